@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian and npm package the project needs. Safe to run again:
+# apt skips what is present and npm ci is skipped when node_modules matches the lock file.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+
+debian_packages=(
+  build-essential cmake ninja-build ccache pkg-config git
+  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
+  libx11-dev libxtst-dev libxi-dev
+  libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
+  libcurl4-openssl-dev libspdlog-dev libfmt-dev libzip-dev libbrotli-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils xdotool openbox dbus dbus-x11 at-spi2-core
+  webkit2gtk-driver imagemagick
+  chromium chromium-driver fonts-dejavu-core
+)
+# Node.js comes with the machine; Debian's own nodejs is only a fallback.
+command -v npm >/dev/null 2>&1 || debian_packages+=(nodejs npm)
+
+missing=()
+for p in "${debian_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The pages' packages, pinned by the lock file.
+if [ -f "$here/web/package-lock.json" ]; then
+  stamp="$here/web/node_modules/.install-stamp"
+  if [ ! -f "$stamp" ] || [ "$here/web/package-lock.json" -nt "$stamp" ]; then
+    (cd "$here/web" && npm ci --no-audit --no-fund)
+    touch "$stamp"
+  fi
+fi

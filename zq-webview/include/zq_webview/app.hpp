@@ -1,0 +1,178 @@
+#pragma once
+// Our webview application framework: windows that host pages served from the embedded asset table,
+// the command bridge, events to pages, run events and managed state. Two backends implement it:
+// GTK 3 + WebKitGTK (the real one) and a headless one that records what happens, for tests.
+//
+// Threading: window operations must run on the main thread (the GTK loop). From the Asio runtime
+// use `run_on_main` (main_thread.hpp). emit/emit_to and Responder are safe from any thread.
+
+#include <boost/json/value.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <zq/result.hpp>
+
+#include "zq_webview/bridge.hpp"
+#include "zq_webview/state.hpp"
+
+namespace zq_webview {
+
+struct WindowDefinition {
+    std::string label;
+    std::string url = "index.html";  // a page of the asset table
+    std::string title;
+    double width = 800;
+    double height = 600;
+    std::optional<double> min_width;
+    std::optional<double> min_height;
+    std::optional<double> x;  // logical pixels; none = let the window manager place it
+    std::optional<double> y;
+    bool visible = true;
+    bool decorations = true;
+    bool transparent = false;
+    bool always_on_top = false;
+    bool skip_taskbar = false;
+    bool resizable = true;
+    bool focus = true;
+    bool devtools = false;
+    // Scripts run at document start in every frame load of this window, in order.
+    std::vector<std::string> initialization_scripts;
+};
+
+struct Position {
+    double x = 0;
+    double y = 0;
+};
+struct Size {
+    double width = 0;
+    double height = 0;
+};
+
+class Backend;
+struct WindowState;
+
+// A handle to one window. Copies refer to the same window; a handle outlives its window safely
+// (operations on a destroyed window do nothing and queries answer false / empty).
+class Window {
+public:
+    Window() = default;
+    Window(std::shared_ptr<Backend> backend, std::shared_ptr<WindowState> state);
+
+    const std::string& label() const;
+    bool valid() const;  // not destroyed
+
+    void show();
+    void hide();
+    void set_focus();
+    void minimize();
+    void unminimize();
+    void maximize();
+    void unmaximize();
+    void toggle_maximize();
+    void start_dragging();
+    void set_decorations(bool on);
+    void set_always_on_top(bool on);
+    void set_position(Position logical);
+    void set_size(Size logical);
+    void set_zoom(double factor);
+    void close();    // like the user closing it: a close-requested event, then destroyed
+    void destroy();  // at once, no close-requested event
+
+    bool is_visible() const;
+    bool is_minimized() const;
+    bool is_maximized() const;
+    bool is_focused() const;
+    double scale_factor() const;
+    std::optional<Position> outer_position() const;  // logical
+    std::optional<Size> outer_size() const;          // logical
+
+    // Runs script in the window's page (no result).
+    void eval(const std::string& script);
+
+private:
+    std::shared_ptr<Backend> backend_;
+    std::shared_ptr<WindowState> state_;
+};
+
+enum class WindowEventKind { CloseRequested, Destroyed, Focused, Blurred, Moved, Resized };
+struct WindowEvent {
+    WindowEventKind kind;
+    bool focused = false;  // for Focused/Blurred
+    // CloseRequested only: call to keep the window open.
+    std::function<void()> prevent_close;
+};
+
+enum class PageLoadKind { Started, Finished };
+
+// Run events of the application's event loop.
+struct ExitRequested {
+    std::optional<int> code;  // none: the last window was closed
+    std::function<void()> prevent_exit;
+};
+struct Exit {
+    int code = 0;
+};
+
+// The single-instance facility forwards a second launch's arguments and working folder here.
+struct SecondInstance {
+    std::vector<std::string> args;
+    std::string cwd;
+};
+
+struct Handlers {
+    CommandHandler command;
+    std::function<void(App&, Window&, const WindowEvent&)> window_event;
+    std::function<void(App&, Window&, PageLoadKind, const std::string& url)> page_load;
+    std::function<void(App&, ExitRequested&)> exit_requested;
+    std::function<void(App&, const Exit&)> exit;
+    std::function<void(App&, const SecondInstance&)> second_instance;
+};
+
+class App {
+public:
+    explicit App(std::shared_ptr<Backend> backend);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    StateRegistry& states() { return states_; }
+    template <class T>
+    bool manage(std::shared_ptr<T> object) { return states_.manage<T>(std::move(object)); }
+    template <class T>
+    std::shared_ptr<T> state() const { return states_.state<T>(); }
+
+    void set_handlers(Handlers handlers);
+    const Handlers& handlers() const { return handlers_; }
+
+    // Main thread only.
+    zq::Result<Window, std::string> create_window(const WindowDefinition& definition);
+    std::optional<Window> get_window(const std::string& label) const;
+    std::vector<Window> windows() const;
+
+    // Any thread. Payload is JSON; the page receives it as `event.payload`.
+    void emit(const std::string& event, const boost::json::value& payload);
+    void emit_to(const std::string& label, const std::string& event,
+                 const boost::json::value& payload);
+
+    // Ask the loop to end with this exit code; the exit-requested handler may prevent it.
+    void request_exit(int code);
+    // Start a fresh copy of this process once this one has released its single-instance socket,
+    // then end this one with code 0.
+    void restart();
+
+    // Enter the event loop; `setup` runs once on the main thread before any event. Returns the
+    // exit code when the loop ends.
+    int run(std::function<void(App&)> setup);
+
+    Backend& backend() { return *backend_; }
+    std::shared_ptr<Backend> backend_ptr() { return backend_; }
+
+private:
+    std::shared_ptr<Backend> backend_;
+    StateRegistry states_;
+    Handlers handlers_;
+};
+
+}  // namespace zq_webview
