@@ -52,6 +52,7 @@ struct Size {
 
 class Backend;
 struct WindowState;
+struct Context;
 
 // A handle to one window. Copies refer to the same window; a handle outlives its window safely
 // (operations on a destroyed window do nothing and queries answer false / empty).
@@ -169,8 +170,29 @@ public:
     Backend& backend() { return *backend_; }
     std::shared_ptr<Backend> backend_ptr() { return backend_; }
 
+    // The compiled-in context (identity, window definitions, permission table, assets).
+    void set_context(std::shared_ptr<const Context> context) { context_ = std::move(context); }
+    const Context* context() const { return context_.get(); }
+
+    // Called by backends, on the main thread.
+    void deliver_invocation(Invocation invocation);
+    void deliver_window_event(const std::shared_ptr<WindowState>& window, WindowEvent event);
+    void deliver_page_load(const std::shared_ptr<WindowState>& window, PageLoadKind kind,
+                           const std::string& url);
+    void window_destroyed(const std::shared_ptr<WindowState>& window);
+    void deliver_second_instance(SecondInstance launch);
+    // Called by the exit path of restart(); set by whoever owns the single-instance socket.
+    void set_before_restart(std::function<void()> release) { before_restart_ = std::move(release); }
+
 private:
+    void run_facility(Invocation& invocation);
+    void finish_exit(int code);
+
     std::shared_ptr<Backend> backend_;
+    std::shared_ptr<const Context> context_;
+    std::function<void()> before_restart_;
+    bool exiting_ = false;
+    bool restart_pending_ = false;
     StateRegistry states_;
     Handlers handlers_;
 };

@@ -1,0 +1,67 @@
+#pragma once
+// Handing work to the main (GTK) thread from the Asio runtime and awaiting its one-shot reply.
+
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+#include "zq_webview/backend.hpp"
+
+namespace zq_webview {
+
+namespace detail {
+template <class R>
+struct MainReply {
+    using signature = void(std::exception_ptr, R);
+};
+template <>
+struct MainReply<void> {
+    using signature = void(std::exception_ptr);
+};
+}  // namespace detail
+
+// Runs `fn` on the main thread and resumes the awaiting coroutine on its own executor with the
+// result. An exception thrown by `fn` is rethrown in the coroutine.
+template <class F>
+boost::asio::awaitable<std::invoke_result_t<F>> run_on_main(Backend& backend, F fn) {
+    using R = std::invoke_result_t<F>;
+    using Sig = typename detail::MainReply<R>::signature;
+    co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, Sig>(
+        [&backend, fn = std::move(fn)](auto handler) mutable {
+            auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+            backend.post_to_main([shared, fn = std::move(fn)]() mutable {
+                auto ex = boost::asio::get_associated_executor(*shared);
+                if constexpr (std::is_void_v<R>) {
+                    std::exception_ptr error;
+                    try {
+                        fn();
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                    boost::asio::dispatch(ex, [shared, error]() mutable {
+                        std::move (*shared)(error);
+                    });
+                } else {
+                    std::exception_ptr error;
+                    std::optional<R> value;
+                    try {
+                        value.emplace(fn());
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
+                    boost::asio::dispatch(ex, [shared, error, value = std::move(value)]() mutable {
+                        std::move (*shared)(error, value ? std::move(*value) : R{});
+                    });
+                }
+            });
+        },
+        boost::asio::use_awaitable);
+}
+
+}  // namespace zq_webview

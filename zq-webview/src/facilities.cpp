@@ -1,0 +1,176 @@
+// The framework's own facility commands ("plugin:<facility>|<command>"), each checked against the
+// calling window's grant before it runs.
+#include <boost/json.hpp>
+#include <filesystem>
+
+#include "zq_webview/app.hpp"
+#include "zq_webview/backend.hpp"
+#include "zq_webview/context.hpp"
+
+namespace zq_webview {
+
+namespace json = boost::json;
+
+namespace {
+
+const json::value* arg(const json::object& args, std::string_view name) {
+    auto it = args.find(name);
+    return it == args.end() ? nullptr : &it->value();
+}
+
+std::optional<std::string> text_arg(const json::object& args, std::string_view name) {
+    auto* v = arg(args, name);
+    if (v && v->is_string()) return std::string(v->as_string());
+    return std::nullopt;
+}
+
+std::optional<double> number_arg(const json::object& args, std::string_view name) {
+    auto* v = arg(args, name);
+    if (!v) return std::nullopt;
+    if (v->is_double()) return v->as_double();
+    if (v->is_int64()) return static_cast<double>(v->as_int64());
+    if (v->is_uint64()) return static_cast<double>(v->as_uint64());
+    return std::nullopt;
+}
+
+json::value position_json(std::optional<Position> p) {
+    if (!p) return nullptr;
+    return json::object{{"x", p->x}, {"y", p->y}};
+}
+json::value size_json(std::optional<Size> s) {
+    if (!s) return nullptr;
+    return json::object{{"width", s->width}, {"height", s->height}};
+}
+
+}  // namespace
+
+void App::run_facility(Invocation& inv) {
+    const std::string& key = inv.command;
+    const auto* table = context_ ? context_->permissions.get() : nullptr;
+    if (!table || !table->allows(key, inv.window_label, inv.window_label, true)) {
+        inv.responder.reject(json::value("Command " + key + " not allowed by ACL"));
+        return;
+    }
+
+    const auto bar = key.find('|');
+    const std::string facility = key.substr(7, bar == std::string::npos ? 0 : bar - 7);
+    const std::string command = bar == std::string::npos ? "" : key.substr(bar + 1);
+    const auto& args = inv.args;
+    auto& r = inv.responder;
+
+    if (facility == "window") {
+        auto target = get_window(text_arg(args, "label").value_or(inv.window_label));
+        if (!target) {
+            r.reject(json::value("window not found"));
+            return;
+        }
+        Window& w = *target;
+        if (command == "show") w.show();
+        else if (command == "hide") w.hide();
+        else if (command == "set_focus") w.set_focus();
+        else if (command == "minimize") w.minimize();
+        else if (command == "unminimize") w.unminimize();
+        else if (command == "maximize") w.maximize();
+        else if (command == "unmaximize") w.unmaximize();
+        else if (command == "internal_toggle_maximize") w.toggle_maximize();
+        else if (command == "start_dragging") w.start_dragging();
+        else if (command == "close") w.close();
+        else if (command == "set_decorations") {
+            auto* v = arg(args, "value");
+            if (!v || !v->is_bool()) {
+                r.reject(json::value("invalid args `value` for command `set_decorations`"));
+                return;
+            }
+            w.set_decorations(v->as_bool());
+        } else if (command == "is_maximized") return r.resolve(w.is_maximized());
+        else if (command == "is_minimized") return r.resolve(w.is_minimized());
+        else if (command == "is_visible") return r.resolve(w.is_visible());
+        else if (command == "is_focused") return r.resolve(w.is_focused());
+        else if (command == "scale_factor") return r.resolve(w.scale_factor());
+        else if (command == "outer_position" || command == "inner_position")
+            return r.resolve(position_json(w.outer_position()));
+        else if (command == "outer_size" || command == "inner_size")
+            return r.resolve(size_json(w.outer_size()));
+        else if (command == "title")
+            return r.resolve(json::value(context_ ? context_->product_name : ""));
+        else {
+            r.reject(json::value("facility command " + key + " is not supported"));
+            return;
+        }
+        r.resolve(nullptr);
+        return;
+    }
+    if (facility == "webview" && command == "set_webview_zoom") {
+        auto factor = number_arg(args, "value");
+        if (!factor || *factor <= 0) {
+            r.reject(json::value("invalid args `value` for command `set_webview_zoom`"));
+            return;
+        }
+        if (auto w = get_window(inv.window_label)) w->set_zoom(*factor);
+        r.resolve(nullptr);
+        return;
+    }
+    if (facility == "event") {
+        if (command == "listen" || command == "unlisten") {
+            // Listening is kept in the page; every event reaches every page that has a listener.
+            r.resolve(nullptr);
+            return;
+        }
+        auto event = text_arg(args, "event");
+        if (!event || event->empty()) {
+            r.reject(json::value("invalid args `event` for command `" + command + "`"));
+            return;
+        }
+        json::value payload = arg(args, "payload") ? *arg(args, "payload") : json::value(nullptr);
+        if (command == "emit") emit(*event, payload);
+        else if (command == "emit_to") {
+            auto target = text_arg(args, "target");
+            if (!target) {
+                r.reject(json::value("invalid args `target` for command `emit_to`"));
+                return;
+            }
+            emit_to(*target, *event, payload);
+        } else {
+            r.reject(json::value("facility command " + key + " is not supported"));
+            return;
+        }
+        r.resolve(nullptr);
+        return;
+    }
+    if (facility == "app" && context_) {
+        if (command == "version") return r.resolve(json::value(context_->version));
+        if (command == "name") return r.resolve(json::value(context_->product_name));
+        if (command == "identifier") return r.resolve(json::value(context_->identifier));
+    }
+    if (facility == "opener") {
+        if (command == "open_url") {
+            auto url = text_arg(args, "url").value_or("");
+            if (!table->url_allowed(url)) {
+                r.reject(json::value("Not allowed to open url " + url));
+                return;
+            }
+            backend_->open_external(url);
+            r.resolve(nullptr);
+            return;
+        }
+        if (command == "reveal_item_in_dir") {
+            auto path = text_arg(args, "path");
+            if (!path || !std::filesystem::path(*path).is_absolute()) {
+                r.reject(json::value("invalid args `path` for command `reveal_item_in_dir`"));
+                return;
+            }
+            std::error_code ec;
+            auto folder = std::filesystem::path(*path).parent_path();
+            if (!std::filesystem::exists(*path, ec)) {
+                r.reject(json::value("path does not exist: " + *path));
+                return;
+            }
+            backend_->open_external("file://" + folder.string());
+            r.resolve(nullptr);
+            return;
+        }
+    }
+    r.reject(json::value("facility command " + key + " is not supported"));
+}
+
+}  // namespace zq_webview

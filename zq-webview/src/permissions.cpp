@@ -1,0 +1,48 @@
+#include "zq_webview/permissions.hpp"
+
+namespace zq_webview {
+
+bool glob_match(std::string_view pattern, std::string_view text) {
+    // Iterative matcher with single-star backtracking: linear in practice, no recursion.
+    size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+bool PermissionTable::allows(std::string_view key, std::string_view window,
+                             std::string_view webview, bool local_origin) const {
+    auto it = allowed.find(std::string(key));
+    if (it == allowed.end()) return false;
+    for (const auto& grant : it->second) {
+        if (grant.local_only && !local_origin) continue;
+        for (const auto& pattern : grant.windows)
+            if (glob_match(pattern, window)) return true;
+        for (const auto& pattern : grant.webviews)
+            if (glob_match(pattern, webview)) return true;
+    }
+    return false;
+}
+
+bool PermissionTable::url_allowed(std::string_view url) const {
+    for (const auto& pattern : opener_deny)
+        if (glob_match(pattern, url)) return false;
+    for (const auto& pattern : opener_allow)
+        if (glob_match(pattern, url)) return true;
+    return false;
+}
+
+}  // namespace zq_webview
