@@ -1,0 +1,187 @@
+#include "zq_platform/app_dirs.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace zq_platform {
+namespace fs = std::filesystem;
+
+std::optional<std::string> read_process_env(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+bool is_valid_utf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t min = 0;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1, cp = c & 0x1F, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, cp = c & 0x0F, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, cp = c & 0x07, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+std::optional<std::string> runtime_profile(const EnvReader& env) {
+    auto value = env("ZQ_PROFILE");
+    if (!value || value->empty() || !is_valid_utf8(*value)) return std::nullopt;
+    return value;
+}
+
+bool is_valid_profile_name(std::string_view name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+std::string_view trim_blank(std::string_view text) {
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+bool is_development_env(const EnvReader& env) {
+    auto value = env("MORVESSA_ENV");
+    if (!value || !is_valid_utf8(*value)) return false;
+    auto lower = ascii_lower(*value);
+    return lower == "development" || lower == "dev";
+}
+
+std::optional<fs::path> current_executable_path() {
+    std::error_code ec;
+    auto path = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || path.empty()) return std::nullopt;
+    return path;
+}
+
+std::optional<fs::path> local_app_data_dir(const EnvReader& env) {
+    if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty()) {
+        fs::path path(*xdg);
+        // Relative values are invalid by the XDG rules and are ignored.
+        if (path.is_absolute()) return path;
+    }
+    std::optional<std::string> home = env("HOME");
+    if (!home || home->empty()) {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+            found->pw_dir && *found->pw_dir) {
+            home = std::string(found->pw_dir);
+        }
+    }
+    if (!home || home->empty()) return std::nullopt;
+    return fs::path(*home) / ".local" / "share";
+}
+
+std::optional<fs::path> detect_portable_data_dir(const EnvReader& env,
+                                                 const std::optional<fs::path>& executable) {
+    bool enabled_by_variable = false;
+    if (auto value = env("ZQ_PORTABLE"); value && is_valid_utf8(*value)) {
+        auto lower = ascii_lower(trim_blank(*value));
+        enabled_by_variable = lower == "1" || lower == "true" || lower == "yes";
+    }
+    if (!executable || !executable->has_parent_path()) return std::nullopt;
+    fs::path folder = executable->parent_path();
+    if (folder.empty()) return std::nullopt;
+    if (!enabled_by_variable) {
+        std::error_code ec;
+        // A marker that cannot be examined counts as absent.
+        if (!fs::is_regular_file(folder / "portable.dat", ec) || ec) return std::nullopt;
+    }
+    return folder / "data";
+}
+
+PortableModeCache::PortableModeCache(EnvReader env, ExecutableLocator executable)
+    : env_(std::move(env)), executable_(std::move(executable)) {}
+
+const std::optional<fs::path>& PortableModeCache::get() {
+    std::call_once(once_, [this] { value_ = detect_portable_data_dir(env_, executable_()); });
+    return value_;
+}
+
+const std::optional<fs::path>& portable_data_dir() {
+    static PortableModeCache cache(read_process_env, current_executable_path);
+    return cache.get();
+}
+
+AppDirInputs current_app_dir_inputs() {
+    return AppDirInputs{portable_data_dir(), local_app_data_dir(), runtime_profile()};
+}
+
+std::string app_identifier(const std::optional<std::string>& profile) {
+    std::string id(kAppIdentifier);
+    if (profile) {
+        id += '-';
+        id += *profile;
+    }
+    return id;
+}
+
+std::optional<fs::path> resolve_app_data_root(const AppDirInputs& inputs) {
+    const auto& base = inputs.portable_data_dir ? inputs.portable_data_dir : inputs.system_base_dir;
+    if (!base) return std::nullopt;
+    return *base / app_identifier(inputs.profile);
+}
+
+std::optional<fs::path> resolve_app_log_dir(const AppDirInputs& inputs) {
+    if (inputs.profile && !is_valid_profile_name(*inputs.profile)) return std::nullopt;
+    if (inputs.portable_data_dir) return *inputs.portable_data_dir / "logs";
+    if (!inputs.system_base_dir) return std::nullopt;
+    return *inputs.system_base_dir / app_identifier(inputs.profile) / "logs";
+}
+
+std::optional<fs::path> resolve_app_data_root() {
+    return resolve_app_data_root(current_app_dir_inputs());
+}
+
+std::optional<fs::path> resolve_app_log_dir() {
+    return resolve_app_log_dir(current_app_dir_inputs());
+}
+
+}  // namespace zq_platform

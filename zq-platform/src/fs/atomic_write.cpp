@@ -1,0 +1,97 @@
+#include "zq_platform/atomic_write.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace zq_platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code last_error() {
+    return {errno, std::generic_category()};
+}
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closing can report a deferred write error (NFS and friends), so it is checked.
+    std::error_code close() {
+        int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) return last_error();
+        return {};
+    }
+
+  private:
+    int fd_;
+};
+
+// Creates or truncates `path`, writes everything, fsyncs and closes it.
+std::error_code write_whole_file(const fs::path& path, std::string_view contents) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return last_error();
+    const char* p = contents.data();
+    size_t left = contents.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd.get(), p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0) return last_error();
+    return fd.close();
+}
+
+}  // namespace
+
+fs::path temporary_path_for(const fs::path& target) {
+    fs::path tmp = target;
+    tmp += ".tmp";
+    return tmp;
+}
+
+void sync_folder(const fs::path& folder) {
+    Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+zq::Status<AtomicWriteError> write_file_atomically(const fs::path& target,
+                                                   std::string_view contents,
+                                                   AtomicWriteOptions options) {
+    const fs::path tmp = temporary_path_for(target);
+    std::error_code ignored;
+    if (auto ec = write_whole_file(tmp, contents)) {
+        fs::remove(tmp, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, tmp, ec, {}});
+    }
+    if (std::rename(tmp.c_str(), target.c_str()) == 0) {
+        sync_folder(target.parent_path());
+        return zq::ok();
+    }
+    const auto rename_error = last_error();
+    if (!options.direct_write_fallback) {
+        fs::remove(tmp, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::rename, target, rename_error, {}});
+    }
+    if (auto ec = write_whole_file(target, contents)) {
+        return zq::fail(AtomicWriteError{AtomicWriteStage::direct_write, target, ec, rename_error});
+    }
+    fs::remove(tmp, ignored);
+    sync_folder(target.parent_path());
+    return zq::ok();
+}
+
+}  // namespace zq_platform
