@@ -1,0 +1,27 @@
+#pragma once
+// Parsing JSON text for strict reading. Boost.JSON's DOM keeps only the last of repeated object
+// keys; this parser keeps the same DOM but also remembers where a key was repeated, so that a
+// record reader can refuse a member given twice.
+
+#include <boost/json/value.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <zq/result.hpp>
+
+namespace zq_json {
+
+struct Document {
+    boost::json::value root;
+    // JSON pointers ("/progress/state") of every member whose key occurred more than once in its
+    // object. Empty in the common case.
+    std::vector<std::string> repeated;
+};
+
+// The text must hold exactly one JSON value, optionally surrounded by white space.
+zq::Result<Document, std::string> parse_document(std::string_view text);
+
+// Appends one reference token to a JSON pointer, escaping '~' and '/'.
+void append_pointer_token(std::string& pointer, std::string_view token);
+
+}  // namespace zq_json

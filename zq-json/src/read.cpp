@@ -1,0 +1,54 @@
+#include "zq_json/read.hpp"
+
+#include <algorithm>
+#include <boost/json/serialize.hpp>
+
+namespace zq_json::detail {
+
+bool ReadContext::repeated(std::string_view key) const {
+    if (!tracking()) return false;
+    std::string pointer = path_;
+    append_pointer_token(pointer, key);
+    return std::find(repeated_->begin(), repeated_->end(), pointer) != repeated_->end();
+}
+
+std::string unexpected(const boost::json::value& v) {
+    switch (v.kind()) {
+        case boost::json::kind::null:
+            return "null";
+        case boost::json::kind::bool_:
+            return std::string("boolean `") + (v.get_bool() ? "true" : "false") + "`";
+        case boost::json::kind::int64:
+            return "integer `" + std::to_string(v.get_int64()) + "`";
+        case boost::json::kind::uint64:
+            return "integer `" + std::to_string(v.get_uint64()) + "`";
+        case boost::json::kind::double_:
+            return "floating point `" + boost::json::serialize(v) + "`";
+        case boost::json::kind::string:
+            return "string " + boost::json::serialize(v);
+        case boost::json::kind::array:
+            return "sequence";
+        case boost::json::kind::object:
+            return "map";
+    }
+    return "value";
+}
+
+void fail_type(const boost::json::value& v, std::string_view expected) {
+    fail_read("invalid type: " + unexpected(v) + ", expected " + std::string(expected));
+}
+
+std::string expected_names(const std::vector<std::string>& names) {
+    auto quoted = [](const std::string& n) { return "`" + n + "`"; };
+    if (names.empty()) return "no variants";
+    if (names.size() == 1) return quoted(names[0]);
+    if (names.size() == 2) return quoted(names[0]) + " or " + quoted(names[1]);
+    std::string out = "one of ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i) out += ", ";
+        out += quoted(names[i]);
+    }
+    return out;
+}
+
+}  // namespace zq_json::detail
