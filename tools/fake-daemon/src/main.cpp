@@ -1,0 +1,127 @@
+// dezuvov (stand-in): a small daemon for tests and demos that speaks the daemon's local HTTP and
+// WebSocket interface from in-memory data and writes the daemon's records. See README.md.
+
+#include <unistd.h>
+
+#include <boost/asio.hpp>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "control.hpp"
+#include "records.hpp"
+#include "routes.hpp"
+#include "server.hpp"
+#include "state.hpp"
+
+namespace {
+
+void usage() {
+    std::cerr << "usage: dezuvov [--port N] [--data-dir DIR] [--token T] [--version V]\n"
+                 "               [--api-revision R] [--pid-record json|legacy|none]\n"
+                 "               [--no-conn-record] [--no-startup-record] [--keep-records]\n"
+                 "               [--handover MODE[:GENERATION]]\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace fake_daemon;
+    State state;
+    RecordOptions records;
+    std::uint16_t port = 0;
+    std::optional<std::string> data_dir;
+    std::optional<std::string> token;
+
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto next = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) return std::nullopt;
+            return std::string(argv[++i]);
+        };
+        std::optional<std::string> value;
+        if (arg == "--port" && (value = next())) {
+            port = static_cast<std::uint16_t>(std::stoul(*value));
+        } else if (arg == "--data-dir" && (value = next())) {
+            data_dir = *value;
+        } else if (arg == "--token" && (value = next())) {
+            token = *value;
+        } else if (arg == "--version" && (value = next())) {
+            state.package_version = *value;
+        } else if (arg == "--api-revision" && (value = next())) {
+            state.api_revision = *value;
+        } else if (arg == "--pid-record" && (value = next())) {
+            if (*value == "json")
+                records.pid_form = PidForm::Json;
+            else if (*value == "legacy")
+                records.pid_form = PidForm::Legacy;
+            else if (*value == "none")
+                records.pid_form = PidForm::None;
+            else
+                return usage(), 2;
+        } else if (arg == "--no-conn-record") {
+            records.write_conn = false;
+        } else if (arg == "--no-startup-record") {
+            records.write_startup_conn = false;
+        } else if (arg == "--keep-records") {
+            records.keep_on_exit = true;
+        } else if (arg == "--handover" && (value = next())) {
+            auto colon = value->rfind(':');
+            records.handover_mode = value->substr(0, colon);
+            if (colon != std::string::npos)
+                records.handover_generation = std::stoull(value->substr(colon + 1));
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    if (data_dir) {
+        records.data_dir = *data_dir;
+    } else if (auto dir = default_data_dir()) {
+        records.data_dir = *dir;
+    } else {
+        std::cerr << "dezuvov: no data folder (set HOME or XDG_DATA_HOME, or pass --data-dir)\n";
+        return 1;
+    }
+
+    state.token = token ? *token : random_hex(24);
+    state.pid = static_cast<std::uint32_t>(::getpid());
+
+    boost::asio::io_context io;
+    Routes api;
+    Routes control;
+    register_all_routes(api, state);
+    register_control_routes(control, state);
+
+    Server server(io, state, api, control);
+    try {
+        state.port = server.listen(state.host, port);
+        write_records(records, state);
+    } catch (const std::exception& e) {
+        std::cerr << "dezuvov: " << e.what() << "\n";
+        return 1;
+    }
+
+    boost::asio::signal_set signals(io, SIGTERM, SIGINT);
+    auto shutdown = [&] {
+        server.stop();
+        remove_records(records, state);
+        signals.cancel();
+        io.stop();
+    };
+    signals.async_wait([&](const boost::system::error_code& ec, int) {
+        if (!ec) shutdown();
+    });
+    state.request_shutdown = [&] { boost::asio::post(io, shutdown); };
+
+    // Tests wait for this line instead of polling for the records.
+    std::printf("dezuvov listening on %s:%u\n", state.host.c_str(), state.port);
+    std::fflush(stdout);
+
+    io.run();
+    return 0;
+}

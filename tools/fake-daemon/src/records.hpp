@@ -1,0 +1,33 @@
+#pragma once
+// The files the daemon leaves in the shell's app-data folder, written the way the daemon does.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace fake_daemon {
+
+class State;
+
+enum class PidForm { Json, Legacy, None };
+
+struct RecordOptions {
+    std::filesystem::path data_dir;
+    PidForm pid_form = PidForm::Json;
+    bool write_conn = true;
+    bool write_startup_conn = true;
+    bool keep_on_exit = false;
+    std::optional<std::string> handover_mode;
+    std::uint64_t handover_generation = 1;
+};
+
+// $XDG_DATA_HOME (or ~/.local/share) joined with the app id and its optional ZQ_PROFILE suffix.
+std::optional<std::filesystem::path> default_data_dir();
+
+// Throws std::runtime_error with the path when a file cannot be written.
+void write_records(const RecordOptions& options, const State& state);
+// Removes the records this process wrote, leaving files another daemon has since replaced.
+void remove_records(const RecordOptions& options, const State& state);
+
+}  // namespace fake_daemon

@@ -1,0 +1,22 @@
+#include "routes.hpp"
+
+namespace fake_daemon {
+
+void register_all_routes(Routes& routes, State& state) {
+    // One line per area. Areas added later (start-up, lifecycle, setup flows, ...) add their own
+    // routes_<area>.cpp and one line here.
+    register_health_routes(routes, state);
+    register_auth_routes(routes, state);
+    register_settings_routes(routes, state);
+    register_search_routes(routes, state);
+    register_clipboard_routes(routes, state);
+    register_config_routes(routes, state);
+    register_encryption_routes(routes, state);
+    register_member_routes(routes, state);
+    register_devices_routes(routes, state);
+    register_setup_routes(routes, state);
+    register_presence_routes(routes, state);
+    register_analytics_routes(routes, state);
+}
+
+}  // namespace fake_daemon

@@ -1,0 +1,310 @@
+#include "server.hpp"
+
+#include <boost/asio.hpp>
+#include <boost/beast.hpp>
+#include <boost/url/parse.hpp>
+#include <boost/url/parse_query.hpp>
+#include <chrono>
+#include <deque>
+#include <list>
+
+#include "routes.hpp"
+#include "state.hpp"
+
+namespace fake_daemon {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+bool allowed_origin(std::string_view origin) {
+    if (origin == "zq://localhost") return true;
+    for (std::string_view prefix : {"http://127.0.0.1", "http://localhost"}) {
+        if (!origin.starts_with(prefix)) continue;
+        auto rest = origin.substr(prefix.size());
+        if (rest.empty()) return true;
+        if (rest.front() != ':' || rest.size() == 1) return false;
+        return rest.substr(1).find_first_not_of("0123456789") == std::string_view::npos;
+    }
+    return false;
+}
+
+Request to_request(const http::request<http::string_body>& raw, bool loopback) {
+    Request request;
+    request.method = std::string(raw.method_string());
+    request.target = std::string(raw.target());
+    auto question = request.target.find('?');
+    request.path = request.target.substr(0, question);
+    if (question != std::string::npos) {
+        request.query = request.target.substr(question + 1);
+        auto params = boost::urls::parse_query(request.query);
+        if (params) {
+            for (auto param : *params)
+                request.query_params.emplace(param.key, param.has_value ? param.value : "");
+        }
+    }
+    for (const auto& field : raw) request.headers.emplace_back(field.name_string(), field.value());
+    request.body = raw.body();
+    request.remote_loopback = loopback;
+    return request;
+}
+
+struct WsClient {
+    std::weak_ptr<websocket::stream<beast::tcp_stream>> ws;
+    std::deque<std::string> queue;
+    std::unique_ptr<asio::steady_timer> wake;
+    bool closed = false;
+};
+
+}  // namespace
+
+struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
+    asio::io_context& io;
+    State& state;
+    const Routes& api;
+    const Routes& control;
+    tcp::acceptor acceptor;
+    std::list<std::weak_ptr<beast::tcp_stream>> connections;
+    std::list<std::shared_ptr<WsClient>> ws_clients;
+    bool stopped = false;
+
+    Impl(asio::io_context& io, State& state, const Routes& api, const Routes& control)
+        : io(io), state(state), api(api), control(control), acceptor(io) {}
+
+    asio::awaitable<void> accept_loop() {
+        auto self = shared_from_this();
+        while (!stopped) {
+            auto [ec, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
+            if (ec) {
+                if (stopped || ec == asio::error::operation_aborted) co_return;
+                continue;
+            }
+            connections.remove_if([](const auto& weak) { return weak.expired(); });
+            asio::co_spawn(io, session(std::move(socket)), asio::detached);
+        }
+    }
+
+    void add_cors(http::response<http::string_body>& response, const Request& request) {
+        auto origin = request.header("origin");
+        if (!origin || !allowed_origin(*origin)) return;
+        response.set(http::field::access_control_allow_origin, *origin);
+        response.set(http::field::vary, "Origin");
+        response.set(http::field::access_control_allow_methods,
+                     "GET, POST, PUT, PATCH, DELETE, OPTIONS");
+        response.set(http::field::access_control_allow_headers,
+                     "Authorization, Content-Type, X-Trace-Id");
+        response.set(http::field::access_control_max_age, "600");
+    }
+
+    Response dispatch(const Request& request) {
+        const bool is_control = request.path.starts_with("/__control/");
+        if (is_control && !request.remote_loopback)
+            return error_reply(403, "forbidden", "control is only answered on loopback");
+        const Routes& table = is_control ? control : api;
+        Params params;
+        bool path_known = false;
+        const Route* route = table.find(request.method, request.path, params, path_known);
+        if (!route) {
+            if (path_known) return error_reply(405, "method_not_allowed", "method not allowed");
+            return error_reply(404, "not_found", "no such route");
+        }
+        if (route->auth == Auth::Bearer && !state.bearer_valid(request))
+            return error_reply(401, "unauthorized", "a valid bearer token is required");
+        if (route->auth == Auth::Session && !state.session_valid(request))
+            return error_reply(401, "unauthorized", "a valid session token is required");
+        try {
+            return route->handler(state, request, params);
+        } catch (const std::exception& e) {
+            return error_reply(500, "internal", e.what());
+        }
+    }
+
+    asio::awaitable<void> wait_ms(std::uint64_t ms) {
+        asio::steady_timer timer(co_await asio::this_coro::executor);
+        timer.expires_after(std::chrono::milliseconds(ms));
+        co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+    }
+
+    asio::awaitable<void> session(tcp::socket socket) {
+        auto self = shared_from_this();
+        boost::system::error_code ec;
+        auto remote = socket.remote_endpoint(ec);
+        const bool loopback = !ec && remote.address().is_loopback();
+        auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
+        connections.push_back(stream);
+        beast::flat_buffer buffer;
+        for (;;) {
+            http::request_parser<http::string_body> parser;
+            parser.body_limit(64 * 1024 * 1024);
+            auto [read_ec, read_bytes] = co_await http::async_read(
+                *stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
+            if (read_ec) break;
+            auto raw = parser.release();
+            auto request = to_request(raw, loopback);
+            const bool is_control = request.path.starts_with("/__control/");
+
+            if (websocket::is_upgrade(raw) && request.path == "/ws") {
+                if (!state.session_valid(request)) {
+                    http::response<http::string_body> denied{http::status::unauthorized,
+                                                             raw.version()};
+                    denied.set(http::field::content_type, "application/json");
+                    denied.body() = R"({"code":"unauthorized","message":"session required"})";
+                    denied.prepare_payload();
+                    co_await http::async_write(*stream, denied,
+                                               asio::as_tuple(asio::use_awaitable));
+                    break;
+                }
+                state.requests.push_back({"GET", "/ws", request.query, request.headers, ""});
+                co_await websocket_session(std::move(*stream), std::move(raw));
+                co_return;
+            }
+
+            if (!is_control)
+                state.requests.push_back(
+                    {request.method, request.path, request.query, request.headers, request.body});
+
+            http::response<http::string_body> response;
+            response.version(raw.version());
+            response.keep_alive(raw.keep_alive());
+            add_cors(response, request);
+
+            if (request.method == "OPTIONS") {
+                response.result(http::status::no_content);
+                response.prepare_payload();
+                auto [write_ec, n] = co_await http::async_write(
+                    *stream, response, asio::as_tuple(asio::use_awaitable));
+                if (write_ec || !raw.keep_alive()) break;
+                continue;
+            }
+
+            std::optional<Response> reply;
+            if (!is_control) {
+                if (auto script = state.take_script(request.method, request.path)) {
+                    if (script->delay_ms > 0) co_await wait_ms(script->delay_ms);
+                    if (script->hang) {
+                        // Never answer; the connection stays open until the peer or the
+                        // server closes it.
+                        co_await stream->socket().async_wait(tcp::socket::wait_read,
+                                                             asio::as_tuple(asio::use_awaitable));
+                        break;
+                    }
+                    if (script->drop) break;
+                    if (script->status || script->body) {
+                        reply = Response{script->status.value_or(200), script->body.value_or(""),
+                                         script->content_type};
+                    }
+                }
+            }
+            if (!reply) reply = dispatch(request);
+
+            response.result(reply->status);
+            if (!reply->content_type.empty())
+                response.set(http::field::content_type, reply->content_type);
+            response.body() = std::move(reply->body);
+            response.prepare_payload();
+            auto [write_ec, n] =
+                co_await http::async_write(*stream, response, asio::as_tuple(asio::use_awaitable));
+            if (write_ec || !raw.keep_alive()) break;
+        }
+        stream->socket().shutdown(tcp::socket::shutdown_both, ec);
+        stream->close();
+    }
+
+    asio::awaitable<void> websocket_session(beast::tcp_stream stream,
+                                            http::request<http::string_body> upgrade) {
+        auto self = shared_from_this();
+        auto ws = std::make_shared<websocket::stream<beast::tcp_stream>>(std::move(stream));
+        auto [accept_ec] = co_await ws->async_accept(upgrade, asio::as_tuple(asio::use_awaitable));
+        if (accept_ec) co_return;
+        auto client = std::make_shared<WsClient>();
+        client->wake = std::make_unique<asio::steady_timer>(io);
+        client->ws = ws;
+        ws_clients.push_back(client);
+
+        // Writer: sends queued frames in order, one write at a time.
+        asio::co_spawn(
+            io,
+            [ws, client]() -> asio::awaitable<void> {
+                while (!client->closed) {
+                    if (client->queue.empty()) {
+                        client->wake->expires_at(asio::steady_timer::time_point::max());
+                        co_await client->wake->async_wait(asio::as_tuple(asio::use_awaitable));
+                        continue;
+                    }
+                    auto frame = std::move(client->queue.front());
+                    client->queue.pop_front();
+                    ws->text(true);
+                    auto [ec, n] = co_await ws->async_write(asio::buffer(frame),
+                                                            asio::as_tuple(asio::use_awaitable));
+                    if (ec) client->closed = true;
+                }
+            },
+            asio::detached);
+
+        beast::flat_buffer buffer;
+        for (;;) {
+            auto [ec, n] = co_await ws->async_read(buffer, asio::as_tuple(asio::use_awaitable));
+            if (ec) break;
+            state.requests.push_back(
+                {"WS", "/ws", "", {}, beast::buffers_to_string(buffer.data())});
+            buffer.consume(buffer.size());
+        }
+        client->closed = true;
+        client->wake->cancel();
+        ws_clients.remove(client);
+    }
+
+    std::size_t push(const std::string& frame) {
+        std::size_t delivered = 0;
+        for (auto& client : ws_clients) {
+            if (client->closed) continue;
+            client->queue.push_back(frame);
+            client->wake->cancel();
+            ++delivered;
+        }
+        return delivered;
+    }
+};
+
+Server::Server(asio::io_context& io, State& state, const Routes& api, const Routes& control)
+    : impl_(std::make_shared<Impl>(io, state, api, control)) {
+    state.push_ws = [weak = std::weak_ptr<Impl>(impl_)](const std::string& frame) -> std::size_t {
+        auto impl = weak.lock();
+        return impl ? impl->push(frame) : 0;
+    };
+}
+
+Server::~Server() {
+    stop();
+}
+
+std::uint16_t Server::listen(const std::string& host, std::uint16_t port) {
+    tcp::endpoint endpoint(asio::ip::make_address(host), port);
+    impl_->acceptor.open(endpoint.protocol());
+    impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
+    impl_->acceptor.bind(endpoint);
+    impl_->acceptor.listen();
+    asio::co_spawn(impl_->io, impl_->accept_loop(), asio::detached);
+    return impl_->acceptor.local_endpoint().port();
+}
+
+void Server::stop() {
+    if (impl_->stopped) return;
+    impl_->stopped = true;
+    boost::system::error_code ec;
+    impl_->acceptor.close(ec);
+    for (auto& weak : impl_->connections)
+        if (auto stream = weak.lock()) stream->socket().close(ec);
+    impl_->connections.clear();
+    for (auto& client : impl_->ws_clients) {
+        client->closed = true;
+        client->wake->cancel();
+        if (auto ws = client->ws.lock()) beast::get_lowest_layer(*ws).close();
+    }
+}
+
+}  // namespace fake_daemon

@@ -1,0 +1,82 @@
+#pragma once
+// Everything the stand-in daemon knows: identity, issued sessions, each area's in-memory data,
+// the scripts a test set up, and the requests it received. The server runs on one thread, so the
+// state needs no lock.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "routes.hpp"
+
+namespace fake_daemon {
+
+// A test's instruction for one route: answer with this status/body, wait first, never answer,
+// or close the connection without answering.
+struct Script {
+    std::optional<std::string> method;  // any method when absent
+    std::string path;
+    std::optional<unsigned> status;
+    std::optional<std::string> body;
+    std::string content_type = "application/json";
+    std::uint64_t delay_ms = 0;
+    bool hang = false;
+    bool drop = false;
+    std::optional<std::int64_t> times;  // how many requests it applies to; forever when absent
+};
+
+struct RecordedRequest {
+    std::string method;
+    std::string path;
+    std::string query;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+};
+
+class State {
+  public:
+    State();
+
+    std::string token;
+    std::uint16_t port = 0;
+    std::uint32_t pid = 0;
+    std::string host = "127.0.0.1";
+
+    std::string package_version = "1.0.0";
+    std::string api_revision;
+    std::string health_status = "ok";
+    std::optional<std::string> degraded_reason;
+    std::optional<std::string> residency = std::string("standalone");
+
+    std::set<std::string> sessions;
+    std::int64_t session_expires_in_secs = 300;
+    std::int64_t session_refresh_at_secs = 240;
+
+    // Per-area data, keyed by the area's name ("settings", "search.items", ...); each route file
+    // seeds its own keys and tests may replace them through the control route.
+    json::object data;
+
+    std::vector<Script> scripts;
+    std::vector<RecordedRequest> requests;
+
+    // Sends a text frame to every WebSocket client; returns how many got it. Set by the server.
+    std::function<std::size_t(const std::string&)> push_ws;
+    // Ends the process as SIGTERM would. Set by the server.
+    std::function<void()> request_shutdown;
+
+    std::string new_session_token();
+    bool session_valid(const Request& request) const;
+    bool bearer_valid(const Request& request) const;
+
+    // The first script matching the request, consuming one of its uses.
+    std::optional<Script> take_script(std::string_view method, std::string_view path);
+
+    json::value& area(std::string_view key) { return data[key]; }
+};
+
+std::string random_hex(std::size_t bytes);
+
+}  // namespace fake_daemon
