@@ -1,0 +1,52 @@
+#pragma once
+// The quick panel's two terminal actions: give the focus back to the previous application and
+// paste there (Ctrl+V), or type file paths there as text. The event lists are built here so their
+// counts do not depend on the platform that sends them.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+#include <zq/result.hpp>
+#include <zq_platform/foreground.hpp>
+#include <zq_platform/input.hpp>
+
+#include "zq_desktop/quick_panel/focus.hpp"
+
+namespace zq_desktop::quick_panel {
+
+// Ctrl down, V down, V up, Ctrl up; framed by Alt up … Alt down when Alt is still held, so the
+// target sees Ctrl+V rather than Ctrl+Alt+V and the user's Alt stays pressed as it physically is.
+std::vector<zq_platform::VirtualKeyEvent> paste_key_events(bool alt_held);
+
+// Invalid UTF-8 sequences become U+FFFD.
+std::u16string utf8_to_utf16(std::string_view text);
+// A down and an up event per UTF-16 code unit, in order (four for a character outside the BMP).
+std::vector<zq_platform::UnicodeKeyEvent> unicode_key_events(std::u16string_view text);
+
+inline constexpr std::string_view kNoValidFilePaths = "No valid file paths were provided";
+// The paths joined by single line feeds. Refuses an empty list, an empty path and a path holding a
+// control character (a line feed inside a path would type extra lines into a terminal).
+zq::Result<std::string, std::string> file_paths_text(const std::vector<std::string>& paths);
+
+inline constexpr std::chrono::milliseconds kActivationSettle{40};
+inline constexpr std::chrono::milliseconds kAltReleaseWait{120};
+inline constexpr std::chrono::milliseconds kAltPollInterval{10};
+
+// What the main-thread operations act on; sleeping and time are injected so tests need no clock.
+struct KeystrokeEnvironment {
+    zq_platform::WindowFocus& focus;
+    zq_platform::KeySynthesizer& keys;
+    ForegroundTracker& tracker;
+    std::function<void()> hide_quick_panel_window;
+    std::function<void()> show_quick_panel;  // prepares a new show so the page brings it back
+    std::function<void(std::chrono::milliseconds)> sleep;
+    std::function<std::chrono::steady_clock::time_point()> now;
+};
+
+zq::Status<std::string> send_paste_keystrokes(KeystrokeEnvironment& env);
+zq::Status<std::string> type_text_into_previous_app(KeystrokeEnvironment& env,
+                                                    const std::vector<std::string>& paths);
+
+}  // namespace zq_desktop::quick_panel
