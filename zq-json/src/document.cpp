@@ -62,7 +62,7 @@ struct DuplicateTrackingHandler {
     bool on_document_begin(boost::system::error_code&) { return true; }
     bool on_document_end(boost::system::error_code&) { return true; }
     bool on_object_begin(boost::system::error_code&) {
-        frames.push_back(Frame{true});
+        frames.emplace_back().is_object = true;
         return true;
     }
     bool on_object_end(std::size_t n, boost::system::error_code&) {
@@ -72,7 +72,7 @@ struct DuplicateTrackingHandler {
         return true;
     }
     bool on_array_begin(boost::system::error_code&) {
-        frames.push_back(Frame{false});
+        frames.emplace_back();
         return true;
     }
     bool on_array_end(std::size_t n, boost::system::error_code&) {
