@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs every test: CTest (native, including the whole-program tests under Xvfb), Vitest (pages) and
+# the pages' end-to-end tests in Chromium. Ends with one line "N passed, N failed".
+set -uo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-build}" && pwd)"
+cd "$here"
+
+passed=0
+failed=0
+status=0
+add() { passed=$((passed + $1)); failed=$((failed + $2)); }
+
+# Native tests. A private session bus lets the tray and notification tests talk to their fakes.
+ctest_log="$build/ctest.log"
+dbus-run-session -- ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 \
+  2>&1 | tee "$ctest_log"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -1)
+if [ -n "$summary" ]; then
+  f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+  t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+  add $((t - f)) "$f"
+else
+  status=1
+fi
+
+# Pages: unit and component tests.
+if [ -f web/package.json ]; then
+  report="$build/vitest.json"
+  (cd web && npx vitest run --reporter=default --reporter=json --outputFile="$report")
+  [ $? -eq 0 ] || status=1
+  if [ -f "$report" ]; then
+    read -r p f < <(node -e 'const r=require(process.argv[1]);console.log(r.numPassedTests, r.numFailedTests)' "$report")
+    add "$p" "$f"
+  else
+    status=1
+  fi
+  # Pages in a real browser against the stand-in daemon.
+  if grep -q '"e2e"' web/package.json; then
+    e2e_log="$build/e2e.log"
+    (cd web && ZQ_BUILD_DIR="$build" npm run --silent e2e) 2>&1 | tee "$e2e_log"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    line=$(grep -E '^(e2e: )?[0-9]+ passed, [0-9]+ failed' "$e2e_log" | tail -1)
+    if [ -n "$line" ]; then
+      p=$(sed -E 's/^(e2e: )?([0-9]+) passed.*/\2/' <<<"$line")
+      f=$(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")
+      add "$p" "$f"
+    fi
+  fi
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ] || status=1
+exit $status

@@ -1,0 +1,505 @@
+// GTK 3 + WebKitGTK 4.1 backend. Needs the Debian packages libgtk-3-dev and libwebkit2gtk-4.1-dev.
+//
+// Pages load from our own scheme (zq://localhost/…) answered from the asset table. The bridge rides a
+// script message handler with reply; events reach pages through evaluate_javascript. Navigation to
+// anything that is not ours never happens inside a webview: allowed URLs go to the system's handler.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <boost/json.hpp>
+#include <thread>
+
+#include "zq_webview/gtk.hpp"
+
+namespace zq_webview {
+
+namespace json = boost::json;
+
+namespace {
+
+template <class T>
+struct GUnref {
+    void operator()(T* p) const {
+        if (p) g_object_unref(p);
+    }
+};
+template <class T>
+using GPtr = std::unique_ptr<T, GUnref<T>>;
+
+std::string js_string(std::string_view text) { return json::serialize(json::value(text)); }
+
+bool is_our_page(std::string_view uri) {
+    const std::string prefix = std::string(kOrigin);
+    return uri == prefix || uri.rfind(prefix + "/", 0) == 0;
+}
+
+}  // namespace
+
+struct GtkWindowState : WindowState {
+    using WindowState::WindowState;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    bool minimized = false;
+    bool maximized = false;
+};
+
+class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBackend> {
+public:
+    GtkBackend(std::shared_ptr<const Context> context, GtkOptions options)
+        : context_(std::move(context)), options_(std::move(options)),
+          main_thread_(std::this_thread::get_id()) {
+        WebKitWebsiteDataManager* data = nullptr;
+        if (options_.data_dir.empty()) {
+            data = webkit_website_data_manager_new_ephemeral();
+        } else {
+            auto base = options_.data_dir.string();
+            auto cache = (options_.data_dir / "cache").string();
+            data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                                   "base-cache-directory", cache.c_str(), nullptr);
+        }
+        // One context for every window, so local storage and its storage events are shared.
+        web_context_ = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+        webkit_web_context_register_uri_scheme(web_context_, std::string(kScheme).c_str(),
+                                               &GtkBackend::on_scheme_request, this, nullptr);
+        auto* security = webkit_web_context_get_security_manager(web_context_);
+        webkit_security_manager_register_uri_scheme_as_secure(security, "zq");
+        webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "zq");
+        if (options_.allow_automation) {
+            webkit_web_context_set_automation_allowed(web_context_, TRUE);
+            g_signal_connect(web_context_, "automation-started",
+                             G_CALLBACK(&GtkBackend::on_automation_started), this);
+        }
+    }
+
+    ~GtkBackend() override {
+        for (auto& w : windows_)
+            if (w->window && !w->destroyed) gtk_widget_destroy(w->window);
+        if (web_context_) g_object_unref(web_context_);
+    }
+
+    void bind(App& app) override { app_ = &app; }
+
+    zq::Result<std::shared_ptr<WindowState>, std::string> create_window(
+        const WindowDefinition& d) override {
+        auto state = std::make_shared<GtkWindowState>(d.label);
+        state->content = webkit_user_content_manager_new();
+        const std::string bridge = bridge_script(d.label);
+        webkit_user_content_manager_add_script(
+            state->content,
+            webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        for (const auto& source : d.initialization_scripts) {
+            webkit_user_content_manager_add_script(
+                state->content, webkit_user_script_new(source.c_str(),
+                                                       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                       nullptr, nullptr));
+        }
+        webkit_user_content_manager_register_script_message_handler_with_reply(state->content, "zq",
+                                                                               nullptr);
+        g_signal_connect(state->content, "script-message-with-reply-received::zq",
+                         G_CALLBACK(&GtkBackend::on_script_message), state.get());
+
+        state->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                   web_context_, "user-content-manager",
+                                                   state->content, nullptr));
+        auto* settings = webkit_web_view_get_settings(state->view);
+        webkit_settings_set_enable_developer_extras(settings, d.devtools);
+        webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+
+        state->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        auto* win = GTK_WINDOW(state->window);
+        gtk_window_set_title(win, d.title.c_str());
+        const double width = std::max(d.width, d.min_width.value_or(0));
+        const double height = std::max(d.height, d.min_height.value_or(0));
+        gtk_window_set_default_size(win, static_cast<int>(width), static_cast<int>(height));
+        if (d.min_width || d.min_height) {
+            GdkGeometry hints{};
+            hints.min_width = static_cast<int>(d.min_width.value_or(0));
+            hints.min_height = static_cast<int>(d.min_height.value_or(0));
+            gtk_window_set_geometry_hints(win, nullptr, &hints, GDK_HINT_MIN_SIZE);
+        }
+        if (d.x && d.y) gtk_window_move(win, static_cast<int>(*d.x), static_cast<int>(*d.y));
+        gtk_window_set_decorated(win, d.decorations);
+        gtk_window_set_resizable(win, d.resizable);
+        gtk_window_set_keep_above(win, d.always_on_top);
+        gtk_window_set_skip_taskbar_hint(win, d.skip_taskbar);
+        gtk_window_set_skip_pager_hint(win, d.skip_taskbar);
+        gtk_window_set_accept_focus(win, d.focus);
+        gtk_window_set_focus_on_map(win, d.focus);
+        if (d.transparent) {
+            gtk_widget_set_app_paintable(state->window, TRUE);
+            if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(state->window)))
+                gtk_widget_set_visual(state->window, visual);
+            GdkRGBA clear{0, 0, 0, 0};
+            webkit_web_view_set_background_color(state->view, &clear);
+        }
+        gtk_container_add(GTK_CONTAINER(state->window), GTK_WIDGET(state->view));
+        gtk_widget_show(GTK_WIDGET(state->view));
+
+        g_signal_connect(state->window, "delete-event", G_CALLBACK(&GtkBackend::on_delete),
+                         state.get());
+        g_signal_connect(state->window, "focus-in-event", G_CALLBACK(&GtkBackend::on_focus_in),
+                         state.get());
+        g_signal_connect(state->window, "focus-out-event", G_CALLBACK(&GtkBackend::on_focus_out),
+                         state.get());
+        g_signal_connect(state->window, "window-state-event",
+                         G_CALLBACK(&GtkBackend::on_window_state), state.get());
+        g_signal_connect(state->view, "load-changed", G_CALLBACK(&GtkBackend::on_load_changed),
+                         state.get());
+        g_signal_connect(state->view, "decide-policy", G_CALLBACK(&GtkBackend::on_decide_policy),
+                         state.get());
+        g_signal_connect(state->view, "context-menu", G_CALLBACK(&GtkBackend::on_context_menu),
+                         state.get());
+        g_object_set_data(G_OBJECT(state->window), "zq-backend", this);
+        g_object_set_data(G_OBJECT(state->view), "zq-backend", this);
+        g_object_set_data(G_OBJECT(state->content), "zq-backend", this);
+
+        windows_.push_back(state);
+        std::string page = d.url;
+        while (!page.empty() && page.front() == '/') page.erase(0, 1);
+        const std::string uri = std::string(kOrigin) + "/" + page;
+        webkit_web_view_load_uri(state->view, uri.c_str());
+        if (d.visible) gtk_widget_show(state->window);
+        return std::shared_ptr<WindowState>(state);
+    }
+
+    std::vector<std::shared_ptr<WindowState>> windows() const override {
+        return {windows_.begin(), windows_.end()};
+    }
+
+    static GtkWindowState& as(WindowState& s) { return static_cast<GtkWindowState&>(s); }
+    static const GtkWindowState& as(const WindowState& s) {
+        return static_cast<const GtkWindowState&>(s);
+    }
+    static GtkWindow* win(WindowState& s) { return GTK_WINDOW(as(s).window); }
+
+    void show(WindowState& s) override { gtk_widget_show(as(s).window); }
+    void hide(WindowState& s) override { gtk_widget_hide(as(s).window); }
+    void set_focus(WindowState& s) override {
+        gtk_window_present_with_time(win(s), gtk_get_current_event_time());
+        gtk_widget_grab_focus(GTK_WIDGET(as(s).view));
+    }
+    void minimize(WindowState& s) override { gtk_window_iconify(win(s)); }
+    void unminimize(WindowState& s) override { gtk_window_deiconify(win(s)); }
+    void maximize(WindowState& s) override { gtk_window_maximize(win(s)); }
+    void unmaximize(WindowState& s) override { gtk_window_unmaximize(win(s)); }
+    void start_dragging(WindowState& s) override {
+        auto* display = gdk_display_get_default();
+        auto* seat = gdk_display_get_default_seat(display);
+        auto* pointer = gdk_seat_get_pointer(seat);
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        gtk_window_begin_move_drag(win(s), 1, x, y, gtk_get_current_event_time());
+    }
+    void set_decorations(WindowState& s, bool on) override { gtk_window_set_decorated(win(s), on); }
+    void set_always_on_top(WindowState& s, bool on) override { gtk_window_set_keep_above(win(s), on); }
+    void set_position(WindowState& s, Position p) override {
+        gtk_window_move(win(s), static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    void set_size(WindowState& s, Size size) override {
+        gtk_window_resize(win(s), static_cast<int>(size.width), static_cast<int>(size.height));
+    }
+    void set_zoom(WindowState& s, double factor) override {
+        webkit_web_view_set_zoom_level(as(s).view, factor);
+    }
+    void close(WindowState& s) override {
+        if (!s.destroyed) request_close(as(s));
+    }
+    void destroy(WindowState& s) override {
+        if (s.destroyed.exchange(true)) return;
+        auto& g = as(s);
+        std::shared_ptr<WindowState> keep;
+        auto it = std::find_if(windows_.begin(), windows_.end(),
+                               [&](auto& w) { return w.get() == &g; });
+        if (it != windows_.end()) {
+            keep = *it;
+            windows_.erase(it);
+        }
+        if (g.window) gtk_widget_destroy(g.window);
+        if (g.content) g_object_unref(g.content);
+        g.window = nullptr;
+        g.view = nullptr;
+        g.content = nullptr;
+        if (app_ && keep) app_->window_destroyed(keep);
+    }
+
+    bool is_visible(const WindowState& s) const override {
+        return as(s).window && gtk_widget_get_visible(as(s).window);
+    }
+    bool is_minimized(const WindowState& s) const override { return as(s).minimized; }
+    bool is_maximized(const WindowState& s) const override {
+        return as(s).window && gtk_window_is_maximized(GTK_WINDOW(as(s).window));
+    }
+    bool is_focused(const WindowState& s) const override {
+        return as(s).window && gtk_window_is_active(GTK_WINDOW(as(s).window));
+    }
+    double scale_factor(const WindowState& s) const override {
+        return as(s).window ? gtk_widget_get_scale_factor(as(s).window) : 1.0;
+    }
+    std::optional<Position> outer_position(const WindowState& s) const override {
+        if (!as(s).window) return std::nullopt;
+        int x = 0, y = 0;
+        gtk_window_get_position(GTK_WINDOW(as(s).window), &x, &y);
+        return Position{double(x), double(y)};
+    }
+    std::optional<Size> outer_size(const WindowState& s) const override {
+        if (!as(s).window) return std::nullopt;
+        int w = 0, h = 0;
+        gtk_window_get_size(GTK_WINDOW(as(s).window), &w, &h);
+        return Size{double(w), double(h)};
+    }
+
+    void eval(WindowState& s, const std::string& script) override {
+        if (!as(s).view) return;
+        webkit_web_view_evaluate_javascript(as(s).view, script.c_str(), -1, nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    }
+
+    void deliver_event(WindowState& s, const std::string& event,
+                       const std::string& payload_json) override {
+        eval(s, "window.__ZQ_EVENT__ && window.__ZQ_EVENT__(" + js_string(event) + ", " +
+                    js_string(payload_json) + ");");
+    }
+
+    void post_to_main(std::function<void()> fn) override {
+        auto* task = new std::function<void()>(std::move(fn));
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            task, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+
+    bool on_main_thread() const override { return std::this_thread::get_id() == main_thread_; }
+
+    int run_loop(std::function<void()> on_start) override {
+        if (on_start) on_start();
+        if (!quit_requested_) {
+            in_loop_ = true;
+            gtk_main();
+            in_loop_ = false;
+        }
+        return exit_code_;
+    }
+
+    void quit(int code) override {
+        exit_code_ = code;
+        quit_requested_ = true;
+        if (in_loop_) gtk_main_quit();
+    }
+
+    void open_external(const std::string& url) override {
+        GError* error = nullptr;
+        if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+            if (error) g_error_free(error);
+        }
+    }
+
+private:
+    std::string bridge_script(const std::string& label) const {
+        return "(function(){\n"
+               "  if (window.__ZQ_IPC__) return;\n"
+               "  var handler = window.webkit && window.webkit.messageHandlers && "
+               "window.webkit.messageHandlers.zq;\n"
+               "  if (!handler) return;\n"
+               "  var post = handler.postMessage.bind(handler);\n"
+               "  Object.defineProperty(window, '__ZQ_IPC__', {value: Object.freeze({postMessage: "
+               "function(json){ return post(String(json)); }}), writable: false, configurable: "
+               "false});\n"
+               "  Object.defineProperty(window, '__ZQ_WINDOW_LABEL__', {value: " +
+               js_string(label) + ", writable: false, configurable: false});\n" + "})();";
+    }
+
+    void request_close(GtkWindowState& s) {
+        std::shared_ptr<WindowState> keep;
+        for (auto& w : windows_)
+            if (w.get() == &s) keep = w;
+        if (!keep) return;
+        bool prevented = false;
+        if (app_)
+            app_->deliver_window_event(keep, WindowEvent{WindowEventKind::CloseRequested, false,
+                                                         [&prevented] { prevented = true; }});
+        if (!prevented) destroy(s);
+    }
+
+    static GtkBackend* backend_of(gpointer object) {
+        return static_cast<GtkBackend*>(g_object_get_data(G_OBJECT(object), "zq-backend"));
+    }
+
+    std::shared_ptr<WindowState> shared(GtkWindowState* s) {
+        for (auto& w : windows_)
+            if (w.get() == s) return w;
+        return nullptr;
+    }
+
+    static gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
+        auto* self = backend_of(widget);
+        self->request_close(*static_cast<GtkWindowState*>(data));
+        return TRUE;  // we destroy it ourselves, once the handler has had its say
+    }
+
+    static gboolean on_focus_in(GtkWidget* widget, GdkEvent*, gpointer data) {
+        auto* self = backend_of(widget);
+        if (auto w = self->shared(static_cast<GtkWindowState*>(data)); w && self->app_)
+            self->app_->deliver_window_event(w, WindowEvent{WindowEventKind::Focused, true, {}});
+        return FALSE;
+    }
+
+    static gboolean on_focus_out(GtkWidget* widget, GdkEvent*, gpointer data) {
+        auto* self = backend_of(widget);
+        if (auto w = self->shared(static_cast<GtkWindowState*>(data)); w && self->app_)
+            self->app_->deliver_window_event(w, WindowEvent{WindowEventKind::Blurred, false, {}});
+        return FALSE;
+    }
+
+    static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+        auto* s = static_cast<GtkWindowState*>(data);
+        s->minimized = event->new_window_state & GDK_WINDOW_STATE_ICONIFIED;
+        s->maximized = event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED;
+        return FALSE;
+    }
+
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+        auto* self = backend_of(view);
+        auto w = self->shared(static_cast<GtkWindowState*>(data));
+        if (!w || !self->app_) return;
+        const char* uri = webkit_web_view_get_uri(view);
+        if (event == WEBKIT_LOAD_STARTED)
+            self->app_->deliver_page_load(w, PageLoadKind::Started, uri ? uri : "");
+        else if (event == WEBKIT_LOAD_FINISHED)
+            self->app_->deliver_page_load(w, PageLoadKind::Finished, uri ? uri : "");
+    }
+
+    static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                    WebKitHitTestResult*, gpointer) {
+        return TRUE;  // no browser context menu in an application window
+    }
+
+    static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+        const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const std::string uri = raw ? raw : "";
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+            (is_our_page(uri) || uri == "about:blank")) {
+            webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        // Anything else leaves the webview: allowed links open in the system's handler.
+        webkit_policy_decision_ignore(decision);
+        auto* self = backend_of(view);
+        const auto* table = self->context_ ? self->context_->permissions.get() : nullptr;
+        if (table && table->url_allowed(uri) && webkit_navigation_action_is_user_gesture(action))
+            self->open_external(uri);
+        return TRUE;
+    }
+
+    static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* message,
+                                      WebKitScriptMessageReply* reply, gpointer data) {
+        auto* self = backend_of(manager);
+        auto* state = static_cast<GtkWindowState*>(data);
+        auto window = self->shared(state);
+        webkit_script_message_reply_ref(reply);
+        auto* js = jsc_value_get_context(message);
+        g_object_ref(js);
+        // The sink always answers on the main thread, whichever thread resolved the call.
+        auto sink = [self, reply, js](bool ok, json::value payload) {
+            auto text = json::serialize(json::object{{"ok", ok}, {"payload", std::move(payload)}});
+            auto deliver = [reply, js, text = std::move(text)] {
+                GPtr<JSCValue> value(jsc_value_new_string(js, text.c_str()));
+                webkit_script_message_reply_return_value(reply, value.get());
+                webkit_script_message_reply_unref(reply);
+                g_object_unref(js);
+            };
+            if (self->on_main_thread()) deliver();
+            else self->post_to_main(std::move(deliver));
+        };
+        Responder responder(sink);
+        if (!window || !self->app_ || !jsc_value_is_string(message)) {
+            responder.reject(json::value("malformed bridge message"));
+            return TRUE;
+        }
+        char* raw = jsc_value_to_string(message);
+        std::string body = raw ? raw : "";
+        g_free(raw);
+        boost::system::error_code ec;
+        auto parsed = json::parse(body, ec);
+        if (ec || !parsed.is_object() || !parsed.as_object().if_contains("cmd") ||
+            !parsed.as_object().at("cmd").is_string()) {
+            responder.reject(json::value("malformed bridge message"));
+            return TRUE;
+        }
+        auto& request = parsed.as_object();
+        json::object args;
+        if (auto* a = request.if_contains("args"); a && a->is_object()) args = a->as_object();
+        const char* page = state->view ? webkit_web_view_get_uri(state->view) : nullptr;
+        self->app_->deliver_invocation(Invocation{std::string(request.at("cmd").as_string()),
+                                                  std::move(args), state->label,
+                                                  page ? page : "", std::move(responder)});
+        return TRUE;
+    }
+
+    static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+        auto* self = static_cast<GtkBackend*>(data);
+        const char* uri = webkit_uri_scheme_request_get_uri(request);
+        const char* path = webkit_uri_scheme_request_get_path(request);
+        std::optional<Asset> asset;
+        if (uri && is_our_page(uri) && self->context_ && self->context_->assets)
+            asset = resolve_page_request(*self->context_->assets, path ? path : "/");
+        if (!asset) {
+            GError* error = g_error_new_literal(g_quark_from_static_string("zq-assets"), 404,
+                                                "asset not found");
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_error_free(error);
+            return;
+        }
+        auto* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
+        GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+        g_bytes_unref(bytes);
+        GPtr<WebKitURISchemeResponse> response(
+            webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes.size())));
+        webkit_uri_scheme_response_set_content_type(response.get(), asset->mime_type.c_str());
+        webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+        webkit_uri_scheme_request_finish_with_response(request, response.get());
+    }
+
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer data) {
+        auto* self = static_cast<GtkBackend*>(data);
+        g_signal_connect(session, "create-web-view",
+                         G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
+                             auto* b = static_cast<GtkBackend*>(d);
+                             for (auto& w : b->windows_)
+                                 if (!w->destroyed && w->label == "main") return w->view;
+                             return b->windows_.empty() ? nullptr : b->windows_.front()->view;
+                         }),
+                         self);
+    }
+
+    App* app_ = nullptr;
+    std::shared_ptr<const Context> context_;
+    GtkOptions options_;
+    WebKitWebContext* web_context_ = nullptr;
+    std::vector<std::shared_ptr<GtkWindowState>> windows_;
+    std::thread::id main_thread_;
+    int exit_code_ = 0;
+    bool quit_requested_ = false;
+    bool in_loop_ = false;
+};
+
+zq::Result<std::shared_ptr<Backend>, std::string> make_gtk_backend(
+    std::shared_ptr<const Context> context, GtkOptions options) {
+    if (!gtk_init_check(nullptr, nullptr))
+        return zq::fail(std::string("cannot open a display for the application's windows"));
+    return std::shared_ptr<Backend>(std::make_shared<GtkBackend>(std::move(context), std::move(options)));
+}
+
+}  // namespace zq_webview

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <zq_webview/context.hpp>
+#include <zq_webview/headless.hpp>
+
+using namespace zq_webview;
+namespace json = boost::json;
+
+namespace {
+
+struct Reply {
+    bool answered = false;
+    bool ok = false;
+    json::value payload;
+};
+
+Responder::Sink capture(Reply& r) {
+    return [&r](bool ok, json::value payload) {
+        r.answered = true;
+        r.ok = ok;
+        r.payload = std::move(payload);
+    };
+}
+
+std::shared_ptr<Context> test_context() {
+    auto context = std::make_shared<Context>();
+    context->product_name = "Morvessa";
+    context->version = "1.0.0";
+    context->identifier = "app.morvessa.desktop";
+    PermissionTable table;
+    const PermissionGrant both{{"main", "quick-panel"}, {}, true};
+    const PermissionGrant updater{{"updater"}, {}, true};
+    table.allowed["plugin:window|close"] = {both, updater};
+    table.allowed["plugin:window|hide"] = {both};
+    table.allowed["plugin:event|emit"] = {both, updater};
+    table.allowed["plugin:app|version"] = {both, updater};
+    table.allowed["plugin:opener|open_url"] = {both, updater};
+    table.opener_allow = {"mailto:*", "tel:*", "http://*", "https://*"};
+    context->permissions = std::make_shared<PermissionTable>(std::move(table));
+    return context;
+}
+
+class HeadlessApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        backend = make_headless_backend();
+        app = std::make_unique<App>(backend);
+        app->set_context(test_context());
+        for (const char* label : {"main", "updater", "stray"}) {
+            WindowDefinition d;
+            d.label = label;
+            ASSERT_TRUE(app->create_window(d));
+        }
+    }
+    Reply call(const std::string& window, const std::string& command, json::object args = {},
+               std::string origin = "zq://localhost/index.html") {
+        Reply r;
+        backend->page_invoke(window, command, std::move(args), capture(r), std::move(origin));
+        backend->drain();
+        return r;
+    }
+    std::shared_ptr<HeadlessBackend> backend;
+    std::unique_ptr<App> app;
+};
+
+}  // namespace
+
+TEST_F(HeadlessApp, FacilityGrantsFollowTheCallingWindow) {
+    struct Case {
+        const char* window;
+        const char* command;
+        bool allowed;
+    } cases[] = {
+        {"main", "plugin:window|hide", true},
+        {"updater", "plugin:window|hide", false},
+        {"updater", "plugin:window|close", true},
+        {"stray", "plugin:app|version", false},
+        {"main", "plugin:window|set_size", false},
+    };
+    for (const auto& c : cases) {
+        auto r = call(c.window, c.command);
+        ASSERT_TRUE(r.answered) << c.window << " " << c.command;
+        EXPECT_EQ(r.ok, c.allowed) << c.window << " " << c.command;
+        if (!c.allowed)
+            EXPECT_EQ(r.payload, json::value(std::string("Command ") + c.command +
+                                             " not allowed by ACL"));
+    }
+}
+
+TEST_F(HeadlessApp, OwnCommandsReachTheHandlerFromEveryWindowButNotFromForeignPages) {
+    std::vector<std::string> seen;
+    Handlers h;
+    h.command = [&](App&, Invocation inv) {
+        seen.push_back(inv.window_label + ":" + inv.command);
+        inv.responder.resolve(json::value("ok"));
+    };
+    app->set_handlers(std::move(h));
+    EXPECT_TRUE(call("stray", "get_device_id").ok);
+    EXPECT_TRUE(call("updater", "get_device_id").ok);
+    auto foreign = call("main", "get_device_id", {}, "https://evil.example/");
+    EXPECT_FALSE(foreign.ok);
+    auto lookalike = call("main", "get_device_id", {}, "zq://localhost.evil/");
+    EXPECT_FALSE(lookalike.ok);
+    EXPECT_EQ(seen, (std::vector<std::string>{"stray:get_device_id", "updater:get_device_id"}));
+}
+
+TEST_F(HeadlessApp, OpenUrlHonoursTheAllowList) {
+    EXPECT_TRUE(call("main", "plugin:opener|open_url", {{"url", "https://example.com/a"}}).ok);
+    EXPECT_TRUE(call("updater", "plugin:opener|open_url", {{"url", "mailto:a@b.c"}}).ok);
+    auto refused = call("main", "plugin:opener|open_url", {{"url", "file:///etc/passwd"}});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.payload, json::value("Not allowed to open url file:///etc/passwd"));
+    EXPECT_FALSE(call("main", "plugin:opener|open_url", {{"url", "ftp://x"}}).ok);
+    EXPECT_EQ(backend->opened_urls(),
+              (std::vector<std::string>{"https://example.com/a", "mailto:a@b.c"}));
+}
+
+TEST_F(HeadlessApp, EventsReachEveryWindowOrOne) {
+    app->emit("app://shutting-down", nullptr);
+    app->emit_to("main", "ui://navigate", json::value("/settings"));
+    EXPECT_TRUE(call("updater", "plugin:event|emit", {{"event", "x://y"}, {"payload", 3}}).ok);
+    backend->drain();
+    auto events = backend->events();
+    ASSERT_EQ(events.size(), 7u);
+    EXPECT_EQ(events[3].window, "main");
+    EXPECT_EQ(events[3].event, "ui://navigate");
+    EXPECT_EQ(events[3].payload_json, "\"/settings\"");
+    EXPECT_EQ(events[6].payload_json, "3");
+}
+
+TEST_F(HeadlessApp, AResponderAnswersOnceAndADroppedOneStillAnswers) {
+    Reply r;
+    {
+        Responder responder(capture(r));
+        responder.resolve(1);
+        responder.reject("late");
+    }
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.payload, json::value(1));
+    Reply dropped;
+    { Responder responder(capture(dropped)); }
+    EXPECT_TRUE(dropped.answered);
+    EXPECT_FALSE(dropped.ok);
+}
+
+TEST_F(HeadlessApp, ClosingTheLastWindowAsksToExitAndMayBePrevented) {
+    int asked = 0;
+    bool prevent = true;
+    Handlers h;
+    h.exit_requested = [&](App&, ExitRequested& request) {
+        ++asked;
+        EXPECT_FALSE(request.code.has_value());
+        if (prevent) request.prevent_exit();
+    };
+    app->set_handlers(std::move(h));
+    backend->user_close("updater");
+    backend->user_close("stray");
+    EXPECT_EQ(asked, 0);
+    backend->user_close("main");
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(backend->exit_code());
+    prevent = false;
+    WindowDefinition d;
+    d.label = "main";
+    ASSERT_TRUE(app->create_window(d));
+    backend->user_close("main");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(backend->exit_code(), 0);
+}
+
+TEST_F(HeadlessApp, RequestedExitCarriesItsCode) {
+    std::optional<int> seen;
+    Handlers h;
+    h.exit_requested = [&](App&, ExitRequested& request) { seen = request.code; };
+    h.exit = [&](App&, const Exit& e) { EXPECT_EQ(e.code, 7); };
+    app->set_handlers(std::move(h));
+    app->request_exit(7);
+    backend->drain();
+    EXPECT_EQ(seen, 7);
+    EXPECT_EQ(backend->exit_code(), 7);
+}
+
+TEST(Glob, MatchesStarsAcrossSlashes) {
+    EXPECT_TRUE(glob_match("https://*", "https://a/b/c"));
+    EXPECT_TRUE(glob_match("main", "main"));
+    EXPECT_FALSE(glob_match("main", "main2"));
+    EXPECT_TRUE(glob_match("*a*b", "xxaxxb"));
+    EXPECT_FALSE(glob_match("http://*", "https://x"));
+}
+
+TEST(StateRegistry, FirstRegistrationWins) {
+    StateRegistry states;
+    EXPECT_TRUE(states.manage(std::make_shared<int>(1)));
+    EXPECT_FALSE(states.manage(std::make_shared<int>(2)));
+    EXPECT_EQ(*states.state<int>(), 1);
+    EXPECT_EQ(states.state<double>(), nullptr);
+}

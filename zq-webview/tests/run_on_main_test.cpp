@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+#include <zq_webview/headless.hpp>
+#include <zq_webview/main_thread.hpp>
+
+using namespace zq_webview;
+namespace asio = boost::asio;
+
+TEST(RunOnMain, ResumesTheCoroutineWithTheMainThreadsResult) {
+    auto backend = make_headless_backend();
+    App app(backend);
+    asio::io_context io;
+    auto guard = asio::make_work_guard(io);
+    std::thread runtime([&] { io.run(); });
+
+    std::thread::id main_id;
+    std::promise<std::pair<int, std::thread::id>> done;
+    app.run([&](App&) {
+        main_id = std::this_thread::get_id();
+        asio::co_spawn(
+            io,
+            [&]() -> asio::awaitable<void> {
+                int value = co_await run_on_main(*backend, [&] {
+                    EXPECT_TRUE(backend->on_main_thread());
+                    return 41 + 1;
+                });
+                bool threw = false;
+                try {
+                    co_await run_on_main(*backend, [] { throw std::runtime_error("boom"); });
+                } catch (const std::runtime_error&) {
+                    threw = true;
+                }
+                EXPECT_TRUE(threw);
+                done.set_value({value, std::this_thread::get_id()});
+                app.request_exit(0);
+            },
+            asio::detached);
+    });
+    auto [value, resumed_on] = done.get_future().get();
+    EXPECT_EQ(value, 42);
+    EXPECT_NE(resumed_on, main_id);
+    guard.reset();
+    runtime.join();
+}
