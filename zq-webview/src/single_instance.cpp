@@ -1,0 +1,151 @@
+#include "zq_webview/single_instance.hpp"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <boost/json.hpp>
+#include <cerrno>
+#include <cstring>
+
+#include "zq_webview/backend.hpp"
+
+namespace zq_webview {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr size_t kMaxMessage = 64 * 1024;
+
+sockaddr_un address(const std::string& name, socklen_t& length) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    // Abstract namespace: a leading NUL, no file to leave behind when the process dies.
+    const size_t n = std::min(name.size(), sizeof(addr.sun_path) - 1);
+    std::memcpy(addr.sun_path + 1, name.data(), n);
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+    return addr;
+}
+
+bool forward(const std::string& name, const SecondInstance& launch) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    socklen_t length;
+    auto addr = address(name, length);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
+        close(fd);
+        return false;
+    }
+    json::array args;
+    for (const auto& a : launch.args) args.emplace_back(a);
+    const std::string message =
+        json::serialize(json::object{{"args", std::move(args)}, {"cwd", launch.cwd}}) + "\n";
+    bool ok = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) ==
+              static_cast<ssize_t>(message.size());
+    if (ok) {
+        // Wait for the primary's acknowledgement so that it has the launch before we exit.
+        timeval timeout{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        char ack = 0;
+        ok = ::recv(fd, &ack, 1, 0) == 1;
+    }
+    close(fd);
+    return ok;
+}
+
+std::optional<SecondInstance> read_launch(int client) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid())
+        return std::nullopt;
+    timeval timeout{2, 0};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string buffer;
+    char chunk[4096];
+    while (buffer.find('\n') == std::string::npos && buffer.size() < kMaxMessage) {
+        ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+        if (n <= 0) return std::nullopt;
+        buffer.append(chunk, static_cast<size_t>(n));
+    }
+    auto newline = buffer.find('\n');
+    if (newline == std::string::npos) return std::nullopt;
+    boost::system::error_code ec;
+    auto parsed = json::parse(std::string_view(buffer).substr(0, newline), ec);
+    if (ec || !parsed.is_object()) return std::nullopt;
+    SecondInstance launch;
+    if (auto* args = parsed.as_object().if_contains("args"); args && args->is_array())
+        for (auto& a : args->as_array())
+            if (a.is_string()) launch.args.emplace_back(a.as_string());
+    if (auto* cwd = parsed.as_object().if_contains("cwd"); cwd && cwd->is_string())
+        launch.cwd = std::string(cwd->as_string());
+    return launch;
+}
+
+}  // namespace
+
+std::string SingleInstance::socket_name(const std::string& identifier) {
+    return identifier + ".single-instance." + std::to_string(getuid());
+}
+
+zq::Result<std::unique_ptr<SingleInstance>, std::string> SingleInstance::acquire(
+    const std::string& name, const SecondInstance& launch, Role& role) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return zq::fail(std::string("single instance: ") + std::strerror(errno));
+        socklen_t length;
+        auto addr = address(name, length);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && listen(fd, 8) == 0) {
+            role = Role::Primary;
+            return std::unique_ptr<SingleInstance>(new SingleInstance(fd));
+        }
+        const int error = errno;
+        close(fd);
+        if (error != EADDRINUSE)
+            return zq::fail(std::string("single instance: ") + std::strerror(error));
+        if (forward(name, launch)) {
+            role = Role::Forwarded;
+            return std::unique_ptr<SingleInstance>();
+        }
+        // The holder went away between our bind and connect: try to become primary again.
+    }
+    return zq::fail(std::string("single instance: the running shell does not answer"));
+}
+
+void SingleInstance::serve(App& app) {
+    auto backend = app.backend_ptr();
+    worker_ = std::thread([this, backend, &app] {
+        for (;;) {
+            const int listener = fd_.load();
+            if (listener < 0) return;
+            int client = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) {
+                if (errno == EINTR) continue;
+                return;  // released
+            }
+            auto launch = read_launch(client);
+            if (launch) {
+                const char ack = 1;
+                (void)::send(client, &ack, 1, MSG_NOSIGNAL);
+                backend->post_to_main(
+                    [&app, launch = std::move(*launch)]() mutable {
+                        app.deliver_second_instance(std::move(launch));
+                    });
+            }
+            close(client);
+        }
+    });
+}
+
+void SingleInstance::release() {
+    const int fd = fd_.exchange(-1);
+    if (fd >= 0) {
+        shutdown(fd, SHUT_RDWR);
+        close(fd);
+    }
+    if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+SingleInstance::~SingleInstance() { release(); }
+
+}  // namespace zq_webview
