@@ -1,0 +1,216 @@
+#include "value_text.hpp"
+
+#include <charconv>
+#include <cmath>
+
+namespace zq_observability::detail {
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+void append_u128(UInt128 v, std::string& out) {
+    char digits[40];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) out += digits[--n];
+}
+
+void append_i128(Int128 v, std::string& out) {
+    if (v < 0) {
+        out += '-';
+        // Negate in unsigned arithmetic so the most negative value does not overflow.
+        append_u128(UInt128(0) - static_cast<UInt128>(v), out);
+    } else {
+        append_u128(static_cast<UInt128>(v), out);
+    }
+}
+
+template <class T>
+void append_integer(T v, std::string& out) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, end);
+}
+
+// Shortest round-trip text, always recognisable as a float ("1.0", "2.5e-7").
+void append_finite_double(double v, std::string& out) {
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    std::string_view text(buf, static_cast<size_t>(end - buf));
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+}
+
+void append_float_text(double v, std::string& out) {
+    if (std::isnan(v)) {
+        out += "NaN";
+    } else if (std::isinf(v)) {
+        out += v < 0 ? "-inf" : "inf";
+    } else {
+        append_finite_double(v, out);
+    }
+}
+
+void append_bytes_text(std::span<const std::uint8_t> bytes, std::string& out) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '[';
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i != 0) out += ' ';
+        out += hex[bytes[i] >> 4];
+        out += hex[bytes[i] & 0x0F];
+    }
+    out += ']';
+}
+
+// Length of the well-formed UTF-8 sequence at p, or 0.
+size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
+    unsigned char c = *p;
+    size_t n;
+    char32_t cp;
+    char32_t min;
+    if ((c & 0xE0) == 0xC0) {
+        n = 2, cp = c & 0x1F, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3, cp = c & 0x0F, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4, cp = c & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (static_cast<size_t>(end - p) < n) return 0;
+    for (size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+}  // namespace
+
+void append_json_string(std::string_view text, std::string& out) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned char c = *p;
+        if (c >= 0x80) {
+            if (size_t n = utf8_sequence(p, end)) {
+                out.append(reinterpret_cast<const char*>(p), n);
+                p += n;
+            } else {
+                out += "\xEF\xBF\xBD";
+                ++p;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (c < 0x20) {
+                    out += "\\u00";
+                    out += hex[c >> 4];
+                    out += hex[c & 0x0F];
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+        ++p;
+    }
+    out += '"';
+}
+
+void append_event_value(const Value& value, std::string& out) {
+    std::visit(Overloaded{
+                   [&](double v) {
+                       if (std::isfinite(v)) {
+                           append_finite_double(v, out);
+                       } else {
+                           out += "null";
+                       }
+                   },
+                   [&](std::int64_t v) { append_integer(v, out); },
+                   [&](std::uint64_t v) { append_integer(v, out); },
+                   [&](Int128 v) {
+                       out += '"';
+                       append_i128(v, out);
+                       out += '"';
+                   },
+                   [&](UInt128 v) {
+                       out += '"';
+                       append_u128(v, out);
+                       out += '"';
+                   },
+                   [&](bool v) { out += v ? "true" : "false"; },
+                   [&](std::string_view v) { append_json_string(v, out); },
+                   [&](Bytes v) {
+                       out += '"';
+                       append_bytes_text(v.data, out);
+                       out += '"';
+                   },
+                   [&](const std::error_code& v) { append_json_string(v.message(), out); },
+                   [&](const std::exception* v) { append_json_string(v->what(), out); },
+                   [&](ErrorText v) { append_json_string(v.text, out); },
+                   [&](const std::filesystem::path* v) { append_json_string(v->native(), out); },
+                   [&](DebugText v) { append_json_string(v.text, out); },
+               },
+               value.storage());
+}
+
+void append_span_value(const Value& value, std::string& out) {
+    std::visit(Overloaded{
+                   [&](std::int64_t v) { append_integer(v, out); },
+                   [&](std::uint64_t v) { append_integer(v, out); },
+                   [&](bool v) { out += v ? "true" : "false"; },
+                   [&](std::string_view v) { append_json_string(v, out); },
+                   [&](double v) {
+                       std::string text;
+                       append_float_text(v, text);
+                       append_json_string(text, out);
+                   },
+                   [&](Int128 v) {
+                       out += '"';
+                       append_i128(v, out);
+                       out += '"';
+                   },
+                   [&](UInt128 v) {
+                       out += '"';
+                       append_u128(v, out);
+                       out += '"';
+                   },
+                   [&](auto&&) { append_event_value(value, out); },
+               },
+               value.storage());
+}
+
+}  // namespace zq_observability::detail
