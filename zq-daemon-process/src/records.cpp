@@ -9,6 +9,7 @@
 
 #include "zq_daemon_process/diag.hpp"
 #include "zq_daemon_process/strict_json.hpp"
+#include "zq_platform/app_dirs.hpp"
 
 namespace zq_daemon_process {
 namespace fs = std::filesystem;
@@ -18,20 +19,7 @@ constexpr const char* kNoDataDir = "the system data-local directory is unavailab
 constexpr const char* kTarget = "zq_daemon_process::handover";
 
 std::optional<fs::path> default_data_root() {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-        base = fs::path(home) / ".local" / "share";
-    } else {
-        return std::nullopt;
-    }
-    std::string id = "app.morvessa.desktop";
-    if (const char* profile = std::getenv("ZQ_PROFILE"); profile != nullptr && profile[0] != '\0') {
-        id += "-";
-        id += profile;
-    }
-    return base / id;
+    return zq_platform::resolve_app_data_root();
 }
 
 std::mutex& resolver_mutex() {

@@ -2,6 +2,10 @@
 
 namespace fake_daemon {
 
+// Areas whose route files came later.
+void register_startup_routes(Routes&, State&);
+void register_lifecycle_routes(Routes&, State&);
+
 void register_all_routes(Routes& routes, State& state) {
     // One line per area. Areas added later (start-up, lifecycle, setup flows, ...) add their own
     // routes_<area>.cpp and one line here.
@@ -17,6 +21,8 @@ void register_all_routes(Routes& routes, State& state) {
     register_setup_routes(routes, state);
     register_presence_routes(routes, state);
     register_analytics_routes(routes, state);
+    register_startup_routes(routes, state);
+    register_lifecycle_routes(routes, state);
 }
 
 }  // namespace fake_daemon

@@ -46,8 +46,8 @@ inline constexpr const char* kConnFileName = "daemon.conn";
 inline constexpr const char* kStartupConnFileName = "daemon-startup.conn";
 inline constexpr const char* kHandoverFileName = ".dezuvov-handover.json";
 
-// Where the application data folder comes from. The application installs the shell's folder
-// resolver; until then a resolver following the same XDG rules is used.
+// Where the application data folder comes from: the shell's resolver unless a test installs its own
+// (an empty resolver restores the shell's).
 using DataRootResolver = std::function<std::optional<std::filesystem::path>()>;
 void set_data_root_resolver(DataRootResolver resolver);
 std::optional<std::filesystem::path> resolve_data_root();
