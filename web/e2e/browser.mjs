@@ -1,0 +1,73 @@
+import { mkdtemp, mkdir, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const ARTIFACTS_DIR = new URL('./artifacts/', import.meta.url).pathname;
+
+export async function launchBrowser() {
+  const home = await mkdtemp(join(tmpdir(), 'zq-e2e-home-'));
+  await mkdir(ARTIFACTS_DIR, { recursive: true });
+  const browser = await chromium.launch({
+    executablePath: process.env.ZQ_CHROMIUM ?? '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      '--disable-quic',
+    ],
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: join(home, '.config'),
+      XDG_CACHE_HOME: join(home, '.cache'),
+      XDG_DATA_HOME: join(home, '.local/share'),
+    },
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      await rm(home, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * Makes the page believe it runs in the shell's webview: the native bridge object, the window
+ * label and the main window generation, with calls and events carried by the shim server.
+ */
+export function shellWebviewInitScript({ label = 'main', generation = '1', localStorage = {} } = {}) {
+  return `
+    (() => {
+      const seed = ${JSON.stringify(localStorage)};
+      for (const [key, value] of Object.entries(seed)) window.localStorage.setItem(key, value);
+      window.__ZQ_WINDOW_LABEL__ = ${JSON.stringify(label)};
+      ${generation === null ? '' : `window.__ZQ_MAIN_WINDOW_GENERATION__ = ${JSON.stringify(generation)};`}
+      window.__ZQ_WINDOW_FRAME_DEFAULT__ = 'custom';
+      window.__ZQ_IPC__ = {
+        postMessage: (json) =>
+          fetch('/__bridge/invoke', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: json })
+            .then((response) => response.text()),
+      };
+      const source = new EventSource('/__bridge/events');
+      source.onmessage = (message) => {
+        const { event, payload } = JSON.parse(message.data);
+        window.__ZQ_EVENT__?.(event, JSON.stringify(payload));
+      };
+    })();
+  `;
+}
+
+/** Waits for two animation frames so a screenshot shows painted content, never a sleep. */
+/* global requestAnimationFrame -- evaluated inside the page */
+export async function settledScreenshot(page, name) {
+  await page.evaluate(
+    () =>
+      new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(undefined)))),
+  );
+  await page.screenshot({ path: join(ARTIFACTS_DIR, `${name}.png`) });
+}

@@ -1,0 +1,63 @@
+import { useState } from 'react';
+import { BrowserRouter, useNavigate } from 'react-router';
+import { domMax, LazyMotion, MotionConfig } from 'motion/react';
+import { resolveSetupGate } from './app-state';
+import { setupStore, useSetupStore } from '@/bootstrap/stand-ins';
+import { commands } from '@/lib/commands';
+import { useWindowFrame } from '@/lib/window-frame';
+import { useReducedMotion } from '@/lib/visual-effects';
+import { useUINavigateListener } from '@/hooks/useUINavigateListener';
+import { SidebarTitle, TitleBar } from '@/components/layout/TitleBar';
+import { TitleBarSlotContext } from '@/components/layout/slots';
+import { WindowShell } from '@/components/layout/WindowShell';
+import { AppContent } from './AppContent';
+
+function AppContentWithBar() {
+  const { mode } = useWindowFrame();
+  const { hydrated, flow } = useSetupStore();
+  const setupGate = resolveSetupGate(flow, hydrated);
+  const navigate = useNavigate();
+  useUINavigateListener((route) => navigate(route));
+  const [rightSlotHost, setRightSlotHost] = useState<HTMLElement | null>(null);
+
+  const rightSlot = <div ref={setRightSlotHost} className="flex items-center gap-1" />;
+  const fullTitleBar = mode.hasCustomTitleBar ? <TitleBar rightSlot={rightSlot} /> : null;
+  const sidebarTitle = mode.hasCustomTitleBar ? <SidebarTitle /> : null;
+
+  const onSetupComplete = () => {
+    setupStore.markCompleted();
+    commands
+      .unlockContentFromKeyring()
+      .catch((error: unknown) => console.warn('Post-setup content unlock failed:', error));
+  };
+
+  return (
+    <TitleBarSlotContext.Provider value={{ rightSlotHost }}>
+      <WindowShell>
+        <AppContent
+          fullTitleBar={fullTitleBar}
+          setupGate={setupGate}
+          sidebarTitle={sidebarTitle}
+          onSetupComplete={onSetupComplete}
+        />
+      </WindowShell>
+    </TitleBarSlotContext.Provider>
+  );
+}
+
+function VisualEffectsProvider({ children }: { children: React.ReactNode }) {
+  const reduced = useReducedMotion();
+  return <MotionConfig reducedMotion={reduced ? 'always' : 'never'}>{children}</MotionConfig>;
+}
+
+export function App() {
+  return (
+    <LazyMotion features={domMax} strict>
+      <VisualEffectsProvider>
+        <BrowserRouter>
+          <AppContentWithBar />
+        </BrowserRouter>
+      </VisualEffectsProvider>
+    </LazyMotion>
+  );
+}

@@ -1,0 +1,77 @@
+import type { ReactNode } from 'react';
+import { Navigate, Outlet, Route, useLocation } from 'react-router';
+import { AnimatePresence, m } from 'motion/react';
+import { useTranslation } from 'react-i18next';
+import { DiagnosticsRoutes } from '@/lib/diagnostics';
+import { useReducedMotion } from '@/lib/visual-effects';
+import { MainLayout } from '@/components/layout/MainLayout';
+import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
+import { Toaster } from '@/components/ui/Toaster';
+import { NotAvailableYet } from './StateScreens';
+import { StartupModals } from './StartupModals';
+
+const PAGE_EASE = [0.22, 1, 0.36, 1] as const;
+
+export function AuthenticatedLayout({ sidebarTitle }: { sidebarTitle: ReactNode }) {
+  const { pathname } = useLocation();
+  const reduced = useReducedMotion();
+  return (
+    <MainLayout sidebarTitle={sidebarTitle}>
+      <div className="relative h-full">
+        <AnimatePresence initial={false}>
+          <m.div
+            key={pathname}
+            className="absolute inset-0"
+            initial={reduced ? false : { opacity: 0 }}
+            animate={{ opacity: 1 }}
+            exit={reduced ? undefined : { opacity: 0 }}
+            transition={reduced ? { duration: 0 } : { duration: 0.16, ease: PAGE_EASE }}
+          >
+            <Outlet />
+          </m.div>
+        </AnimatePresence>
+      </div>
+    </MainLayout>
+  );
+}
+
+function HistoryPage() {
+  const { t } = useTranslation();
+  return <NotAvailableYet title={t('nav.history')} />;
+}
+
+function DevicesPage() {
+  const { t } = useTranslation();
+  return <NotAvailableYet title={t('nav.devices')} />;
+}
+
+function SettingsPage() {
+  const { t } = useTranslation();
+  return <NotAvailableYet title={t('settings.title')} />;
+}
+
+export function AuthenticatedRoutes({
+  fullTitleBar,
+  sidebarTitle,
+}: {
+  fullTitleBar: ReactNode;
+  sidebarTitle: ReactNode;
+}) {
+  return (
+    <>
+      <DiagnosticsRoutes>
+        <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
+          <Route path="/" element={<Navigate to="/history" replace />} />
+          <Route path="/history" element={<HistoryPage />} />
+          <Route path="/devices" element={<DevicesPage />} />
+        </Route>
+        <Route element={<SettingsFullLayout titleBar={fullTitleBar} />}>
+          <Route path="/settings" element={<SettingsPage />} />
+        </Route>
+        <Route path="*" element={<Navigate to="/" replace />} />
+      </DiagnosticsRoutes>
+      <Toaster />
+      <StartupModals />
+    </>
+  );
+}

@@ -1,0 +1,57 @@
+import { useState } from 'react';
+import { useNavigate } from 'react-router';
+import { useSetupStore } from '@/bootstrap/stand-ins';
+
+export const RE_PAIRING_DISMISSED_KEY = 'zq-re-pairing-notice-dismissed';
+
+type Phase = 'telemetry' | 'done';
+
+function readDismissed(): boolean {
+  try {
+    return window.localStorage.getItem(RE_PAIRING_DISMISSED_KEY) === '1';
+  } catch {
+    return false;
+  }
+}
+
+export type StartupModal = 're-pairing' | 'telemetry' | null;
+
+/** The launch-time notice queue: at most one modal at a time, re-pairing before telemetry. */
+export function useStartupModalQueue(rePairingRequired: boolean) {
+  const [phase, setPhase] = useState<Phase>('telemetry');
+  const [handled, setHandled] = useState(readDismissed);
+  const current: StartupModal =
+    rePairingRequired && !handled ? 're-pairing' : phase === 'telemetry' ? 'telemetry' : null;
+  return {
+    current,
+    openDevices(navigate: (to: string) => void) {
+      setHandled(true);
+      setPhase('done');
+      navigate('/devices');
+    },
+    neverShowRePairing() {
+      try {
+        window.localStorage.setItem(RE_PAIRING_DISMISSED_KEY, '1');
+      } catch {
+        // Still handled for this run.
+      }
+      setHandled(true);
+    },
+    dismissTelemetry() {
+      setPhase('done');
+    },
+  };
+}
+
+/**
+ * The notices themselves (re-pairing, telemetry) belong to the devices and updater screens; the
+ * queue is in place and shows them once they exist.
+ */
+export function StartupModals() {
+  const { rePairingRequired } = useSetupStore();
+  const queue = useStartupModalQueue(rePairingRequired);
+  const navigate = useNavigate();
+  void navigate;
+  void queue;
+  return null;
+}

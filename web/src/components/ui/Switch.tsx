@@ -1,0 +1,48 @@
+import { m } from 'motion/react';
+import { useState } from 'react';
+import { cn } from '@/lib/cn';
+import { playUiSound } from '@/lib/ui-sound';
+import { useReducedMotion } from '@/lib/visual-effects';
+
+export interface SwitchProps {
+  checked: boolean;
+  onCheckedChange: (checked: boolean) => void;
+  size?: 'default' | 'sm';
+  disabled?: boolean;
+  'aria-label'?: string;
+  id?: string;
+}
+
+export function Switch({ checked, onCheckedChange, size = 'default', disabled, ...rest }: SwitchProps) {
+  const reduced = useReducedMotion();
+  const [pressed, setPressed] = useState(false);
+  const small = size === 'sm';
+  const travel = small ? 10 : 12;
+  return (
+    <button
+      type="button"
+      role="switch"
+      aria-checked={checked}
+      disabled={disabled}
+      {...rest}
+      onPointerDown={() => setPressed(true)}
+      onPointerUp={() => setPressed(false)}
+      onPointerLeave={() => setPressed(false)}
+      onClick={() => {
+        playUiSound('toggle');
+        onCheckedChange(!checked);
+      }}
+      className={cn(
+        'inline-flex shrink-0 items-center rounded-full p-[1.2px] transition-colors disabled:opacity-50',
+        checked ? 'bg-primary' : 'bg-input',
+        small ? 'h-[14px] w-6' : 'h-[18.4px] w-8',
+      )}
+    >
+      <m.span
+        className={cn('bg-background block rounded-full shadow', small ? 'size-3' : 'size-4')}
+        animate={{ x: checked ? travel : 0, scale: pressed ? 0.9 : 1 }}
+        transition={reduced ? { duration: 0 } : { type: 'spring', stiffness: 800, damping: 80, mass: 4 }}
+      />
+    </button>
+  );
+}

@@ -1,0 +1,202 @@
+/**
+ * The page side of the native bridge.
+ *
+ * Inside the shell's webview the native side injects `window.__ZQ_IPC__` at document start and
+ * pushes events by calling `window.__ZQ_EVENT__(name, payloadJson)`. In a plain browser (the
+ * Playwright tests) the same calls ride an HTTP shim on the page's own origin, so every page can
+ * be driven without the shell.
+ */
+
+export interface NativeIpc {
+  postMessage(json: string): Promise<string>;
+}
+
+declare global {
+  interface Window {
+    __ZQ_IPC__?: NativeIpc;
+    __ZQ_WINDOW_LABEL__?: string;
+    __ZQ_EVENT__?: (name: string, payloadJson: string) => void;
+    __ZQ_MAIN_WINDOW_GENERATION__?: unknown;
+    __ZQ_WINDOW_FRAME_DEFAULT__?: unknown;
+  }
+}
+
+export interface BridgeEvent<T> {
+  event: string;
+  payload: T;
+}
+
+export type EventHandler<T> = (e: BridgeEvent<T>) => void;
+export type UnlistenFn = () => void;
+
+/** Raised when the native side answers with something that is not a bridge reply. */
+export class BridgeProtocolError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = 'BridgeProtocolError';
+  }
+}
+
+export const SHIM_INVOKE_PATH = '/__bridge/invoke';
+export const SHIM_EVENTS_PATH = '/__bridge/events';
+
+/** True when the page runs inside the shell's webview (the native bridge object is present). */
+export function isShellWebview(): boolean {
+  return typeof window !== 'undefined' && typeof window.__ZQ_IPC__ === 'object' && window.__ZQ_IPC__ !== null;
+}
+
+export function windowLabel(): string {
+  const label = typeof window !== 'undefined' ? window.__ZQ_WINDOW_LABEL__ : undefined;
+  return typeof label === 'string' && label.length > 0 ? label : 'main';
+}
+
+function parseReply(text: string): { ok: boolean; payload: unknown } {
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    throw new BridgeProtocolError('Malformed bridge reply: not JSON');
+  }
+  if (typeof parsed !== 'object' || parsed === null || typeof (parsed as { ok?: unknown }).ok !== 'boolean') {
+    throw new BridgeProtocolError('Malformed bridge reply: missing "ok"');
+  }
+  const reply = parsed as { ok: boolean; payload?: unknown };
+  return { ok: reply.ok, payload: reply.payload ?? null };
+}
+
+async function postToShim(body: string): Promise<string> {
+  const response = await fetch(SHIM_INVOKE_PATH, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body,
+  });
+  return response.text();
+}
+
+/**
+ * Calls a native command by name. Resolves with the command's result; rejects with the command's
+ * error value exactly as the native side gave it (an error record or a message text).
+ */
+export async function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  const request = JSON.stringify({ cmd: command, args, label: windowLabel() });
+  const ipc = typeof window !== 'undefined' ? window.__ZQ_IPC__ : undefined;
+  const text = ipc ? await ipc.postMessage(request) : await postToShim(request);
+  const reply = parseReply(text);
+  if (!reply.ok) {
+    throw reply.payload;
+  }
+  return reply.payload as T;
+}
+
+// Listening is purely local: the native side delivers every event to every window through
+// `__ZQ_EVENT__`, so no round trip is needed to subscribe.
+const listeners = new Map<string, Set<EventHandler<unknown>>>();
+
+function dispatch(name: string, payload: unknown): void {
+  const handlers = listeners.get(name);
+  if (!handlers) return;
+  for (const handler of [...handlers]) {
+    try {
+      handler({ event: name, payload });
+    } catch (error) {
+      console.error(`[bridge] listener for "${name}" failed:`, error);
+    }
+  }
+}
+
+function dispatchJson(name: string, payloadJson: string): void {
+  let payload: unknown;
+  try {
+    payload = payloadJson === '' ? null : JSON.parse(payloadJson);
+  } catch {
+    console.error(`[bridge] dropped event "${name}" with malformed payload`);
+    return;
+  }
+  dispatch(name, payload);
+}
+
+let shimSource: EventSource | null = null;
+
+function ensureEventSource(): void {
+  if (typeof window === 'undefined') return;
+  if (window.__ZQ_EVENT__ !== dispatchJson) {
+    window.__ZQ_EVENT__ = dispatchJson;
+  }
+  if (isShellWebview() || shimSource || typeof EventSource === 'undefined') return;
+  shimSource = new EventSource(`${SHIM_EVENTS_PATH}?label=${encodeURIComponent(windowLabel())}`);
+  shimSource.onmessage = (message: MessageEvent<string>) => {
+    try {
+      const { event, payload } = JSON.parse(message.data) as { event: string; payload: unknown };
+      if (typeof event === 'string') dispatch(event, payload);
+    } catch {
+      console.error('[bridge] dropped malformed shim event');
+    }
+  };
+}
+
+ensureEventSource();
+
+export function listen<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
+  ensureEventSource();
+  let set = listeners.get(event);
+  if (!set) {
+    set = new Set();
+    listeners.set(event, set);
+  }
+  const entry = handler as EventHandler<unknown>;
+  set.add(entry);
+  return Promise.resolve(() => {
+    const current = listeners.get(event);
+    current?.delete(entry);
+    if (current && current.size === 0) listeners.delete(event);
+  });
+}
+
+/** Sends an event to every window of the application (this one included, by the native side). */
+export function emit(event: string, payload?: unknown): Promise<void> {
+  return invoke<void>('plugin:event|emit', { event, payload: payload ?? null });
+}
+
+export interface AppWindow {
+  readonly label: string;
+  minimize(): Promise<void>;
+  maximize(): Promise<void>;
+  unmaximize(): Promise<void>;
+  toggleMaximize(): Promise<void>;
+  isMaximized(): Promise<boolean>;
+  close(): Promise<void>;
+  startDragging(): Promise<void>;
+  setDecorations(decorations: boolean): Promise<void>;
+  show(): Promise<void>;
+  unminimize(): Promise<void>;
+  setFocus(): Promise<void>;
+  setZoom(factor: number): Promise<void>;
+}
+
+export function currentWindow(): AppWindow {
+  const label = windowLabel();
+  const win = (name: string, extra: Record<string, unknown> = {}) =>
+    invoke<void>(`plugin:window|${name}`, { label, ...extra });
+  return {
+    label,
+    minimize: () => win('minimize'),
+    maximize: () => win('maximize'),
+    unmaximize: () => win('unmaximize'),
+    toggleMaximize: () => win('internal_toggle_maximize'),
+    isMaximized: () => invoke<boolean>('plugin:window|is_maximized', { label }),
+    close: () => win('close'),
+    startDragging: () => win('start_dragging'),
+    setDecorations: (decorations) => win('set_decorations', { value: decorations }),
+    show: () => win('show'),
+    unminimize: () => win('unminimize'),
+    setFocus: () => win('set_focus'),
+    setZoom: (factor) => invoke<void>('plugin:webview|set_webview_zoom', { label, value: factor }),
+  };
+}
+
+/** Test hook: forgets all listeners and the shim connection. */
+export function resetBridgeForTests(): void {
+  listeners.clear();
+  shimSource?.close();
+  shimSource = null;
+}

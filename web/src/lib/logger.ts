@@ -1,0 +1,117 @@
+import pino, { type Logger } from 'pino';
+import { redactSensitiveArgs, scrubAuthFromText } from './redact';
+
+export type LogLevel = 'trace' | 'debug' | 'info' | 'warn' | 'error' | 'fatal';
+export type LogSink = (
+  level: LogLevel,
+  message: string,
+  attributes: Record<string, unknown> | undefined,
+) => void;
+
+// Where info-and-above records go besides the console; error reporting installs itself here.
+let sink: LogSink | null = null;
+
+export function setLogSink(next: LogSink | null): void {
+  sink = next;
+}
+
+// Traced native commands currently in flight; a log line carries a trace id only when exactly one
+// is running, since with several we cannot tell which one it belongs to.
+const inFlightTraces = new Map<string, number>();
+
+export function noteTracedCommandStarted(traceId: string): void {
+  inFlightTraces.set(traceId, (inFlightTraces.get(traceId) ?? 0) + 1);
+}
+
+export function noteTracedCommandFinished(traceId: string): void {
+  const count = inFlightTraces.get(traceId) ?? 0;
+  if (count <= 1) inFlightTraces.delete(traceId);
+  else inFlightTraces.set(traceId, count - 1);
+}
+
+function singleInFlightTrace(): string | undefined {
+  let total = 0;
+  let only: string | undefined;
+  for (const [id, count] of inFlightTraces) {
+    total += count;
+    only = id;
+  }
+  return total === 1 ? only : undefined;
+}
+
+function isPlainObject(value: unknown): value is Record<string, unknown> {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return false;
+  const proto = Object.getPrototypeOf(value) as unknown;
+  return proto === Object.prototype || proto === null;
+}
+
+function argumentText(value: unknown): string {
+  if (value instanceof Error) return `${value.name}: ${value.message}`;
+  if (typeof value === 'string') return value;
+  if (
+    value === null ||
+    value === undefined ||
+    typeof value === 'number' ||
+    typeof value === 'boolean' ||
+    typeof value === 'bigint'
+  ) {
+    return String(value);
+  }
+  try {
+    const json = JSON.stringify(value);
+    return json === undefined ? String(value) : json;
+  } catch {
+    return String(value);
+  }
+}
+
+/** Builds the forwarded form of one record: the message text and the merged attributes. */
+export function buildTransmittedRecord(
+  args: readonly unknown[],
+  bindings: readonly Record<string, unknown>[],
+): { message: string; attributes: Record<string, unknown> | undefined } {
+  const redacted = args.map((arg) => redactSensitiveArgs(arg));
+  const message = scrubAuthFromText(redacted.map(argumentText).join(' '));
+  const attributes: Record<string, unknown> = {};
+  for (const arg of redacted) {
+    if (isPlainObject(arg)) Object.assign(attributes, arg);
+  }
+  const traceId = singleInFlightTrace();
+  if (traceId) attributes.trace_id = traceId;
+  for (const binding of bindings) {
+    if (typeof binding.module === 'string') attributes.module = binding.module;
+  }
+  return { message, attributes: Object.keys(attributes).length > 0 ? attributes : undefined };
+}
+
+const LEVELS: readonly LogLevel[] = ['trace', 'debug', 'info', 'warn', 'error', 'fatal'];
+
+function toLevel(label: string): LogLevel {
+  return (LEVELS as readonly string[]).includes(label) ? (label as LogLevel) : 'info';
+}
+
+export const logger: Logger = pino({
+  level: __ZQ_DEV_BUILD__ ? 'debug' : 'info',
+  browser: {
+    asObject: false,
+    transmit: {
+      level: 'info',
+      send(level, logEvent) {
+        if (!sink) return;
+        const bindings = (logEvent.bindings ?? []) as Record<string, unknown>[];
+        const { message, attributes } = buildTransmittedRecord(logEvent.messages, bindings);
+        sink(toLevel(level), message, attributes);
+      },
+    },
+  },
+});
+
+/** A child logger for one module; its name reaches error reporting as the attribute `module`. */
+export function createLogger(module: string): Logger {
+  return logger.child({ module });
+}
+
+export function resetLoggerStateForTests(): void {
+  inFlightTraces.clear();
+  sink = null;
+}

@@ -1,0 +1,32 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { Provider } from 'react-redux';
+import { useTranslation } from 'react-i18next';
+import '@/i18n';
+import '@/styles/fonts';
+import { store } from '@/store';
+import '@/styles/index.css';
+import { initializeWindowUi } from '@/lib/window-ui';
+
+initializeWindowUi();
+
+function QuickPanel() {
+  const { t } = useTranslation();
+  return (
+    <div
+      className="bg-card/95 m-2 flex h-[calc(100%-1rem)] flex-col rounded-2xl border p-4 shadow-xl"
+      data-testid="quick-panel"
+    >
+      <h1 className="text-ui-section font-semibold">{t('nav.history')}</h1>
+      <p className="text-ui-body text-muted-foreground">{t('common.notAvailableYet')}</p>
+    </div>
+  );
+}
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <Provider store={store}>
+      <QuickPanel />
+    </Provider>
+  </StrictMode>,
+);

@@ -1,0 +1,81 @@
+/**
+ * The main page's start-up module: everything that runs before the first render, in order.
+ * Importing the store and the language set-up creates both before any step below.
+ */
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { Provider } from 'react-redux';
+import '@/i18n';
+import '@/styles/fonts';
+import { store } from '@/store';
+import './styles/index.css';
+import { App } from '@/components/app/App';
+import { MainWindowReady } from '@/components/app/MainWindowReady';
+import { connectDaemonWs, registerDaemonLifecycleListeners } from '@/bootstrap/daemon-connection';
+import { initializeWindowTheme } from '@/bootstrap/stand-ins';
+import { commands } from '@/lib/commands';
+import {
+  applyDiagnosticDeviceContext,
+  DiagnosticsErrorBoundary,
+  initializeDiagnostics,
+} from '@/lib/diagnostics';
+import { initializeWebviewContextMenu } from '@/lib/scrollbar';
+import { initializeWindowFrame } from '@/lib/window-frame';
+import { initializeWindowUi } from '@/lib/window-ui';
+
+const moduleStart = performance.now();
+function mark(label: string): void {
+  console.log(`[StartupTiming] ${label} t=${Math.round(performance.now() - moduleStart)}ms`);
+}
+
+initializeWebviewContextMenu();
+initializeDiagnostics();
+
+commands
+  .getDeviceMeta()
+  .then(applyDiagnosticDeviceContext)
+  .catch((error: unknown) => console.warn('[diagnostics] failed to attach device meta:', error));
+
+mark('startup module evaluated');
+if (document.readyState === 'loading') {
+  document.addEventListener('DOMContentLoaded', () => mark('DOMContentLoaded'), { once: true });
+} else {
+  mark('DOMContentLoaded');
+}
+if (document.readyState === 'complete') mark('window load');
+else window.addEventListener('load', () => mark('window load'), { once: true });
+
+initializeWindowUi();
+
+const framePromise = initializeWindowFrame();
+const themePromise = initializeWindowTheme().catch((error: unknown) =>
+  console.warn('[theme] window theme set-up failed:', error),
+);
+
+connectDaemonWs().catch((error: unknown) => console.error('[main] daemon WS bootstrap failed:', error));
+registerDaemonLifecycleListeners().catch((error: unknown) =>
+  console.error('[main] daemon shutdown listener registration failed:', error),
+);
+
+void Promise.all([framePromise, themePromise]).then(() => {
+  mark('render requested');
+  const root = document.getElementById('root');
+  if (!root) throw new Error('missing #root');
+  createRoot(root).render(
+    <StrictMode>
+      <Provider store={store}>
+        <DiagnosticsErrorBoundary
+          fallback={
+            <>
+              <p className="p-6">Something went wrong.</p>
+              <MainWindowReady />
+            </>
+          }
+        >
+          <App />
+          <MainWindowReady />
+        </DiagnosticsErrorBoundary>
+      </Provider>
+    </StrictMode>,
+  );
+});

@@ -1,0 +1,29 @@
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { useTranslation } from 'react-i18next';
+import '@/i18n';
+import '@/styles/fonts';
+import '@/styles/index.css';
+import { initializeWindowUi } from '@/lib/window-ui';
+
+initializeWindowUi();
+
+function Updater() {
+  const { t } = useTranslation();
+  return (
+    <div
+      className="bg-background flex h-full flex-col items-center justify-center gap-2 p-6"
+      data-testid="updater"
+    >
+      <img src="/morvessa.svg" alt="" className="size-12" />
+      <h1 className="text-ui-title font-semibold">Morvessa</h1>
+      <p className="text-ui-body text-muted-foreground">{t('common.notAvailableYet')}</p>
+    </div>
+  );
+}
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <Updater />
+  </StrictMode>,
+);

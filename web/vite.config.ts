@@ -1,0 +1,43 @@
+import { resolve } from 'node:path';
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
+
+const root = import.meta.dirname;
+
+export default defineConfig(({ mode }) => ({
+  plugins: [react(), tailwindcss()],
+  resolve: {
+    alias: [
+      { find: '@', replacement: resolve(root, 'src') },
+      // Page code always runs the browser build of the logger, in tests too.
+      { find: /^pino$/, replacement: 'pino/browser.js' },
+    ],
+  },
+  define: {
+    // Build-time settings of error reporting; empty endpoint means reporting is off entirely.
+    __ZQ_DIAGNOSTICS_DSN__: JSON.stringify(process.env.ZQ_DIAGNOSTICS_DSN ?? ''),
+    __ZQ_APP_VERSION__: JSON.stringify(process.env.npm_package_version ?? '0.0.0'),
+    __ZQ_DEV_BUILD__: JSON.stringify(mode === 'development'),
+    __ZQ_AUTOMATION_BUILD__: JSON.stringify(process.env.ZQ_AUTOMATION_BUILD === '1'),
+  },
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    sourcemap: true,
+    assetsDir: 'assets',
+    rollupOptions: {
+      input: {
+        main: resolve(root, 'index.html'),
+        'quick-panel': resolve(root, 'quick-panel.html'),
+        updater: resolve(root, 'updater.html'),
+      },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    setupFiles: ['./src/test/setup.ts'],
+    include: ['src/**/*.test.{ts,tsx}'],
+    restoreMocks: true,
+  },
+}));
