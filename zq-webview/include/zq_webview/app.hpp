@@ -63,6 +63,8 @@ public:
 
     const std::string& label() const;
     bool valid() const;  // not destroyed
+    // Identity of the underlying window: equal for handles of the same window.
+    const void* id() const { return state_.get(); }
 
     void show();
     void hide();

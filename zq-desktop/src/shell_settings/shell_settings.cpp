@@ -1,0 +1,226 @@
+#include "zq_desktop/shell_settings/shell_settings.hpp"
+
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/json.hpp>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <zq_json/document.hpp>
+
+namespace zq_desktop::shell_settings {
+
+namespace json = boost::json;
+
+namespace {
+
+// Every reader reports errors as text; the first one ends the parse.
+struct Failure {
+    std::string text;
+};
+
+std::string kind_of(const json::value& v) {
+    switch (v.kind()) {
+        case json::kind::null: return "null";
+        case json::kind::bool_: return "a boolean";
+        case json::kind::string: return "a string";
+        case json::kind::array: return "a sequence";
+        case json::kind::object: return "a map";
+        default: return "a number";
+    }
+}
+
+[[noreturn]] void wrong_type(const json::value& v, const char* expected) {
+    throw Failure{"invalid type: " + kind_of(v) + ", expected " + expected};
+}
+
+bool read_bool(const json::value& v) {
+    if (!v.is_bool()) wrong_type(v, "a boolean");
+    return v.as_bool();
+}
+
+template <class E, size_t N>
+E read_enum(const json::value& v, const std::pair<const char*, E> (&names)[N], const char* what) {
+    if (!v.is_string()) wrong_type(v, what);
+    for (const auto& [name, value] : names)
+        if (v.as_string() == name) return value;
+    std::string expected;
+    for (size_t i = 0; i < N; ++i) expected += std::string(i ? ", `" : "`") + names[i].first + "`";
+    throw Failure{"unknown variant `" + std::string(v.as_string()) + "`, expected one of " +
+                  expected};
+}
+
+constexpr std::pair<const char*, StartupMode> kStartupModes[] = {
+    {"normal", StartupMode::normal},
+    {"silent", StartupMode::silent},
+    {"lightweight", StartupMode::lightweight}};
+constexpr std::pair<const char*, QuickPanelPosition> kPositions[] = {
+    {"center", QuickPanelPosition::center}, {"follow_cursor", QuickPanelPosition::follow_cursor}};
+constexpr std::pair<const char*, QuickPanelDoubleTapModifier> kModifiers[] = {
+    {"disabled", QuickPanelDoubleTapModifier::disabled},
+    {"alt", QuickPanelDoubleTapModifier::alt},
+    {"control", QuickPanelDoubleTapModifier::control},
+    {"meta", QuickPanelDoubleTapModifier::meta}};
+
+using FieldReader = std::function<void(const json::value&)>;
+struct FieldSpec {
+    const char* name;
+    FieldReader read;
+};
+
+// A record as an object (any order, unknown members skipped, a repeated member refused) or as a
+// positional array (missing trailing elements keep their defaults).
+void read_record(const json::value& v, const std::string& pointer,
+                 const std::vector<std::string>& repeated, std::vector<FieldSpec> fields,
+                 const char* what) {
+    if (v.is_array()) {
+        const auto& arr = v.as_array();
+        if (arr.size() > fields.size())
+            throw Failure{"invalid length " + std::to_string(arr.size()) + ", expected " + what +
+                          " with " + std::to_string(fields.size()) + " elements"};
+        for (size_t i = 0; i < arr.size(); ++i) fields[i].read(arr[i]);
+        return;
+    }
+    if (!v.is_object()) wrong_type(v, what);
+    for (const auto& field : fields) {
+        std::string member = pointer;
+        zq_json::append_pointer_token(member, field.name);
+        if (std::find(repeated.begin(), repeated.end(), member) != repeated.end())
+            throw Failure{std::string("duplicate field `") + field.name + "`"};
+        if (auto* value = v.as_object().if_contains(field.name)) field.read(*value);
+    }
+}
+
+ShortcutKey read_shortcut(const json::value& v) {
+    ShortcutKey key;
+    if (v.is_string()) {
+        key.keys.emplace_back(v.as_string());
+        return key;
+    }
+    if (v.is_array()) {
+        key.chord = true;
+        for (const auto& item : v.as_array()) {
+            if (!item.is_string()) wrong_type(item, "a string");
+            key.keys.emplace_back(item.as_string());
+        }
+        return key;
+    }
+    throw Failure{"data did not match any variant of untagged enum ShortcutKeyDto"};
+}
+
+}  // namespace
+
+zq::Result<StoredSettings, std::string> parse_stored_settings(std::string_view text) {
+    auto doc = zq_json::parse_document(text);
+    if (!doc) return zq::fail(doc.error());
+    StoredSettings s;
+    const auto& rep = doc->repeated;
+    try {
+        read_record(
+            doc->root, "", rep,
+            {{"general",
+              [&](const json::value& v) {
+                  read_record(v, "/general", rep,
+                              {{"auto_start", [&](auto& x) { s.general.auto_start = read_bool(x); }},
+                               {"startup_mode",
+                                [&](auto& x) {
+                                    s.general.startup_mode =
+                                        read_enum(x, kStartupModes, "enum StartupMode");
+                                }},
+                               {"language",
+                                [&](const json::value& x) {
+                                    if (x.is_null()) s.general.language.reset();
+                                    else if (x.is_string())
+                                        s.general.language = std::string(x.as_string());
+                                    else wrong_type(x, "a string");
+                                }}},
+                              "struct StoredGeneralSettings");
+              }},
+             {"sync",
+              [&](const json::value& v) {
+                  read_record(
+                      v, "/sync", rep,
+                      {{"sync_enabled", [&](auto& x) { s.sync.sync_enabled = read_bool(x); }}},
+                      "struct StoredSyncSettings");
+              }},
+             {"quick_panel",
+              [&](const json::value& v) {
+                  read_record(v, "/quick_panel", rep,
+                              {{"enabled", [&](auto& x) { s.quick_panel.enabled = read_bool(x); }},
+                               {"position",
+                                [&](auto& x) {
+                                    s.quick_panel.position =
+                                        read_enum(x, kPositions, "enum QuickPanelPosition");
+                                }},
+                               {"double_tap_modifier",
+                                [&](auto& x) {
+                                    s.quick_panel.double_tap_modifier = read_enum(
+                                        x, kModifiers, "enum QuickPanelDoubleTapModifier");
+                                }}},
+                              "struct StoredQuickPanelSettings");
+              }},
+             {"keyboard_shortcuts",
+              [&](const json::value& v) {
+                  if (!v.is_object()) wrong_type(v, "a map");
+                  // Boost.JSON keeps the last of repeated keys: a later action id replaces the
+                  // earlier one, as intended for this map.
+                  for (const auto& [action, key] : v.as_object())
+                      s.keyboard_shortcuts[std::string(action)] = read_shortcut(key);
+              }}},
+            "struct StoredSettings");
+    } catch (const Failure& f) {
+        return zq::fail(f.text);
+    }
+    return s;
+}
+
+StartupSettings to_startup(const StoredSettings& s) {
+    StartupSettings out;
+    out.language = s.general.language.value_or("");
+    out.auto_start = s.general.auto_start;
+    out.start_hidden = s.general.startup_mode != StartupMode::normal;
+    out.silent_start = s.general.startup_mode == StartupMode::silent;
+    out.sync_enabled = s.sync.sync_enabled;
+    out.enabled = s.quick_panel.enabled;
+    out.position = s.quick_panel.position;
+    out.double_tap_modifier = s.quick_panel.double_tap_modifier;
+    out.keyboard_shortcuts = s.keyboard_shortcuts;
+    return out;
+}
+
+zq::Result<StartupSettings, std::string> read_shell_settings(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return StartupSettings{};
+    if (std::filesystem::is_directory(path, ec))
+        return zq::fail("Is a directory (os error 21): " + path.string());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return zq::fail("failed to read " + path.string() + ": " + std::strerror(errno));
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return zq::fail("failed to read " + path.string());
+    auto stored = parse_stored_settings(buffer.str());
+    if (!stored) return zq::fail(std::move(stored).error());
+    return to_startup(*stored);
+}
+
+boost::asio::awaitable<zq::Result<StartupSettings, std::string>> load_shell_settings(
+    boost::asio::thread_pool& blocking, std::filesystem::path path) {
+    auto executor = co_await boost::asio::this_coro::executor;
+    co_return co_await boost::asio::async_initiate<
+        const boost::asio::use_awaitable_t<>&, void(zq::Result<StartupSettings, std::string>)>(
+        [&blocking, path = std::move(path), executor](auto handler) mutable {
+            boost::asio::post(blocking, [handler = std::move(handler), path, executor]() mutable {
+                auto result = read_shell_settings(path);
+                boost::asio::post(executor, [handler = std::move(handler),
+                                             result = std::move(result)]() mutable {
+                    std::move(handler)(std::move(result));
+                });
+            });
+        },
+        boost::asio::use_awaitable);
+}
+
+}  // namespace zq_desktop::shell_settings

@@ -1,0 +1,36 @@
+#pragma once
+// The shell's asynchronous runtime: a small pool of worker threads running Asio coroutines, and a
+// separate pool for blocking work (file reads, dialogs). Registered as managed state.
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace zq_shell::app {
+
+class AsyncRuntime {
+public:
+    explicit AsyncRuntime(unsigned workers = 4, unsigned blocking_threads = 4);
+    ~AsyncRuntime();
+    AsyncRuntime(const AsyncRuntime&) = delete;
+    AsyncRuntime& operator=(const AsyncRuntime&) = delete;
+
+    boost::asio::any_io_executor executor() { return io_.get_executor(); }
+    boost::asio::io_context& io() { return io_; }
+    boost::asio::thread_pool& blocking() { return blocking_; }
+
+    // Ends the workers; pending coroutines are dropped. Must run before the GTK loop is left, or
+    // a coroutine waiting for the main thread never resumes.
+    void stop();
+
+private:
+    boost::asio::io_context io_;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
+    boost::asio::thread_pool blocking_;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace zq_shell::app
