@@ -32,13 +32,33 @@ Civil to_civil(TimePoint time) {
                  static_cast<unsigned>(hms.subseconds().count())};
 }
 
+void append_digits(unsigned value, int width, char*& p) {
+    for (int i = width - 1; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    p += width;
+}
+
 void append_stamp(TimePoint time, char date_time_separator, bool zone, std::string& out) {
     auto c = to_civil(time);
-    char buf[40];
-    int n = std::snprintf(buf, sizeof buf, "%04d-%02u-%02u%c%02u:%02u:%02u.%03u%s", c.year, c.month,
-                          c.day, date_time_separator, c.hour, c.minute, c.second, c.millis,
-                          zone ? "Z" : "");
-    out.append(buf, static_cast<size_t>(n));
+    char buf[32];
+    char* p = buf;
+    append_digits(static_cast<unsigned>(c.year), 4, p);
+    *p++ = '-';
+    append_digits(c.month, 2, p);
+    *p++ = '-';
+    append_digits(c.day, 2, p);
+    *p++ = date_time_separator;
+    append_digits(c.hour, 2, p);
+    *p++ = ':';
+    append_digits(c.minute, 2, p);
+    *p++ = ':';
+    append_digits(c.second, 2, p);
+    *p++ = '.';
+    append_digits(c.millis, 3, p);
+    if (zone) *p++ = 'Z';
+    out.append(buf, static_cast<size_t>(p - buf));
 }
 
 // One name/value pair kept as offsets into a per-thread arena, so a line needs no allocation once

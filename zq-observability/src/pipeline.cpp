@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
+#include <vector>
 
 #include "zq_observability/format.hpp"
 
@@ -15,7 +17,15 @@ std::atomic<int> g_min_enabled_level{static_cast<int>(LevelFilter::off)};
 
 namespace {
 
-std::atomic<std::shared_ptr<const Pipeline>> g_default;
+// Emitting threads read the installed pipeline through a plain atomic pointer: no reference
+// counting on the hot path. A removed pipeline is never freed (an emitter may still be inside it);
+// its writer has been shut down and its file closed, so what stays is a few filters.
+std::atomic<const Pipeline*> g_default{nullptr};
+std::mutex g_install_mutex;
+std::vector<std::shared_ptr<const Pipeline>>& pipelines_kept() {
+    static auto* kept = new std::vector<std::shared_ptr<const Pipeline>>();
+    return *kept;
+}
 
 std::string& line_buffer() {
     thread_local std::string buffer;
@@ -69,33 +79,34 @@ void Pipeline::dispatch(const Event& event) const {
 }
 
 zq::Status<std::string> install_default(std::shared_ptr<const Pipeline> pipeline) {
-    std::shared_ptr<const Pipeline> expected;
-    const auto most = pipeline->most_verbose();
-    if (!g_default.compare_exchange_strong(expected, std::move(pipeline))) {
+    std::lock_guard lock(g_install_mutex);
+    if (g_default.load() != nullptr) {
         return zq::fail(std::string("a global default trace dispatcher has already been set"));
     }
+    const auto most = pipeline->most_verbose();
+    g_default.store(pipeline.get());
+    pipelines_kept().push_back(std::move(pipeline));
     detail::g_min_enabled_level.store(static_cast<int>(most), std::memory_order_relaxed);
     return zq::ok();
 }
 
 void uninstall_default(const Pipeline* pipeline) {
-    auto current = g_default.load();
-    if (current.get() != pipeline) return;
-    if (g_default.compare_exchange_strong(current, nullptr)) {
-        detail::g_min_enabled_level.store(static_cast<int>(LevelFilter::off),
-                                          std::memory_order_relaxed);
-    }
+    std::lock_guard lock(g_install_mutex);
+    if (g_default.load() != pipeline || pipeline == nullptr) return;
+    g_default.store(nullptr);
+    detail::g_min_enabled_level.store(static_cast<int>(LevelFilter::off),
+                                      std::memory_order_relaxed);
 }
 
 namespace detail {
 void dispatch(const Event& event) {
-    if (auto pipeline = g_default.load()) pipeline->dispatch(event);
+    if (const auto* pipeline = g_default.load(std::memory_order_acquire)) pipeline->dispatch(event);
 }
 }  // namespace detail
 
 bool enabled(Level level, std::string_view target) {
-    auto pipeline = g_default.load();
-    return pipeline && pipeline->enabled(level, target);
+    const auto* pipeline = g_default.load(std::memory_order_acquire);
+    return pipeline != nullptr && pipeline->enabled(level, target);
 }
 
 }  // namespace zq_observability

@@ -103,6 +103,11 @@ void append_json_string(std::string_view text, std::string& out) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
+        // Copy the run of characters that need no escaping in one go.
+        const auto* run = p;
+        while (p < end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\') ++p;
+        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+        if (p == end) break;
         unsigned char c = *p;
         if (c >= 0x80) {
             if (size_t n = utf8_sequence(p, end)) {
@@ -136,14 +141,10 @@ void append_json_string(std::string_view text, std::string& out) {
             case '\f':
                 out += "\\f";
                 break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += hex[c >> 4];
-                    out += hex[c & 0x0F];
-                } else {
-                    out += static_cast<char>(c);
-                }
+            default: {
+                const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0x0F]};
+                out.append(escaped, sizeof escaped);
+            }
         }
         ++p;
     }

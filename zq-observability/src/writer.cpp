@@ -125,7 +125,9 @@ std::error_code AppendFileWriter::write(std::string_view chunk) {
 
 NonBlockingWriter::NonBlockingWriter(std::unique_ptr<LineSink> sink, size_t capacity)
     : sink_(std::move(sink)), capacity_(capacity) {
-    queue_.reserve(std::min<size_t>(capacity_, 1024));
+    // Reserved up front so that no emitting thread ever reallocates the queue while holding the
+    // lock; pages are only touched as lines arrive.
+    queue_.reserve(capacity_);
     worker_ = std::thread([this] { run(); });
 }
 
@@ -134,17 +136,17 @@ NonBlockingWriter::~NonBlockingWriter() {
 }
 
 bool NonBlockingWriter::try_write(std::string line) {
-    bool was_empty;
+    bool wake;
     {
         std::lock_guard lock(mutex_);
         if (stopping_ || queue_.size() >= capacity_) {
             dropped_.fetch_add(1, std::memory_order_relaxed);
             return false;
         }
-        was_empty = queue_.empty();
         queue_.push_back(std::move(line));
+        wake = queue_.size() == 1 || queue_.size() == kBatchLines;
     }
-    if (was_empty) wake_.notify_one();
+    if (wake) wake_.notify_one();
     return true;
 }
 
@@ -155,15 +157,21 @@ void NonBlockingWriter::shutdown() {
     }
     wake_.notify_one();
     if (worker_.joinable()) worker_.join();
+    sink_.reset();  // closes the file
 }
 
 void NonBlockingWriter::run() {
     std::vector<std::string> batch;
+    batch.reserve(capacity_);  // swapped with the queue, so it needs the same room
     std::string chunk;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            // Let a busy stream gather into one write instead of waking for every line; an idle
+            // writer still sleeps until the next line.
+            wake_.wait_for(lock, kGatherTime,
+                           [this] { return stopping_ || queue_.size() >= kBatchLines; });
             if (queue_.empty() && stopping_) return;
             batch.swap(queue_);
         }

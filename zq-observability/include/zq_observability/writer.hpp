@@ -87,6 +87,8 @@ class NonBlockingWriter {
     void shutdown();
 
   private:
+    static constexpr std::size_t kBatchLines = 512;
+    static constexpr std::chrono::milliseconds kGatherTime{5};
     void run();
 
     std::unique_ptr<LineSink> sink_;
