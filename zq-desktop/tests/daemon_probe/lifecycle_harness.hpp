@@ -3,6 +3,7 @@
 // recorder, and a temporary home whose records the code under test and any daemon it starts share.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "zq_daemon_process/diag.hpp"
+#include "zq_daemon_process/process.hpp"
 #include "zq_daemon_process/records.hpp"
 #include "zq_desktop/daemon_probe/wait_clock.hpp"
 
@@ -157,5 +159,44 @@ inline std::string conn_json(std::uint32_t pid, const std::string& host, std::ui
     return R"({"format":1,"host":")" + host + R"(","port":)" + std::to_string(port) +
            R"(,"token":")" + token + R"(","pid":)" + std::to_string(pid) + R"(,"startedAtMs":1})";
 }
+
+}  // namespace lifecycle_test
+
+namespace lifecycle_test {
+
+// The folder holding the stand-in daemon's executable, searched as PATH by spawning tests.
+inline std::string stand_in_bin_dir() {
+    return fs::path(ZQ_FAKE_DAEMON_PATH).parent_path().string();
+}
+
+// Where spawning tests look for `dezuvov`: only the stand-in's folder, never beside the test.
+inline zq_daemon_process::BinarySearch stand_in_search() {
+    return {fs::temp_directory_path() / "zq-no-sibling" / "morvessa", stand_in_bin_dir(),
+            std::nullopt};
+}
+
+// Stops every daemon a test caused to be spawned (they are not our children).
+class SpawnedDaemons {
+  public:
+    explicit SpawnedDaemons(fs::path data_dir) : data_dir_(std::move(data_dir)) {}
+    ~SpawnedDaemons() {
+        note_current();
+        for (auto pid : pids_) {
+            if (pid > 0) kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
+    // Remembers the daemon the process record names right now.
+    std::optional<std::uint32_t> note_current() {
+        auto meta = zq_daemon_process::read_pid_metadata_at(data_dir_ / ".daemon-pid");
+        if (!meta || !meta->has_value()) return std::nullopt;
+        pids_.push_back((*meta)->pid);
+        return (*meta)->pid;
+    }
+    void keep_out(std::uint32_t pid) { std::erase(pids_, pid); }
+
+  private:
+    fs::path data_dir_;
+    std::vector<std::uint32_t> pids_;
+};
 
 }  // namespace lifecycle_test
