@@ -43,6 +43,19 @@ void App::emit(const std::string& event, const json::value& payload) {
     backend_->post_to_main([this, event, text = std::move(text)] {
         for (auto& state : backend_->windows())
             if (!state->destroyed) backend_->deliver_event(*state, event, text);
+        const auto listeners = listeners_;  // a listener may add listeners
+        for (auto& [name, listener] : listeners)
+            if (name == event) listener(text);
+    });
+}
+
+void App::listen(const std::string& event, EventListener listener) {
+    if (backend_->on_main_thread()) {
+        listeners_.emplace_back(event, std::move(listener));
+        return;
+    }
+    backend_->post_to_main([this, event, listener = std::move(listener)]() mutable {
+        listeners_.emplace_back(event, std::move(listener));
     });
 }
 

@@ -130,7 +130,7 @@ boost::asio::awaitable<void> listen_for_ctrl_c(zq_webview::App& app) {
     if (!ec) signals.add(SIGTERM, ec);
     if (ec) {
         log::warn(kTarget, "failed to listen for Ctrl-C; daemon may orphan on console close",
-                  {{"error", ec}});
+                  {{"error", log::ErrorText{ec.message()}}});
         co_return;
     }
     auto [wait_error, signal] =

@@ -159,6 +159,11 @@ public:
     void emit_to(const std::string& label, const std::string& event,
                  const boost::json::value& payload);
 
+    // Native listeners of application events (from pages or from the shell), run on the main
+    // thread with the event's payload as JSON text.
+    using EventListener = std::function<void(const std::string& payload_json)>;
+    void listen(const std::string& event, EventListener listener);
+
     // Ask the loop to end with this exit code; the exit-requested handler may prevent it.
     void request_exit(int code);
     // Start a fresh copy of this process once this one has released its single-instance socket,
@@ -193,6 +198,7 @@ private:
     std::shared_ptr<Backend> backend_;
     std::shared_ptr<const Context> context_;
     std::function<void()> before_restart_;
+    std::vector<std::pair<std::string, EventListener>> listeners_;  // main thread only
     bool exiting_ = false;
     bool restart_pending_ = false;
     StateRegistry states_;

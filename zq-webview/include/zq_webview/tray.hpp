@@ -1,0 +1,52 @@
+#pragma once
+// A tray icon with a menu (StatusNotifierItem through libayatana-appindicator). Menu work runs on
+// the main thread.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <zq/result.hpp>
+
+#include "zq_webview/context.hpp"
+
+namespace zq_webview {
+
+struct MenuEntry {
+    enum class Kind { Item, Submenu, Separator };
+    Kind kind = Kind::Item;
+    std::string id;  // empty for separators and placeholders
+    std::string text;
+    bool enabled = true;
+    std::vector<MenuEntry> children;  // Submenu
+};
+
+struct TraySpec {
+    std::string id;
+    std::string tooltip;
+    std::optional<Icon> icon;
+    std::vector<MenuEntry> menu;
+    std::function<void(const std::string& item_id)> on_menu;
+    std::function<void()> on_activate;  // left click
+};
+
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    virtual zq::Status<std::string> set_text(const std::string& item_id, const std::string& text) = 0;
+    virtual zq::Status<std::string> set_enabled(const std::string& item_id, bool enabled) = 0;
+    // Replaces the children of a submenu.
+    virtual zq::Status<std::string> set_submenu(const std::string& submenu_id,
+                                                std::vector<MenuEntry> children) = 0;
+    // What the menu shows now (for tests and diagnostics).
+    virtual std::vector<MenuEntry> menu() const = 0;
+};
+
+// True when a tray host (a StatusNotifierWatcher) answers on the session bus.
+bool tray_host_available();
+
+// Fails when there is no tray host or the icon cannot be created.
+zq::Result<std::unique_ptr<TrayIcon>, std::string> create_tray(TraySpec spec,
+                                                               const std::string& cache_dir);
+
+}  // namespace zq_webview
