@@ -1,10 +1,18 @@
 #include "zq_observability/shell_start.hpp"
 
 #include <algorithm>
+#include <fstream>
 
 #include "zq_platform/device_id.hpp"
 
 namespace zq_observability {
+
+std::vector<std::string> process_arguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(std::move(arg));
+    return args;
+}
 
 bool is_quick_panel_launch(std::span<const std::string_view> args) {
     return std::find(args.begin(), args.end(), "--quick-panel") != args.end();
@@ -34,6 +42,12 @@ zq::Result<ShellStartBasics, StartError> prepare_shell_start(std::span<const std
     }
     basics.device_id = std::move(*device_id);
     return basics;
+}
+
+zq::Result<ShellStartBasics, StartError> prepare_shell_start() {
+    const auto owned = process_arguments();
+    const std::vector<std::string_view> args(owned.begin(), owned.end());
+    return prepare_shell_start(args);
 }
 
 }  // namespace zq_observability

@@ -73,3 +73,14 @@ TEST_F(ShellStart, Failures) {
 
 }  // namespace
 }  // namespace zq_observability
+
+namespace zq_observability {
+namespace {
+TEST(ProcessArguments, StartWithTheProgram) {
+    auto args = process_arguments();
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(std::filesystem::path(args.front()).filename(),
+              zq_platform::current_executable_path()->filename());
+}
+}  // namespace
+}  // namespace zq_observability

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zq/result.hpp"
 #include "zq_observability/init.hpp"
@@ -28,6 +29,9 @@ struct StartError {
     std::string cause;
 };
 
+// This process's arguments, the program path first (from /proc/self/cmdline); empty if unreadable.
+std::vector<std::string> process_arguments();
+
 // True when any argument (the program path included) is exactly "--quick-panel".
 bool is_quick_panel_launch(std::span<const std::string_view> args);
 
@@ -35,5 +39,7 @@ bool is_quick_panel_launch(std::span<const std::string_view> args);
 // released before returning, so queued lines reach the file.
 zq::Result<ShellStartBasics, StartError> prepare_shell_start(std::span<const std::string_view> args,
                                                              const LoggingOptions& logging = {});
+// The same with this process's own arguments and environment.
+zq::Result<ShellStartBasics, StartError> prepare_shell_start();
 
 }  // namespace zq_observability
