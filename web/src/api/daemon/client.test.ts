@@ -1,0 +1,230 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import * as sdk from '../generated/sdk.gen';
+import { daemonClient, isSessionExpired } from './client';
+import { DaemonApiError } from './errors';
+
+const BASE = 'http://127.0.0.1:7700';
+
+interface SentRequest {
+  method: string;
+  url: URL;
+  body: string | null;
+}
+
+let sessionCalls = 0;
+let sessionReply: () => Promise<string>;
+let sent: SentRequest[];
+let answer: (request: SentRequest) => Response | Promise<Response>;
+
+function tokenReply(token: string) {
+  return async () => JSON.stringify({ ok: true, payload: { token, expiresInSecs: 300, refreshAtSecs: 240 } });
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+  vi.setSystemTime(new Date('2026-01-01T00:00:00Z'));
+  sessionCalls = 0;
+  let n = 0;
+  sessionReply = async () => tokenReply(`tok-${++n}`)();
+  window.__ZQ_IPC__ = {
+    postMessage: (json: string) => {
+      const { cmd } = JSON.parse(json) as { cmd: string };
+      if (cmd !== 'get_daemon_session') return Promise.resolve(JSON.stringify({ ok: true, payload: null }));
+      sessionCalls++;
+      return sessionReply();
+    },
+  };
+  sent = [];
+  answer = () => Response.json({ data: { ok: true }, ts: 1 });
+  vi.stubGlobal('fetch', async (input: Request | string, init?: RequestInit) => {
+    const request = typeof input === 'string' ? new Request(input, init) : input;
+    const body = request.method === 'GET' || request.method === 'HEAD' ? null : await request.text();
+    const record = { method: request.method, url: new URL(request.url), body: body || null };
+    sent.push(record);
+    const response = await answer(record);
+    Object.defineProperty(response, 'url', { value: request.url });
+    return response;
+  });
+});
+
+afterEach(() => {
+  daemonClient.resetForTests();
+  delete window.__ZQ_IPC__;
+  vi.unstubAllGlobals();
+  vi.useRealTimers();
+});
+
+async function started() {
+  daemonClient.initialize({ baseUrl: BASE, wsUrl: 'ws://127.0.0.1:7700/ws' });
+  await daemonClient.refreshSession();
+  sessionCalls = 0;
+}
+
+const getSettings = () => daemonClient.callEnveloped(() => sdk.getSettings({ throwOnError: true }));
+
+describe('before initialisation', () => {
+  it('every operation rejects with the not-initialised error', async () => {
+    const expected = {
+      code: 'INTERNAL_ERROR',
+      message: 'DaemonClient not initialized — call initialize() first',
+    };
+    await expect(daemonClient.refreshSession()).rejects.toMatchObject(expected);
+    await expect(getSettings()).rejects.toMatchObject(expected);
+    await expect(daemonClient.fetchBlob('/x')).rejects.toMatchObject(expected);
+  });
+});
+
+describe('session life cycle', () => {
+  it('refreshes inside the 5 s expiry buffer but not before', async () => {
+    await started();
+    // Moves the clock without firing the periodic timer.
+    vi.setSystemTime(Date.now() + 294_000);
+    await getSettings();
+    expect(sessionCalls).toBe(0);
+    vi.setSystemTime(Date.now() + 1_000);
+    await getSettings();
+    expect(sessionCalls).toBe(1);
+  });
+
+  it('refreshes on wake when less than 30 s remain, and not while hidden', async () => {
+    await started();
+    vi.setSystemTime(Date.now() + 269_000);
+    window.dispatchEvent(new Event('focus'));
+    expect(sessionCalls).toBe(0);
+    vi.setSystemTime(Date.now() + 2_000);
+    const hidden = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    document.dispatchEvent(new Event('visibilitychange'));
+    expect(sessionCalls).toBe(0);
+    hidden.mockRestore();
+    window.dispatchEvent(new Event('online'));
+    expect(sessionCalls).toBe(1);
+  });
+
+  it('refreshes every 240 s whatever the session age', async () => {
+    await started();
+    await vi.advanceTimersByTimeAsync(240_000);
+    expect(sessionCalls).toBe(1);
+    await vi.advanceTimersByTimeAsync(240_000);
+    expect(sessionCalls).toBe(2);
+  });
+
+  it('coalesces two simultaneous 401 replies into one session call, each retrying once', async () => {
+    await started();
+    const firstToken = daemonClient.currentSession!.token;
+    answer = ({ url }) =>
+      url.searchParams.get('auth') === `Session ${firstToken}`
+        ? Response.json({ code: 'unauthorized', message: 'expired' }, { status: 401 })
+        : Response.json({ data: { v: 1 }, ts: 1 });
+    const results = await Promise.all([getSettings(), getSettings()]);
+    expect(results).toEqual([{ v: 1 }, { v: 1 }]);
+    expect(sessionCalls).toBe(1);
+    expect(sent).toHaveLength(4);
+  });
+
+  it('reports a second 401 after the retry, normalised', async () => {
+    await started();
+    answer = () => Response.json({ code: 'unauthorized', message: 'no' }, { status: 401 });
+    await expect(getSettings()).rejects.toMatchObject({ code: 'UNAUTHORIZED', message: '401 on /settings' });
+    expect(sent).toHaveLength(2);
+  });
+
+  it('times out a session call that never answers after 10 s, and tries again later', async () => {
+    daemonClient.initialize({ baseUrl: BASE, wsUrl: '' });
+    sessionReply = () => new Promise(() => {});
+    const first = getSettings();
+    const second = getSettings();
+    const both = Promise.allSettled([first, second]);
+    await vi.advanceTimersByTimeAsync(10_000);
+    const outcomes = await both;
+    for (const outcome of outcomes) {
+      expect(outcome.status).toBe('rejected');
+      expect((outcome as PromiseRejectedResult).reason).toMatchObject({
+        code: 'INTERNAL_ERROR',
+        message: 'Daemon session request timed out after 10000ms',
+      });
+    }
+    expect(sessionCalls).toBe(1);
+    sessionReply = tokenReply('late');
+    await expect(getSettings()).resolves.toEqual({ ok: true });
+    expect(sessionCalls).toBe(2);
+  });
+
+  it('refuses a null session as not available yet and keeps the previous one', async () => {
+    await started();
+    const previous = daemonClient.currentSession;
+    sessionReply = async () => JSON.stringify({ ok: true, payload: null });
+    await expect(daemonClient.refreshSession()).rejects.toMatchObject({
+      code: 'UNAUTHORIZED',
+      message: 'Daemon session is not available yet',
+    });
+    expect(daemonClient.currentSession).toBe(previous);
+  });
+
+  it('passes a native command failure through unchanged', async () => {
+    daemonClient.initialize({ baseUrl: BASE, wsUrl: '' });
+    sessionReply = async () => JSON.stringify({ ok: false, payload: { code: 'Timeout', message: 'slow' } });
+    await expect(daemonClient.refreshSession()).rejects.toEqual({ code: 'Timeout', message: 'slow' });
+  });
+
+  it('computes expiry from the local clock', () => {
+    const now = Date.now();
+    expect(isSessionExpired(null)).toBe(true);
+    expect(isSessionExpired({ token: 't', expiresAt: now + 5_001, encryptionReady: false })).toBe(false);
+    expect(isSessionExpired({ token: 't', expiresAt: now + 5_000, encryptionReady: false })).toBe(true);
+  });
+});
+
+describe('error normalisation', () => {
+  it.each([
+    [403, 'FORBIDDEN'],
+    [404, 'NOT_FOUND'],
+    [410, 'PAYLOAD_UNAVAILABLE'],
+    [423, 'ENCRYPTION_NOT_READY'],
+    [429, 'RATE_LIMITED'],
+    [503, 'SERVICE_UNAVAILABLE'],
+    [500, 'INTERNAL_ERROR'],
+  ])('status %i becomes %s with the status, the path and the body', async (status, code) => {
+    await started();
+    answer = () => Response.json({ code: 'gone', message: 'payload gone' }, { status });
+    const error = (await daemonClient
+      .callSdk(() => sdk.getClipboardEntry({ path: { id: 'e1' }, throwOnError: true }))
+      .catch((e: unknown) => e)) as DaemonApiError;
+    expect(error).toBeInstanceOf(DaemonApiError);
+    expect(error).toMatchObject({ code, message: `${status} on /clipboard/entries/e1` });
+    expect(error.details).toEqual({ code: 'gone', message: 'payload gone' });
+  });
+
+  it('turns a network failure into "SDK request failed" with the cause', async () => {
+    await started();
+    const cause = new TypeError('Failed to fetch');
+    answer = () => {
+      throw cause;
+    };
+    await expect(getSettings()).rejects.toMatchObject({
+      code: 'INTERNAL_ERROR',
+      message: 'SDK request failed',
+      details: cause,
+    });
+  });
+});
+
+describe('fetchBlob', () => {
+  it('sends the session as a query parameter and returns the bytes', async () => {
+    await started();
+    answer = () => new Response(new Uint8Array([1, 2, 3]), { headers: { 'Content-Type': 'image/png' } });
+    const blob = await daemonClient.fetchBlob('/clipboard/thumbnails/r1');
+    expect(new Uint8Array(await blob.arrayBuffer())).toEqual(new Uint8Array([1, 2, 3]));
+    expect(sent[0]!.url.searchParams.get('auth')).toBe(`Session ${daemonClient.currentSession!.token}`);
+  });
+
+  it('rejects a 401 that survives one refresh as UNAUTHORIZED', async () => {
+    await started();
+    answer = () => new Response('', { status: 401 });
+    await expect(daemonClient.fetchBlob('/clipboard/blobs/b1')).rejects.toMatchObject({
+      code: 'UNAUTHORIZED',
+      message: '401 on /clipboard/blobs/b1',
+    });
+    expect(sent).toHaveLength(2);
+    expect(sessionCalls).toBe(1);
+  });
+});
