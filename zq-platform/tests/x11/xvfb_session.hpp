@@ -1,0 +1,135 @@
+#pragma once
+// A private X server (Xvfb) for one test program, optionally with the openbox window manager.
+// Tests skip when Xvfb is not installed. Everything is awaited with deadlines, never slept on.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace zq_test {
+
+inline std::optional<std::string> find_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        auto end = dirs.find(':', start);
+        auto dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        auto candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+class ChildProcess {
+  public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess() { stop(); }
+
+    // Spawns argv with extra environment entries; `keep_fd` stays open in the child.
+    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+               int keep_fd = -1) {
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        std::vector<std::string> env_storage;
+        for (char** e = environ; *e; ++e) env_storage.emplace_back(*e);
+        for (const auto& e : env) env_storage.push_back(e);
+        std::vector<char*> envp;
+        for (auto& e : env_storage) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        posix_spawn_file_actions_adddup2(&actions, devnull, 2);
+        if (keep_fd < 0) posix_spawn_file_actions_adddup2(&actions, devnull, 1);
+        int rc = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, args.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(devnull);
+        if (rc != 0) pid_ = -1;
+        return pid_ > 0;
+    }
+
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Starts Xvfb on a display number it picks itself (-displayfd), so parallel tests never collide.
+class XvfbSession {
+  public:
+    // Empty error: running. Otherwise why it could not start.
+    std::string start(int width = 1920, int height = 1080) {
+        auto xvfb = find_program("Xvfb");
+        if (!xvfb) return "Xvfb is not installed";
+        int fds[2];
+        if (pipe(fds) != 0) return "pipe failed";
+        fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        bool ok = server_.start({*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                 screen, "-nolisten", "tcp", "-noreset"},
+                                {}, fds[1]);
+        close(fds[1]);
+        if (!ok) {
+            close(fds[0]);
+            return "Xvfb did not start";
+        }
+        std::string number;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c;
+            auto n = read(fds[0], &c, 1);
+            if (n <= 0 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) return "Xvfb did not report its display";
+        display_ = ":" + number;
+        return {};
+    }
+
+    const std::string& display() const { return display_; }
+
+    // Starts openbox on this display; the caller waits for it to manage windows.
+    bool start_window_manager() {
+        auto openbox = find_program("openbox");
+        if (!openbox) return false;
+        return wm_.start({*openbox, "--sm-disable"}, {"DISPLAY=" + display_});
+    }
+
+    void stop_window_manager() { wm_.stop(); }
+
+  private:
+    ChildProcess server_;
+    ChildProcess wm_;
+    std::string display_;
+};
+
+}  // namespace zq_test
