@@ -46,6 +46,17 @@ TEST_F(ShellStart, FreshStartResolvesEverything) {
     EXPECT_FALSE(fs::exists(root() / "device_id.txt.tmp"));
 }
 
+TEST_F(ShellStart, UnusableLogFolderOnlyTurnsLoggingOff) {
+    fs::create_directories(root());
+    std::ofstream(root() / "logs") << "a file where the log folder should be";
+    std::vector<std::string_view> args{"morvessa", "--quick-panel"};
+    auto basics = prepare_shell_start(args, options());
+    ASSERT_TRUE(basics) << basics.error().message;
+    EXPECT_FALSE(basics->logging.has_value());
+    EXPECT_TRUE(basics->quick_panel_launch);
+    EXPECT_FALSE(basics->device_id.empty());
+}
+
 TEST_F(ShellStart, Failures) {
     std::vector<std::string_view> args{"morvessa"};
     {
