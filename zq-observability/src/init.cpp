@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "library_records.hpp"
 #include "zq_observability/log.hpp"
 
 namespace zq_observability {
@@ -171,6 +172,7 @@ zq::Result<LoggingGuard, std::string> init_logging(const LoggingOptions& options
         return zq::fail(std::move(installed).error());
     }
     LoggingGuard guard(std::move(pipeline), std::move(writer));
+    detail::forward_glib_records();
     log::info(kTarget, "Tracing initialized with dual output",
               {{"profile", profile_text(filters.profile)}});
     return guard;

@@ -50,16 +50,6 @@ void append_finite_double(double v, std::string& out) {
     if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
-void append_float_text(double v, std::string& out) {
-    if (std::isnan(v)) {
-        out += "NaN";
-    } else if (std::isinf(v)) {
-        out += v < 0 ? "-inf" : "inf";
-    } else {
-        append_finite_double(v, out);
-    }
-}
-
 void append_bytes_text(std::span<const std::uint8_t> bytes, std::string& out) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '[';
@@ -189,29 +179,9 @@ void append_event_value(const Value& value, std::string& out) {
 }
 
 void append_span_value(const Value& value, std::string& out) {
-    std::visit(Overloaded{
-                   [&](std::int64_t v) { append_integer(v, out); },
-                   [&](std::uint64_t v) { append_integer(v, out); },
-                   [&](bool v) { out += v ? "true" : "false"; },
-                   [&](std::string_view v) { append_json_string(v, out); },
-                   [&](double v) {
-                       std::string text;
-                       append_float_text(v, text);
-                       append_json_string(text, out);
-                   },
-                   [&](Int128 v) {
-                       out += '"';
-                       append_i128(v, out);
-                       out += '"';
-                   },
-                   [&](UInt128 v) {
-                       out += '"';
-                       append_u128(v, out);
-                       out += '"';
-                   },
-                   [&](auto&&) { append_event_value(value, out); },
-               },
-               value.storage());
+    // Booleans, 64-bit numbers and text keep their JSON types; everything else already becomes
+    // its descriptive text, so spans and events share one encoding.
+    append_event_value(value, out);
 }
 
 }  // namespace zq_observability::detail

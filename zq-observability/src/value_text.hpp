@@ -15,7 +15,7 @@ void append_json_string(std::string_view text, std::string& out);
 // as decimal strings, NaN and infinities as null, bytes as "[0a ff]", everything else as a string.
 void append_event_value(const Value& value, std::string& out);
 
-// A span field as a JSON value: booleans and 64-bit integers as themselves, text as a string, any
+// A span field as a JSON value: booleans and 64-bit numbers as themselves, text as a string, any
 // other value as the string of its descriptive text.
 void append_span_value(const Value& value, std::string& out);
 

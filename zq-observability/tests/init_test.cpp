@@ -1,5 +1,6 @@
 #include "zq_observability/init.hpp"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include "test_support.hpp"
@@ -184,6 +185,21 @@ TEST_F(InitLogging, PortableModeRemovesTheRootsOwnLogsFolder) {
     // Without portable mode the root's logs folder is the log folder and stays.
     { ASSERT_TRUE(init_logging(options({}))); }
     EXPECT_TRUE(fs::exists(log_dir()));
+}
+
+TEST_F(InitLogging, GlibRecordsJoinThePipelineQuietedToWarnings) {
+    {
+        auto guard = init_logging(options({}));
+        ASSERT_TRUE(guard);
+        g_log("Gtk", G_LOG_LEVEL_WARNING, "widget %s misbehaved", "box");
+        g_log("Gtk", G_LOG_LEVEL_MESSAGE, "chatter");
+    }
+    auto lines = split_lines(read_text(log_file()));
+    ASSERT_EQ(lines.size(), 2u);
+    auto record = parse_object(lines[1]);
+    EXPECT_EQ(record.at("target"), "log::Gtk");
+    EXPECT_EQ(record.at("level"), "WARN");
+    EXPECT_EQ(record.at("message"), "widget box misbehaved");
 }
 
 }  // namespace

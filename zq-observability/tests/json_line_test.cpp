@@ -141,7 +141,7 @@ TEST(JsonLine, SpanFieldEncodingsAndLaterRecords) {
     span.record("n", 8);
     span.record("added", "later");
     auto object = parse_object(line_of(Level::info, &span, "t", "m"));
-    EXPECT_EQ(object.at("f"), "1.5");  // floats are kept as their text
+    EXPECT_EQ(object.at("f"), 1.5);
     EXPECT_EQ(object.at("big"), "-3");
     EXPECT_EQ(object.at("ok"), true);
     EXPECT_EQ(object.at("n"), 8);
