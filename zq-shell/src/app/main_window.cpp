@@ -5,6 +5,8 @@
 #include <zq_webview/backend.hpp>
 #include <zq_webview/context.hpp>
 
+#include "zq_shell/commands/window_chrome.hpp"
+
 namespace zq_shell::app {
 
 namespace log = zq_observability::log;
@@ -27,14 +29,6 @@ void reveal_window(zq_webview::Window& window) {
     window.set_focus();
 }
 
-namespace {
-std::optional<std::uint64_t> parse_generation(const std::string& text) {
-    std::uint64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-}  // namespace
 
 MainWindow::MainWindow(zq_webview::App& app, Scheduler schedule,
                        std::function<bool()> daemon_connected, Timings timings)
@@ -147,36 +141,16 @@ void MainWindow::restore_elapsed(std::uint64_t generation) {
     if (reveal) reveal_current("Main window revealed while restoration continues", generation);
 }
 
-zq::Status<std::string> MainWindow::mark_ready(const std::string& caller_label,
-                                               const std::string& generation_text) {
-    if (caller_label != "main") {
-        log::warn(kTarget, "Ignoring readiness from a non-main window",
-                  {{"error_kind", "unexpected_window"}});
-        return zq::fail(std::string("Only the main window may report startup readiness"));
-    }
-    auto generation = parse_generation(generation_text);
-    if (!generation) {
-        log::warn(kTarget, "Invalid main window generation",
-                  {{"error_kind", "invalid_window_generation"}});
-        return zq::fail(std::string("Invalid main window generation"));
-    }
-    log::debug(kTarget, "Main window frontend committed", {{"generation", *generation}});
-    bool reveal = false;
-    {
-        std::lock_guard lock(state_mutex_);
-        if (state_.generation == *generation) {
-            state_.frontend_ready = true;
-            reveal = take_reveal_when_ready(state_);
-        }
-    }
-    if (reveal)
-        reveal_current("Main window revealed after page and frontend became ready", *generation);
-    return zq::ok();
+bool MainWindow::commit_frontend_ready(std::uint64_t generation) {
+    std::lock_guard lock(state_mutex_);
+    if (state_.generation != generation) return false;
+    state_.frontend_ready = true;
+    return take_reveal_when_ready(state_);
 }
 
 void MainWindow::presentation_ready(const std::string& caller_label,
                                     const std::string& generation_text) {
-    auto generation = parse_generation(generation_text);
+    auto generation = commands::window_chrome::parse_window_generation(generation_text);
     if (!generation || caller_label != "main") return;
     bool reveal = false;
     {

@@ -1,28 +1,211 @@
 #include "zq_shell/app/run.hpp"
 
+#include <unistd.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <fstream>
+#include <iterator>
+#include <zq_observability/log.hpp>
+#include <zq_observability/shell_start.hpp>
 #include <zq_webview/gtk.hpp>
+#include <zq_webview/single_instance.hpp>
+
+#include "standins.hpp"
+#include "zq_shell/app/quit.hpp"
+#include "zq_shell/app/shell.hpp"
+#include "zq_shell/command_registry.hpp"
+#include "zq_shell/commands/window_chrome.hpp"
+#include "zq_shell/tray/tray.hpp"
 
 namespace zq_shell::app {
 
+namespace log = zq_observability::log;
+namespace asio = boost::asio;
+constexpr std::string_view kRun = "zq_shell::run";
+
+namespace {
+
+std::vector<std::string> process_arguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> args;
+    for (size_t start = 0; start < raw.size();) {
+        auto end = raw.find('\0', start);
+        if (end == std::string::npos) end = raw.size();
+        args.emplace_back(raw.substr(start, end - start));
+        start = end + 1;
+    }
+    return args;
+}
+
+bool is_development_env() {
+    const char* env = std::getenv("MORVESSA_ENV");
+    if (!env) return false;
+    std::string v(env);
+    for (auto& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return v == "development" || v == "dev";
+}
+
+// The page's readiness reaches the main window through the command layer.
+class Readiness : public commands::window_chrome::MainWindowReadiness {
+public:
+    explicit Readiness(std::shared_ptr<MainWindow> window) : window_(std::move(window)) {}
+    bool commit_frontend_ready(std::uint64_t generation) override {
+        return window_->commit_frontend_ready(generation);
+    }
+    void reveal(zq_webview::App& app, const std::string& label) override {
+        if (auto window = app.get_window(label)) reveal_window(*window);
+    }
+
+private:
+    std::shared_ptr<MainWindow> window_;
+};
+
+void handle_second_instance(zq_webview::App& app, const zq_webview::SecondInstance& launch,
+                            MainWindow& main_window) {
+    const bool quick_panel =
+        std::find(launch.args.begin(), launch.args.end(), "--quick-panel") != launch.args.end();
+    if (quick_panel) {
+        log::info(kRun, "Second instance requested quick panel toggle");
+        standins::request_quick_panel_toggle(app);
+    } else {
+        log::info(kRun, "Second instance launch detected; showing main window");
+        main_window.show();
+    }
+}
+
+}  // namespace
+
 StartupError run(std::shared_ptr<const zq_webview::Context> context) {
-    auto backend = zq_webview::make_gtk_backend(context, {});
-    if (!backend) return {"failed to build the application", backend.error()};
+    // 1–5: logging, the quick-panel flag, folders, settings path, device identifier.
+    const auto args = process_arguments();
+    std::vector<std::string_view> views(args.begin(), args.end());
+    auto started = zq_observability::prepare_shell_start(views);
+    if (!started) return {started.error().message, started.error().cause};
+    auto basics = std::move(started).value();
+
+    // 6–8: the shared state.
+    auto shell = std::make_shared<Shell>();
+    shell->quick_panel_launch = basics.quick_panel_launch;
+    shell->connection = zq_daemon_client::DaemonConnectionState::create();
+    shell->launch_kind = std::make_shared<DaemonLaunchKind>();
+    shell->bootstrap_status = std::make_shared<DaemonBootstrapStatus>();
+    shell->tasks = std::make_shared<zq_desktop::task_registry::TaskRegistry>();
+    shell->runtime = std::make_shared<ShellAppRuntime>(ShellAppRuntime::Core{
+        basics.device_id, basics.settings_path, basics.log_dir, basics.app_data_root});
+    shell->async = std::make_shared<AsyncRuntime>();
+
+    // 9: one shell per user and profile, unless explicitly disabled.
+    const char* disable = std::getenv("ZQ_DISABLE_SINGLE_INSTANCE");
+    std::unique_ptr<zq_webview::SingleInstance> single;
+    if (disable && std::string_view(disable) == "1") {
+        log::info(kRun, "GUI single-instance plugin disabled",
+                  {{"development_mode", is_development_env()}, {"explicit_override", true}});
+    } else {
+        zq_webview::SingleInstance::Role role;
+        char cwd[4096] = {};
+        const std::string name = zq_webview::SingleInstance::socket_name(
+            basics.app_data_root.filename().string());
+        auto acquired = zq_webview::SingleInstance::acquire(
+            name, {args, getcwd(cwd, sizeof cwd) ? cwd : ""}, role);
+        if (acquired && role == zq_webview::SingleInstance::Role::Forwarded) std::exit(0);
+        if (acquired) single = std::move(acquired).value();
+        else log::warn(kRun, "single-instance facility unavailable", {{"error", acquired.error()}});
+    }
+
+    // 10–11: the application.
+    zq_webview::GtkOptions options;
+    options.data_dir = basics.app_data_root / "webview";
+    options.allow_automation = std::getenv("ZQ_WEBVIEW_AUTOMATION") != nullptr;
+    auto backend = zq_webview::make_gtk_backend(context, options);
+    if (!backend) return {"failed to build the application: " + backend.error(), std::nullopt};
     zq_webview::App app(std::move(backend).value());
     app.set_context(context);
+    shell->app = &app;
+
+    auto main_window = std::make_shared<MainWindow>(
+        app,
+        [async = shell->async](std::chrono::milliseconds delay, std::function<void()> fn) {
+            auto timer = std::make_shared<asio::steady_timer>(async->executor(), delay);
+            timer->async_wait([timer, fn = std::move(fn)](boost::system::error_code ec) {
+                if (!ec) fn();
+            });
+        },
+        [connection = shell->connection] { return connection->connection_info().has_value(); },
+        MainWindow::Timings{});
+    shell->main_window = main_window;
+
+    auto quit = std::make_shared<lightweight::QuitIntent>();
+    auto tray_state = std::make_shared<tray::TrayState>();
+    app.manage(shell->runtime);
+    app.manage(shell->connection);
+    app.manage(shell->bootstrap_status);
+    app.manage(tray_state);
+    app.manage(quit);
+    app.manage(std::make_shared<PendingNavigation>());
+    app.manage(shell->tasks);
+    app.manage(std::make_shared<DesktopThemeState>());
+    app.manage(shell->async);
+    app.manage(main_window);
+    app.manage<commands::window_chrome::MainWindowReadiness>(std::make_shared<Readiness>(main_window));
 
     zq_webview::Handlers handlers;
-    handlers.page_load = [](zq_webview::App&, zq_webview::Window& window,
-                            zq_webview::PageLoadKind kind, const std::string&) {
-        if (kind == zq_webview::PageLoadKind::Finished && window.label() == "main") {
-            window.show();
-            window.set_focus();
+    handlers.command = command_registry::make_command_handler(shell->async->executor());
+    handlers.page_load = [main_window](zq_webview::App&, zq_webview::Window& window,
+                                       zq_webview::PageLoadKind kind, const std::string& url) {
+        if (window.label() != "main") return;
+        log::info(kRun, "[StartupTiming] main webview page load",
+                  {{"window_label", window.label()},
+                   {"event", kind == zq_webview::PageLoadKind::Started ? "started" : "finished"},
+                   {"url", url}});
+        main_window->on_page_load(window, kind);
+    };
+    handlers.window_event = [main_window, tray_state](zq_webview::App&, zq_webview::Window& window,
+                                                      const zq_webview::WindowEvent& event) {
+        using Kind = zq_webview::WindowEventKind;
+        if (event.kind == Kind::CloseRequested && window.label() == "main") {
+            if (tray_state->present())
+                log::info(kRun, "Main window closing; webview destroyed, app stays in tray");
+            else log::info(kRun, "Tray unavailable; allowing main window close to quit the app");
+        } else if (event.kind == Kind::Destroyed && window.label() == "main") {
+            main_window->on_destroyed(window);
         }
     };
+    handlers.second_instance = [main_window](zq_webview::App& a,
+                                             const zq_webview::SecondInstance& launch) {
+        handle_second_instance(a, launch, *main_window);
+    };
+    auto run_events = std::make_shared<lightweight::RunEventContext>();
+    run_events->logging = std::move(basics.logging);
+    run_events->tasks = shell->tasks;
+    run_events->quick_panel_launch = shell->quick_panel_launch;
+    run_events->tray_present = [tray_state] { return tray_state->present(); };
+    lightweight::install_run_event_handlers(handlers, run_events);
+    // The runtime stops before the loop ends, or a coroutine waiting on the main thread would
+    // never resume.
+    auto exit_handler = handlers.exit;
+    handlers.exit = [exit_handler, async = shell->async](zq_webview::App& a,
+                                                         const zq_webview::Exit& e) {
+        exit_handler(a, e);
+        async->stop();
+    };
     app.set_handlers(std::move(handlers));
+    if (single) {
+        single->serve(app);
+        app.set_before_restart([&single] { single->release(); });
+    }
 
-    const int code = app.run([context](zq_webview::App& a) {
-        if (const auto* definition = context->window("main")) (void)a.create_window(*definition);
+    // 12: the loop owns the main thread from here on.
+    const int code = app.run([shell](zq_webview::App& a) {
+        auto status = setup_app(a, *shell);
+        if (!status) {
+            std::fprintf(stderr, "Failed to setup app: %s\n", status.error().c_str());
+            std::exit(1);
+        }
     });
+    if (single) single->release();
     std::exit(code);
 }
 

@@ -47,9 +47,10 @@ public:
     // thread it is posted there, so the creation lock is never awaited by the main thread.
     void show();
 
-    // Command bodies.
-    zq::Status<std::string> mark_ready(const std::string& caller_label,
-                                       const std::string& generation);
+    // The page of `generation` committed its first render; true when the window is to be
+    // revealed now (the caller reveals it, outside the state lock).
+    bool commit_frontend_ready(std::uint64_t generation);
+    // The page shows useful content or an actionable failure.
     void presentation_ready(const std::string& caller_label, const std::string& generation);
 
     // Application-wide handlers' share for the main window.

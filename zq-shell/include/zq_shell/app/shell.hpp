@@ -1,0 +1,81 @@
+#pragma once
+// The shell's process-wide objects, created by the run function and shared by the set-up step,
+// the handlers and the background tasks.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <zq_daemon_client/connection.hpp>
+#include <zq_desktop/task_registry/task_registry.hpp>
+#include <zq_webview/app.hpp>
+
+#include "zq_shell/app/async_runtime.hpp"
+#include "zq_shell/app/main_window.hpp"
+#include "zq_shell/runtime.hpp"
+
+namespace zq_shell::app {
+
+// 0 not determined, 1 this shell started the daemon, 2 the daemon was already running.
+struct DaemonLaunchKind {
+    std::mutex mutex;
+    std::uint8_t value = 0;
+};
+
+// Whether the pages' theme follows the desktop's; loaded at set-up.
+struct DesktopThemeState {
+    std::mutex mutex;
+    bool follow_desktop_theme = true;
+};
+
+// The last terminal bootstrap failure, for the pages.
+struct DaemonBootstrapStatus {
+    std::mutex mutex;
+    std::optional<std::string> failure_json;
+};
+
+// One optional route, taken once by the pages.
+struct PendingNavigation {
+    std::mutex mutex;
+    std::optional<std::string> route;
+};
+
+// What the update facility has pending, and when the shell last checked.
+struct PendingUpdate {
+    std::mutex mutex;
+    std::optional<std::string> version;
+};
+struct LastCheckAt {
+    std::atomic<std::uint64_t> unix_secs{0};
+};
+
+struct Shell {
+    zq_webview::App* app = nullptr;
+    std::shared_ptr<ShellAppRuntime> runtime;
+    std::shared_ptr<zq_daemon_client::DaemonConnectionState> connection;
+    std::shared_ptr<DaemonLaunchKind> launch_kind;
+    std::shared_ptr<DaemonBootstrapStatus> bootstrap_status;
+    std::shared_ptr<zq_desktop::task_registry::TaskRegistry> tasks;
+    std::shared_ptr<AsyncRuntime> async;
+    std::shared_ptr<MainWindow> main_window;
+    bool quick_panel_launch = false;
+};
+
+// The one-time set-up step, run on the main thread before the first event.
+zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell);
+
+// The background part of start-up: device name, cold launch, update stores.
+void initialize_backend(Shell& shell);
+
+// Writes the computer's name into settings.json's general.device_name unless a non-empty name is
+// there. Keeps every other member; objects are written with their keys sorted.
+zq::Status<std::string> initialize_default_device_name(const std::filesystem::path& settings_path,
+                                                       const std::string& computer_name);
+
+// Reads desktop-preferences.json: whether the theme follows the desktop. Missing file: true.
+bool load_follow_desktop_theme(const std::filesystem::path& path);
+
+}  // namespace zq_shell::app

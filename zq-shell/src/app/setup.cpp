@@ -1,0 +1,176 @@
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/use_future.hpp>
+#include <boost/json.hpp>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <zq_desktop/shell_settings/shell_settings.hpp>
+#include <zq_observability/log.hpp>
+
+#include "standins.hpp"
+#include "zq_shell/app/quit.hpp"
+#include "zq_shell/app/shell.hpp"
+#include "zq_shell/tray/tray.hpp"
+
+namespace zq_shell::app {
+
+namespace log = zq_observability::log;
+namespace asio = boost::asio;
+constexpr std::string_view kRun = "zq_shell::run";
+
+bool load_follow_desktop_theme(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec) && !ec) return true;
+        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
+                  {{"error_kind", "preference_read_failed"}, {"io_kind", "Other"}});
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    boost::system::error_code ec;
+    auto value = boost::json::parse(text, ec);
+    if (ec || !value.is_object()) {
+        const bool truncated = !ec ? false
+                                   : ec == boost::json::error::incomplete ||
+                                         text.find_first_not_of(" \t\r\n") == std::string::npos;
+        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
+                  {{"error_kind", "preference_read_failed"},
+                   {"io_kind", truncated ? "UnexpectedEof" : "InvalidData"}});
+        return false;
+    }
+    auto* follow = value.as_object().if_contains("followOmarchyTheme");
+    if (!follow) return true;
+    if (!follow->is_bool()) {
+        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
+                  {{"error_kind", "preference_read_failed"}, {"io_kind", "InvalidData"}});
+        return false;
+    }
+    return follow->as_bool();
+}
+
+zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
+    // 1. A launch that only asked for the quick panel, with no shell running, has nothing to do.
+    if (shell.quick_panel_launch) {
+        const char* text = "Morvessa GUI is not running; cannot show the quick panel";
+        log::error(kRun, text,
+                   {{"error_kind", "quick_panel_gui_unavailable"}, {"retryable", true}, {"error", text}});
+        asio::post(shell.async->executor(), [&app] { app.request_exit(1); });
+        return zq::ok();
+    }
+
+    // 2. Desktop theme preference.
+    {
+        const bool follow =
+            load_follow_desktop_theme(shell.runtime->app_data_root() / "desktop-preferences.json");
+        auto theme = app.state<DesktopThemeState>();
+        std::lock_guard lock(theme->mutex);
+        theme->follow_desktop_theme = follow;
+    }
+
+    // 3. The application handle, for event emission from tasks.
+    shell.runtime->set_app_handle(&app);
+    log::info(kRun, "AppHandle set on ShellAppRuntime for event emission");
+
+    // 4–5. Activity HUD sweeper and realtime bridge.
+    standins::start_activity_hud(app, shell);
+    standins::start_realtime_bridge(app, shell);
+
+    // 6. Daemon bootstrap (not awaited).
+    standins::start_daemon_bootstrap(app, shell);
+
+    // 7. Ctrl-C.
+    asio::co_spawn(shell.async->executor(), lightweight::listen_for_ctrl_c(app), asio::detached);
+
+    // 8. Shell settings, read before the daemon is reachable.
+    auto loaded = asio::co_spawn(
+                      shell.async->executor(),
+                      zq_desktop::shell_settings::load_shell_settings(
+                          shell.async->blocking(), shell.runtime->settings_path()),
+                      asio::use_future)
+                      .get();
+    zq_desktop::shell_settings::StartupSettings settings;
+    std::string language = "en-US";
+    bool sync_enabled = false;
+    bool panel_enabled = false;
+    auto modifier = zq_desktop::shell_settings::QuickPanelDoubleTapModifier::disabled;
+    if (loaded) {
+        settings = *loaded;
+        language = settings.language;
+        sync_enabled = settings.sync_enabled;
+        panel_enabled = settings.enabled;
+        modifier = settings.double_tap_modifier;
+        standins::set_quick_panel_position_preference(app, settings.position);
+    } else {
+        log::warn(kRun, "Failed to load settings for startup: " + loaded.error() + ", using defaults");
+    }
+
+    // 9. Quick panel toggle controller.
+    standins::initialize_quick_panel_controller(app, panel_enabled);
+
+    // 10. Start at login follows the stored setting.
+    if (loaded) {
+        auto reconciled = standins::apply_os_autostart(app, settings.auto_start);
+        if (!reconciled)
+            log::warn(kRun, "Failed to reconcile OS autostart on startup",
+                      {{"error", reconciled.error()}, {"auto_start", settings.auto_start}});
+    } else {
+        log::warn(kRun, "Skipping OS autostart reconcile: startup settings failed to load");
+    }
+
+    // 11. Tray.
+    if (auto tray_state = app.state<tray::TrayState>()) {
+        const auto cache = shell.runtime->app_data_root() / "cache";
+        auto built = tray::build_system_tray(
+            app, *tray_state, language, sync_enabled,
+            [cache](zq_webview::TraySpec spec) {
+                return zq_webview::create_tray(std::move(spec), cache.string());
+            },
+            [&app](const std::string& id) { standins::handle_tray_menu_event(app, id); });
+        if (!built) log::error(kRun, "Failed to initialize system tray: " + built.error());
+    }
+
+    // 12. Global shortcut and the quick panel's toggle bindings.
+    if (panel_enabled) {
+        standins::register_quick_panel_shortcuts(app, settings.keyboard_shortcuts);
+    } else {
+        log::info(kRun, "Quick panel disabled in settings, skipping global shortcut registration");
+        modifier = zq_desktop::shell_settings::QuickPanelDoubleTapModifier::disabled;
+    }
+
+    // 13. Modifier double tap.
+    standins::start_double_tap_detector(app, modifier);
+
+    // 14. Main window.
+    if (loaded && settings.start_hidden) {
+        log::info(kRun, "Silent/Lightweight start: main window not created at boot");
+        if (settings.silent_start) lightweight::show_lightweight_notification(app);
+    } else {
+        shell.main_window->show();
+        log::info(kRun, "Main window show requested (silent_start=false)");
+    }
+
+    // 15. Quick panel window.
+    if (panel_enabled) standins::pre_create_quick_panel(app);
+
+    // 16. Update facility.
+    app.manage(std::make_shared<PendingUpdate>());
+    auto last_check = std::make_shared<LastCheckAt>();
+    last_check->unix_secs = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    app.manage(last_check);
+
+    // 17. Backend initialisation.
+    asio::post(shell.async->executor(), [&shell] { initialize_backend(shell); });
+
+    log::info(kRun, "App runtime initialized, backend initialization started");
+    return zq::ok();
+}
+
+}  // namespace zq_shell::app
