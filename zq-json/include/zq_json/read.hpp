@@ -448,8 +448,7 @@ zq::Result<T, std::string> from_json(const Document& doc) {
 // A unit enumeration's value from its wire name (exact, case-sensitive); the error names the text
 // and lists the accepted names.
 template <class E>
-    requires DescribedUnitEnum<E>
-zq::Result<E, std::string> enum_from_string(std::string_view text) {
+requires DescribedUnitEnum<E> zq::Result<E, std::string> enum_from_string(std::string_view text) {
     try {
         return detail::read_unit_enum_name<E>(boost::json::value(nullptr), text);
     } catch (detail::ReadFailure& f) {

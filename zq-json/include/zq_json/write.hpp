@@ -93,6 +93,16 @@ std::string unit_enum_name(E e) {
 
 }  // namespace detail
 
+// The declared name of any enumerator listed with BOOST_DESCRIBE_ENUM.
+template <class E>
+requires boost::describe::has_describe_enumerators<E>::value std::string_view enumerator_name(E e) {
+    std::string_view out;
+    boost::mp11::mp_for_each<boost::describe::describe_enumerators<E>>([&](auto d) {
+        if (out.empty() && d.value == e) out = d.name;
+    });
+    return out;
+}
+
 template <class E>
 requires DescribedUnitEnum<E> std::string enum_to_string(E e) {
     return detail::unit_enum_name(e);
