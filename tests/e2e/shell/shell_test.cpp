@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+
+#include "session.hpp"
+
+using namespace zq_e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ShellE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+        if (!fs::exists(bin_dir() / "morvessa")) GTEST_SKIP() << "morvessa is not built";
+        x = std::make_unique<Xvfb>();
+        ASSERT_TRUE(x->ok());
+        client = std::make_unique<XClient>(x->display());
+        ASSERT_TRUE(client->ok());
+    }
+
+    std::unique_ptr<Process> start(std::vector<std::string> args = {},
+                                   std::map<std::string, std::string> extra = {}) {
+        auto env = home.env(x->display());
+        for (auto& [k, v] : extra) env[k] = v;
+        return std::make_unique<Process>(bin_dir() / "morvessa", std::move(args), env,
+                                         home.path() / "shell-output.txt");
+    }
+
+    bool revealed() {
+        auto w = client->find("Morvessa");
+        return w && w->viewable;
+    }
+
+    std::string output() {
+        std::ifstream in(home.path() / "shell-output.txt");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    Home home;
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<XClient> client;
+};
+
+}  // namespace
+
+TEST_F(ShellE2E, TheMainWindowIsRevealedOnceItsPageReportsReady) {
+    auto shell = start();
+    ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
+    // The reveal needs the page's readiness call to have crossed the bridge.
+    EXPECT_TRUE(eventually([&] {
+        return home.logged("Main window revealed after page and frontend became ready");
+    }));
+    EXPECT_FALSE(home.logged("Main window readiness timed out; revealing the existing window"));
+    auto window = client->find("Morvessa");
+    ASSERT_TRUE(window);
+    EXPECT_GE(window->width, 900);
+    // The first paint can lag the reveal; a blank window has one colour.
+    EXPECT_TRUE(eventually([&] {
+        return client->distinct_colours(window->id, artifacts_dir() / "main-window.ppm") > 16;
+    }, 20s));
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+    EXPECT_TRUE(home.logged("received Ctrl-C"));
+    EXPECT_TRUE(home.logged("App exit requested, cancelling all tracked tasks"));
+    EXPECT_TRUE(home.logged("Application exiting"));
+}
+
+TEST_F(ShellE2E, AQuickPanelLaunchWithNoShellRunningExitsOneAndShowsNothing) {
+    auto shell = start({"--quick-panel"});
+    EXPECT_EQ(shell->wait(20s), 1) << output();
+    EXPECT_FALSE(client->find("Morvessa"));
+    EXPECT_TRUE(home.logged("Morvessa GUI is not running; cannot show the quick panel"));
+}
+
+TEST_F(ShellE2E, StartUpFailuresExitOneBeforeAnyWindow) {
+    auto bad_profile = start({}, {{"ZQ_PROFILE", "a b"}});
+    EXPECT_EQ(bad_profile->wait(20s), 1);
+    EXPECT_NE(output().find("unable to resolve app log directory"), std::string::npos) << output();
+
+    fs::create_directories(home.data_root());
+    std::ofstream(home.data_root() / "device_id.txt") << "not-a-uuid";
+    auto bad_id = start();
+    EXPECT_EQ(bad_id->wait(20s), 1);
+    EXPECT_FALSE(client->find("Morvessa"));
+}
+
+TEST_F(ShellE2E, ASecondLaunchHandsOverToTheFirstAndExits) {
+    auto first = start();
+    ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
+    auto second = start();
+    EXPECT_EQ(second->wait(20s), 0);
+    EXPECT_TRUE(eventually([&] { return home.logged("Second instance launch detected; showing main window"); }));
+    EXPECT_TRUE(first->running());
+    first->signal(SIGINT);
+    EXPECT_EQ(first->wait(20s), 0);
+}

@@ -1,0 +1,240 @@
+#include "session.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace zq_e2e {
+
+namespace fs = std::filesystem;
+
+bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+fs::path bin_dir() {
+    const char* dir = std::getenv("ZQ_BIN_DIR");
+    return dir ? fs::path(dir) : fs::current_path() / "bin";
+}
+
+fs::path artifacts_dir() {
+    const char* dir = std::getenv("ZQ_ARTIFACTS");
+    fs::path path = dir ? fs::path(dir) : fs::temp_directory_path() / "zq-artifacts";
+    fs::create_directories(path);
+    return path;
+}
+
+Xvfb::Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        close(fds[0]);
+        int null = open("/dev/null", O_RDWR);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+               "-nolisten", "tcp", "-nolisten", "unix", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    // Xvfb writes the display number once it accepts connections.
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+Process::Process(const fs::path& program, std::vector<std::string> args,
+                 std::map<std::string, std::string> env, const fs::path& output) {
+    pid_ = fork();
+    if (pid_ == 0) {
+        setpgid(0, 0);
+        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        std::vector<std::string> envs;
+        for (auto& [k, v] : env) envs.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (auto& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argv_s{program.string()};
+        argv_s.insert(argv_s.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : argv_s) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+}
+
+Process::~Process() {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::optional<int> Process::wait(std::chrono::milliseconds timeout) {
+    if (status_) return status_;
+    eventually(
+        [&] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return true;
+            }
+            return false;
+        },
+        timeout);
+    return status_;
+}
+
+bool Process::running() { return !wait(0ms); }
+void Process::signal(int sig) {
+    if (pid_ > 0 && !status_) kill(pid_, sig);
+}
+
+Home::Home() {
+    char pattern[] = "/tmp/zq-e2e-XXXXXX";
+    root_ = mkdtemp(pattern);
+    fs::create_directories(root_ / ".local/share");
+    fs::create_directories(root_ / ".config");
+    fs::create_directories(root_ / ".cache");
+}
+
+Home::~Home() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+fs::path Home::data_root() const { return root_ / ".local/share/app.morvessa.desktop"; }
+
+std::map<std::string, std::string> Home::env(const std::string& display) const {
+    std::map<std::string, std::string> env{
+        {"HOME", root_.string()},
+        {"XDG_DATA_HOME", (root_ / ".local/share").string()},
+        {"XDG_CONFIG_HOME", (root_ / ".config").string()},
+        {"XDG_CACHE_HOME", (root_ / ".cache").string()},
+        {"DISPLAY", display},
+        {"PATH", "/usr/bin:/bin"},
+        {"LANG", "C.UTF-8"},
+        {"ZQ_LOG_PROFILE", "dev"},
+    };
+    // Share the test's session bus (if any) so the tray and notifications have their fakes.
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) env["DBUS_SESSION_BUS_ADDRESS"] = bus;
+    return env;
+}
+
+std::vector<std::string> Home::log_lines() const {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (ec) break;
+        const auto name = it->path().filename().string();
+        if (it->is_regular_file() && name.rfind("morvessa-gui.json", 0) == 0) {
+            std::ifstream in(it->path());
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+bool Home::logged(const std::string& message) const {
+    for (const auto& line : log_lines())
+        if (line.find("\"message\":\"" + message + "\"") != std::string::npos) return true;
+    return false;
+}
+
+XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
+XClient::~XClient() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+std::vector<WindowInfo> XClient::windows() {
+    std::vector<WindowInfo> out;
+    auto* d = static_cast<Display*>(display_);
+    if (!d) return out;
+    Window root_return, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count)) return out;
+    for (unsigned i = 0; i < count; ++i) {
+        WindowInfo info;
+        info.id = children[i];
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            info.title = name;
+            XFree(name);
+        }
+        XWindowAttributes attrs;
+        if (XGetWindowAttributes(d, children[i], &attrs)) {
+            info.viewable = attrs.map_state == IsViewable;
+            info.width = attrs.width;
+            info.height = attrs.height;
+        }
+        out.push_back(info);
+    }
+    if (children) XFree(children);
+    return out;
+}
+
+std::optional<WindowInfo> XClient::find(const std::string& title) {
+    for (auto& w : windows())
+        if (w.title == title && w.width > 1) return w;
+    return std::nullopt;
+}
+
+size_t XClient::distinct_colours(unsigned long window, const fs::path& save_as) {
+    auto* d = static_cast<Display*>(display_);
+    XWindowAttributes attrs;
+    if (!d || !XGetWindowAttributes(d, window, &attrs)) return 0;
+    XImage* image = XGetImage(d, window, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    std::set<unsigned long> colours;
+    std::ofstream ppm(save_as, std::ios::binary);
+    ppm << "P6\n" << attrs.width << " " << attrs.height << "\n255\n";
+    for (int y = 0; y < attrs.height; ++y) {
+        for (int x = 0; x < attrs.width; ++x) {
+            unsigned long p = XGetPixel(image, x, y);
+            colours.insert(p);
+            const char rgb[3] = {static_cast<char>((p >> 16) & 0xff),
+                                 static_cast<char>((p >> 8) & 0xff), static_cast<char>(p & 0xff)};
+            ppm.write(rgb, 3);
+        }
+    }
+    XDestroyImage(image);
+    ppm.close();
+    if (system("command -v convert >/dev/null 2>&1") == 0) {
+        auto png = fs::path(save_as).replace_extension(".png");
+        std::string cmd = "convert '" + save_as.string() + "' '" + png.string() + "' 2>/dev/null";
+        if (system(cmd.c_str()) == 0) fs::remove(save_as);
+    }
+    return colours.size();
+}
+
+}  // namespace zq_e2e

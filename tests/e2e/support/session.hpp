@@ -1,0 +1,90 @@
+#pragma once
+// What whole-program tests need: a private X server, a temporary home, the shell as a child
+// process, its log lines, and a look at its windows.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq_e2e {
+
+using namespace std::chrono_literals;
+
+// Polls `ready` until it is true or the deadline passes.
+bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 20s);
+
+class Xvfb {
+public:
+    Xvfb();
+    ~Xvfb();
+    bool ok() const { return pid_ > 0 && !display_.empty(); }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+class Process {
+public:
+    Process(const std::filesystem::path& program, std::vector<std::string> args,
+            std::map<std::string, std::string> env, const std::filesystem::path& output);
+    ~Process();
+    pid_t pid() const { return pid_; }
+    // The exit code, once the process has ended (none while it runs or after the timeout).
+    std::optional<int> wait(std::chrono::milliseconds timeout);
+    bool running();
+    void signal(int sig);
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+// A temporary home with XDG folders; removed at the end.
+class Home {
+public:
+    Home();
+    ~Home();
+    const std::filesystem::path& path() const { return root_; }
+    std::filesystem::path data_root() const;  // the shell's app data folder
+    std::map<std::string, std::string> env(const std::string& display) const;
+    // Every JSON log line the shell wrote so far.
+    std::vector<std::string> log_lines() const;
+    bool logged(const std::string& message) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+struct WindowInfo {
+    unsigned long id = 0;
+    std::string title;
+    bool viewable = false;
+    int width = 0, height = 0;
+};
+
+class XClient {
+public:
+    explicit XClient(const std::string& display);
+    ~XClient();
+    bool ok() const { return display_ != nullptr; }
+    std::vector<WindowInfo> windows();
+    std::optional<WindowInfo> find(const std::string& title);
+    // Distinct colours in the window's pixels; writes a PPM (and a PNG when `convert` exists).
+    size_t distinct_colours(unsigned long window, const std::filesystem::path& save_as);
+
+private:
+    void* display_ = nullptr;
+};
+
+std::filesystem::path bin_dir();
+std::filesystem::path artifacts_dir();
+
+}  // namespace zq_e2e

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <zq_shell/app/main_window.hpp>
+#include <zq_webview/context.hpp>
+#include <zq_webview/headless.hpp>
+
+using namespace zq_shell::app;
+
+TEST(RevealRule, Table) {
+    struct Case {
+        MainWindowLoadState s;
+        bool reveal;
+    } cases[] = {
+        {{0, true, true, true}, false},                          // no window yet
+        {{1, true, true, true}, true},                           // no daemon at creation
+        {{1, true, false, true}, false},                         // frontend not ready
+        {{1, false, true, true}, false},                         // page not loaded
+        {{1, true, true, false}, false},                         // nothing pending
+        {{1, false, false, true, true}, true},                   // forced
+        {{1, true, true, true, false, true}, false},             // daemon: wait for content
+        {{1, true, true, true, false, true, true}, true},        // content presented
+        {{1, true, true, true, false, true, false, true}, true}, // restoring
+        {{1, true, true, true, true, false, false, false, true}, false},  // destroyed
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto s = cases[i].s;
+        EXPECT_EQ(take_reveal_when_ready(s), cases[i].reveal) << "case " << i;
+        if (cases[i].reveal) {
+            EXPECT_FALSE(s.reveal_pending);
+            EXPECT_FALSE(take_reveal_when_ready(s)) << "reveals once, case " << i;
+        }
+    }
+}
+
+namespace {
+struct Fixture : ::testing::Test {
+    void SetUp() override {
+        backend = zq_webview::make_headless_backend();
+        app = std::make_unique<zq_webview::App>(backend);
+        auto context = std::make_shared<zq_webview::Context>();
+        zq_webview::WindowDefinition main;
+        main.label = "main";
+        main.visible = false;
+        main.transparent = true;
+        context->windows.push_back(main);
+        app->set_context(context);
+        window = std::make_unique<MainWindow>(
+            *app, [this](auto, auto fn) { scheduled.push_back(std::move(fn)); },
+            [this] { return connected; }, MainWindow::Timings{});
+    }
+    zq_webview::HeadlessWindow& main() { return *backend->find("main"); }
+    std::shared_ptr<zq_webview::HeadlessBackend> backend;
+    std::unique_ptr<zq_webview::App> app;
+    std::unique_ptr<MainWindow> window;
+    std::vector<std::function<void()>> scheduled;
+    bool connected = false;
+};
+}  // namespace
+
+TEST_F(Fixture, HiddenUntilPageAndFrontendAreReadyInEitherOrder) {
+    window->show();
+    window->show();
+    ASSERT_TRUE(backend->find("main"));
+    EXPECT_FALSE(main().visible);
+    EXPECT_FALSE(main().definition.transparent);
+    EXPECT_FALSE(main().definition.decorations);
+    EXPECT_EQ(main().definition.initialization_scripts.back(),
+              "window.__ZQ_MAIN_WINDOW_GENERATION__ = '1';");
+    EXPECT_FALSE(window->commit_frontend_ready(7));  // stale generation: ignored
+    EXPECT_FALSE(window->commit_frontend_ready(1));
+    zq_webview::Window handle = *app->get_window("main");
+    window->on_page_load(handle, zq_webview::PageLoadKind::Finished);
+    EXPECT_TRUE(main().visible);
+    EXPECT_EQ(main().calls, (std::vector<std::string>{"unminimize", "show", "set_focus"}));
+}
+
+TEST_F(Fixture, WithADaemonTheWindowWaitsForContentOrRestoration) {
+    connected = true;
+    window->show();
+    auto handle = *app->get_window("main");
+    window->on_page_load(handle, zq_webview::PageLoadKind::Finished);
+    EXPECT_FALSE(window->commit_frontend_ready(1));
+    EXPECT_FALSE(main().visible);
+    window->restore_elapsed(1);
+    EXPECT_TRUE(main().visible);
+}
+
+TEST_F(Fixture, TimeoutRevealsOnceAndLateEventsOfAnOldGenerationDoNothing) {
+    window->show();
+    window->readiness_timeout(1);
+    EXPECT_TRUE(main().visible);
+    main().calls.clear();
+    window->readiness_timeout(1);
+    EXPECT_TRUE(main().calls.empty());
+
+    backend->user_close("main");
+    window->show();
+    EXPECT_EQ(window->snapshot().generation, 2u);
+    EXPECT_FALSE(main().visible);
+    window->readiness_timeout(1);
+    window->restore_elapsed(1);
+    window->presentation_ready("main", "1");
+    EXPECT_FALSE(main().visible);
+    window->presentation_ready("quick-panel", "2");
+    EXPECT_FALSE(window->snapshot().content_presented);
+}
