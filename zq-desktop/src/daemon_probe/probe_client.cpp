@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "zq_daemon_client/http/transport.hpp"
+#include "zq_daemon_client/probe.hpp"
 
 namespace zq_desktop::daemon_probe {
 namespace asio = boost::asio;
@@ -11,8 +12,6 @@ namespace http = zq_daemon_client::http;
 using zq_daemon_process::ErrorKind;
 
 namespace {
-
-constexpr auto kTotalTimeout = std::chrono::seconds(2);
 
 ChainedError from_http_error(const http::HttpError& e) {
     switch (e.kind) {
@@ -71,9 +70,7 @@ zq::Result<std::shared_ptr<ProbeHttpClient>, ChainedError> build_probe_http_clie
         factory = factory_slot();
     }
     if (factory) return factory();
-    http::HttpClientOptions options;
-    options.total_timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kTotalTimeout);
-    auto client = http::HttpClient::build(options);
+    auto client = zq_daemon_client::build_probe_http_client();
     if (!client) return zq::fail(ChainedError(client.error()));
     return std::shared_ptr<ProbeHttpClient>(
         std::make_shared<DaemonHttpProbeClient>(std::move(*client)));
