@@ -254,6 +254,21 @@ std::string render_bindings(const std::vector<CommandDescription>& commands,
     }
 
     out += kClosing;
+
+    // The parameter names of every command in call order, so that the pages' client can name the
+    // arguments it records without keeping its own copy of the command list.
+    out += "\n/** Parameter names of each command, in call order. */\n";
+    out +=
+        "export const commandParameters: { readonly [command: string]: readonly string[] } = {\n";
+    for (const auto& c : commands) {
+        out += "\t" + lower_camel(c.name) + ": [";
+        for (std::size_t i = 0; i < c.arguments.size(); ++i) {
+            if (i) out += ", ";
+            out += "\"" + lower_camel(c.arguments[i].name) + "\"";
+        }
+        out += "],\n";
+    }
+    out += "};\n";
     return out;
 }
 

@@ -101,6 +101,9 @@ TEST(CommandRegistry, BindingSlicesPerResultForm) {
     expect_slice(t, "typedError<{\n\tbaseUrl: string,\n\twsUrl: string,\n} | null, CommandError>");
     expect_slice(
         t, "\tupdateKeyboardShortcuts: (shortcuts: { [key in string]: ShortcutKeyDto | null }, ");
+    // The parameter names the pages' client uses for its breadcrumbs.
+    expect_slice(t, "\tgetShellPid: [],\n");
+    expect_slice(t, "\tsetTrafficLightPosition: [\"offsetX\", \"offsetY\", \"trace\"],\n");
 }
 
 TEST(CommandRegistry, TypeSlices) {
