@@ -100,9 +100,10 @@ TEST_F(ContentLockDaemonTest, PassphraseFailuresMapToTheirCodes) {
         EXPECT_EQ(content_unlock_error_to_json(result.error()), (json::object{{"code", c.wire}}));
         EXPECT_EQ(logs_
                       .matching({"WARN", "Content unlock rejected",
-                                 std::string("error_code=") + c.logged})
+                                 std::string("error_code=\"") + c.logged + "\""})
                       .size(),
-                  1u);
+                  1u)
+            << ::testing::PrintToString(logs_.lines());
     }
     EXPECT_EQ(lock_.snapshot(), (ContentLockSnapshot{0, S::Unknown}));
     EXPECT_TRUE(emitter_.events().empty());
