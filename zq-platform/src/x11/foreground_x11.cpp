@@ -93,6 +93,9 @@ class X11WindowFocus : public WindowFocus {
         auto* d = display_.get();
         auto w = static_cast<Window>(window);
         if (!exists(w)) return false;
+        // A window shown a moment ago may not be on screen yet (its map request is still with the
+        // window manager); neither the window manager nor the server focuses it before then.
+        if (!wait_until([&] { return viewable(w); })) return false;
         if (wm_supports_active_window()) {
             XEvent event{};
             event.xclient.type = ClientMessage;
@@ -152,6 +155,13 @@ class X11WindowFocus : public WindowFocus {
         XWindowAttributes attributes;
         bool ok = XGetWindowAttributes(display_.get(), w, &attributes) != 0;
         return trap.sync() == 0 && ok;
+    }
+
+    bool viewable(Window w) {
+        ErrorTrap trap(display_.get());
+        XWindowAttributes attributes;
+        bool ok = XGetWindowAttributes(display_.get(), w, &attributes) != 0;
+        return trap.sync() == 0 && ok && attributes.map_state == IsViewable;
     }
 
     Window parent_of(Window w) {

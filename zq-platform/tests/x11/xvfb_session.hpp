@@ -75,6 +75,8 @@ class ChildProcess {
     }
 
     pid_t pid() const { return pid_; }
+    // Takes over a process started elsewhere; stop() ends it.
+    void adopt(pid_t pid) { pid_ = pid; }
 
   private:
     pid_t pid_ = -1;
