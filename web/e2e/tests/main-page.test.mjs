@@ -44,7 +44,7 @@ describe('main page', () => {
         developmentMode: false,
       },
       get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
-      get_daemon_session: { token: daemon.sessionToken, expiresInSecs: 300, refreshAtSecs: 240 },
+      get_daemon_session: { sessionToken: daemon.sessionToken, expiresInSecs: 300, refreshAtSecs: 240 },
       mark_main_window_ready: null,
       main_window_presentation_ready: null,
       take_pending_navigation: null,
@@ -73,7 +73,8 @@ describe('main page', () => {
       try {
         const { page, errors } = await openMain(context);
         const ready = await shim.waitForCall((call) => call.cmd === 'mark_main_window_ready');
-        assert.deepEqual(ready.args, { generation: '7' });
+        assert.equal(ready.args.generation, '7');
+        assert.match(ready.args.trace?.trace_id ?? '', /^[0-9a-f-]{32,36}$/);
         assert.equal(ready.label, 'main');
 
         await page.getByRole('link', { name: language.history }).waitFor({ timeout: 10_000 });
@@ -84,7 +85,7 @@ describe('main page', () => {
         assert.equal(await page.title(), 'Morvessa');
 
         const presented = await shim.waitForCall((call) => call.cmd === 'main_window_presentation_ready');
-        assert.deepEqual(presented.args, { generation: '7' });
+        assert.equal(presented.args.generation, '7');
         const settingsRequest = daemon.requests.find((r) => r.path === '/v2/setup/state');
         assert.ok(settingsRequest, 'the page asked the daemon for its setup state');
         assert.equal(settingsRequest.auth, `Session ${daemon.sessionToken}`);

@@ -106,3 +106,16 @@ describe('window helpers', () => {
     });
   });
 });
+
+describe('channels', () => {
+  it('serialises as a channel reference and receives its messages', async () => {
+    const { Channel } = await import('./bridge');
+    const post = installNative(() => ({ ok: true, payload: null }));
+    const received: unknown[] = [];
+    const channel = new Channel<{ n: number }>((m) => received.push(m));
+    await invoke('install_update', { onEvent: channel });
+    expect(JSON.parse(post.mock.calls[0]![0]).args.onEvent).toBe(`__CHANNEL__:${channel.id}`);
+    window.__ZQ_EVENT__?.(`channel://${channel.id}`, '{"n":5}');
+    expect(received).toEqual([{ n: 5 }]);
+  });
+});

@@ -152,6 +152,35 @@ export function listen<T>(event: string, handler: EventHandler<T>): Promise<Unli
   });
 }
 
+let nextChannelId = 1;
+
+/**
+ * A stream of messages from one native command back to this page (download progress, for
+ * example). It travels in the arguments as "__CHANNEL__:<id>"; the native side delivers each
+ * message as the event "channel://<id>".
+ */
+export class Channel<T = unknown> {
+  readonly id = nextChannelId++;
+  onmessage: (message: T) => void;
+
+  constructor(onmessage: (message: T) => void = () => {}) {
+    this.onmessage = onmessage;
+    const name = `channel://${this.id}`;
+    const handler: EventHandler<unknown> = (e) => this.onmessage(e.payload as T);
+    let set = listeners.get(name);
+    if (!set) {
+      set = new Set();
+      listeners.set(name, set);
+    }
+    set.add(handler);
+    ensureEventSource();
+  }
+
+  toJSON(): string {
+    return `__CHANNEL__:${this.id}`;
+  }
+}
+
 /** Sends an event to every window of the application (this one included, by the native side). */
 export function emit(event: string, payload?: unknown): Promise<void> {
   return invoke<void>('plugin:event|emit', { event, payload: payload ?? null });

@@ -1,24 +1,11 @@
 /**
- * The one place page code calls native commands through. It forwards to the bridge today; when
- * the generated command client lands, only this module changes.
+ * The shell commands page code of this foundation calls, over the traced command client. Kept as
+ * one small module so call sites stay short and tests can stub a single seam.
  */
-import { invoke } from './bridge';
+import { commands as ipc } from './ipc';
+import type { DeviceMeta } from './ipc-bindings.generated';
 
-export type CommandArgs = Record<string, unknown>;
-
-export function callCommand<T = unknown>(command: string, args: CommandArgs = {}): Promise<T> {
-  return invoke<T>(command, args);
-}
-
-export interface DeviceMeta {
-  deviceId: string;
-  deviceRole: string;
-  platform: string;
-  appVersion: string;
-  appChannel: string;
-  developmentMode?: boolean;
-  runtimeProfile?: string;
-}
+export type { DeviceMeta };
 
 export interface DaemonConnectionInfoView {
   baseUrl: string;
@@ -26,21 +13,27 @@ export interface DaemonConnectionInfoView {
 }
 
 export interface DaemonSessionPayload {
-  token: string;
+  sessionToken: string;
   expiresInSecs: number;
   refreshAtSecs?: number;
 }
 
 export const commands = {
-  markMainWindowReady: (generation: string) => callCommand<void>('mark_main_window_ready', { generation }),
-  mainWindowPresentationReady: (generation: string) =>
-    callCommand<void>('main_window_presentation_ready', { generation }),
-  getDeviceMeta: () => callCommand<DeviceMeta>('get_device_meta'),
-  getDaemonConnectionInfo: () => callCommand<DaemonConnectionInfoView | null>('get_daemon_connection_info'),
-  getDaemonSession: () => callCommand<DaemonSessionPayload | null>('get_daemon_session'),
-  takePendingNavigation: () => callCommand<string | null>('take_pending_navigation'),
-  setTrafficLightPosition: (x: number, y: number) =>
-    callCommand<void>('set_traffic_light_position', { x, y }),
-  unlockContentFromKeyring: () => callCommand<unknown>('unlock_content_from_keyring'),
-  setTrayLanguage: (language: string) => callCommand<void>('set_tray_language', { language }),
+  markMainWindowReady: async (generation: string): Promise<void> => {
+    await ipc.markMainWindowReady(generation);
+  },
+  mainWindowPresentationReady: async (generation: string): Promise<void> => {
+    await ipc.mainWindowPresentationReady(generation);
+  },
+  getDeviceMeta: (): Promise<DeviceMeta> => ipc.getDeviceMeta(),
+  getDaemonConnectionInfo: (): Promise<DaemonConnectionInfoView | null> => ipc.getDaemonConnectionInfo(),
+  getDaemonSession: (): Promise<DaemonSessionPayload | null> => ipc.getDaemonSession(),
+  takePendingNavigation: (): Promise<string | null> => ipc.takePendingNavigation(),
+  setTrafficLightPosition: async (x: number, y: number): Promise<void> => {
+    await ipc.setTrafficLightPosition(x, y);
+  },
+  unlockContentFromKeyring: (): Promise<boolean> => ipc.unlockContentFromKeyring(),
+  setTrayLanguage: async (language: string): Promise<void> => {
+    await ipc.setTrayLanguage(language);
+  },
 };

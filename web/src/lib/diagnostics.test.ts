@@ -14,12 +14,8 @@ import {
   TELEMETRY_STORAGE_KEY,
   telemetryEnabled,
 } from './telemetry-gate';
-import {
-  buildTransmittedRecord,
-  noteTracedCommandFinished,
-  noteTracedCommandStarted,
-  resetLoggerStateForTests,
-} from './logger';
+import { buildTransmittedRecord, resetLoggerStateForTests } from './logger';
+import { traceManager } from './ipc';
 
 beforeEach(() => {
   window.localStorage.clear();
@@ -153,12 +149,13 @@ describe('forwarded log records', () => {
   });
 
   it('adds the trace id only while exactly one traced command is in flight', () => {
-    noteTracedCommandStarted('t1');
-    expect(buildTransmittedRecord(['x'], []).attributes).toEqual({ trace_id: 't1' });
-    noteTracedCommandStarted('t2');
+    const first = traceManager.startTrace('getSettings');
+    expect(buildTransmittedRecord(['x'], []).attributes).toEqual({ trace_id: first.traceId });
+    const second = traceManager.startTrace('getDeviceMeta');
     expect(buildTransmittedRecord(['x'], []).attributes).toBeUndefined();
-    noteTracedCommandFinished('t1');
-    expect(buildTransmittedRecord(['x'], []).attributes).toEqual({ trace_id: 't2' });
+    traceManager.endTrace(first);
+    expect(buildTransmittedRecord(['x'], []).attributes).toEqual({ trace_id: second.traceId });
+    traceManager.endTrace(second);
   });
 
   it('never forwards a session token inside a message', () => {

@@ -9,6 +9,7 @@ import { useEffect, type ReactNode } from 'react';
 import { createRoutesFromChildren, matchRoutes, Routes, useLocation, useNavigationType } from 'react-router';
 import { redactSensitiveArgs, scrubAuthDeep, scrubAuthFromText } from './redact';
 import { setLogSink } from './logger';
+import { setIpcDiagnosticsProvider } from './ipc-diagnostics';
 import { onTelemetryFlagChange, setTelemetryFlag, telemetryEnabled } from './telemetry-gate';
 import type { DeviceMeta } from './commands';
 
@@ -120,6 +121,12 @@ export function initializeDiagnostics(): void {
   });
   onTelemetryFlagChange(syncReplayWithFlag);
   syncReplayWithFlag(telemetryEnabled());
+  setIpcDiagnosticsProvider({
+    startTrace: startDiagnosticTrace,
+    addBreadcrumb: recordDiagnosticBreadcrumb,
+    captureException: (error, context) => captureDiagnosticException(error, context),
+    isConfigured: () => true,
+  });
 }
 
 function frameworkPlatformName(): string | undefined {

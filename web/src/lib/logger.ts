@@ -1,4 +1,5 @@
 import pino, { type Logger } from 'pino';
+import { traceManager } from './ipc';
 import { redactSensitiveArgs, scrubAuthFromText } from './redact';
 
 export type LogLevel = 'trace' | 'debug' | 'info' | 'warn' | 'error' | 'fatal';
@@ -15,28 +16,10 @@ export function setLogSink(next: LogSink | null): void {
   sink = next;
 }
 
-// Traced native commands currently in flight; a log line carries a trace id only when exactly one
-// is running, since with several we cannot tell which one it belongs to.
-const inFlightTraces = new Map<string, number>();
-
-export function noteTracedCommandStarted(traceId: string): void {
-  inFlightTraces.set(traceId, (inFlightTraces.get(traceId) ?? 0) + 1);
-}
-
-export function noteTracedCommandFinished(traceId: string): void {
-  const count = inFlightTraces.get(traceId) ?? 0;
-  if (count <= 1) inFlightTraces.delete(traceId);
-  else inFlightTraces.set(traceId, count - 1);
-}
-
+// A log line carries a trace id only when exactly one traced native command is in flight; with
+// several we cannot tell which one it belongs to.
 function singleInFlightTrace(): string | undefined {
-  let total = 0;
-  let only: string | undefined;
-  for (const [id, count] of inFlightTraces) {
-    total += count;
-    only = id;
-  }
-  return total === 1 ? only : undefined;
+  return traceManager.getCurrentTrace()?.traceId;
 }
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
@@ -112,6 +95,5 @@ export function createLogger(module: string): Logger {
 }
 
 export function resetLoggerStateForTests(): void {
-  inFlightTraces.clear();
   sink = null;
 }

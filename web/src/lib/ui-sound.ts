@@ -60,11 +60,14 @@ export function subscribeUiSoundChanges(listener: () => void): () => void {
   };
 }
 
-// Idle suspension: each context is suspended 3 s after its last cue.
+// Idle suspension: every context is released 3 s after its last activity, so the audio device is
+// not held between cues.
 const idleTimers = new Map<AudioContext, ReturnType<typeof setTimeout>>();
 
 function markActive(context: AudioContext): void {
-  if (context.state === 'suspended') void context.resume().catch(() => {});
+  if (context.state === 'suspended') {
+    context.resume().catch(() => {});
+  }
   const previous = idleTimers.get(context);
   if (previous !== undefined) clearTimeout(previous);
   idleTimers.set(
@@ -82,10 +85,54 @@ function markActive(context: AudioContext): void {
   );
 }
 
+let installCount = 0;
+let originalCtor: typeof AudioContext | undefined;
+let installedCtor: typeof AudioContext | undefined;
+
+/** Replaces the page's audio-context constructor with one that suspends idle contexts. Counted. */
+export function installIdleSuspendingAudioContext(): () => void {
+  if (installCount === 0 && typeof window.AudioContext === 'function') {
+    const Base = window.AudioContext;
+    originalCtor = Base;
+    class IdleSuspendingAudioContext extends Base {
+      constructor(options?: AudioContextOptions) {
+        super(options);
+        contexts.add(this);
+        markActive(this);
+      }
+      override createGain(): GainNode {
+        markActive(this);
+        return super.createGain();
+      }
+      override close(): Promise<void> {
+        contexts.delete(this);
+        const timer = idleTimers.get(this);
+        if (timer !== undefined) clearTimeout(timer);
+        idleTimers.delete(this);
+        return super.close();
+      }
+    }
+    installedCtor = IdleSuspendingAudioContext;
+    window.AudioContext = IdleSuspendingAudioContext;
+  }
+  installCount++;
+  let released = false;
+  return () => {
+    if (released) return;
+    released = true;
+    installCount--;
+    if (installCount > 0) return;
+    if (installedCtor && window.AudioContext === installedCtor && originalCtor)
+      window.AudioContext = originalCtor;
+    installedCtor = undefined;
+    suspendUiAudioContexts();
+  };
+}
+
 let sharedContext: AudioContext | null = null;
 
 function audioContext(): AudioContext | null {
-  if (sharedContext) return sharedContext;
+  if (sharedContext && sharedContext.state !== 'closed') return sharedContext;
   const Ctor = window.AudioContext;
   if (!Ctor) return null;
   sharedContext = new Ctor();
@@ -105,10 +152,9 @@ export function playUiSound(cue: UiSoundCue): void {
   try {
     const context = audioContext();
     if (!context) return;
-    markActive(context);
     const { frequency, durationMs } = CUES[cue];
-    const oscillator = context.createOscillator();
     const gain = context.createGain();
+    const oscillator = context.createOscillator();
     oscillator.frequency.value = frequency;
     const now = context.currentTime;
     gain.gain.setValueAtTime(0.04, now);
@@ -138,6 +184,8 @@ function onClick(event: MouseEvent): void {
 }
 
 export function initializeUiSound(): () => void {
+  // Must precede the first cue, which creates the page's audio context.
+  const releaseContext = installIdleSuspendingAudioContext();
   soundOn = readStoredUiSoundEnabled();
   document.addEventListener('pointerdown', onPointerDown, true);
   document.addEventListener('pointerup', onPointerUp, true);
@@ -151,8 +199,12 @@ export function initializeUiSound(): () => void {
     document.removeEventListener('pointerdown', onPointerDown, true);
     document.removeEventListener('pointerup', onPointerUp, true);
     document.removeEventListener('click', onClick, true);
-    for (const timer of idleTimers.values()) clearTimeout(timer);
-    idleTimers.clear();
-    suspendUiAudioContexts();
+    releaseContext();
   };
+}
+
+/** Test hook: forget the page's audio context as a reload would. */
+export function resetUiSoundForTests(): void {
+  sharedContext = null;
+  contexts.clear();
 }

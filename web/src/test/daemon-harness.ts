@@ -14,7 +14,8 @@ export function startDaemonHarness(initial: Answer = () => Response.json({ data:
   const sent: SentRequest[] = [];
   let answer = initial;
   window.__ZQ_IPC__ = {
-    postMessage: async () => JSON.stringify({ ok: true, payload: { token: 'tok', expiresInSecs: 300 } }),
+    postMessage: async () =>
+      JSON.stringify({ ok: true, payload: { sessionToken: 'tok', expiresInSecs: 300, refreshAtSecs: 240 } }),
   };
   vi.stubGlobal('fetch', async (input: Request | string, init?: RequestInit) => {
     const request = typeof input === 'string' ? new Request(input, init) : input;

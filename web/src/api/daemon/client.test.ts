@@ -17,7 +17,8 @@ let sent: SentRequest[];
 let answer: (request: SentRequest) => Response | Promise<Response>;
 
 function tokenReply(token: string) {
-  return async () => JSON.stringify({ ok: true, payload: { token, expiresInSecs: 300, refreshAtSecs: 240 } });
+  return async () =>
+    JSON.stringify({ ok: true, payload: { sessionToken: token, expiresInSecs: 300, refreshAtSecs: 240 } });
 }
 
 beforeEach(() => {

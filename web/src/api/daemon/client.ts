@@ -158,7 +158,7 @@ export class DaemonClient {
         throw new DaemonApiError(DaemonErrorCode.UNAUTHORIZED, 'Daemon session is not available yet');
       }
       const session: SessionToken = {
-        token: payload.token,
+        token: payload.sessionToken,
         expiresAt: Date.now() + payload.expiresInSecs * 1000,
         encryptionReady: false,
       };
