@@ -150,6 +150,11 @@ std::size_t DaemonWsBridge::subscriber_count() {
     return subscribers_.size();
 }
 
+std::vector<std::shared_ptr<BridgeSubscriber>> DaemonWsBridge::subscribers() {
+    std::lock_guard lock(subscribers_mutex_);
+    return subscribers_;
+}
+
 // ---- fan-out -----------------------------------------------------------------------------------
 
 asio::awaitable<void> DaemonWsBridge::dispatch_to_subscribers(RoutedBridgeEvent event,

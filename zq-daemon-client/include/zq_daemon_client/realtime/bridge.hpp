@@ -130,6 +130,8 @@ class DaemonWsBridge : public std::enable_shared_from_this<DaemonWsBridge> {
     BridgeState state() const;
     void set_bridge_state(BridgeState state, const zq_observability::Span& span);
     std::size_t subscriber_count();
+    // A copy of the registry, in registration order.
+    std::vector<std::shared_ptr<BridgeSubscriber>> subscribers();
     const BridgeConfig& config() const { return config_; }
     const SharedConnectionState& connection_state() const { return connection_state_; }
     const boost::asio::any_io_executor& executor() const { return executor_; }
