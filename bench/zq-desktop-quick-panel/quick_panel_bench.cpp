@@ -39,7 +39,7 @@ struct Bench {
         if (!std::getenv("ZQ_X11_TARGET_ENTRY")) {
             setenv("ZQ_X11_TARGET_ENTRY", ZQ_DEFAULT_TARGET_ENTRY, 0);
         }
-        error = target.start(session->display(), "x");
+        error = target.start(*session, "x");
         if (!error.empty()) return;
         input = XOpenDisplay(session->display().c_str());
         if (!rig.focus->activate(target.xid())) error = "the target did not take the focus";

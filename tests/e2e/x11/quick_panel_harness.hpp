@@ -151,7 +151,7 @@ class TargetApp {
         if (reader_.joinable()) reader_.join();
         if (fd_ >= 0) close(fd_);
     }
-    std::string start(const std::string& display, const std::string& clipboard_text) {
+    std::string start(const XvfbSession& session, const std::string& clipboard_text) {
         const char* program = std::getenv("ZQ_X11_TARGET_ENTRY");
         if (!program) return "ZQ_X11_TARGET_ENTRY is not set";
         int fds[2];
@@ -162,11 +162,10 @@ class TargetApp {
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
         posix_spawn_file_actions_adddup2(&actions, devnull, 2);
-        std::vector<std::string> env_storage;
-        for (char** e = environ; *e; ++e) env_storage.emplace_back(*e);
-        env_storage.push_back("DISPLAY=" + display);
-        env_storage.push_back("NO_AT_BRIDGE=1");
-        env_storage.push_back("GDK_BACKEND=x11");
+        auto overrides = session.private_env();
+        overrides.push_back("NO_AT_BRIDGE=1");
+        overrides.push_back("GDK_BACKEND=x11");
+        auto env_storage = merged_environment(overrides);
         std::vector<char*> envp;
         for (auto& e : env_storage) envp.push_back(e.data());
         envp.push_back(nullptr);

@@ -60,7 +60,7 @@ class QuickPanelX11 : public ::testing::Test {
 
 TEST_F(QuickPanelX11, ShortcutTogglesPanelBesideTheCursorAndPastesIntoThePreviousApp) {
     zq_test::TargetApp target;
-    ASSERT_EQ(target.start(session_->display(), "hello from the clipboard"), "");
+    ASSERT_EQ(target.start(*session_, "hello from the clipboard"), "");
     ASSERT_TRUE(rig_.focus->activate(target.xid()));
 
     rig_.placement.set_quick_panel_position_preference(qp::QuickPanelPosition::FollowCursor);
@@ -97,7 +97,7 @@ TEST_F(QuickPanelX11, ShortcutTogglesPanelBesideTheCursorAndPastesIntoThePreviou
 
 TEST_F(QuickPanelX11, TypingFilePathsReachesThePreviousApp) {
     zq_test::TargetApp target;
-    ASSERT_EQ(target.start(session_->display(), ""), "");
+    ASSERT_EQ(target.start(*session_, ""), "");
     ASSERT_TRUE(rig_.focus->activate(target.xid()));
     ASSERT_TRUE(press_toggle(true));
     auto env = rig_.keystrokes();

@@ -35,6 +35,20 @@ inline std::optional<std::string> find_program(const std::string& name) {
     return std::nullopt;
 }
 
+// This process's environment with `overrides` ("NAME=value") replacing entries of the same name.
+inline std::vector<std::string> merged_environment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> env;
+    auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        bool replaced = false;
+        for (const auto& o : overrides) replaced = replaced || name_of(o) == name_of(entry);
+        if (!replaced) env.push_back(std::move(entry));
+    }
+    env.insert(env.end(), overrides.begin(), overrides.end());
+    return env;
+}
+
 class ChildProcess {
   public:
     ChildProcess() = default;
@@ -48,9 +62,7 @@ class ChildProcess {
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        std::vector<std::string> env_storage;
-        for (char** e = environ; *e; ++e) env_storage.emplace_back(*e);
-        for (const auto& e : env) env_storage.push_back(e);
+        auto env_storage = merged_environment(env);
         std::vector<char*> envp;
         for (auto& e : env_storage) envp.push_back(e.data());
         envp.push_back(nullptr);
@@ -85,6 +97,37 @@ class ChildProcess {
 // Starts Xvfb on a display number it picks itself (-displayfd), so parallel tests never collide.
 class XvfbSession {
   public:
+    XvfbSession() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zq-x11-home-XXXXXX";
+        if (mkdtemp(pattern.data())) home_ = pattern;
+    }
+    ~XvfbSession() {
+        wm_.stop();
+        server_.stop();
+        std::error_code ignored;
+        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
+    }
+
+    // Environment for programs started on this display: a private home and XDG folders, so
+    // nothing they write lands in the real home.
+    std::vector<std::string> private_env() const {
+        std::vector<std::string> env{"DISPLAY=" + display_};
+        if (home_.empty()) return env;
+        std::error_code ignored;
+        for (const char* sub : {"config", "cache", "data", "runtime"}) {
+            std::filesystem::create_directories(home_ + "/" + sub, ignored);
+        }
+        std::filesystem::permissions(home_ + "/runtime", std::filesystem::perms::owner_all,
+                                     ignored);
+        env.push_back("HOME=" + home_);
+        env.push_back("XDG_CONFIG_HOME=" + home_ + "/config");
+        env.push_back("XDG_CACHE_HOME=" + home_ + "/cache");
+        env.push_back("XDG_DATA_HOME=" + home_ + "/data");
+        env.push_back("XDG_RUNTIME_DIR=" + home_ + "/runtime");
+        return env;
+    }
+
     // Empty error: running. Otherwise why it could not start.
     std::string start(int width = 1920, int height = 1080) {
         auto xvfb = find_program("Xvfb");
@@ -123,7 +166,7 @@ class XvfbSession {
     bool start_window_manager() {
         auto openbox = find_program("openbox");
         if (!openbox) return false;
-        return wm_.start({*openbox, "--sm-disable"}, {"DISPLAY=" + display_});
+        return wm_.start({*openbox, "--sm-disable"}, private_env());
     }
 
     void stop_window_manager() { wm_.stop(); }
@@ -132,6 +175,7 @@ class XvfbSession {
     ChildProcess server_;
     ChildProcess wm_;
     std::string display_;
+    std::string home_;
 };
 
 }  // namespace zq_test
