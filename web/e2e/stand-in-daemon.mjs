@@ -1,0 +1,70 @@
+// Starts the project's stand-in daemon (build/bin/dezuvov) for a browser test, with its records
+// in a temporary folder, and exchanges session tokens with it the way the shell does.
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { existsSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const STAND_IN_BINARY =
+  process.env.ZQ_STAND_IN_DAEMON ?? fileURLToPath(new URL('../../build/bin/dezuvov', import.meta.url));
+
+export function standInDaemonAvailable() {
+  return existsSync(STAND_IN_BINARY);
+}
+
+export async function startStandInDaemon({ timeoutMs = 10_000 } = {}) {
+  const home = await mkdtemp(join(tmpdir(), 'zq-e2e-daemon-'));
+  const token = randomBytes(16).toString('hex');
+  const child = spawn(STAND_IN_BINARY, ['--data-dir', home, '--token', token], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+    },
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  const port = await new Promise((resolve, reject) => {
+    let output = '';
+    const timer = setTimeout(() => reject(new Error(`stand-in daemon did not start: ${output}`)), timeoutMs);
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const match = /listening on 127\.0\.0\.1:(\d+)/.exec(output);
+      if (match) {
+        clearTimeout(timer);
+        resolve(Number(match[1]));
+      }
+    });
+    child.on('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`stand-in daemon exited with ${code}: ${output}`));
+    });
+  });
+  const baseUrl = `http://127.0.0.1:${port}`;
+  return {
+    baseUrl,
+    wsUrl: `ws://127.0.0.1:${port}/ws`,
+    /** What the shell's get_daemon_session answers: a freshly exchanged session. */
+    async exchangeSession() {
+      const response = await fetch(`${baseUrl}/auth/connect`, {
+        method: 'POST',
+        headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+        body: JSON.stringify({ clientType: 'gui', pid: process.pid }),
+      });
+      if (!response.ok) throw new Error(`auth/connect failed with ${response.status}`);
+      const { data } = await response.json();
+      return data;
+    },
+    async close() {
+      if (child.exitCode === null) {
+        const exited = new Promise((resolve) => child.once('exit', resolve));
+        child.kill('SIGTERM');
+        await exited;
+      }
+      await rm(home, { recursive: true, force: true });
+    },
+  };
+}
