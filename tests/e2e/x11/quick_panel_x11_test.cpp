@@ -120,6 +120,9 @@ struct MemoryStore : sc::ShortcutSettingsStore {
     zq::Result<zq::Unit, std::string> save_double_tap_modifier(sc::DoubleTapModifier) override {
         return zq::ok();
     }
+    zq::Result<zq::Unit, std::string> save_quick_panel_position(qp::QuickPanelPosition) override {
+        return zq::ok();
+    }
 };
 
 TEST_F(QuickPanelX11, TakenShortcutIsAConflictAndFailedSaveKeepsTheOldBinding) {

@@ -1,5 +1,7 @@
 #include "zq_desktop/quick_panel/keystrokes.hpp"
 
+#include "shortcuts/log.hpp"
+
 namespace zq_desktop::quick_panel {
 namespace {
 
@@ -144,6 +146,51 @@ zq::Status<std::string> type_text_into_previous_app(KeystrokeEnvironment& env,
     }();
     if (!result) env.show_quick_panel();
     return result;
+}
+
+namespace {
+using detail::log_event;
+using detail::LogLevel;
+constexpr std::string_view kCommandTarget = "zq_shell::commands::quick_panel";
+constexpr std::string_view kDropped = "Main thread dropped result";
+}  // namespace
+
+zq::Status<std::string> paste_to_previous_app(const MainThreadRunner& run, MainThreadWork work) {
+    auto answer = run(std::move(work));
+    if (!answer) {
+        if (answer.error().kind == MainThreadFailure::DispatchFailed) {
+            return zq::fail("Failed to dispatch to main thread: " + answer.error().detail);
+        }
+        return zq::fail(std::string(kDropped));
+    }
+    return *answer;
+}
+
+zq::Status<std::string> type_file_paths_to_previous_app(const MainThreadRunner& run,
+                                                        MainThreadWork work) {
+    auto answer = run(std::move(work));
+    if (!answer) {
+        if (answer.error().kind == MainThreadFailure::DispatchFailed) {
+            log_event(LogLevel::Error, kCommandTarget,
+                      "Quick panel file path input could not start",
+                      {{"error_kind", "main_thread_dispatch_failed"},
+                       {"retryable", "true"},
+                       {"error", answer.error().detail}});
+            return zq::fail("Failed to dispatch to main thread: " + answer.error().detail);
+        }
+        log_event(LogLevel::Error, kCommandTarget, "Quick panel file path input result was dropped",
+                  {{"error_kind", "main_thread_result_dropped"}, {"retryable", "true"}});
+        return zq::fail(std::string(kDropped));
+    }
+    if (!*answer) {
+        log_event(LogLevel::Error, kCommandTarget, "Quick panel file path input failed",
+                  {{"error_kind", "direct_text_input_failed"},
+                   {"retryable", "true"},
+                   {"error", answer->error()}});
+        return *answer;
+    }
+    log_event(LogLevel::Info, kCommandTarget, "Quick panel file path input completed");
+    return zq::ok();
 }
 
 }  // namespace zq_desktop::quick_panel

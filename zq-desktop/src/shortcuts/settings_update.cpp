@@ -187,6 +187,16 @@ zq::Status<SettingsCommandError> set_quick_panel_double_tap_modifier(
     return zq::ok();
 }
 
+zq::Status<SettingsCommandError> set_quick_panel_position(
+    ShortcutSettingsStore& store, quick_panel::PlacementState& placement,
+    quick_panel::QuickPanelPosition position) {
+    if (auto stored = store.save_quick_panel_position(position); !stored) {
+        return zq::fail(internal(stored.error()));
+    }
+    placement.set_quick_panel_position_preference(position);
+    return zq::ok();
+}
+
 std::vector<std::string> register_startup_shortcuts(ShortcutRegistry& registry,
                                                     const std::vector<std::string>& bindings) {
     std::vector<std::string> registered;

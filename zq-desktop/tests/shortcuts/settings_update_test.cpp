@@ -44,6 +44,11 @@ struct FakeStore : ShortcutSettingsStore {
         settings.double_tap_modifier = modifier;
         return zq::ok();
     }
+    zq::Status<std::string> save_quick_panel_position(quick_panel::QuickPanelPosition) override {
+        if (fail_save) return zq::fail(*fail_save);
+        ++saves;
+        return zq::ok();
+    }
 };
 
 struct IdleProbe : zq_platform::ModifierProbe {
@@ -211,6 +216,21 @@ TEST_F(SettingsFixture, ModifierChosenWhileOffAppliesOnEnable) {
     store.fail_save = "PUT failed";
     ASSERT_FALSE(set_quick_panel_double_tap_modifier(quick, DoubleTapModifier::Alt));
     EXPECT_EQ(monitor.current_modifier(), DoubleTapModifier::Meta);  // previous re-applied
+}
+
+TEST_F(SettingsFixture, PlacementModeChangesOnlyAfterASuccessfulSave) {
+    quick_panel::PlacementState placement;
+    store.fail_save = "PUT failed";
+    auto failed =
+        set_quick_panel_position(store, placement, quick_panel::QuickPanelPosition::FollowCursor);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(),
+              (SettingsCommandError{SettingsErrorCode::InternalError, "PUT failed"}));
+    EXPECT_EQ(placement.mode(), quick_panel::QuickPanelPosition::Center);
+    store.fail_save.reset();
+    ASSERT_TRUE(
+        set_quick_panel_position(store, placement, quick_panel::QuickPanelPosition::FollowCursor));
+    EXPECT_EQ(placement.mode(), quick_panel::QuickPanelPosition::FollowCursor);
 }
 
 TEST_F(SettingsFixture, StartupSkipsRefusedBindings) {

@@ -13,6 +13,7 @@
 #include <zq_platform/input.hpp>
 
 #include "zq_desktop/quick_panel/focus.hpp"
+#include "zq_desktop/quick_panel/main_thread.hpp"
 
 namespace zq_desktop::quick_panel {
 
@@ -48,5 +49,13 @@ struct KeystrokeEnvironment {
 zq::Status<std::string> send_paste_keystrokes(KeystrokeEnvironment& env);
 zq::Status<std::string> type_text_into_previous_app(KeystrokeEnvironment& env,
                                                     const std::vector<std::string>& paths);
+
+// The page's commands: run the main-thread operation (send_paste_keystrokes or
+// type_text_into_previous_app, wrapped in `work`) and answer its outcome; the hand-over's own
+// failures become "Failed to dispatch to main thread: …" and "Main thread dropped result".
+zq::Status<std::string> paste_to_previous_app(const MainThreadRunner& run, MainThreadWork work);
+// Also logs the outcome of the typing.
+zq::Status<std::string> type_file_paths_to_previous_app(const MainThreadRunner& run,
+                                                        MainThreadWork work);
 
 }  // namespace zq_desktop::quick_panel

@@ -15,6 +15,8 @@
 #include <vector>
 #include <zq/result.hpp>
 
+#include "zq_desktop/quick_panel/main_thread.hpp"
+#include "zq_desktop/quick_panel/placement.hpp"
 #include "zq_desktop/quick_panel/toggle_controller.hpp"
 #include "zq_desktop/shortcuts/bindings.hpp"
 #include "zq_desktop/shortcuts/modifier_double_tap_monitor.hpp"
@@ -51,17 +53,14 @@ class ShortcutSettingsStore {
     virtual zq::Status<std::string> save_keyboard_shortcuts(const ShortcutPatch& patch) = 0;
     virtual zq::Status<std::string> save_quick_panel_enabled(bool enabled) = 0;
     virtual zq::Status<std::string> save_double_tap_modifier(DoubleTapModifier modifier) = 0;
+    virtual zq::Status<std::string> save_quick_panel_position(
+        quick_panel::QuickPanelPosition position) = 0;
 };
 
-// Hands `work` to the main thread and waits for its answer.
-enum class MainThreadFailure { DispatchFailed, Dropped };
-struct MainThreadError {
-    MainThreadFailure kind;
-    std::string detail;  // the dispatch error's text
-};
-using MainThreadWork = std::function<zq::Status<std::string>()>;
-using MainThreadRunner =
-    std::function<zq::Result<zq::Status<std::string>, MainThreadError>(MainThreadWork)>;
+using quick_panel::MainThreadError;
+using quick_panel::MainThreadFailure;
+using quick_panel::MainThreadRunner;
+using quick_panel::MainThreadWork;
 
 // Builds a fresh registry (new toggle action, new chord state); called on the main thread.
 using RegistryFactory = std::function<std::unique_ptr<ShortcutRegistry>()>;
@@ -94,6 +93,11 @@ zq::Status<SettingsCommandError> set_quick_panel_enabled(QuickPanelCommandContex
                                                          bool enabled);
 zq::Status<SettingsCommandError> set_quick_panel_double_tap_modifier(
     QuickPanelCommandContext& context, DoubleTapModifier modifier);
+
+// Saves the placement mode; only after a successful save does the next show use it.
+zq::Status<SettingsCommandError> set_quick_panel_position(ShortcutSettingsStore& store,
+                                                          quick_panel::PlacementState& placement,
+                                                          quick_panel::QuickPanelPosition position);
 
 // Start-up: registers each binding on its own; a refused one is logged and skipped. Answers the
 // bindings that registered (the initial CurrentShortcuts).
