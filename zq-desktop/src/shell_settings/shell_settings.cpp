@@ -1,8 +1,6 @@
 #include "zq_desktop/shell_settings/shell_settings.hpp"
 
-#include <boost/asio/bind_executor.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/this_coro.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/json.hpp>
 #include <cstring>
@@ -208,17 +206,12 @@ zq::Result<StartupSettings, std::string> read_shell_settings(const std::filesyst
 
 boost::asio::awaitable<zq::Result<StartupSettings, std::string>> load_shell_settings(
     boost::asio::thread_pool& blocking, std::filesystem::path path) {
-    auto executor = co_await boost::asio::this_coro::executor;
-    co_return co_await boost::asio::async_initiate<
-        const boost::asio::use_awaitable_t<>&, void(zq::Result<StartupSettings, std::string>)>(
-        [&blocking, path = std::move(path), executor](auto handler) mutable {
-            boost::asio::post(blocking, [handler = std::move(handler), path, executor]() mutable {
-                auto result = read_shell_settings(path);
-                boost::asio::post(executor, [handler = std::move(handler),
-                                             result = std::move(result)]() mutable {
-                    std::move(handler)(std::move(result));
-                });
-            });
+    // A plain function, not a coroutine: GCC 12 mishandles a coroutine parameter moved into a
+    // lambda inside the co_await expression.
+    return boost::asio::co_spawn(
+        blocking.get_executor(),
+        [path = std::move(path)]() -> boost::asio::awaitable<zq::Result<StartupSettings, std::string>> {
+            co_return read_shell_settings(path);
         },
         boost::asio::use_awaitable);
 }

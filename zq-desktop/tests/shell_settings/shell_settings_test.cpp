@@ -81,3 +81,21 @@ TEST(ShellSettings, StartupFormDerivesTheFlags) {
     EXPECT_EQ(p.keyboard_shortcuts.at("toggle").keys, std::vector<std::string>{"Alt+V"});
     EXPECT_TRUE(p.keyboard_shortcuts.at("chord").chord);
 }
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+#include <thread>
+
+TEST(ShellSettings, LoadsOnABlockingThread) {
+    boost::asio::io_context io;
+    auto guard = boost::asio::make_work_guard(io);
+    std::thread runner([&] { io.run(); });
+    boost::asio::thread_pool blocking(1);
+    auto result = boost::asio::co_spawn(io, load_shell_settings(blocking, "/nonexistent/settings.json"),
+                                        boost::asio::use_future)
+                      .get();
+    EXPECT_TRUE(result);
+    guard.reset();
+    runner.join();
+}
