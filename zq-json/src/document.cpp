@@ -19,6 +19,20 @@ void append_pointer_token(std::string& pointer, std::string_view token) {
     }
 }
 
+std::vector<std::string> repeated_within(const std::vector<std::string>& repeated,
+                                         std::string_view key) {
+    std::string prefix;
+    append_pointer_token(prefix, key);
+    prefix.push_back('/');
+    std::vector<std::string> out;
+    for (const auto& pointer : repeated) {
+        if (pointer.size() > prefix.size() && pointer.compare(0, prefix.size(), prefix) == 0) {
+            out.push_back(pointer.substr(prefix.size() - 1));
+        }
+    }
+    return out;
+}
+
 namespace {
 
 // Builds the DOM through a value_stack, as Boost.JSON's own parser does, while keeping per open

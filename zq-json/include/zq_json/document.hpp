@@ -21,6 +21,11 @@ struct Document {
 // The text must hold exactly one JSON value, optionally surrounded by white space.
 zq::Result<Document, std::string> parse_document(std::string_view text);
 
+// The pointers of `repeated` that lie inside the member `key` of the root object, made relative to
+// that member's value.
+std::vector<std::string> repeated_within(const std::vector<std::string>& repeated,
+                                         std::string_view key);
+
 // Appends one reference token to a JSON pointer, escaping '~' and '/'.
 void append_pointer_token(std::string& pointer, std::string_view token);
 

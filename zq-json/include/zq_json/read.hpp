@@ -434,15 +434,23 @@ zq::Result<T, std::string> from_json(const boost::json::value& v) {
     }
 }
 
-// Reads T from a parsed document, refusing members given twice.
+// Reads T from a DOM value, refusing the members that `repeated` (JSON pointers relative to `v`,
+// as parse_document gives them) names as given twice.
 template <class T>
-zq::Result<T, std::string> from_json(const Document& doc) {
-    detail::ReadContext ctx(&doc.repeated);
+zq::Result<T, std::string> from_json(const boost::json::value& v,
+                                     const std::vector<std::string>& repeated) {
+    detail::ReadContext ctx(&repeated);
     try {
-        return detail::read_value<T>(doc.root, ctx);
+        return detail::read_value<T>(v, ctx);
     } catch (detail::ReadFailure& f) {
         return zq::fail(std::move(f.reason));
     }
+}
+
+// Reads T from a parsed document, refusing members given twice.
+template <class T>
+zq::Result<T, std::string> from_json(const Document& doc) {
+    return from_json<T>(doc.root, doc.repeated);
 }
 
 // A unit enumeration's value from its wire name (exact, case-sensitive); the error names the text

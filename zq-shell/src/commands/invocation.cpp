@@ -24,7 +24,8 @@ std::string invalid_args_text(std::string_view key, std::string_view command,
 }
 
 zq::Result<std::optional<TraceMetadata>, std::string> read_parameters(
-    const zq_webview::App& app, const zq_webview::Invocation& invocation, const CommandSpec& spec) {
+    const zq_webview::App& app, const zq_webview::Invocation& invocation, const CommandSpec& spec,
+    const std::vector<std::string>& repeated) {
     for (const auto& p : spec.params) {
         switch (p.kind) {
             case ParamSpec::Kind::State:
@@ -51,7 +52,7 @@ zq::Result<std::optional<TraceMetadata>, std::string> read_parameters(
                             "command " + spec.name + " missing required key " + key));
                     }
                 }
-                if (auto reason = p.check(it->value())) {
+                if (auto reason = p.check(it->value(), zq_json::repeated_within(repeated, key))) {
                     return zq::fail(invalid_args_text(key, spec.name, *reason));
                 }
                 break;
@@ -59,7 +60,7 @@ zq::Result<std::optional<TraceMetadata>, std::string> read_parameters(
         }
     }
     if (!spec.takes_trace) return std::optional<TraceMetadata>{};
-    auto trace = read_trace_argument(invocation.args);
+    auto trace = read_trace_argument(invocation.args, zq_json::repeated_within(repeated, "trace"));
     if (!trace) return zq::fail(invalid_args_text("trace", spec.name, trace.error()));
     return trace;
 }

@@ -12,10 +12,10 @@ std::optional<int> trace_metadata_field_from_name(std::string_view key) {
 }
 
 zq::Result<std::optional<TraceMetadata>, std::string> read_trace_argument(
-    const boost::json::object& args) {
+    const boost::json::object& args, const std::vector<std::string>& repeated) {
     auto it = args.find("trace");
     if (it == args.end() || it->value().is_null()) return std::optional<TraceMetadata>{};
-    auto trace = zq_json::from_json<TraceMetadata>(it->value());
+    auto trace = zq_json::from_json<TraceMetadata>(it->value(), repeated);
     if (!trace) return zq::fail(std::move(trace).error());
     return std::optional<TraceMetadata>(std::move(*trace));
 }

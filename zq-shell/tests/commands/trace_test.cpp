@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <zq_json/document.hpp>
 #include <zq_shell/commands/trace.hpp>
 
 using namespace zq_shell::commands;
@@ -64,4 +65,21 @@ TEST(TraceArgument, KeysByName) {
     EXPECT_EQ(trace_metadata_field_from_name("trace_id"), 0);
     EXPECT_EQ(trace_metadata_field_from_name("timestamp"), 1);
     EXPECT_EQ(trace_metadata_field_from_name("traceId"), std::nullopt);
+}
+
+TEST(TraceArgument, RepeatedMemberFailsWhenTheMessageShowsIt) {
+    auto doc = zq_json::parse_document(
+        R"({"trace":{"trace_id":"0af7651916cd43dd8448eb211c80319c","trace_id":"0af7651916cd43dd8448eb211c80319c",)"
+        R"("timestamp":1},"other":{"x":1,"x":2}})");
+    ASSERT_TRUE(doc);
+    const auto& args = doc->root.as_object();
+    auto r = read_trace_argument(args, zq_json::repeated_within(doc->repeated, "trace"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "duplicate field `trace_id`");
+    // Repeats elsewhere in the arguments do not concern the trace.
+    auto other = zq_json::parse_document(
+        R"({"trace":{"trace_id":"0af7651916cd43dd8448eb211c80319c","timestamp":1},"other":{"x":1,"x":2}})");
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(read_trace_argument(other->root.as_object(),
+                                    zq_json::repeated_within(other->repeated, "trace")));
 }

@@ -35,7 +35,10 @@ struct ParamSpec {
     std::string name;
     bool optional = false;
     // Json: the reader's reason when the value does not read as the parameter's type.
-    std::function<std::optional<std::string>(const boost::json::value&)> check;
+    // `repeated` lists the members given twice inside the value (JSON pointers relative to it).
+    std::function<std::optional<std::string>(const boost::json::value&,
+                                             const std::vector<std::string>& repeated)>
+        check;
     std::function<zq_json::TypeExpression(zq_json::TypeRegistry&)> describe;
     // State: whether the object is registered, and its type's name.
     std::function<bool(const zq_webview::App&)> registered;
@@ -48,8 +51,9 @@ ParamSpec arg(std::string source_name) {
     p.kind = ParamSpec::Kind::Json;
     p.name = std::move(source_name);
     p.optional = zq_json::is_optional_v<T>;
-    p.check = [](const boost::json::value& v) -> std::optional<std::string> {
-        auto r = zq_json::from_json<T>(v);
+    p.check = [](const boost::json::value& v,
+                 const std::vector<std::string>& repeated) -> std::optional<std::string> {
+        auto r = zq_json::from_json<T>(v, repeated);
         if (r) return std::nullopt;
         return std::move(r).error();
     };
@@ -150,9 +154,12 @@ class CommandCall {
 };
 
 // Steps 2 and 3 of the wrapper: the parameters in order, then the trace. Gives the trace, or the
-// text that is the call's reply.
+// text that is the call's reply. `repeated` names the members that the page's message gave twice
+// (JSON pointers into the arguments object, as zq_json::parse_document reports them); a bridge
+// that parsed the message into a plain DOM cannot know them and passes none.
 zq::Result<std::optional<TraceMetadata>, std::string> read_parameters(
-    const zq_webview::App& app, const zq_webview::Invocation& invocation, const CommandSpec& spec);
+    const zq_webview::App& app, const zq_webview::Invocation& invocation, const CommandSpec& spec,
+    const std::vector<std::string>& repeated = {});
 
 // The text of an argument that failed to read.
 std::string invalid_args_text(std::string_view key, std::string_view command,

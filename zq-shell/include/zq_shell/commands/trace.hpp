@@ -29,9 +29,9 @@ BOOST_DESCRIBE_STRUCT(TraceMetadata, (), (trace_id, timestamp))
 std::optional<int> trace_metadata_field_from_name(std::string_view key);
 
 // Absent or null gives no trace; otherwise the object or two-element array form must read, or the
-// failure's reason is returned.
+// failure's reason is returned. `repeated` names members given twice inside the trace value.
 zq::Result<std::optional<TraceMetadata>, std::string> read_trace_argument(
-    const boost::json::object& args);
+    const boost::json::object& args, const std::vector<std::string>& repeated = {});
 
 // The span fields for a trace: `trace_id` in lower-case hyphenated form and `trace_ts`; none
 // without a trace.
