@@ -8,6 +8,7 @@ export async function startFakeDaemonRoutes({
   setupCompleted = true,
 }) {
   const requests = [];
+  const state = { settings: { general: { language: null, telemetryEnabled: false } } };
   const server = createServer((req, res) => {
     const url = new URL(req.url ?? '/', 'http://localhost');
     const cors = {
@@ -42,6 +43,8 @@ export async function startFakeDaemonRoutes({
           },
           ts,
         });
+      case 'GET /settings':
+        return send(200, { data: state.settings, ts });
       case 'GET /encryption/state':
         return send(200, { data: { initialized: false, sessionReady: true }, ts });
       default:
@@ -55,6 +58,7 @@ export async function startFakeDaemonRoutes({
     wsUrl: `ws://127.0.0.1:${port}/ws`,
     sessionToken,
     requests,
+    state,
     close: () => new Promise((done) => server.close(done)),
   };
 }

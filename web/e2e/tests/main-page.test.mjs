@@ -34,7 +34,9 @@ describe('main page', () => {
   });
 
   function shellCommands(extra = {}) {
+    daemon.state.settings.general.language = 'en-US';
     return {
+      set_tray_language: null,
       get_device_meta: {
         deviceId: 'dev-1',
         deviceRole: 'gui',
@@ -66,6 +68,7 @@ describe('main page', () => {
   for (const language of LANGUAGES) {
     test(`starts, reports readiness and shows its frame in ${language.code}`, async () => {
       shim.setCommands(shellCommands());
+      daemon.state.settings.general.language = language.code;
       const context = await browser.browser.newContext({ viewport: { width: 1000, height: 680 } });
       await context.addInitScript(
         shellWebviewInitScript({ generation: '7', localStorage: { 'morvessa.language': language.code } }),
@@ -89,6 +92,9 @@ describe('main page', () => {
         const settingsRequest = daemon.requests.find((r) => r.path === '/v2/setup/state');
         assert.ok(settingsRequest, 'the page asked the daemon for its setup state');
         assert.equal(settingsRequest.auth, `Session ${daemon.sessionToken}`);
+        const tray = await shim.waitForCall((call) => call.cmd === 'set_tray_language');
+        assert.equal(tray.args.language, language.code);
+        assert.equal(await page.evaluate(() => localStorage.getItem('morvessa.language')), language.code);
         assert.deepEqual(errors, []);
         await settledScreenshot(page, `main-${language.code}`);
       } finally {

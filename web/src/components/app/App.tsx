@@ -11,6 +11,7 @@ import { SidebarTitle, TitleBar } from '@/components/layout/TitleBar';
 import { TitleBarSlotContext } from '@/components/layout/slots';
 import { WindowShell } from '@/components/layout/WindowShell';
 import { AppContent } from './AppContent';
+import { SettingsFollower } from '@/bootstrap/SettingsFollower';
 
 function AppContentWithBar() {
   const { mode } = useWindowFrame();
@@ -55,6 +56,7 @@ export function App() {
     <LazyMotion features={domMax} strict>
       <VisualEffectsProvider>
         <BrowserRouter>
+          <SettingsFollower />
           <AppContentWithBar />
         </BrowserRouter>
       </VisualEffectsProvider>
