@@ -184,11 +184,11 @@ inline bool is_defaulted(std::span<const std::string_view> list, std::string_vie
     return false;
 }
 
-// Reads the described members of S from an object, renaming by `rule`. `skip_key` names a member
-// that belongs to the enclosing enumeration (its tag) and is not a field.
+// Reads the described members of S from an object, renaming by `rule`. Other members (an
+// enclosing enumeration's tag among them) are not looked at.
 template <class S>
 S read_fields_object(const boost::json::object& obj, ReadContext& ctx, Rename rule,
-                     std::span<const std::string_view> defaulted, std::string_view skip_key = {}) {
+                     std::span<const std::string_view> defaulted) {
     S out{};
     boost::mp11::mp_for_each<boost::describe::describe_members<S, boost::describe::mod_public>>(
         [&](auto d) {
@@ -207,7 +207,6 @@ S read_fields_object(const boost::json::object& obj, ReadContext& ctx, Rename ru
             auto scope = ctx.enter(key);
             out.*d.pointer = read_value<M>(it->value(), ctx);
         });
-    (void)skip_key;
     return out;
 }
 
@@ -285,9 +284,7 @@ A read_variant_payload(const boost::json::value* v, ReadContext& ctx, bool inter
         std::string what =
             "struct variant " + std::string(described<T>::name) + "::" + std::string(vt::name);
         if (v->is_object())
-            return read_fields_object<A>(
-                v->as_object(), ctx, variant_field_rule<T, A>(), {},
-                internally_tagged ? described<T>::tag : std::string_view{});
+            return read_fields_object<A>(v->as_object(), ctx, variant_field_rule<T, A>(), {});
         if (!internally_tagged && v->is_array())
             return read_fields_array<A>(v->as_array(), ctx, what);
         fail_type(*v, what);
