@@ -188,6 +188,10 @@ TEST_F(X11Test, ForegroundWithWindowManagerUsesActiveWindow) {
     auto focus = open_x11_window_focus(name());
     ASSERT_TRUE(focus);
     auto& f = **focus;
+    // The window manager focuses each new window as it maps it; let that settle first.
+    ASSERT_TRUE(zq_test::wait_for(display_, [&] {
+        return f.foreground_window() == std::optional<NativeWindow>(second.id());
+    }));
     ASSERT_TRUE(f.activate(first.id()));
     EXPECT_EQ(f.foreground_window(), std::optional<NativeWindow>(first.id()));
     ASSERT_TRUE(f.activate(second.id()));
