@@ -106,8 +106,10 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     } else {
         zq_webview::SingleInstance::Role role;
         char cwd[4096] = {};
+        // One shell per data folder: a profile or another home is another instance.
         const std::string name = zq_webview::SingleInstance::socket_name(
-            basics.app_data_root.filename().string());
+            basics.app_data_root.filename().string() + "." +
+            std::to_string(std::hash<std::string>{}(basics.app_data_root.string())));
         auto acquired = zq_webview::SingleInstance::acquire(
             name, {args, getcwd(cwd, sizeof cwd) ? cwd : ""}, role);
         if (acquired && role == zq_webview::SingleInstance::Role::Forwarded) std::exit(0);
