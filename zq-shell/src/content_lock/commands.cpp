@@ -76,9 +76,8 @@ zq::Result<DaemonQueryClient, std::string> build_settings_client(
 }
 
 asio::awaitable<zq::Result<bool, CommandError>> query_content_unlocked(
-    ContentLockState& lock, const DaemonQueryClient& client,
-    const SharedConnectionState& connection, const zq_observability::Span& span,
-    const SettingsClientFactory& make_settings_client) {
+    ContentLockState& lock, DaemonQueryClient client, SharedConnectionState connection,
+    zq_observability::Span span, SettingsClientFactory make_settings_client) {
     const ContentLockSnapshot seen = lock.snapshot();
 
     auto recovery = co_await fetch_profile_recovery(client);
@@ -118,7 +117,7 @@ asio::awaitable<zq::Result<bool, CommandError>> query_content_unlocked(
 }
 
 asio::awaitable<zq::Result<ProfileRecoveryResponse, CommandError>> query_profile_recovery(
-    const DaemonQueryClient& client, const zq_observability::Span& span) {
+    DaemonQueryClient client, zq_observability::Span span) {
     auto recovery = co_await fetch_profile_recovery(client);
     if (!recovery) co_return zq::fail(daemon_failure(recovery.error()));
     log::debug(
@@ -128,8 +127,8 @@ asio::awaitable<zq::Result<ProfileRecoveryResponse, CommandError>> query_profile
 }
 
 asio::awaitable<zq::Result<bool, CommandError>> unlock_content_with_keyring(
-    ContentLockState& lock, const DaemonQueryClient& client, const EventEmitter& emit,
-    const zq_observability::Span& span) {
+    ContentLockState& lock, DaemonQueryClient client, EventEmitter emit,
+    zq_observability::Span span) {
     auto unlocked = co_await request_keyring_unlock(client);
     if (!unlocked) co_return zq::fail(daemon_failure(unlocked.error()));
     if (!*unlocked) {
@@ -142,8 +141,8 @@ asio::awaitable<zq::Result<bool, CommandError>> unlock_content_with_keyring(
 }
 
 asio::awaitable<zq::Status<ContentUnlockError>> unlock_content_with_passphrase(
-    ContentLockState& lock, const DaemonQueryClient& client, const std::string& passphrase,
-    const EventEmitter& emit, const zq_observability::Span& span) {
+    ContentLockState& lock, DaemonQueryClient client, std::string passphrase, EventEmitter emit,
+    zq_observability::Span span) {
     auto sent = co_await request_passphrase_unlock(client, passphrase);
     if (!sent) {
         // Only the code is logged: the daemon's message and body stay out of the log.

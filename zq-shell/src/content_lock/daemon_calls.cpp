@@ -11,13 +11,13 @@ using zq_daemon_client::http::CallPayload;
 using zq_daemon_client::http::Method;
 
 asio::awaitable<zq::Result<ProfileRecoveryResponse, DaemonClientError>> fetch_profile_recovery(
-    const DaemonQueryClient& client) {
+    DaemonQueryClient client) {
     co_return co_await zq_daemon_client::http::call_enveloped<ProfileRecoveryResponse>(
         client, Method::Get, kRecoveryPath);
 }
 
 asio::awaitable<zq::Result<EncryptionStateResponse, DaemonClientError>> fetch_encryption_state(
-    const DaemonQueryClient& client) {
+    DaemonQueryClient client) {
     co_return co_await zq_daemon_client::http::call_enveloped<EncryptionStateResponse>(
         client, Method::Get, kEncryptionStatePath);
 }
@@ -39,7 +39,7 @@ zq::Result<bool, std::string> read_auto_unlock_enabled(const boost::json::value&
 }
 
 asio::awaitable<zq::Result<bool, DaemonClientError>> fetch_auto_unlock_enabled(
-    const DaemonQueryClient& client) {
+    DaemonQueryClient client) {
     auto document = co_await zq_daemon_client::http::call_enveloped_document(client, Method::Get,
                                                                              kSettingsPath);
     if (!document) co_return zq::fail(std::move(document).error());
@@ -50,15 +50,15 @@ asio::awaitable<zq::Result<bool, DaemonClientError>> fetch_auto_unlock_enabled(
 }
 
 asio::awaitable<zq::Result<bool, DaemonClientError>> request_keyring_unlock(
-    const DaemonQueryClient& client) {
+    DaemonQueryClient client) {
     auto document = co_await zq_daemon_client::http::call_enveloped_document(client, Method::Post,
                                                                              kKeyringUnlockPath);
     if (!document) co_return zq::fail(std::move(document).error());
     co_return zq_daemon_contract::api::dto::encryption::keyring_unlock_succeeded(document->root);
 }
 
-asio::awaitable<zq::Status<DaemonClientError>> request_passphrase_unlock(
-    const DaemonQueryClient& client, const std::string& passphrase) {
+asio::awaitable<zq::Status<DaemonClientError>> request_passphrase_unlock(DaemonQueryClient client,
+                                                                         std::string passphrase) {
     // The passphrase goes into this body and nowhere else: no log line, no error text.
     std::string body = boost::json::serialize(boost::json::object{{"passphrase", passphrase}});
     auto document = co_await zq_daemon_client::http::call_enveloped_document(

@@ -242,5 +242,37 @@ TEST_F(ContentLockDaemonTest, TwoUnlocksAtOnceBothRaiseTheRevision) {
     EXPECT_EQ(emitter_.events().size(), 2u);
 }
 
+// Whether a command's awaited result held a value.
+template <class R>
+asio::awaitable<bool> succeeded(asio::awaitable<R> call) {
+    co_return static_cast<bool>(co_await std::move(call));
+}
+
+TEST_F(ContentLockDaemonTest, AnUnlockDroppedInFlightWritesAndSendsNothing) {
+    script({{"path", "/encryption/unlock"}, {"hang", true}});
+    script({{"path", "/encryption/unlock-with-passphrase"}, {"hang", true}});
+    for (const char* path : {"/encryption/unlock", "/encryption/unlock-with-passphrase"}) {
+        SCOPED_TRACE(path);
+        auto body =
+            std::string_view(path) == "/encryption/unlock"
+                ? succeeded(unlock_content_with_keyring(lock_, *client_, emitter_.emitter(), span_))
+                : succeeded(unlock_content_with_passphrase(lock_, *client_, "pw",
+                                                           emitter_.emitter(), span_));
+        asio::cancellation_signal cancel;
+        auto pending = asio::co_spawn(
+            io_, std::move(body), asio::bind_cancellation_slot(cancel.slot(), asio::use_future));
+        ASSERT_TRUE(await_request("POST", path));
+        asio::post(io_, [&] { cancel.emit(asio::cancellation_type::terminal); });
+        ASSERT_EQ(pending.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        try {
+            EXPECT_FALSE(pending.get());
+        } catch (const std::exception&) {
+            // Abandoned by an exception is abandoned too.
+        }
+    }
+    EXPECT_EQ(lock_.snapshot(), (ContentLockSnapshot{0, S::Unknown}));
+    EXPECT_TRUE(emitter_.events().empty());
+}
+
 }  // namespace
 }  // namespace zq_shell::commands::content_lock::testing

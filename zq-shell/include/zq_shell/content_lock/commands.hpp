@@ -5,6 +5,9 @@
 // These are the command bodies proper, free of the command wrapper: each takes the shared states
 // it needs and the span the wrapper opened, so they can be driven directly. The glue that takes
 // them from a running command is in command_bodies.hpp.
+//
+// Everything but the grant is taken by value: the coroutines may outlive the caller's full
+// expression, and every one of these values is cheap to copy. The grant must outlive the call.
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/json/value.hpp>
@@ -50,26 +53,26 @@ zq::Result<DaemonQueryClient, std::string> build_settings_client(
 // ready. While the grant is Unknown the first query decides it from `security.autoUnlockEnabled`.
 // Any daemon failure is InternalError with the client error's text, and nothing is written.
 boost::asio::awaitable<zq::Result<bool, CommandError>> query_content_unlocked(
-    ContentLockState& lock, const DaemonQueryClient& client,
-    const zq_daemon_client::SharedConnectionState& connection, const zq_observability::Span& span,
-    const SettingsClientFactory& make_settings_client = build_settings_client);
+    ContentLockState& lock, DaemonQueryClient client,
+    zq_daemon_client::SharedConnectionState connection, zq_observability::Span span,
+    SettingsClientFactory make_settings_client = build_settings_client);
 
 // `get_profile_recovery`: the daemon's recovery record, passed on unchanged.
 boost::asio::awaitable<zq::Result<ProfileRecoveryResponse, CommandError>> query_profile_recovery(
-    const DaemonQueryClient& client, const zq_observability::Span& span);
+    DaemonQueryClient client, zq_observability::Span span);
 
 // `unlock_content_from_keyring`: true when unlocked (grant set, event sent), false when the keyring
 // held no usable key (nothing changed); a failed request is InternalError and changes nothing.
 boost::asio::awaitable<zq::Result<bool, CommandError>> unlock_content_with_keyring(
-    ContentLockState& lock, const DaemonQueryClient& client, const EventEmitter& emit,
-    const zq_observability::Span& span);
+    ContentLockState& lock, DaemonQueryClient client, EventEmitter emit,
+    zq_observability::Span span);
 
 // `unlock_content`: on success the grant is Unlocked and the event sent; a failure is classified
 // into the ContentUnlockError the page shows and changes nothing. The passphrase goes only into
 // the request body.
 boost::asio::awaitable<zq::Status<ContentUnlockError>> unlock_content_with_passphrase(
-    ContentLockState& lock, const DaemonQueryClient& client, const std::string& passphrase,
-    const EventEmitter& emit, const zq_observability::Span& span);
+    ContentLockState& lock, DaemonQueryClient client, std::string passphrase, EventEmitter emit,
+    zq_observability::Span span);
 
 // `show_content_unlock`: brings up the main window, whose page then shows its unlock screen.
 void open_content_unlock(const std::function<void()>& show_main_window,

@@ -23,26 +23,26 @@ inline constexpr const char* kPassphraseUnlockPath = "/encryption/unlock-with-pa
 
 // GET /encryption/recovery.
 boost::asio::awaitable<zq::Result<ProfileRecoveryResponse, DaemonClientError>>
-fetch_profile_recovery(const DaemonQueryClient& client);
+fetch_profile_recovery(DaemonQueryClient client);
 
 // GET /encryption/state.
 boost::asio::awaitable<zq::Result<EncryptionStateResponse, DaemonClientError>>
-fetch_encryption_state(const DaemonQueryClient& client);
+fetch_encryption_state(DaemonQueryClient client);
 
 // GET /settings, of which only `security.autoUnlockEnabled` matters here: false when the section
 // or the member is absent or null; any other non-boolean shape is a Decode error.
 boost::asio::awaitable<zq::Result<bool, DaemonClientError>> fetch_auto_unlock_enabled(
-    const DaemonQueryClient& client);
+    DaemonQueryClient client);
 
 // POST /encryption/unlock without a body. The reply's `data` may be anything: its boolean member
 // `success` says whether the keyring held a usable key, and every other shape counts as success.
 boost::asio::awaitable<zq::Result<bool, DaemonClientError>> request_keyring_unlock(
-    const DaemonQueryClient& client);
+    DaemonQueryClient client);
 
 // POST /encryption/unlock-with-passphrase with {"passphrase": …}, the text sent as given. Any 2xx
 // reply with a readable envelope is success; its `data` is not looked at.
 boost::asio::awaitable<zq::Status<DaemonClientError>> request_passphrase_unlock(
-    const DaemonQueryClient& client, const std::string& passphrase);
+    DaemonQueryClient client, std::string passphrase);
 
 // Whether `security.autoUnlockEnabled` is on in a settings document (the envelope's `data`), or the
 // reason it can't be read.
