@@ -39,7 +39,11 @@ class X11WindowFocus : public WindowFocus {
         std::lock_guard lock(mutex_);
         auto* d = display_.get();
         if (wm_supports_active_window()) {
-            if (auto active = active_window(); active != None) return active;
+            // The window manager's answer stands, also "nothing" (the desktop has the focus):
+            // the input focus then sits on one of its own windows, never an application's.
+            auto active = active_window();
+            if (active == None) return std::nullopt;
+            return active;
         }
         Window focus = None;
         int revert = 0;
