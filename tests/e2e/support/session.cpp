@@ -238,3 +238,27 @@ size_t XClient::distinct_colours(unsigned long window, const fs::path& save_as) 
 }
 
 }  // namespace zq_e2e
+
+namespace zq_e2e {
+
+void request_close(const std::string& display_name, unsigned long window) {
+    Display* d = XOpenDisplay(display_name.c_str());
+    if (!d) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XFlush(d);
+    XCloseDisplay(d);
+}
+
+std::filesystem::path test_bin_dir() {
+    const char* dir = std::getenv("ZQ_TEST_BIN_DIR");
+    return dir ? std::filesystem::path(dir) : bin_dir().parent_path() / "tests";
+}
+
+}  // namespace zq_e2e

@@ -88,3 +88,9 @@ std::filesystem::path bin_dir();
 std::filesystem::path artifacts_dir();
 
 }  // namespace zq_e2e
+
+namespace zq_e2e {
+// Asks a window to close, as a window manager's close button would.
+void request_close(const std::string& display, unsigned long window);
+std::filesystem::path test_bin_dir();
+}  // namespace zq_e2e
