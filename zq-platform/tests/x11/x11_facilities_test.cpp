@@ -220,5 +220,20 @@ TEST_F(X11Test, CursorAndMonitor) {
     EXPECT_TRUE((*geometry)->primary_monitor());
 }
 
+#ifdef ZQ_HAVE_XINERAMA
+// Xvfb reports every Xinerama head at the origin, so this checks the heads are read, not layout.
+TEST(X11Monitors, XineramaHeadsAreMonitors) {
+    zq_test::XvfbSession session;
+    auto error = session.start(1280, 800, 2);
+    if (error == "Xvfb is not installed") GTEST_SKIP() << error;
+    ASSERT_EQ(error, "");
+    auto geometry = open_x11_display_geometry(session.display().c_str());
+    ASSERT_TRUE(geometry);
+    EXPECT_EQ((*geometry)->monitor_from_point(1000, 700), (Monitor{0, 0, 1280, 800, 1.0}));
+    EXPECT_FALSE((*geometry)->monitor_from_point(1300, 10));
+    EXPECT_EQ((*geometry)->primary_monitor(), (Monitor{0, 0, 1280, 800, 1.0}));
+}
+#endif
+
 }  // namespace
 }  // namespace zq_platform

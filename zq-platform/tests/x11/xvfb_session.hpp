@@ -129,16 +129,21 @@ class XvfbSession {
     }
 
     // Empty error: running. Otherwise why it could not start.
-    std::string start(int width = 1920, int height = 1080) {
+    // `screens` beyond the first become further Xinerama monitors side by side.
+    std::string start(int width = 1920, int height = 1080, int screens = 1) {
         auto xvfb = find_program("Xvfb");
         if (!xvfb) return "Xvfb is not installed";
         int fds[2];
         if (pipe(fds) != 0) return "pipe failed";
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        bool ok = server_.start({*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                 screen, "-nolisten", "tcp", "-noreset"},
-                                {}, fds[1]);
+        std::vector<std::string> argv{*xvfb,       "-displayfd", std::to_string(fds[1]),
+                                      "-nolisten", "tcp",        "-noreset"};
+        for (int i = 0; i < screens; ++i) {
+            argv.insert(argv.end(), {"-screen", std::to_string(i), screen});
+        }
+        if (screens > 1) argv.push_back("+xinerama");
+        bool ok = server_.start(argv, {}, fds[1]);
         close(fds[1]);
         if (!ok) {
             close(fds[0]);
