@@ -13,6 +13,7 @@
 #include <zq_webview/single_instance.hpp>
 
 #include "standins.hpp"
+#include "zq_shell/app/connectivity.hpp"
 #include "zq_shell/app/quit.hpp"
 #include "zq_shell/app/shell.hpp"
 #include "zq_shell/command_registry.hpp"
@@ -96,6 +97,10 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     shell->runtime = std::make_shared<ShellAppRuntime>(ShellAppRuntime::Core{
         basics.device_id, basics.settings_path, basics.log_dir, basics.app_data_root});
     shell->async = std::make_shared<AsyncRuntime>();
+    auto query_client = zq_daemon_client::DaemonQueryClient::create(shell->connection);
+    if (!query_client) return {query_client.error(), std::nullopt};
+    auto daemon_client =
+        std::make_shared<zq_daemon_client::DaemonQueryClient>(std::move(query_client).value());
 
     // 9: one shell per user and profile, unless explicitly disabled.
     const char* disable = std::getenv("ZQ_DISABLE_SINGLE_INSTANCE");
@@ -142,6 +147,7 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     auto quit = std::make_shared<lightweight::QuitIntent>();
     auto tray_state = std::make_shared<tray::TrayState>();
     app.manage(shell->runtime);
+    app.manage(daemon_client);
     app.manage(shell->connection);
     app.manage(shell->bootstrap_status);
     app.manage(tray_state);
@@ -164,8 +170,9 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
                    {"url", url}});
         main_window->on_page_load(window, kind);
     };
-    handlers.window_event = [main_window, tray_state](zq_webview::App&, zq_webview::Window& window,
-                                                      const zq_webview::WindowEvent& event) {
+    handlers.window_event = [main_window, tray_state, daemon_client, async = shell->async](
+                                zq_webview::App&, zq_webview::Window& window,
+                                const zq_webview::WindowEvent& event) {
         using Kind = zq_webview::WindowEventKind;
         if (event.kind == Kind::CloseRequested && window.label() == "main") {
             if (tray_state->present())
@@ -173,6 +180,9 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
             else log::info(kRun, "Tray unavailable; allowing main window close to quit the app");
         } else if (event.kind == Kind::Destroyed && window.label() == "main") {
             main_window->on_destroyed(window);
+        } else if (event.kind == Kind::Focused) {
+            notify_connectivity_opportunity(async->executor(), daemon_client,
+                                            ConnectivityReason::foreground);
         }
     };
     handlers.second_instance = [main_window](zq_webview::App& a,
