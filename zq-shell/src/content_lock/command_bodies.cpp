@@ -2,6 +2,7 @@
 
 #include <boost/json/value.hpp>
 
+#include "zq_shell/app/main_window.hpp"
 #include "zq_shell/content_lock/commands.hpp"
 
 namespace zq_shell::commands::content_lock {
@@ -91,6 +92,12 @@ asio::awaitable<CommandOutcome> show_content_unlock_body(
         },
         call.span());
     co_return CommandOutcome::success(boost::json::value(nullptr));
+}
+
+asio::awaitable<CommandOutcome> show_content_unlock_body(CommandCall& call) {
+    co_return co_await show_content_unlock_body(call, [](zq_webview::App& app) {
+        if (auto main_window = app.state<app::MainWindow>()) main_window->show();
+    });
 }
 
 }  // namespace zq_shell::commands::content_lock

@@ -5,6 +5,7 @@
 #include <zq_webview/headless.hpp>
 
 #include "fixture.hpp"
+#include "zq_shell/app/main_window.hpp"
 #include "zq_shell/commands/content_lock.hpp"
 #include "zq_shell/commands/spec_helpers.hpp"
 
@@ -175,6 +176,24 @@ TEST_F(ContentLockCommandTest, UnmanagedStatesAreInternalErrors) {
                                        {"message", "ContentLockState is not managed"}}));
     r = call(unlock, {{"request", json::object{{"passphrase", "pw"}}}});
     EXPECT_EQ(r.payload, (json::object{{"code", "INTERNAL"}}));
+}
+
+TEST_F(ContentLockCommandTest, ShowAsksTheManagedMainWindowForAReveal) {
+    auto show =
+        command("show_content_unlock", "", {}, returns_nothing(), "command.content_lock.show",
+                [](CommandCall& c) { return show_content_unlock_body(c); });
+    // Without a managed main window there is nothing to show, and still no failure.
+    EXPECT_EQ(call(show, {}).payload, json::value(nullptr));
+
+    auto main_window =
+        std::make_shared<app::MainWindow>(*app_, nullptr, nullptr, app::MainWindow::Timings{});
+    app_->manage(main_window);
+    auto r = call(show, {});
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.payload, json::value(nullptr));
+    backend_->drain();  // the window work runs on the main thread
+    EXPECT_TRUE(main_window->snapshot().reveal_pending)
+        << "the page is not ready yet, so the reveal waits for it";
 }
 
 }  // namespace

@@ -20,8 +20,11 @@ boost::asio::awaitable<CommandOutcome> get_profile_recovery_body(CommandCall& ca
 // Reads the argument `request` ({"passphrase": text}).
 boost::asio::awaitable<CommandOutcome> unlock_content_body(CommandCall& call);
 boost::asio::awaitable<CommandOutcome> unlock_content_from_keyring_body(CommandCall& call);
-// `show_main_window` is the application shell's: re-create the main window if needed and reveal it.
+// `show_main_window` re-creates the main window if needed and reveals it once its page is ready.
 boost::asio::awaitable<CommandOutcome> show_content_unlock_body(
     CommandCall& call, std::function<void(zq_webview::App&)> show_main_window);
+// The same through the managed zq_shell::app::MainWindow (which hands the work to the main thread);
+// nothing is shown when it is not managed, and the reply is null either way.
+boost::asio::awaitable<CommandOutcome> show_content_unlock_body(CommandCall& call);
 
 }  // namespace zq_shell::commands::content_lock
