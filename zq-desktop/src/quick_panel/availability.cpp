@@ -26,7 +26,7 @@ bool quick_panel_uses_compositor_shortcuts(const zq::Status<std::string>& x11_se
     bool compositor_managed = !x11_session && wayland_session;
     detail::log_event(detail::LogLevel::Debug, "zq_shell::commands::quick_panel",
                       "Resolved quick panel shortcut backend",
-                      {{"compositor_managed", compositor_managed ? "true" : "false"}});
+                      {{"compositor_managed", compositor_managed}});
     return compositor_managed;
 }
 

@@ -22,10 +22,10 @@ zq::Status<std::string> activate_window(zq_platform::WindowFocus& focus, NativeW
     if (inner_focus != 0 && inner_focus != window && focus.is_window(inner_focus)) {
         focus.set_keyboard_focus(inner_focus);
         log_event(LogLevel::Debug, kWindowsTarget, "Restored inner keyboard focus HWND",
-                  {{"focus_hwnd", std::to_string(inner_focus)}, {"label", std::string(label)}});
+                  {{"focus_hwnd", inner_focus}, {"label", std::string(label)}});
     }
     log_event(LogLevel::Debug, kWindowsTarget, "Activated window via AttachThreadInput",
-              {{"top_hwnd", std::to_string(window)}, {"label", std::string(label)}});
+              {{"top_hwnd", window}, {"label", std::string(label)}});
     return zq::ok();
 }
 
@@ -45,8 +45,7 @@ void ForegroundTracker::capture(zq_platform::WindowFocus& focus,
     }
     log_event(LogLevel::Debug, kWindowsTarget,
               "Captured previous foreground window for quick panel",
-              {{"foreground_hwnd", std::to_string(captured.window)},
-               {"focus_hwnd", std::to_string(captured.focus)}});
+              {{"foreground_hwnd", captured.window}, {"focus_hwnd", captured.focus}});
 }
 
 zq::Status<std::string> ForegroundTracker::restore_previous_foreground_window(
@@ -82,7 +81,7 @@ BlurDecision ShowClock::on_blur(std::chrono::steady_clock::time_point now) const
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     if (ms >= kBlurDebounce.count()) return {};
     log_event(LogLevel::Debug, kTarget, "Quick panel blur suppressed (within show debounce window)",
-              {{"elapsed_ms", std::to_string(ms)}});
+              {{"elapsed_ms", static_cast<std::int64_t>(ms)}});
     return {true, ms};
 }
 

@@ -174,18 +174,18 @@ zq::Status<std::string> type_file_paths_to_previous_app(const MainThreadRunner& 
             log_event(LogLevel::Error, kCommandTarget,
                       "Quick panel file path input could not start",
                       {{"error_kind", "main_thread_dispatch_failed"},
-                       {"retryable", "true"},
+                       {"retryable", true},
                        {"error", answer.error().detail}});
             return zq::fail("Failed to dispatch to main thread: " + answer.error().detail);
         }
         log_event(LogLevel::Error, kCommandTarget, "Quick panel file path input result was dropped",
-                  {{"error_kind", "main_thread_result_dropped"}, {"retryable", "true"}});
+                  {{"error_kind", "main_thread_result_dropped"}, {"retryable", true}});
         return zq::fail(std::string(kDropped));
     }
     if (!*answer) {
         log_event(LogLevel::Error, kCommandTarget, "Quick panel file path input failed",
                   {{"error_kind", "direct_text_input_failed"},
-                   {"retryable", "true"},
+                   {"retryable", true},
                    {"error", answer->error()}});
         return *answer;
     }

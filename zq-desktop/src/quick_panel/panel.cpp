@@ -13,13 +13,6 @@ using detail::LogLevel;
 constexpr std::string_view kTarget = "zq_shell::quick_panel";
 constexpr std::string_view kWindowsTarget = "zq_shell::quick_panel::windows";
 
-std::string number(double value) {
-    auto text = std::to_string(value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text;
-}
-
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -66,7 +59,7 @@ void show_quick_panel(QuickPanelContext& context) {
     auto [w, h] = kCollapsedPanelSize;
     auto position = compute_quick_panel_position(context.placement, context.geometry, w, h);
     log_event(LogLevel::Info, kTarget, "Preparing quick panel window position",
-              {{"panel_x", number(position.x)}, {"panel_y", number(position.y)}});
+              {{"panel_x", position.x}, {"panel_y", position.y}});
     if (auto sized = window->set_size(kCollapsedPanelSize); !sized) {
         log_event(LogLevel::Warn, kTarget, "Failed to reset quick panel size",
                   {{"error", sized.error()}});
@@ -114,20 +107,20 @@ void apply_quick_panel_layout(QuickPanelContext& context, double scale, bool pre
     if (auto sized = window->set_size(plan.size); !sized) {
         log_event(LogLevel::Warn, kTarget, "Failed to update quick panel size",
                   {{"error", sized.error()},
-                   {"preview_expanded", preview_expanded ? "true" : "false"},
-                   {"scale", number(scale)},
-                   {"display_width", number(plan.size.width)},
-                   {"height", number(plan.size.height)}});
+                   {"preview_expanded", preview_expanded},
+                   {"scale", scale},
+                   {"display_width", plan.size.width},
+                   {"height", plan.size.height}});
     }
     if (auto moved = window->set_position(plan.position); moved) {
         context.placement.remember_quick_panel_anchor(plan.anchor_to_remember);
     } else {
         log_event(LogLevel::Warn, kTarget, "Failed to update quick panel position",
                   {{"error", moved.error()},
-                   {"preview_expanded", preview_expanded ? "true" : "false"},
-                   {"scale", number(scale)},
-                   {"window_x", number(plan.position.x)},
-                   {"side", plan.shifted_left ? "true" : "false"}});
+                   {"preview_expanded", preview_expanded},
+                   {"scale", scale},
+                   {"window_x", plan.position.x},
+                   {"side", plan.shifted_left}});
     }
 }
 

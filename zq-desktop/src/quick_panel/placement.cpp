@@ -18,13 +18,6 @@ using zq_platform::Monitor;
 constexpr std::string_view kTarget = "zq_shell::quick_panel";
 constexpr double kCursorGap = 6;
 
-std::string number(double value) {
-    auto text = std::to_string(value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (!text.empty() && text.back() == '.') text.pop_back();
-    return text;
-}
-
 std::optional<CursorPoint> read_cursor_position(DisplayGeometry& geometry) {
     auto cursor = geometry.cursor_position();
     if (!cursor) {
@@ -44,7 +37,7 @@ std::optional<Monitor> monitor_for_cursor(DisplayGeometry& geometry,
         if (auto monitor = geometry.monitor_from_point(x, y)) return monitor;
         log_event(LogLevel::Debug, kTarget,
                   "No monitor found for cursor position; falling back to primary monitor",
-                  {{"cursor_x", number(cursor->x)}, {"cursor_y", number(cursor->y)}});
+                  {{"cursor_x", cursor->x}, {"cursor_y", cursor->y}});
     }
     return geometry.primary_monitor();
 }
