@@ -103,9 +103,9 @@ public:
         g_signal_connect(state->content, "script-message-with-reply-received::zq",
                          G_CALLBACK(&GtkBackend::on_script_message), state.get());
 
-        state->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                                   web_context_, "user-content-manager",
-                                                   state->content, nullptr));
+        state->view = WEBKIT_WEB_VIEW(g_object_new(
+            WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+            state->content, "is-controlled-by-automation", options_.allow_automation, nullptr));
         auto* settings = webkit_web_view_get_settings(state->view);
         webkit_settings_set_enable_developer_extras(settings, d.devtools);
         webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
@@ -474,6 +474,11 @@ private:
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                       gpointer data) {
         auto* self = static_cast<GtkBackend*>(data);
+        auto* info = webkit_application_info_new();
+        webkit_application_info_set_name(info, "morvessa");
+        webkit_application_info_set_version(info, 1, 0, 0);
+        webkit_automation_session_set_application_info(session, info);
+        webkit_application_info_unref(info);
         g_signal_connect(session, "create-web-view",
                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
                              auto* b = static_cast<GtkBackend*>(d);
