@@ -91,6 +91,13 @@ public:
             state->content,
             webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        if (options_.allow_automation) {
+            webkit_user_content_manager_add_script(
+                state->content,
+                webkit_user_script_new("window.__ZQ_AUTOMATION__ = true;",
+                                       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        }
         for (const auto& source : d.initialization_scripts) {
             webkit_user_content_manager_add_script(
                 state->content, webkit_user_script_new(source.c_str(),

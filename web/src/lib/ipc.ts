@@ -159,3 +159,15 @@ export const commands: TypedCommands = new Proxy(generatedCommands, {
       callCommand(property, value as (...a: unknown[]) => Promise<unknown>, args);
   },
 }) as unknown as TypedCommands;
+
+// Whole-program tests drive the real shell through WebDriver. The shell marks such a run before
+// the page loads, and only then can a test script reach the command client.
+declare global {
+  interface Window {
+    __ZQ_AUTOMATION__?: boolean;
+    __zqCommands?: TypedCommands;
+  }
+}
+if (typeof window !== 'undefined' && window.__ZQ_AUTOMATION__ === true) {
+  window.__zqCommands = commands;
+}
