@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <fstream>
+
+#include "session.hpp"
+#include "webdriver.hpp"
+
+using namespace zq_e2e;
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+namespace {
+class CommandsE2E : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+        if (!fs::exists("/usr/bin/WebKitWebDriver")) GTEST_SKIP() << "WebKitWebDriver is not installed";
+        x = std::make_unique<Xvfb>();
+        ASSERT_TRUE(x->ok());
+        auto env = home.env(x->display());
+        env["ZQ_WEBVIEW_AUTOMATION"] = "1";
+        driver = WebDriver::start(env, home.path() / "driver-output.txt");
+        ASSERT_TRUE(driver);
+        ASSERT_TRUE(driver->new_session(bin_dir() / "morvessa")) << driver->last_error();
+        ASSERT_TRUE(eventually([&] {
+            auto ready = driver->execute("return typeof window.__zqCommands === 'object';");
+            return ready && ready->is_bool() && ready->as_bool();
+        }, 30s));
+    }
+    // Runs `body` (an expression giving a promise) in the page; its settled outcome as JSON.
+    json::value page(const std::string& body) {
+        auto result = driver->execute_async(
+            "const done = arguments[0]; Promise.resolve().then(() => " + body +
+            ").then(v => done(JSON.stringify({ok: v})), e => done(JSON.stringify({err: e})));");
+        if (!result || !result->is_string()) return json::value(driver->last_error());
+        return json::parse(result->as_string());
+    }
+    Home home;
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<WebDriver> driver;
+};
+}  // namespace
+
+TEST_F(CommandsE2E, PagesCallTheShellThroughTheGeneratedBindings) {
+    auto id = page("window.__zqCommands.getDeviceId()");
+    std::ifstream in(home.data_root() / "device_id.txt");
+    std::string stored;
+    std::getline(in, stored);
+    EXPECT_EQ(id, json::parse(R"({"ok":")" + stored + R"("})")) << json::serialize(id);
+
+    auto meta = page("window.__zqCommands.getDeviceMeta()");
+    ASSERT_TRUE(meta.as_object().contains("ok")) << json::serialize(meta);
+    EXPECT_EQ(meta.at("ok").at("platform"), "linux");
+    EXPECT_EQ(meta.at("ok").at("deviceId"), json::value(stored));
+
+    auto pid = page("window.__zqCommands.getShellPid()");
+    ASSERT_TRUE(pid.as_object().contains("ok")) << json::serialize(pid);
+    EXPECT_GT(pid.at("ok").to_number<double>(), 1);
+}
+
+TEST_F(CommandsE2E, AMistypedArgumentIsRefusedWithItsText) {
+    auto reply = page(
+        "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'set_tray_language', args: "
+        "{language: 5}})).then(JSON.parse)");
+    ASSERT_TRUE(reply.as_object().contains("ok")) << json::serialize(reply);
+    EXPECT_EQ(reply.at("ok").at("ok"), false);
+    const auto text = json::serialize(reply.at("ok").at("payload"));
+    EXPECT_NE(text.find("invalid args `language` for command `set_tray_language`"), std::string::npos)
+        << text;
+
+    auto unknown = page(
+        "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'no_such_command', args: {}})).then(JSON.parse)");
+    EXPECT_EQ(unknown.at("ok").at("payload"), "Command no_such_command not found");
+
+    auto refused = page(
+        "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'plugin:window|set_size', args: {}})).then(JSON.parse)");
+    EXPECT_EQ(refused.at("ok").at("payload"), "Command plugin:window|set_size not allowed by ACL");
+}

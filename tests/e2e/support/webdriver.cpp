@@ -1,0 +1,136 @@
+#include "webdriver.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <boost/json.hpp>
+
+namespace zq_e2e {
+
+namespace json = boost::json;
+
+namespace {
+
+unsigned short free_port() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// One HTTP/1.1 exchange with "Connection: close"; the body of the reply, or none.
+std::optional<std::string> http(unsigned short port, const std::string& method,
+                                const std::string& path, const std::string& body) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    timeval timeout{120, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                          "Content-Type: application/json\r\nConnection: close\r\n" +
+                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    std::string reply;
+    char buffer[8192];
+    for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) reply.append(buffer, n);
+    close(fd);
+    auto split = reply.find("\r\n\r\n");
+    if (split == std::string::npos) return std::nullopt;
+    std::string payload = reply.substr(split + 4);
+    if (reply.find("Transfer-Encoding: chunked") != std::string::npos) {
+        std::string joined;
+        size_t at = 0;
+        while (at < payload.size()) {
+            auto line_end = payload.find("\r\n", at);
+            if (line_end == std::string::npos) break;
+            size_t size = std::stoul(payload.substr(at, line_end - at), nullptr, 16);
+            if (size == 0) break;
+            joined += payload.substr(line_end + 2, size);
+            at = line_end + 2 + size + 2;
+        }
+        payload = joined;
+    }
+    return payload;
+}
+
+}  // namespace
+
+std::unique_ptr<WebDriver> WebDriver::start(const std::map<std::string, std::string>& env,
+                                            const std::filesystem::path& output) {
+    auto driver = std::unique_ptr<WebDriver>(new WebDriver());
+    driver->port_ = free_port();
+    driver->process_ = std::make_unique<Process>("/usr/bin/WebKitWebDriver",
+                                                 std::vector<std::string>{"--port=" + std::to_string(driver->port_)},
+                                                 env, output);
+    if (!eventually([&] { return http(driver->port_, "GET", "/status", "").has_value(); }, 10s))
+        return nullptr;
+    return driver;
+}
+
+WebDriver::~WebDriver() { end_session(); }
+
+std::optional<json::value> WebDriver::call(const std::string& method, const std::string& path,
+                                           const json::value* body) {
+    auto reply = http(port_, method, path, body ? json::serialize(*body) : "");
+    if (!reply) {
+        error_ = "no reply from the driver";
+        return std::nullopt;
+    }
+    boost::system::error_code ec;
+    auto value = json::parse(*reply, ec);
+    if (ec || !value.is_object()) {
+        error_ = "malformed reply: " + *reply;
+        return std::nullopt;
+    }
+    auto& result = value.as_object()["value"];
+    if (result.is_object() && result.as_object().contains("error")) {
+        error_ = json::serialize(result);
+        return std::nullopt;
+    }
+    return result;
+}
+
+bool WebDriver::new_session(const std::filesystem::path& binary) {
+    json::value body = {
+        {"capabilities",
+         {{"alwaysMatch",
+           {{"webkitgtk:browserOptions", {{"binary", binary.string()}, {"args", json::array()}}}}}}}};
+    auto reply = call("POST", "/session", &body);
+    if (!reply || !reply->is_object() || !reply->as_object().contains("sessionId")) return false;
+    session_ = std::string(reply->as_object().at("sessionId").as_string());
+    return true;
+}
+
+void WebDriver::end_session() {
+    if (session_.empty()) return;
+    call("DELETE", "/session/" + session_, nullptr);
+    session_.clear();
+}
+
+std::optional<json::value> WebDriver::execute_async(const std::string& script) {
+    json::value body = {{"script", script}, {"args", json::array()}};
+    return call("POST", "/session/" + session_ + "/execute/async", &body);
+}
+
+std::optional<json::value> WebDriver::execute(const std::string& script) {
+    json::value body = {{"script", script}, {"args", json::array()}};
+    return call("POST", "/session/" + session_ + "/execute/sync", &body);
+}
+
+}  // namespace zq_e2e
