@@ -18,6 +18,7 @@
 #include "zq_shell/app/shell.hpp"
 #include "zq_shell/command_registry.hpp"
 #include "zq_shell/commands/window_chrome.hpp"
+#include "zq_shell/content_lock/state.hpp"
 #include "zq_shell/tray/tray.hpp"
 
 namespace zq_shell::app {
@@ -147,6 +148,7 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     auto quit = std::make_shared<lightweight::QuitIntent>();
     auto tray_state = std::make_shared<tray::TrayState>();
     app.manage(shell->runtime);
+    app.manage(std::make_shared<commands::content_lock::ContentLockState>());
     app.manage(daemon_client);
     app.manage(shell->connection);
     app.manage(shell->bootstrap_status);

@@ -2,29 +2,29 @@
 
 #include <zq_daemon_contract/encryption.hpp>
 
-// Each body below is the one place its command's work goes once the content lock is built; until
-// then it answers that the feature is not available. The owner also adds the shared states
-// (`state`: ContentLockState, `connection`: DaemonConnectionState, `query`: DaemonQueryClient)
-// to the parameter lists, in the order given there.
+#include "zq_shell/content_lock/command_bodies.hpp"
+
+// The bodies live with the content lock; the states they take (ContentLockState,
+// DaemonConnectionState, DaemonQueryClient) are looked up there.
 namespace zq_shell::commands::content_lock {
 namespace {
 
 using zq_daemon_contract::api::dto::encryption::ProfileRecoveryResponse;
 
 boost::asio::awaitable<CommandOutcome> get_content_unlocked(CommandCall& call) {
-    return not_available(call);
+    return get_content_unlocked_body(call);
 }
 boost::asio::awaitable<CommandOutcome> get_profile_recovery(CommandCall& call) {
-    return not_available(call);
+    return get_profile_recovery_body(call);
 }
 boost::asio::awaitable<CommandOutcome> unlock_content(CommandCall& call) {
-    return not_available(call);
+    return unlock_content_body(call);
 }
 boost::asio::awaitable<CommandOutcome> unlock_content_from_keyring(CommandCall& call) {
-    return not_available(call);
+    return unlock_content_from_keyring_body(call);
 }
 boost::asio::awaitable<CommandOutcome> show_content_unlock(CommandCall& call) {
-    return not_available(call);
+    return show_content_unlock_body(call);
 }
 
 }  // namespace
