@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,14 +101,21 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
     for (auto& entry : env_strings) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
+    std::string log_path = (self->home_ / "dezuvov.log").string();
     int out[2];
     if (::pipe2(out, O_CLOEXEC) != 0) return zq::fail(errno_text("pipe"));
     pid_t child = ::fork();
     if (child < 0) return zq::fail(errno_text("fork"));
     if (child == 0) {
+        // The stand-in never outlives the test that started it, even when the test crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         ::dup2(out[1], STDOUT_FILENO);
         int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0) ::dup2(null, STDIN_FILENO);
+        // Its diagnostics go to a file in the temporary home, never to the test's own streams
+        // (an inherited pipe would keep a test runner waiting).
+        int log = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (log >= 0) ::dup2(log, STDERR_FILENO);
         ::execve(exe.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
