@@ -12,7 +12,8 @@ beforeEach(async () => {
 describe('class merging', () => {
   it('treats our text sizes as one group and merges the rest as usual', () => {
     expect(cn('text-ui-body px-2', 'text-ui-title px-4')).toBe('text-ui-title px-4');
-    expect(cn('text-ui-caption', false && 'hidden', 'font-medium')).toBe('text-ui-caption font-medium');
+    const hidden = false;
+    expect(cn('text-ui-caption', hidden && 'hidden', 'font-medium')).toBe('text-ui-caption font-medium');
   });
 });
 
