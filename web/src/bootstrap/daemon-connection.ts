@@ -1,34 +1,31 @@
 /**
  * The page's daemon connection as far as the pages foundation needs it: wait for the shell to
- * know the daemon, point the client at it and take a session. The WebSocket and the full
- * start-up status handling join this module with the bootstrap screens.
+ * know the daemon, point the client at it and take a session, retrying until that works. A
+ * bootstrap failure is what the shell records, not a failed attempt of ours. The WebSocket and
+ * the start-up status handling join this module with the bootstrap screens.
  */
 import { useSyncExternalStore } from 'react';
 import { daemonClient } from '@/api/daemon/client';
-import { commands } from '@/lib/commands';
+import { commands, type DaemonBootstrapFailure } from '@/lib/commands';
 import { createLogger } from '@/lib/logger';
 import { listen } from '@/lib/bridge';
 
 const log = createLogger('daemon-bootstrap');
 
-export interface BootstrapFailure {
-  kind: string;
-  detail?: string;
-}
-
 export interface DaemonBootstrapState {
   daemonBootstrapReady: boolean;
   retrying: boolean;
-  bootstrapFailure: BootstrapFailure | null;
+  bootstrapFailure: DaemonBootstrapFailure | null;
   error: string | null;
 }
 
-let state: DaemonBootstrapState = {
+const initial: DaemonBootstrapState = {
   daemonBootstrapReady: false,
   retrying: false,
   bootstrapFailure: null,
   error: null,
 };
+let state: DaemonBootstrapState = initial;
 const listeners = new Set<() => void>();
 
 function update(patch: Partial<DaemonBootstrapState>): void {
@@ -48,50 +45,80 @@ export function useDaemonBootstrap(): DaemonBootstrapState {
   return useSyncExternalStore(daemonBootstrapStore.subscribe, daemonBootstrapStore.getSnapshot);
 }
 
-const POLL_MS = 500;
+export const RETRY_MS = 1000;
 let connecting: Promise<void> | null = null;
+let generation = 0;
 
-async function waitForConnectionInfo(): Promise<{ baseUrl: string; wsUrl: string }> {
-  for (;;) {
-    const info = await commands.getDaemonConnectionInfo();
-    if (info && typeof info.baseUrl === 'string' && info.baseUrl.length > 0) return info;
-    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+const pause = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+const messageOf = (error: unknown) =>
+  error instanceof Error
+    ? error.message
+    : typeof error === 'object' && error !== null && 'message' in error
+      ? String(error.message)
+      : String(error);
+
+async function refreshFailureRecord(): Promise<void> {
+  try {
+    update({ bootstrapFailure: await commands.getDaemonBootstrapFailure() });
+  } catch (error) {
+    log.debug({ error: messageOf(error) }, 'bootstrap failure record unavailable');
   }
 }
 
+async function attempt(): Promise<boolean> {
+  const info = await commands.getDaemonConnectionInfo();
+  if (!info || typeof info.baseUrl !== 'string' || info.baseUrl.length === 0) return false;
+  daemonClient.initialize(info);
+  await daemonClient.refreshSession();
+  return true;
+}
+
+/** Connects, retrying every second until a session is taken; a newer call supersedes older ones. */
 export function connectDaemonWs(): Promise<void> {
   if (connecting) return connecting;
+  const mine = ++generation;
   connecting = (async () => {
     try {
-      const info = await waitForConnectionInfo();
-      daemonClient.initialize(info);
-      await daemonClient.refreshSession();
-      update({ daemonBootstrapReady: true, retrying: false, bootstrapFailure: null, error: null });
-    } catch (error) {
-      const message = error instanceof Error ? error.message : String(error);
-      update({
-        daemonBootstrapReady: false,
-        retrying: false,
-        bootstrapFailure: { kind: 'connect', detail: message },
-        error: message,
-      });
-      throw error;
+      for (;;) {
+        try {
+          if (await attempt()) {
+            update({ daemonBootstrapReady: true, retrying: false, bootstrapFailure: null, error: null });
+            return;
+          }
+        } catch (error) {
+          update({ error: messageOf(error) });
+          log.warn({ error: messageOf(error) }, 'daemon connection attempt failed');
+        }
+        await refreshFailureRecord();
+        if (state.retrying) update({ retrying: false });
+        if (mine !== generation) return;
+        await pause(RETRY_MS);
+      }
     } finally {
-      connecting = null;
+      if (mine === generation) connecting = null;
     }
   })();
   return connecting;
 }
 
 export function retryDaemonBootstrap(): void {
-  update({ retrying: true });
-  connectDaemonWs().catch((error: unknown) => log.error({ error: String(error) }, 'bootstrap retry failed'));
+  update({ retrying: true, bootstrapFailure: null });
+  connectDaemonWs().catch((error: unknown) =>
+    log.error({ error: messageOf(error) }, 'bootstrap retry failed'),
+  );
 }
 
 export async function registerDaemonLifecycleListeners(): Promise<void> {
   await listen('app://daemon-connection-changed', () => {
     update({ daemonBootstrapReady: false });
-    connectDaemonWs().catch((error: unknown) => log.error({ error: String(error) }, 'reconnect failed'));
+    connecting = null;
+    connectDaemonWs().catch((error: unknown) => log.error({ error: messageOf(error) }, 'reconnect failed'));
   });
   await listen('app://shutting-down', () => update({ daemonBootstrapReady: false }));
+}
+
+export function resetDaemonBootstrapForTests(): void {
+  generation++;
+  connecting = null;
+  state = initial;
 }

@@ -3,9 +3,9 @@
  * one small module so call sites stay short and tests can stub a single seam.
  */
 import { commands as ipc } from './ipc';
-import type { DeviceMeta } from './ipc-bindings.generated';
+import type { DaemonBootstrapFailure, DeviceMeta } from './ipc-bindings.generated';
 
-export type { DeviceMeta };
+export type { DaemonBootstrapFailure, DeviceMeta };
 
 export interface DaemonConnectionInfoView {
   baseUrl: string;
@@ -28,6 +28,7 @@ export const commands = {
   getDeviceMeta: (): Promise<DeviceMeta> => ipc.getDeviceMeta(),
   getDaemonConnectionInfo: (): Promise<DaemonConnectionInfoView | null> => ipc.getDaemonConnectionInfo(),
   getDaemonSession: (): Promise<DaemonSessionPayload | null> => ipc.getDaemonSession(),
+  getDaemonBootstrapFailure: (): Promise<DaemonBootstrapFailure | null> => ipc.getDaemonBootstrapFailure(),
   takePendingNavigation: (): Promise<string | null> => ipc.takePendingNavigation(),
   setTrafficLightPosition: async (x: number, y: number): Promise<void> => {
     await ipc.setTrafficLightPosition(x, y);
