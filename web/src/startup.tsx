@@ -20,10 +20,12 @@ import {
   initializeDiagnostics,
 } from '@/lib/diagnostics';
 import { initializeWebviewContextMenu } from '@/lib/scrollbar';
+import { installAutomationHooks } from '@/lib/automation';
 import { initializeWindowFrame } from '@/lib/window-frame';
 import { initializeWindowUi } from '@/lib/window-ui';
 
 const moduleStart = performance.now();
+if (__ZQ_AUTOMATION_BUILD__) installAutomationHooks();
 function mark(label: string): void {
   console.log(`[StartupTiming] ${label} t=${Math.round(performance.now() - moduleStart)}ms`);
 }
