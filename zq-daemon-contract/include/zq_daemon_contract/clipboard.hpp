@@ -1,0 +1,70 @@
+#pragma once
+// Small replies of the clipboard, configuration and setup routes.
+
+#include <optional>
+#include <string>
+#include <zq_json/traits.hpp>
+
+#include "zq_daemon_contract/detail/described.hpp"
+#include "zq_daemon_contract/paired_devices.hpp"
+
+namespace zq_daemon_contract {
+
+// None means the clipboard held nothing to capture, which is not an error.
+struct CaptureCurrentClipboardResponse {
+    std::optional<std::string> entry_id;
+    friend bool operator==(const CaptureCurrentClipboardResponse&,
+                           const CaptureCurrentClipboardResponse&) = default;
+};
+BOOST_DESCRIBE_STRUCT(CaptureCurrentClipboardResponse, (), (entry_id))
+
+struct ExportConfigRequest {
+    std::string target_path;
+};
+BOOST_DESCRIBE_STRUCT(ExportConfigRequest, (), (target_path))
+
+struct ExportConfigResponse {
+    std::string path;
+    friend bool operator==(const ExportConfigResponse&, const ExportConfigResponse&) = default;
+};
+BOOST_DESCRIBE_STRUCT(ExportConfigResponse, (), (path))
+
+struct SetupStateResponse {
+    bool has_completed = false;
+    std::optional<CurrentInvitation> current_invitation;
+    std::optional<std::string> device_name;
+    bool re_pairing_required = false;
+    friend bool operator==(const SetupStateResponse&, const SetupStateResponse&) = default;
+};
+BOOST_DESCRIBE_STRUCT(SetupStateResponse, (),
+                      (has_completed, current_invitation, device_name, re_pairing_required))
+
+// The body of the receive-cancel request; `reason` is left out when absent.
+struct CancelEntryReceiveRequest {
+    std::string attempt_id;
+    std::optional<std::string> reason;
+};
+
+// The body of the outgoing-transfer cancel request.
+struct CancelTransferRequest {
+    std::string reason;
+};
+
+// The outcome text is kept as received; the caller tells the known ones apart.
+struct CancelEntryReceiveResponse {
+    std::string outcome;
+    friend bool operator==(const CancelEntryReceiveResponse&,
+                           const CancelEntryReceiveResponse&) = default;
+};
+BOOST_DESCRIBE_STRUCT(CancelEntryReceiveResponse, (), (outcome))
+
+std::string write_export_config_request(const ExportConfigRequest& request);
+std::string write_cancel_entry_receive_request(const CancelEntryReceiveRequest& request);
+std::string write_cancel_transfer_request(const CancelTransferRequest& request);
+
+}  // namespace zq_daemon_contract
+
+ZQ_CONTRACT_RECORD(CaptureCurrentClipboardResponse, "zq_daemon_contract::api::dto::clipboard")
+ZQ_CONTRACT_RECORD(ExportConfigResponse, "zq_daemon_contract::api::dto::config")
+ZQ_CONTRACT_RECORD(SetupStateResponse, "zq_daemon_contract::api::dto::setup")
+ZQ_CONTRACT_RECORD(CancelEntryReceiveResponse, "zq_daemon_contract::api::dto::clipboard")
