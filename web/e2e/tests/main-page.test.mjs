@@ -103,6 +103,38 @@ describe('main page', () => {
     });
   }
 
+  test('shows the start-up screen while the shell knows no daemon, and the failure it records', async () => {
+    let failure = null;
+    shim.setCommands(
+      shellCommands({
+        get_daemon_connection_info: null,
+        get_daemon_bootstrap_failure: () => failure,
+      }),
+    );
+    const context = await browser.browser.newContext({ viewport: { width: 1000, height: 680 } });
+    await context.addInitScript(shellWebviewInitScript({ localStorage: { 'morvessa.language': 'en-US' } }));
+    try {
+      const { page, errors } = await openMain(context);
+      await page.getByText('Starting the app').waitFor({ timeout: 10_000 });
+      await shim.waitForCall((call) => call.cmd === 'mark_main_window_ready');
+      await settledScreenshot(page, 'main-startup-en-US');
+      failure = {
+        kind: 'unavailable',
+        detail: 'the daemon exited at once',
+        observedVersion: null,
+        expectedVersion: null,
+      };
+      await page.getByText('Unable to start right now').waitFor({ timeout: 10_000 });
+      await shim.waitForCall((call) => call.cmd === 'main_window_presentation_ready');
+      await page.getByText('Error details').click();
+      await page.getByText('the daemon exited at once').waitFor();
+      await settledScreenshot(page, 'main-failure-en-US');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
   test('a missing generation sends no readiness acknowledgement', async () => {
     shim.setCommands(shellCommands());
     const context = await browser.browser.newContext();

@@ -26,3 +26,8 @@ export const appApi = createApi({
 });
 
 export const { useGetEncryptionSessionStatusQuery, useLazyGetEncryptionSessionStatusQuery } = appApi;
+
+/** Sets the known encryption status directly, after setup, an unlock or a reset. */
+export function overrideEncryptionStatus(status: EncryptionSessionStatus) {
+  return appApi.util.upsertQueryData('getEncryptionSessionStatus', undefined, status);
+}

@@ -275,3 +275,34 @@ describe('image cache', () => {
     await expect(getBlobImageObjectUrl('/p')).resolves.toBe('blob:x');
   });
 });
+
+describe('encryption status in the store', () => {
+  it('reads GET /encryption/state and can be overridden after setup', async () => {
+    const { configureStore } = await import('@reduxjs/toolkit');
+    const { appApi, overrideEncryptionStatus } = await import('./app-api');
+    const store = configureStore({
+      reducer: { [appApi.reducerPath]: appApi.reducer },
+      middleware: (getDefault) => getDefault().concat(appApi.middleware),
+    });
+    harness.answerWith(() => envelope({ initialized: false, sessionReady: true }));
+    const result = await store.dispatch(appApi.endpoints.getEncryptionSessionStatus.initiate());
+    expect(result.data).toEqual({ initialized: false, session_ready: true });
+    await store.dispatch(overrideEncryptionStatus({ initialized: true, session_ready: true }));
+    expect(appApi.endpoints.getEncryptionSessionStatus.select()(store.getState()).data).toEqual({
+      initialized: true,
+      session_ready: true,
+    });
+  });
+
+  it('turns a failure into a query error with its message', async () => {
+    const { configureStore } = await import('@reduxjs/toolkit');
+    const { appApi } = await import('./app-api');
+    const store = configureStore({
+      reducer: { [appApi.reducerPath]: appApi.reducer },
+      middleware: (getDefault) => getDefault().concat(appApi.middleware),
+    });
+    harness.answerWith(() => failure(423, { code: 'locked', message: 'locked' }));
+    const result = await store.dispatch(appApi.endpoints.getEncryptionSessionStatus.initiate());
+    expect(result.error).toEqual({ message: '423 on /encryption/state' });
+  });
+});

@@ -1,6 +1,7 @@
 import { useEffect, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { useGetEncryptionSessionStatusQuery } from '@/api/daemon/app-api';
+import { overrideEncryptionStatus, useGetEncryptionSessionStatusQuery } from '@/api/daemon/app-api';
+import { useAppDispatch } from '@/store';
 import { retryDaemonBootstrap, useDaemonBootstrap } from '@/bootstrap/daemon-connection';
 import { setupStore, useContentUnlocked, useProfileRecovery, useSpaceReadiness } from '@/bootstrap/stand-ins';
 import { Toaster } from '@/components/ui/Toaster';
@@ -35,6 +36,17 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
   const lock = useContentUnlocked(gateReady && ready && recovery.backgroundReady === true);
   const encryption = useGetEncryptionSessionStatusQuery(undefined, { skip: !ready });
   const spaceReadiness = useSpaceReadiness();
+  const dispatch = useAppDispatch();
+  // The setup, unlock and reset screens report their outcome through these.
+  const setupCompleted = () => {
+    void dispatch(overrideEncryptionStatus({ initialized: true, session_ready: true }));
+    onSetupComplete();
+  };
+  const unlocked = () => {
+    void dispatch(overrideEncryptionStatus({ initialized: true, session_ready: true }));
+    lock.refetch();
+  };
+  const reset = () => void dispatch(overrideEncryptionStatus({ initialized: false, session_ready: false }));
 
   useEffect(() => {
     if (ready) setupStore.hydrateFromDaemon();
@@ -90,8 +102,9 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
     authenticated: () => <AuthenticatedRoutes fullTitleBar={fullTitleBar} sidebarTitle={sidebarTitle} />,
   };
 
-  // Kept for the setup screen: completing setup marks the flow done and unlocks from the keyring.
-  void onSetupComplete;
+  void setupCompleted;
+  void unlocked;
+  void reset;
 
   return (
     <AppViewTransition viewKey={state.view}>

@@ -1,8 +1,8 @@
-import type { ReactNode } from 'react';
+import { useEffect, type ReactNode } from 'react';
 import { Navigate, Outlet, Route, useLocation } from 'react-router';
 import { AnimatePresence, m } from 'motion/react';
 import { useTranslation } from 'react-i18next';
-import { DiagnosticsRoutes } from '@/lib/diagnostics';
+import { captureUserIntent, DiagnosticsRoutes } from '@/lib/diagnostics';
 import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
@@ -47,6 +47,7 @@ function DevicesPage() {
 
 function SettingsPage() {
   const { t } = useTranslation();
+  useEffect(() => captureUserIntent('open_settings'), []);
   return <NotAvailableYet title={t('settings.title')} />;
 }
 
