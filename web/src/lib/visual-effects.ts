@@ -16,6 +16,7 @@ function set(next: VisualEffectsSnapshot): void {
   if (next.reducedMotion === snapshot.reducedMotion && next.lowEffects === snapshot.lowEffects) return;
   snapshot = next;
   document.documentElement.dataset.zqEffects = next.lowEffects ? 'low' : 'full';
+  document.documentElement.dataset.zqMotion = next.reducedMotion ? 'reduced' : 'full';
   for (const listener of [...listeners]) listener();
 }
 

@@ -82,7 +82,7 @@ function NavItem({
         <Tooltip.Content
           side="right"
           sideOffset={6}
-          className="bg-foreground text-background z-50 rounded-md px-2 py-1 text-xs"
+          className="zq-tooltip bg-foreground text-background z-50 rounded-md px-2 py-1 text-xs"
         >
           {label}
         </Tooltip.Content>

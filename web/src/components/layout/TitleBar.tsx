@@ -73,9 +73,12 @@ function WindowControls() {
   );
 }
 
-/** Empty parts of the bar drag the window: a press there asks the shell to start a native drag. */
-function startDragFromEmptyArea(event: React.PointerEvent<HTMLElement>): void {
-  if (event.button !== 0) return;
+/**
+ * Empty parts of the bar drag the window: a press there asks the shell to start a native drag.
+ * The second press of a double click is left alone so the double click can toggle maximise.
+ */
+function startDragFromEmptyArea(event: React.MouseEvent<HTMLElement>): void {
+  if (event.button !== 0 || event.detail >= 2) return;
   const target = event.target as HTMLElement;
   if (target.closest('button, a, input, [data-zq-drag-region="false"]')) return;
   currentWindow()
@@ -89,7 +92,7 @@ export function SidebarTitle({ rightSlot }: { rightSlot?: ReactNode }) {
     <div
       className={cn('flex h-10 shrink-0 items-center', platform.isMac ? 'pl-20' : 'pl-2')}
       data-zq-drag-region="deep"
-      onPointerDown={startDragFromEmptyArea}
+      onMouseDown={startDragFromEmptyArea}
     >
       <img src="/morvessa.svg" alt="" className="size-5" />
       {rightSlot}
@@ -117,7 +120,7 @@ export function ContentToolbar({ rightSlot }: { rightSlot?: ReactNode }) {
     <div
       className="flex h-10 w-full min-w-0 shrink-0 items-center justify-end"
       data-zq-drag-region="deep"
-      onPointerDown={startDragFromEmptyArea}
+      onMouseDown={startDragFromEmptyArea}
       onDoubleClick={() => {
         if (!mode.hasCustomWindowControls) return;
         (maximized ? currentWindow().unmaximize() : currentWindow().maximize())

@@ -273,7 +273,7 @@ export function Tooltip({
         <TooltipPrimitive.Content
           side={side}
           sideOffset={sideOffset}
-          className="bg-foreground text-background text-ui-caption animate-in fade-in zoom-in-95 z-50 rounded-md px-2 py-1"
+          className="zq-tooltip bg-foreground text-background text-ui-caption z-50 rounded-md px-2 py-1"
         >
           {content}
           <TooltipPrimitive.Arrow className="fill-foreground" />
@@ -295,7 +295,7 @@ export function PopoverContent({
         side="bottom"
         align="center"
         sideOffset={8}
-        className={cn('bg-card zq-menu-shadow z-50 rounded-xl border p-3', className)}
+        className={cn('zq-anchored bg-card zq-menu-shadow z-50 rounded-xl border p-3', className)}
         {...props}
       />
     </PopoverPrimitive.Portal>
@@ -312,7 +312,7 @@ export function HoverCard({ trigger, children }: { trigger: ReactNode; children:
           align="center"
           sideOffset={8}
           alignOffset={4}
-          className="bg-card zq-menu-shadow z-50 w-[18rem] rounded-xl border p-3"
+          className="zq-anchored bg-card zq-menu-shadow z-50 w-[18rem] rounded-xl border p-3"
         >
           {children}
         </HoverCardPrimitive.Content>

@@ -57,7 +57,7 @@ export function Select({
           side="bottom"
           align="start"
           sideOffset={8}
-          className="bg-card zq-menu-shadow z-50 max-h-80 min-w-[max(var(--radix-select-trigger-width),9rem)] overflow-hidden rounded-xl border p-1"
+          className="zq-anchored bg-card zq-menu-shadow z-50 max-h-80 min-w-[max(var(--radix-select-trigger-width),9rem)] overflow-hidden rounded-xl border p-1"
         >
           <SelectPrimitive.Viewport>
             {options.map((option) => (
