@@ -279,6 +279,7 @@ inline constexpr std::array<std::string_view, 7> kGeneralDefaults = {
     "theme_overrides_dark",
     "usage_analytics_enabled",
     "debug_mode"};
+inline constexpr std::array<std::string_view, 1> kSecurityDefaults = {"auto_unlock_enabled"};
 inline constexpr std::array<std::string_view, 3> kQuickPanelDefaults = {"enabled", "position",
                                                                         "double_tap_modifier"};
 inline constexpr std::array<std::string_view, 3> kNetworkDefaults = {
@@ -298,7 +299,8 @@ ZQ_CONTRACT_ENUM(RuleEvaluation, ZQ_SETTINGS_MODULE, Rename::CamelCase)
 ZQ_CONTRACT_ENUM(CongestionController, ZQ_SETTINGS_MODULE, Rename::SnakeCase)
 ZQ_CONTRACT_RECORD_WITH_DEFAULTS(GeneralSettingsDto, ZQ_SETTINGS_MODULE,
                                  zq_daemon_contract::detail::kGeneralDefaults)
-ZQ_CONTRACT_RECORD(SecuritySettingsDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD_WITH_DEFAULTS(SecuritySettingsDto, ZQ_SETTINGS_MODULE,
+                                 zq_daemon_contract::detail::kSecurityDefaults)
 ZQ_CONTRACT_RECORD(PairingSettingsDto, ZQ_SETTINGS_MODULE)
 ZQ_CONTRACT_RECORD_WITH_DEFAULTS(QuickPanelSettingsDto, ZQ_SETTINGS_MODULE,
                                  zq_daemon_contract::detail::kQuickPanelDefaults)
