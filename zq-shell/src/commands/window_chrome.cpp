@@ -1,5 +1,7 @@
 #include "zq_shell/commands/window_chrome.hpp"
 
+#include "zq_shell/app/main_window.hpp"
+
 namespace zq_shell::commands::window_chrome {
 namespace {
 
