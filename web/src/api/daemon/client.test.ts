@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as sdk from '../generated/sdk.gen';
-import { daemonClient, isSessionExpired } from './client';
+import { daemonClient, isSessionExpired, resolveDaemonResource } from './client';
 import { DaemonApiError } from './errors';
 
 const BASE = 'http://127.0.0.1:7700';
@@ -227,5 +227,26 @@ describe('fetchBlob', () => {
     });
     expect(sent).toHaveLength(2);
     expect(sessionCalls).toBe(1);
+  });
+});
+
+describe('resource paths', () => {
+  it.each([
+    ['/clipboard/blobs/b1', 'http://127.0.0.1:7700/clipboard/blobs/b1'],
+    ['http://127.0.0.1:7700/clipboard/thumbnails/r', 'http://127.0.0.1:7700/clipboard/thumbnails/r'],
+    ['@evil.example/x', null],
+    ['//evil.example/x', null],
+    ['https://evil.example/x', null],
+    ['clipboard/blobs/b1', null],
+  ])('%s resolves to %s', (path, expected) => {
+    expect(resolveDaemonResource(BASE, path)?.toString() ?? null).toBe(expected);
+  });
+
+  it('refuses to send the session anywhere but the daemon', async () => {
+    await started();
+    await expect(daemonClient.fetchBlob('@evil.example/x')).rejects.toMatchObject({
+      message: 'Refused a resource path outside the daemon',
+    });
+    expect(sent).toHaveLength(0);
   });
 });

@@ -33,6 +33,22 @@ export function isSessionExpired(session: SessionToken | null, bufferMs = DEFAUL
   return session === null || Date.now() >= session.expiresAt - bufferMs;
 }
 
+/**
+ * The daemon URL of a resource path taken from a daemon record, or null when the path would lead
+ * the request (and the session token in it) to another origin.
+ */
+export function resolveDaemonResource(baseUrl: string, path: string): URL | null {
+  const base = new URL(baseUrl);
+  let target: URL;
+  try {
+    target = new URL(path);
+  } catch {
+    if (!path.startsWith('/') || path.startsWith('//')) return null;
+    target = new URL(`${baseUrl.replace(/\/+$/, '')}${path}`);
+  }
+  return target.origin === base.origin ? target : null;
+}
+
 export type SdkThunk<T> = () => Promise<{ data?: T }>;
 
 let bridgeInstalled = false;
@@ -193,9 +209,13 @@ export class DaemonClient {
 
   async fetchBlob(path: string, signal?: AbortSignal): Promise<Blob> {
     this.requireInitialized();
+    const target = resolveDaemonResource(this.config!.baseUrl, path);
+    if (!target) {
+      throw new DaemonApiError(DaemonErrorCode.INTERNAL_ERROR, 'Refused a resource path outside the daemon');
+    }
     if (isSessionExpired(this.session)) await this.refreshSession();
     const send = () => {
-      const url = new URL(`${this.config!.baseUrl.replace(/\/+$/, '')}${path}`);
+      const url = new URL(target);
       if (this.session) url.searchParams.set('auth', `Session ${this.session.token}`);
       return fetch(url.toString(), { signal });
     };
