@@ -113,6 +113,17 @@ describe('outgoing filters', () => {
     expect(beforeBreadcrumb({ message: 'x' }, () => false)).toBeNull();
   });
 
+  it('scrubs the session token from fetch breadcrumbs', () => {
+    const crumb = beforeBreadcrumb(
+      {
+        category: 'fetch',
+        data: { method: 'GET', url: 'http://127.0.0.1:9/settings?auth=Session%20abc', status_code: 200 },
+      },
+      () => true,
+    );
+    expect(crumb?.data?.url).toBe('http://127.0.0.1:9/settings?auth=[REDACTED]');
+  });
+
   it('redacts log attributes and drops logs while off', () => {
     expect(
       beforeSendLog({ level: 'info', message: 'm', attributes: { token: 't' } }, () => true)?.attributes,

@@ -101,12 +101,20 @@ export function initializeDiagnostics(): void {
         createRoutesFromChildren,
         matchRoutes,
       }),
-      Sentry.replayIntegration({ maskAllText: true, maskAllInputs: true, blockAllMedia: true }),
+      Sentry.replayIntegration({
+        maskAllText: true,
+        maskAllInputs: true,
+        blockAllMedia: true,
+        // Recorded network entries carry request URLs, and with them the session token.
+        beforeAddRecordingEvent: (event) => scrubAuthDeep(event),
+      }),
       Sentry.consoleLoggingIntegration({ levels: ['log', 'info', 'warn', 'error'] }),
     ],
     beforeSend: (event) => beforeSendEvent(event),
     beforeBreadcrumb: (breadcrumb) => beforeBreadcrumb(breadcrumb),
     beforeSendLog: (log) => beforeSendLog(log),
+    // Request spans name their URL; the session token travels in it.
+    beforeSendTransaction: (event) => (telemetryEnabled() ? scrubAuthDeep(event) : null),
     initialScope: {
       tags: { platform: frameworkPlatformName() ?? 'unknown' },
     },
