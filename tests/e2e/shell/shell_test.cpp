@@ -99,3 +99,16 @@ TEST_F(ShellE2E, ASecondLaunchHandsOverToTheFirstAndExits) {
     first->signal(SIGINT);
     EXPECT_EQ(first->wait(20s), 0);
 }
+
+TEST_F(ShellE2E, SigintStopsAStandaloneDaemon) {
+    if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+    Process daemon(bin_dir() / "dezuvov", {}, home.env(x->display()), home.path() / "daemon.txt");
+    ASSERT_TRUE(eventually([&] { return fs::exists(home.data_root() / ".daemon-pid"); }, 20s));
+    auto shell = start();
+    ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+    EXPECT_TRUE(home.logged("full-quit: sent SIGTERM to local daemon"));
+    EXPECT_TRUE(home.logged("full quit: local daemon stop attempt complete"));
+    EXPECT_TRUE(daemon.wait(20s).has_value()) << "the daemon kept running";
+}
