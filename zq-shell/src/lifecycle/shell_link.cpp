@@ -1,0 +1,21 @@
+#include "zq_shell/lifecycle/shell_link.hpp"
+
+#include <zq_webview/app.hpp>
+
+namespace zq_shell::lifecycle {
+
+zq::Status<std::string> WebviewLifecycleShell::emit_to_all(const std::string& event,
+                                                           const boost::json::value& payload) {
+    try {
+        app_.emit(event, payload);
+    } catch (const std::exception& e) {
+        return zq::fail(std::string(e.what()));
+    }
+    return zq::ok();
+}
+
+void WebviewLifecycleShell::restart_application() {
+    app_.restart();
+}
+
+}  // namespace zq_shell::lifecycle
