@@ -49,6 +49,8 @@ Response script_route(State& state, const Request& request, const Params&) {
         script.delay_ms = delay->to_number<std::uint64_t>();
     if (auto* hang = member(*body, "hang"); hang && hang->is_bool()) script.hang = hang->as_bool();
     if (auto* drop = member(*body, "drop"); drop && drop->is_bool()) script.drop = drop->as_bool();
+    if (auto* cut = member(*body, "truncate"); cut && cut->is_bool())
+        script.truncate = cut->as_bool();
     if (auto* times = member(*body, "times"); times && times->is_number())
         script.times = times->to_number<std::int64_t>();
     state.scripts.push_back(std::move(script));

@@ -193,6 +193,17 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                         break;
                     }
                     if (script->drop) break;
+                    if (script->truncate) {
+                        auto body = script->body.value_or("");
+                        std::string raw =
+                            "HTTP/1.1 " + std::to_string(script->status.value_or(200)) +
+                            " Scripted\r\nContent-Type: " + script->content_type +
+                            "\r\nContent-Length: " + std::to_string(body.size() + 64) + "\r\n\r\n" +
+                            body;
+                        co_await asio::async_write(stream->socket(), asio::buffer(raw),
+                                                   asio::as_tuple(asio::use_awaitable));
+                        break;
+                    }
                     if (script->status || script->body) {
                         reply = Response{script->status.value_or(200), script->body.value_or(""),
                                          script->content_type};

@@ -25,6 +25,8 @@ struct Script {
     std::uint64_t delay_ms = 0;
     bool hang = false;
     bool drop = false;
+    // Send the head and part of the body, then close: a body that cannot be read.
+    bool truncate = false;
     std::optional<std::int64_t> times;  // how many requests it applies to; forever when absent
 };
 
