@@ -9,6 +9,7 @@ import { daemonClient } from '@/api/daemon/client';
 import { commands, type DaemonBootstrapFailure } from '@/lib/commands';
 import { createLogger } from '@/lib/logger';
 import { listen } from '@/lib/bridge';
+import { captureDiagnosticException } from '@/lib/diagnostics';
 
 const log = createLogger('daemon-bootstrap');
 
@@ -57,9 +58,24 @@ const messageOf = (error: unknown) =>
       ? String(error.message)
       : String(error);
 
+let reportedFailure: string | null = null;
+
 async function refreshFailureRecord(): Promise<void> {
   try {
-    update({ bootstrapFailure: await commands.getDaemonBootstrapFailure() });
+    const failure = await commands.getDaemonBootstrapFailure();
+    const key = failure ? `${failure.kind}:${failure.detail}` : null;
+    if (failure && key !== reportedFailure) {
+      captureDiagnosticException(new Error(`Daemon bootstrap failure: ${failure.kind}`), {
+        tags: { 'bootstrap.kind': failure.kind },
+        extra: {
+          detail: failure.detail,
+          observedVersion: failure.observedVersion,
+          expectedVersion: failure.expectedVersion,
+        },
+      });
+    }
+    reportedFailure = key;
+    update({ bootstrapFailure: failure });
   } catch (error) {
     log.debug({ error: messageOf(error) }, 'bootstrap failure record unavailable');
   }
