@@ -5,10 +5,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <fstream>
-#include <iterator>
 #include <zq_observability/log.hpp>
 #include <zq_observability/shell_start.hpp>
+#include <zq_platform/app_dirs.hpp>
 #include <zq_webview/gtk.hpp>
 #include <zq_webview/single_instance.hpp>
 
@@ -28,27 +27,6 @@ namespace asio = boost::asio;
 constexpr std::string_view kRun = "zq_shell::run";
 
 namespace {
-
-std::vector<std::string> process_arguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    for (size_t start = 0; start < raw.size();) {
-        auto end = raw.find('\0', start);
-        if (end == std::string::npos) end = raw.size();
-        args.emplace_back(raw.substr(start, end - start));
-        start = end + 1;
-    }
-    return args;
-}
-
-bool is_development_env() {
-    const char* env = std::getenv("MORVESSA_ENV");
-    if (!env) return false;
-    std::string v(env);
-    for (auto& c : v) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return v == "development" || v == "dev";
-}
 
 // The page's readiness reaches the main window through the command layer.
 class Readiness : public commands::window_chrome::MainWindowReadiness {
@@ -82,7 +60,7 @@ void handle_second_instance(zq_webview::App& app, const zq_webview::SecondInstan
 
 StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     // 1–5: logging, the quick-panel flag, folders, settings path, device identifier.
-    const auto args = process_arguments();
+    const auto args = zq_observability::process_arguments();
     std::vector<std::string_view> views(args.begin(), args.end());
     auto started = zq_observability::prepare_shell_start(views);
     if (!started) return {started.error().message, started.error().cause};
@@ -108,7 +86,7 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     std::unique_ptr<zq_webview::SingleInstance> single;
     if (disable && std::string_view(disable) == "1") {
         log::info(kRun, "GUI single-instance plugin disabled",
-                  {{"development_mode", is_development_env()}, {"explicit_override", true}});
+                  {{"development_mode", zq_platform::is_development_env()}, {"explicit_override", true}});
     } else {
         zq_webview::SingleInstance::Role role;
         char cwd[4096] = {};
