@@ -198,6 +198,7 @@ zq::Result<ControlReply, std::string> FakeDaemonProcess::request(
         return zq::fail("malformed reply to " + method + " " + target);
     ControlReply out;
     out.status = static_cast<unsigned>(std::stoul(reply.substr(9, 3)));
+    out.head = reply.substr(0, head_end);
     out.body = reply.substr(head_end + 4);
     return out;
 }

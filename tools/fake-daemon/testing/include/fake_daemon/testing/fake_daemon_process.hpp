@@ -34,6 +34,7 @@ struct FakeDaemonOptions {
 
 struct ControlReply {
     unsigned status = 0;
+    std::string head;  // status line and header lines, as received
     std::string body;
 };
 

@@ -1,0 +1,214 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/json.hpp>
+#include <fake_daemon/testing/fake_daemon_process.hpp>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fake_daemon::testing {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::unique_ptr<FakeDaemonProcess> start(FakeDaemonOptions options = {}) {
+    auto daemon = FakeDaemonProcess::start(std::move(options));
+    EXPECT_TRUE(daemon) << (daemon ? "" : daemon.error());
+    return daemon ? std::move(*daemon) : nullptr;
+}
+
+std::string session_token(FakeDaemonProcess& daemon) {
+    auto reply = daemon.request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
+                                {{"Authorization", "Bearer " + daemon.token()}});
+    EXPECT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200u) << reply->body;
+    return std::string(json::parse(reply->body).at("data").at("sessionToken").as_string());
+}
+
+TEST(FakeDaemonRecords, WrittenLikeTheDaemonAndRemovedOnSigterm) {
+    auto daemon = start({.env = {{"ZQ_DAEMON_SPAWN_ORIGIN", "gui"}}});
+    ASSERT_TRUE(daemon);
+    auto conn = json::parse(read_file(daemon->data_dir() / "daemon.conn")).as_object();
+    EXPECT_EQ(conn.at("format").as_int64(), 1);
+    EXPECT_EQ(conn.at("host").as_string(), "127.0.0.1");
+    EXPECT_EQ(conn.at("port").to_number<int>(), daemon->port());
+    EXPECT_EQ(conn.at("pid").to_number<int>(), daemon->pid());
+    EXPECT_FALSE(daemon->token().empty());
+    EXPECT_TRUE(fs::exists(daemon->data_dir() / "daemon-startup.conn"));
+    auto pid = json::parse(read_file(daemon->data_dir() / ".daemon-pid")).as_object();
+    EXPECT_EQ(pid.at("mode").as_string(), "standalone");
+    EXPECT_EQ(pid.at("spawnedBy").as_string(), "gui");
+    EXPECT_EQ(pid.at("packageVersion").as_string(), "1.0.0");
+
+    auto status = daemon->terminate();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    for (const char* name : {"daemon.conn", "daemon-startup.conn", ".daemon-pid"})
+        EXPECT_FALSE(fs::exists(daemon->data_dir() / name)) << name;
+}
+
+TEST(FakeDaemonRecords, VariantsFromTheCommandLine) {
+    auto daemon =
+        start({.args = {"--pid-record", "legacy", "--handover", "server:7", "--keep-records"},
+               .env = {{"ZQ_PROFILE", "dev"}}});
+    ASSERT_TRUE(daemon);
+    EXPECT_EQ(daemon->data_dir().filename(), "app.morvessa.desktop-dev");
+    EXPECT_EQ(read_file(daemon->data_dir() / ".daemon-pid"), std::to_string(daemon->pid()) + "\n");
+    auto handover = json::parse(read_file(daemon->data_dir() / ".dezuvov-handover.json"));
+    EXPECT_EQ(handover.at("target_mode").as_string(), "server");
+    EXPECT_EQ(handover.at("generation").as_int64(), 7);
+    auto info = daemon->request("GET", "/__control/info");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(json::parse(info->body).at("spawnOrigin"), nullptr);
+    ASSERT_TRUE(daemon->terminate());
+    EXPECT_TRUE(fs::exists(daemon->data_dir() / "daemon.conn")) << "--keep-records leaves them";
+}
+
+TEST(FakeDaemonRoutes, CredentialsAreChecked) {
+    auto daemon = start();
+    ASSERT_TRUE(daemon);
+    EXPECT_EQ(daemon->request("GET", "/health")->status, 200u);
+    EXPECT_EQ(daemon->request("GET", "/settings")->status, 401u);
+    EXPECT_EQ(daemon
+                  ->request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
+                            {{"Authorization", "Bearer nope"}})
+                  ->status,
+              401u);
+    auto token = session_token(*daemon);
+    EXPECT_EQ(
+        daemon->request("GET", "/settings", "", {{"Authorization", "Session " + token}})->status,
+        200u);
+    EXPECT_EQ(daemon->request("GET", "/settings?auth=" + token)->status, 200u);
+    ASSERT_TRUE(daemon->revoke_sessions());
+    EXPECT_EQ(daemon->request("GET", "/settings?auth=" + token)->status, 401u);
+}
+
+TEST(FakeDaemonRoutes, CorsOnlyForPageOrigins) {
+    auto daemon = start();
+    ASSERT_TRUE(daemon);
+    for (const char* origin : {"zq://localhost", "http://127.0.0.1:5173", "http://localhost"}) {
+        auto reply = daemon->request("OPTIONS", "/settings", "", {{"Origin", origin}});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 204u);
+        EXPECT_NE(reply->head.find(std::string("Access-Control-Allow-Origin: ") + origin),
+                  std::string::npos)
+            << origin;
+    }
+    for (const char* origin :
+         {"http://evil.example", "http://localhost.evil", "https://127.0.0.1"}) {
+        auto reply = daemon->request("OPTIONS", "/settings", "", {{"Origin", origin}});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->head.find("Access-Control-Allow-Origin"), std::string::npos) << origin;
+    }
+}
+
+TEST(FakeDaemonRoutes, SettingsPatchNullRules) {
+    auto daemon = start();
+    ASSERT_TRUE(daemon);
+    auto token = session_token(*daemon);
+    std::vector<std::pair<std::string, std::string>> auth{{"Authorization", "Session " + token}};
+    ASSERT_EQ(daemon
+                  ->request("PUT", "/settings",
+                            R"({"general":{"language":"fr","deviceName":"Box"},"sync":null})", auth)
+                  ->status,
+              200u);
+    ASSERT_EQ(
+        daemon
+            ->request("PUT", "/settings",
+                      R"({"general":{"language":null,"autoStart":null,"theme":"light"},)"
+                      R"("sync":{"syncEnabled":false,"contentTypes":{"image":false,"text":null}}})",
+                      auth)
+            ->status,
+        200u);
+    auto settings = daemon->data("settings");
+    ASSERT_TRUE(settings);
+    const auto& general = settings->at("general");
+    EXPECT_EQ(general.at("language"), nullptr) << "null clears a three-state field";
+    EXPECT_EQ(general.at("deviceName").as_string(), "Box") << "absent leaves it";
+    EXPECT_EQ(general.at("autoStart").as_bool(), false) << "null elsewhere leaves it";
+    EXPECT_EQ(general.at("theme").as_string(), "light");
+    EXPECT_EQ(settings->at("sync").at("syncEnabled").as_bool(), false);
+    EXPECT_EQ(settings->at("sync").at("contentTypes").at("image").as_bool(), false);
+    EXPECT_EQ(settings->at("sync").at("contentTypes").at("text").as_bool(), true);
+}
+
+// A minimal WebSocket client over a plain socket: enough to see a pushed text frame arrive.
+TEST(FakeDaemonWebSocket, PushedFramesReachClients) {
+    auto daemon = start();
+    ASSERT_TRUE(daemon);
+    auto token = session_token(*daemon);
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(daemon->port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::string upgrade =
+        "GET /ws?auth=" + token +
+        " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    ASSERT_EQ(::send(fd, upgrade.data(), upgrade.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(upgrade.size()));
+
+    auto read_some = [&](std::string& into, std::size_t at_least) {
+        char buffer[4096];
+        while (into.size() < at_least) {
+            pollfd pfd{fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 10'000) <= 0) return false;
+            auto n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            into.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    };
+    std::string head;
+    while (head.find("\r\n\r\n") == std::string::npos)
+        ASSERT_TRUE(read_some(head, head.size() + 1));
+    EXPECT_EQ(head.rfind("HTTP/1.1 101", 0), 0u) << head;
+    std::string frames = head.substr(head.find("\r\n\r\n") + 4);
+
+    auto delivered = daemon->push_ws(json::object{{"type", "event"}, {"topic", "peers"}});
+    ASSERT_TRUE(delivered);
+    EXPECT_EQ(*delivered, 1u);
+    ASSERT_TRUE(read_some(frames, 2));
+    EXPECT_EQ(static_cast<unsigned char>(frames[0]), 0x81u);  // final text frame
+    std::size_t length = static_cast<unsigned char>(frames[1]) & 0x7f;
+    ASSERT_TRUE(read_some(frames, 2 + length));
+    EXPECT_EQ(frames.substr(2, length), R"({"type":"event","topic":"peers"})");
+    ::close(fd);
+}
+
+TEST(FakeDaemonControl, ScriptedRepliesApplyTheGivenNumberOfTimes) {
+    auto daemon = start();
+    ASSERT_TRUE(daemon);
+    ASSERT_TRUE(
+        daemon->script({{"path", "/health"}, {"status", 503}, {"body", "busy"}, {"times", 2}}));
+    EXPECT_EQ(daemon->request("GET", "/health")->status, 503u);
+    EXPECT_EQ(daemon->request("GET", "/health")->body, "busy");
+    EXPECT_EQ(daemon->request("GET", "/health")->status, 200u);
+    ASSERT_TRUE(daemon->set_health({{"packageVersion", "9.9.9"}, {"apiRevision", "r2"}}));
+    auto health = json::parse(daemon->request("GET", "/health")->body);
+    EXPECT_EQ(health.at("data").at("packageVersion").as_string(), "9.9.9");
+    EXPECT_EQ(health.at("data").at("apiRevision").as_string(), "r2");
+    auto requests = daemon->requests();
+    ASSERT_TRUE(requests);
+    EXPECT_EQ(requests->size(), 4u) << "control calls are not recorded";
+}
+
+}  // namespace
+}  // namespace fake_daemon::testing
