@@ -9,7 +9,14 @@ import { presentationReady, resolveAppContentState, type AppContentView } from '
 import type { SetupGate } from './app-state';
 import { AuthenticatedRoutes } from './AuthenticatedRoutes';
 import { useMainWindowPresentation } from './MainWindowReady';
-import { AppStateFrame, NotAvailableYet, StartupScreen, StatusScreen } from './StateScreens';
+import {
+  AppStateFrame,
+  NotAvailableYet,
+  SetupScreen,
+  StartupScreen,
+  StatusScreen,
+  UnlockScreen,
+} from './StateScreens';
 
 /** Swaps views at once: no exit animation, the new view starts in its final state. */
 export function AppViewTransition({ viewKey, children }: { viewKey: string; children: ReactNode }) {
@@ -94,17 +101,13 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
     ),
     setup: () => (
       <>
-        <NotAvailableYet title={t('setup.title')} />
+        <SetupScreen onComplete={setupCompleted} />
         <Toaster />
       </>
     ),
-    unlock: () => <NotAvailableYet title={t('unlock.title')} />,
+    unlock: () => <UnlockScreen onUnlocked={unlocked} onReset={reset} />,
     authenticated: () => <AuthenticatedRoutes fullTitleBar={fullTitleBar} sidebarTitle={sidebarTitle} />,
   };
-
-  void setupCompleted;
-  void unlocked;
-  void reset;
 
   return (
     <AppViewTransition viewKey={state.view}>

@@ -1,5 +1,4 @@
 import { useState } from 'react';
-import { useNavigate } from 'react-router';
 import { useSetupStore } from '@/bootstrap/stand-ins';
 
 export const RE_PAIRING_DISMISSED_KEY = 'zq-re-pairing-notice-dismissed';
@@ -45,13 +44,10 @@ export function useStartupModalQueue(rePairingRequired: boolean) {
 
 /**
  * The notices themselves (re-pairing, telemetry) belong to the devices and updater screens; the
- * queue is in place and shows them once they exist.
+ * queue decides which one is due and they render here once they exist.
  */
 export function StartupModals() {
   const { rePairingRequired } = useSetupStore();
   const queue = useStartupModalQueue(rePairingRequired);
-  const navigate = useNavigate();
-  void navigate;
-  void queue;
-  return null;
+  return <span hidden data-startup-modal={queue.current ?? 'none'} />;
 }

@@ -68,3 +68,15 @@ export function NotAvailableYet({ title }: { title: string }) {
     </div>
   );
 }
+
+/** The first-run setup screen's place: it reports completion through `onComplete`. */
+export function SetupScreen(_props: { onComplete: () => void }) {
+  const { t } = useTranslation();
+  return <NotAvailableYet title={t('setup.title')} />;
+}
+
+/** The unlock screen's place: it reports an unlock or a reset of the space. */
+export function UnlockScreen(_props: { onUnlocked: () => void; onReset: () => void }) {
+  const { t } = useTranslation();
+  return <NotAvailableYet title={t('unlock.title')} />;
+}
