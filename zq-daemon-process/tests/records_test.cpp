@@ -168,3 +168,36 @@ TEST_F(RecordsTest, HandoverRecord) {
 }
 
 }  // namespace
+
+#include <zq_observability/pipeline.hpp>
+
+namespace {
+
+TEST(DiagForwarding, WithoutASinkLinesReachTheShellLog) {
+    namespace obs = zq_observability;
+    std::vector<std::string> lines;
+    std::mutex mutex;
+    auto filter = obs::Filter::parse("trace");
+    ASSERT_TRUE(filter.has_value());
+    auto pipeline =
+        std::make_shared<const obs::Pipeline>(obs::PipelineConfig{*filter, *filter,
+                                                                  [&](std::string_view line) {
+                                                                      std::lock_guard lock(mutex);
+                                                                      lines.emplace_back(line);
+                                                                  },
+                                                                  nullptr});
+    ASSERT_TRUE(obs::install_default(pipeline).has_value());
+    auto previous = zdp::diag::set_sink({});
+    zdp::diag::log(zdp::diag::Level::Warn, "zq_desktop::daemon_probe", "forwarded line",
+                   {{"pid", 42}, {"reason", "process is not running"}, {"retryable", false}},
+                   "startup.cold_launch_actions");
+    zdp::diag::set_sink(previous);
+    obs::uninstall_default(pipeline.get());
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("forwarded line"), std::string::npos);
+    EXPECT_NE(lines[0].find("process is not running"), std::string::npos);
+    EXPECT_NE(lines[0].find("zq_desktop::daemon_probe"), std::string::npos);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The lifecycle code's log seam: every line these components write goes through `emit`, which hands
-// it to the installed sink. The application installs a sink that forwards to the shell's logging;
-// tests install one that records the lines so they can assert on what was said.
+// The lifecycle code's log seam: every line these components write goes through `emit`. By default
+// it goes to the shell's structured log (zq_observability); tests install a sink of their own that
+// records the lines so they can assert on what was said.
 
 #include <boost/json/object.hpp>
 #include <functional>
@@ -21,7 +21,7 @@ struct Event {
 
 using Sink = std::function<void(const Event&)>;
 
-// Replaces the sink; returns the previous one. An empty sink drops every line.
+// Replaces the sink; returns the previous one. An empty sink restores the shell log.
 Sink set_sink(Sink sink);
 void emit(Event event);
 

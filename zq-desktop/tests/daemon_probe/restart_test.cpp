@@ -1,6 +1,7 @@
 #include "zq_desktop/daemon_probe/restart.hpp"
 
 #include <boost/asio/use_future.hpp>
+#include <thread>
 
 #include "lifecycle_harness.hpp"
 
@@ -118,7 +119,11 @@ TEST_F(RestartTest, WithoutAProcessRecordNothingIsSignalled) {
     start({.args = {"--pid-record", "none"}});
     auto r = run(restart_local_daemon("1.0.0", spawning()));
     ASSERT_TRUE(r.has_value()) << r.error().display();
-    spawned_->note_current();
+    // The original still answers, so the wait may end before the new daemon wrote its record.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!spawned_->note_current() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(logs_.has(
         "restart_local_daemon: no PID file \xE2\x80\x94 nothing to stop, spawning fresh daemon"));
     EXPECT_TRUE(zdp::is_process_alive(original_pid()));
@@ -126,11 +131,23 @@ TEST_F(RestartTest, WithoutAProcessRecordNothingIsSignalled) {
 
 TEST_F(RestartTest, AStaleInProcessRecordDoesNotBlock) {
     start();
-    write_file(daemon_->data_dir() / ".daemon-pid", R"({"pid":)" + std::to_string(dead_pid()) +
-                                                        R"(,"mode":"in_process","startedAtMs":1})");
+    const auto stale = dead_pid();
+    write_file(daemon_->data_dir() / ".daemon-pid",
+               R"({"pid":)" + std::to_string(stale) + R"(,"mode":"in_process","startedAtMs":1})");
     auto r = run(restart_local_daemon("1.0.0", spawning()));
     ASSERT_TRUE(r.has_value()) << r.error().display();
-    spawned_->note_current();
+    // The original daemon still answers, so the wait may end before the new one wrote its
+    // records; wait for them so the new daemon is stopped at the end.
+    auto recorded_pid = [&]() -> std::optional<std::uint32_t> {
+        auto meta = zdp::read_pid_metadata_at(daemon_->data_dir() / ".daemon-pid");
+        if (!meta || !meta->has_value()) return std::nullopt;
+        return (*meta)->pid;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (recorded_pid() == stale && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_NE(spawned_->note_current(), std::optional<std::uint32_t>(stale));
     EXPECT_TRUE(logs_.has("restart_local_daemon: PID is stale, spawning fresh daemon"));
 }
 
