@@ -35,6 +35,25 @@ json::object write_member_sync_preferences_patch_dto(const MemberSyncPreferences
     return out;
 }
 
+zq::Result<ContentTypesDto, std::string> read_content_types_dto(const zq_json::Document& doc) {
+    return zq_json::from_json<ContentTypesDto>(doc);
+}
+
+zq::Result<MemberSyncPreferencesDto, std::string> read_member_sync_preferences_dto(
+    const zq_json::Document& doc) {
+    return zq_json::from_json<MemberSyncPreferencesDto>(doc);
+}
+
+zq::Result<MemberSyncResultDto, std::string> read_member_sync_result_dto(
+    const zq_json::Document& doc) {
+    return zq_json::from_json<MemberSyncResultDto>(doc);
+}
+
+zq::Result<CancelTransferResponse, std::string> read_cancel_transfer_response(
+    const zq_json::Document& doc) {
+    return zq_json::from_json<CancelTransferResponse>(doc);
+}
+
 zq::Result<std::vector<PeerSnapshotDto>, std::string> read_peer_snapshot_dto(
     const json::value& peers) {
     return zq_json::from_json<std::vector<PeerSnapshotDto>>(peers);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 #include <zq/result.hpp>
+#include <zq_json/document.hpp>
 #include <zq_json/traits.hpp>
 
 #include "zq_daemon_contract/detail/described.hpp"
@@ -85,6 +86,15 @@ BOOST_DESCRIBE_STRUCT(PeerSnapshotDto, (),
 boost::json::value write_content_types_patch_dto(const std::optional<ContentTypesPatchDto>& patch);
 boost::json::object write_member_sync_preferences_patch_dto(
     const MemberSyncPreferencesPatchDto& patch);
+
+// Readers of the routes' `data`, each from a parsed document whose root is that value.
+zq::Result<ContentTypesDto, std::string> read_content_types_dto(const zq_json::Document& doc);
+zq::Result<MemberSyncPreferencesDto, std::string> read_member_sync_preferences_dto(
+    const zq_json::Document& doc);
+zq::Result<MemberSyncResultDto, std::string> read_member_sync_result_dto(
+    const zq_json::Document& doc);
+zq::Result<CancelTransferResponse, std::string> read_cancel_transfer_response(
+    const zq_json::Document& doc);
 
 // Reads a parsed `peers` list; one failing element fails the whole list.
 zq::Result<std::vector<PeerSnapshotDto>, std::string> read_peer_snapshot_dto(
