@@ -61,7 +61,7 @@ std::vector<std::string> child_environment(
 
 // Runs in the forked child of a multi-threaded parent: only async-signal-safe calls from here on.
 [[noreturn]] void exec_detached(const char* file, char* const argv[], char* const envp[],
-                                int report_fd) {
+                                int report_fd, int max_fd) {
     if (setsid() < 0) {
         int err = errno;
         (void)!write(report_fd, &err, sizeof err);
@@ -94,7 +94,13 @@ std::vector<std::string> child_environment(
     dup2(null_fd, 1);
     dup2(null_fd, 2);
     // Nothing else of the shell's reaches the daemon; the report pipe closes itself on exec.
-    syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+    if (syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) != 0) {
+        // Older kernels: mark them one by one.
+        for (int fd = 3; fd < max_fd; ++fd) {
+            int flags = fcntl(fd, F_GETFD);
+            if (flags >= 0) fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+        }
+    }
     execve(file, argv, envp);
     int err = errno;
     (void)!write(report_fd, &err, sizeof err);
@@ -196,6 +202,8 @@ zq::Status<SpawnError> spawn_daemon(std::optional<fs::path> data_dir, const Bina
                                             std::error_code(err, std::generic_category())))});
     };
 
+    const long open_max = sysconf(_SC_OPEN_MAX);
+    const int max_fd = open_max > 0 && open_max < 65536 ? static_cast<int>(open_max) : 65536;
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return spawn_failure(errno);
     pid_t child = fork();
@@ -207,7 +215,7 @@ zq::Status<SpawnError> spawn_daemon(std::optional<fs::path> data_dir, const Bina
     }
     if (child == 0) {
         close(report[0]);
-        exec_detached(file.c_str(), argv, envp.data(), report[1]);
+        exec_detached(file.c_str(), argv, envp.data(), report[1], max_fd);
     }
     close(report[1]);
     int status = 0;

@@ -2,6 +2,7 @@
 
 #include "lifecycle_harness.hpp"
 #include "zq_daemon_process/process.hpp"
+#include "zq_desktop/daemon_probe/probe_client.hpp"
 
 namespace {
 
@@ -59,9 +60,38 @@ TEST_F(BootstrapTest, AdoptsACompatibleDaemon) {
     EXPECT_EQ(spawned_->note_current(), static_cast<std::uint32_t>(daemon_->pid()));
 }
 
+TEST_F(BootstrapTest, WaitsForALiveDaemonThatDoesNotAcceptConnectionsYet) {
+    start();
+    const auto pid = static_cast<std::uint32_t>(daemon_->pid());
+    const std::string real = read_file(record("daemon.conn"));
+    // The record names the live daemon but a port nobody listens on, for ten virtual seconds.
+    write_file(record("daemon.conn"), conn_json(pid, "127.0.0.1", 1, daemon_->token()));
+    auto clock = std::make_shared<VirtualClock>();
+    clock->on_sleep = [&](auto elapsed) {
+        if (elapsed >= std::chrono::seconds(10)) write_file(record("daemon.conn"), real);
+    };
+    bootstrap(cells_, spawning(clock));
+    ASSERT_FALSE(cells_.status->failure().has_value()) << cells_.status->failure()->detail;
+    EXPECT_EQ(cells_.kind->get(), DaemonLaunchKind::kAlreadyRunning);
+    EXPECT_GE(clock->elapsed(), std::chrono::seconds(10));
+    EXPECT_LT(clock->elapsed(), std::chrono::seconds(11));
+
+    // Never answering: the fixed 45-second wait ends the bootstrap.
+    Cells later;
+    write_file(record("daemon.conn"), conn_json(pid, "127.0.0.1", 1, daemon_->token()));
+    auto clock2 = std::make_shared<VirtualClock>();
+    bootstrap(later, spawning(clock2));
+    auto failure = later.status->failure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->kind, DaemonBootstrapFailureKind::Unavailable);
+    EXPECT_EQ(failure->detail, "daemon startup timed out after 45000ms");
+    EXPECT_EQ(later.kind->get(), DaemonLaunchKind::kUndetermined);
+}
+
 TEST_F(BootstrapTest, SpawnsADetachedDaemonWhenNoneRuns) {
     start();
     ASSERT_TRUE(daemon_->terminate().has_value());  // leaves an empty data folder behind
+    write_file(record(".dezuvov-handover.json"), R"({"target_mode":"service","generation":4})");
     bootstrap(cells_, spawning());
     ASSERT_FALSE(cells_.status->failure().has_value()) << cells_.status->failure()->detail;
     EXPECT_TRUE(is_cold_launch(*cells_.kind));
@@ -77,6 +107,15 @@ TEST_F(BootstrapTest, SpawnsADetachedDaemonWhenNoneRuns) {
     auto meta = zdp::read_pid_metadata();
     ASSERT_TRUE(meta && meta->has_value());
     EXPECT_EQ((*meta)->spawned_by, zdp::DaemonSpawnOrigin::Gui);
+    // The pending handover's run mode reached the new daemon.
+    auto client = build_probe_http_client();
+    ASSERT_TRUE(client.has_value());
+    auto reply = run((*client)->get(info->base_url + "/__control/info", {}));
+    ASSERT_TRUE(reply.has_value());
+    auto control = boost::json::parse(reply->body).as_object();
+    EXPECT_EQ(control.at("runMode"), "service");
+    EXPECT_EQ(control.at("spawnOrigin"), "gui");
+    EXPECT_TRUE(logs_.has("spawning daemon to fulfil a pending handover"));
 }
 
 TEST_F(BootstrapTest, RefusesANewerDaemonAndLeavesItRunning) {

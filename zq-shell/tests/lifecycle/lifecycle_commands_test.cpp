@@ -140,6 +140,29 @@ TEST_F(LifecycleCommands, RestartDaemonRefusedWhileUpgradingChangesNothing) {
     EXPECT_EQ(bootstrap_->failure()->detail, "earlier");
 }
 
+TEST_F(LifecycleCommands, TwoRestartCommandsTogetherRunOneRestart) {
+    start();
+    connection_->set(connection_of(*daemon_));
+    RecordingShell other;
+    asio::io_context io;
+    auto a = asio::co_spawn(io, lc::restart_daemon(shell_, connection_, bootstrap_, spawning()),
+                            asio::use_future);
+    auto b = asio::co_spawn(io, lc::restart_daemon(other, connection_, bootstrap_, spawning()),
+                            asio::use_future);
+    io.run_for(std::chrono::seconds(60));
+    auto ra = a.get();
+    auto rb = b.get();
+    ASSERT_NE(ra.has_value(), rb.has_value());
+    const auto& failed = ra.has_value() ? rb : ra;
+    EXPECT_EQ(failed.error().message(), "daemon restart failed");
+    RecordingShell& loser = ra.has_value() ? other : shell_;
+    RecordingShell& winner = ra.has_value() ? shell_ : other;
+    EXPECT_EQ(loser.calls, (std::vector<std::string>{"app://shutting-down null"}));
+    EXPECT_EQ(winner.calls, (std::vector<std::string>{"app://shutting-down null",
+                                                      "app://daemon-connection-changed null"}));
+    spawned_->note_current();
+}
+
 TEST_F(LifecycleCommands, TrayRestartDuringADaemonRestartStillRestartsTheShell) {
     start();
     connection_->set(connection_of(*daemon_));
