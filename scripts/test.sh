@@ -41,12 +41,10 @@ if [ -f web/package.json ]; then
     e2e_log="$build/e2e.log"
     (cd web && ZQ_BUILD_DIR="$build" npm run --silent e2e) 2>&1 | tee "$e2e_log"
     [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
-    line=$(grep -E '^(e2e: )?[0-9]+ passed, [0-9]+ failed' "$e2e_log" | tail -1)
-    if [ -n "$line" ]; then
-      p=$(sed -E 's/^(e2e: )?([0-9]+) passed.*/\2/' <<<"$line")
-      f=$(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")
-      add "$p" "$f"
-    fi
+    # node's test runner closes with "ℹ pass N" and "ℹ fail N".
+    p=$(grep -E '^ℹ pass [0-9]+' "$e2e_log" | tail -1 | awk '{print $3}')
+    f=$(grep -E '^ℹ fail [0-9]+' "$e2e_log" | tail -1 | awk '{print $3}')
+    if [ -n "$p" ] && [ -n "$f" ]; then add "$p" "$f"; else status=1; fi
   fi
 fi
 
