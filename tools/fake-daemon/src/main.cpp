@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <boost/asio.hpp>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -36,47 +37,55 @@ int main(int argc, char** argv) {
     std::optional<std::string> data_dir;
     std::optional<std::string> token;
 
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto next = [&]() -> std::optional<std::string> {
-            if (i + 1 >= argc) return std::nullopt;
-            return std::string(argv[++i]);
-        };
-        std::optional<std::string> value;
-        if (arg == "--port" && (value = next())) {
-            port = static_cast<std::uint16_t>(std::stoul(*value));
-        } else if (arg == "--data-dir" && (value = next())) {
-            data_dir = *value;
-        } else if (arg == "--token" && (value = next())) {
-            token = *value;
-        } else if (arg == "--version" && (value = next())) {
-            state.package_version = *value;
-        } else if (arg == "--api-revision" && (value = next())) {
-            state.api_revision = *value;
-        } else if (arg == "--pid-record" && (value = next())) {
-            if (*value == "json")
-                records.pid_form = PidForm::Json;
-            else if (*value == "legacy")
-                records.pid_form = PidForm::Legacy;
-            else if (*value == "none")
-                records.pid_form = PidForm::None;
-            else
-                return usage(), 2;
-        } else if (arg == "--no-conn-record") {
-            records.write_conn = false;
-        } else if (arg == "--no-startup-record") {
-            records.write_startup_conn = false;
-        } else if (arg == "--keep-records") {
-            records.keep_on_exit = true;
-        } else if (arg == "--handover" && (value = next())) {
-            auto colon = value->rfind(':');
-            records.handover_mode = value->substr(0, colon);
-            if (colon != std::string::npos)
-                records.handover_generation = std::stoull(value->substr(colon + 1));
-        } else {
-            usage();
-            return 2;
+    // A test runner that stops reading our output must not kill us with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::string_view arg = argv[i];
+            auto next = [&]() -> std::optional<std::string> {
+                if (i + 1 >= argc) return std::nullopt;
+                return std::string(argv[++i]);
+            };
+            std::optional<std::string> value;
+            if (arg == "--port" && (value = next())) {
+                port = static_cast<std::uint16_t>(std::stoul(*value));
+            } else if (arg == "--data-dir" && (value = next())) {
+                data_dir = *value;
+            } else if (arg == "--token" && (value = next())) {
+                token = *value;
+            } else if (arg == "--version" && (value = next())) {
+                state.package_version = *value;
+            } else if (arg == "--api-revision" && (value = next())) {
+                state.api_revision = *value;
+            } else if (arg == "--pid-record" && (value = next())) {
+                if (*value == "json")
+                    records.pid_form = PidForm::Json;
+                else if (*value == "legacy")
+                    records.pid_form = PidForm::Legacy;
+                else if (*value == "none")
+                    records.pid_form = PidForm::None;
+                else
+                    return usage(), 2;
+            } else if (arg == "--no-conn-record") {
+                records.write_conn = false;
+            } else if (arg == "--no-startup-record") {
+                records.write_startup_conn = false;
+            } else if (arg == "--keep-records") {
+                records.keep_on_exit = true;
+            } else if (arg == "--handover" && (value = next())) {
+                auto colon = value->rfind(':');
+                records.handover_mode = value->substr(0, colon);
+                if (colon != std::string::npos)
+                    records.handover_generation = std::stoull(value->substr(colon + 1));
+            } else {
+                usage();
+                return 2;
+            }
         }
+    } catch (const std::exception&) {  // a number that does not parse
+        usage();
+        return 2;
     }
 
     if (data_dir) {

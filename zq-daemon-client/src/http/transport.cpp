@@ -87,6 +87,12 @@ bhttp::verb verb_of(Method method) {
     return bhttp::verb::get;
 }
 
+HttpError insecure_error(std::string_view scheme, const std::string& host) {
+    return error(HttpError::Kind::Insecure,
+                 "refusing to send daemon credentials over unencrypted " + std::string(scheme) +
+                     " to non-loopback host " + host + " (use https)");
+}
+
 HttpError io_error(const boost::system::error_code& ec, HttpError::Kind kind) {
     if (ec == beast::error::timeout)
         return error(HttpError::Kind::Timeout, "operation timed out", ec);
@@ -202,9 +208,7 @@ std::optional<HttpError> check_credentials_transport(std::string_view url) {
                            ? std::string(parsed->host_address())
                            : std::string(parsed->host());
     if (is_loopback_host(host)) return std::nullopt;
-    return error(HttpError::Kind::Insecure,
-                 "refusing to send daemon credentials over unencrypted " + std::string(scheme) +
-                     " to non-loopback host " + host + " (use https)");
+    return insecure_error(scheme, host);
 }
 
 struct HttpClient::Impl {
@@ -254,9 +258,8 @@ struct HttpClient::Impl {
     asio::awaitable<zq::Result<HttpResponse, HttpError>> perform(HttpRequest request) {
         auto target = parse_target(request.url);
         if (!target) co_return zq::fail(target.error());
-        if (!target->tls && !is_loopback_host(target->host)) {
-            co_return zq::fail(*check_credentials_transport(request.url));
-        }
+        if (!target->tls && !is_loopback_host(target->host))
+            co_return zq::fail(insecure_error("http", target->host));
         auto executor = co_await asio::this_coro::executor;
         std::optional<std::chrono::steady_clock::time_point> deadline;
         if (options.total_timeout)
