@@ -202,6 +202,17 @@ TEST_F(PipelineTest, ExchangeReplyWithoutExpiryFailsToDecode) {
     EXPECT_THAT(reply.error().cause()->message(), HasSubstr("expiresInSecs"));
 }
 
+TEST_F(PipelineTest, ExchangeWithUnreadableErrorBodyShowsNothingAfterColon) {
+    ASSERT_TRUE(daemon->script(
+        {{"path", "/auth/connect"}, {"status", 503}, {"body", "partial"}, {"truncate", true}}));
+    auto http_client = http::HttpClient::build();
+    auto reply =
+        run_sync(exchange_session_token(**http_client, info_for(*daemon), kGuiClientType, 1));
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error().message(),
+              "session token exchange failed with status 503 Service Unavailable: ");
+}
+
 TEST_F(PipelineTest, NewConnectionDuringExchangeKeepsTokenUncached) {
     auto snapshot = state->snapshot();
     ASSERT_TRUE(snapshot);
