@@ -36,7 +36,21 @@ class ColdLaunchTest : public ConnectedDaemonTest {
     }
     void history(std::vector<std::string> ids) {
         boost::json::array items;
-        for (const auto& id : ids) items.push_back(boost::json::object{{"entryId", id}});
+        for (const auto& id : ids) {
+            items.push_back(boost::json::object{{"entryId", id},
+                                                {"contentType", "text"},
+                                                {"activeTimeMs", 1},
+                                                {"tags", boost::json::array()},
+                                                {"textPreview", "hello"},
+                                                {"charCount", 5},
+                                                {"mimeType", "text/plain"},
+                                                {"fileExtensions", boost::json::array()},
+                                                {"fileNames", boost::json::array()},
+                                                {"filePaths", boost::json::array()},
+                                                {"linkUrls", boost::json::array()},
+                                                {"sourceDevice", nullptr},
+                                                {"payloadState", nullptr}});
+        }
         ASSERT_TRUE(daemon_->set_data("search.items", items).has_value());
     }
     void task(std::uint8_t kind) {
@@ -63,6 +77,13 @@ TEST_F(ColdLaunchTest, ColdLaunchUnlocksRetriesThenRestoresTheNewestEntry) {
                                         "POST /clipboard/restore/newest"}));
     EXPECT_TRUE(shell_->calls.empty());
     EXPECT_EQ(clock_->sleeps(), 0);  // connection and session were ready at once
+    auto recorded = daemon_->requests();
+    ASSERT_TRUE(recorded.has_value());
+    for (const auto& r : *recorded) {
+        if (r.as_object().at("path") == "/search/query") {
+            EXPECT_EQ(r.as_object().at("query"), "query=&limit=1&offset=0");
+        }
+    }
     auto restored = logs_.with_message("restored most recent clipboard entry to the OS clipboard");
     ASSERT_EQ(restored.size(), 1u);
     EXPECT_EQ(restored[0].span, "startup.cold_launch_actions");
