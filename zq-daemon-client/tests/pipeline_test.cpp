@@ -213,6 +213,22 @@ TEST_F(PipelineTest, ExchangeWithUnreadableErrorBodyShowsNothingAfterColon) {
               "session token exchange failed with status 503 Service Unavailable: ");
 }
 
+TEST_F(PipelineTest, DeadDaemonGivesAuthThenTransportErrors) {
+    ASSERT_TRUE(get_settings_raw(*client));  // a session token is now cached
+    daemon->kill_hard();
+    auto cached = get_settings_raw(*client);
+    ASSERT_FALSE(cached);
+    EXPECT_EQ(cached.error().kind, DaemonClientError::Kind::Transport);
+    EXPECT_THAT(cached.error().display(), HasSubstr("error trying to connect"));
+
+    state->set(info_for(*daemon));  // a new connection needs a new token first
+    auto fresh = get_settings_raw(*client);
+    ASSERT_FALSE(fresh);
+    EXPECT_EQ(fresh.error().display(),
+              "failed to authorize daemon request /settings: failed to send session token "
+              "exchange request");
+}
+
 TEST_F(PipelineTest, NewConnectionDuringExchangeKeepsTokenUncached) {
     auto snapshot = state->snapshot();
     ASSERT_TRUE(snapshot);
