@@ -13,12 +13,13 @@ void TaskRegistry::spawn(const boost::asio::any_io_executor& executor, std::stri
                          TaskBody body) {
     std::uint64_t id;
     {
-        std::lock_guard lock(mutex_);
-        id = next_id_++;
-        running_.emplace_back(id, name);
+        std::lock_guard lock(tracked_->mutex);
+        id = tracked_->next_id++;
+        tracked_->running.emplace_back(id, name);
     }
     CancellationToken child = token_.child();
-    auto run = [this, id, name, child, body = std::move(body)]() -> boost::asio::awaitable<void> {
+    auto run = [tracked = tracked_, id, name, child,
+                body = std::move(body)]() -> boost::asio::awaitable<void> {
         using namespace boost::asio::experimental::awaitable_operators;
         try {
             co_await (body(child) || child.cancelled());
@@ -26,8 +27,8 @@ void TaskRegistry::spawn(const boost::asio::any_io_executor& executor, std::stri
             // A task that fails ends like any other; the failure is its own business to log.
         }
         {
-            std::lock_guard lock(mutex_);
-            std::erase_if(running_, [id](const auto& entry) { return entry.first == id; });
+            std::lock_guard lock(tracked->mutex);
+            std::erase_if(tracked->running, [id](const auto& entry) { return entry.first == id; });
         }
         diag::log(diag::Level::Debug, "zq_desktop::task_registry", "Task completed",
                   {{"task", name}});
@@ -40,9 +41,9 @@ void TaskRegistry::cancel_all() {
 }
 
 std::vector<std::string> TaskRegistry::running() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(tracked_->mutex);
     std::vector<std::string> names;
-    for (const auto& [id, name] : running_) names.push_back(name);
+    for (const auto& [id, name] : tracked_->running) names.push_back(name);
     return names;
 }
 

@@ -6,6 +6,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,10 +37,14 @@ class TaskRegistry {
     std::vector<std::string> running() const;
 
   private:
+    // Shared with the running tasks, so a task that ends after the registry is gone is harmless.
+    struct Tracked {
+        std::mutex mutex;
+        std::vector<std::pair<std::uint64_t, std::string>> running;
+        std::uint64_t next_id = 0;
+    };
     CancellationToken token_;
-    mutable std::mutex mutex_;
-    std::vector<std::pair<std::uint64_t, std::string>> running_;
-    std::uint64_t next_id_ = 0;
+    std::shared_ptr<Tracked> tracked_ = std::make_shared<Tracked>();
 };
 
 }  // namespace zq_desktop::task_registry
