@@ -43,8 +43,11 @@ Request to_request(const http::request<http::string_body>& raw, bool loopback) {
         request.query = request.target.substr(question + 1);
         auto params = boost::urls::parse_query(request.query);
         if (params) {
+            boost::urls::encoding_opts form;  // "+" is a space, as browsers encode queries
+            form.space_as_plus = true;
             for (auto param : *params)
-                request.query_params.emplace(param.key, param.has_value ? param.value : "");
+                request.query_params.emplace(param.key.decode(form),
+                                             param.has_value ? param.value.decode(form) : "");
         }
     }
     for (const auto& field : raw) request.headers.emplace_back(field.name_string(), field.value());

@@ -36,8 +36,12 @@ bool State::session_valid(const Request& request) const {
         if (header->starts_with(prefix)) return sessions.contains(header->substr(prefix.size()));
         return false;
     }
-    // The pages send their session token as a query parameter.
-    if (auto auth = request.query_param("auth")) return sessions.contains(*auth);
+    // The pages send their session token as a query parameter, "Session " + token.
+    if (auto auth = request.query_param("auth")) {
+        std::string_view value = *auth;
+        if (value.starts_with("Session ")) value.remove_prefix(8);
+        return sessions.contains(std::string(value));
+    }
     return false;
 }
 

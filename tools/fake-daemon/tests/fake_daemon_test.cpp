@@ -94,6 +94,8 @@ TEST(FakeDaemonRoutes, CredentialsAreChecked) {
         daemon->request("GET", "/settings", "", {{"Authorization", "Session " + token}})->status,
         200u);
     EXPECT_EQ(daemon->request("GET", "/settings?auth=" + token)->status, 200u);
+    EXPECT_EQ(daemon->request("GET", "/settings?auth=Session+" + token)->status, 200u);
+    EXPECT_EQ(daemon->request("GET", "/settings?auth=Session%20" + token)->status, 200u);
     ASSERT_TRUE(daemon->revoke_sessions());
     EXPECT_EQ(daemon->request("GET", "/settings?auth=" + token)->status, 401u);
 }
