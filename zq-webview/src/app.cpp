@@ -79,8 +79,14 @@ void App::request_exit(int code) {
 }
 
 void App::restart() {
+    // A restart is an exit request with code 0 (so the exit handling leaves the daemon alone)
+    // followed by the successor's start.
     backend_->post_to_main([this] {
         if (exiting_) return;
+        bool prevented = false;
+        ExitRequested request{0, [&prevented] { prevented = true; }};
+        if (handlers_.exit_requested) handlers_.exit_requested(*this, request);
+        if (prevented) return;
         restart_pending_ = true;
         finish_exit(0);
     });

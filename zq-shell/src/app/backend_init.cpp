@@ -142,7 +142,7 @@ void initialize_backend(Shell& shell) {
     auto named = initialize_default_device_name(shell.runtime->settings_path(), computer_name());
     if (!named) log::warn(kRun, "Failed to initialize default device name: " + named.error());
     log::info(kRun, "[Startup] Backend startup tasks completed");
-    standins::spawn_cold_launch(shell);
+    spawn_cold_launch(shell);
 
     const auto& root = shell.runtime->app_data_root();
     auto notify = std::make_shared<NotifyContext>();

@@ -65,7 +65,7 @@ bool stop_local_daemon() {
     }
     if (!*record) return false;
     const auto& meta = **record;
-    if (!proc::is_process_alive(meta.pid)) {
+    if (!proc::is_daemon_process_alive(meta.pid)) {
         log::info(kTarget, "full-quit: daemon PID is stale — nothing to stop",
                   {{"pid", meta.pid}, {"reason", "process is not running"}});
         return false;

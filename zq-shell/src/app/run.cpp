@@ -18,6 +18,8 @@
 #include "zq_shell/command_registry.hpp"
 #include "zq_shell/commands/window_chrome.hpp"
 #include "zq_shell/content_lock/state.hpp"
+#include "zq_shell/lifecycle/pending_navigation.hpp"
+#include "zq_shell/lifecycle/shell_link.hpp"
 #include "zq_shell/tray/tray.hpp"
 
 namespace zq_shell::app {
@@ -132,7 +134,8 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     app.manage(shell->bootstrap_status);
     app.manage(tray_state);
     app.manage(quit);
-    app.manage(std::make_shared<PendingNavigation>());
+    app.manage(std::make_shared<lifecycle::PendingNavigation>());
+    app.manage<lifecycle::LifecycleShell>(std::make_shared<lifecycle::WebviewLifecycleShell>(app));
     app.manage(shell->tasks);
     app.manage(std::make_shared<DesktopThemeState>());
     app.manage(shell->async);

@@ -81,7 +81,7 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     standins::start_realtime_bridge(app, shell);
 
     // 6. Daemon bootstrap (not awaited).
-    standins::start_daemon_bootstrap(app, shell);
+    start_daemon_bootstrap(shell);
 
     // 7. Ctrl-C.
     asio::co_spawn(shell.async->executor(), lightweight::listen_for_ctrl_c(app), asio::detached);
@@ -130,7 +130,7 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
             [cache](zq_webview::TraySpec spec) {
                 return zq_webview::create_tray(std::move(spec), cache.string());
             },
-            [&app](const std::string& id) { standins::handle_tray_menu_event(app, id); });
+            [&app, &shell](const std::string& id) { handle_tray_menu_event(app, shell, id); });
         if (!built) log::error(kRun, "Failed to initialize system tray: " + built.error());
     }
 

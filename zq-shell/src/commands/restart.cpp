@@ -1,15 +1,35 @@
 #include "zq_shell/commands/restart.hpp"
 
-// The bodies are the restart and autostart owners' to fill; they also add their shared states
-// (`connectionState`: DaemonConnectionState for restart_daemon and update_autostart).
+#include "zq_shell/lifecycle/restart_commands.hpp"
+#include "zq_shell/lifecycle/shell_link.hpp"
+
+// update_autostart's body belongs to start at login, which this build does not have yet.
 namespace zq_shell::commands::restart {
 namespace {
 
+// The run function registers the link to the application; it lives as long as the process.
+std::shared_ptr<lifecycle::LifecycleShell> shell_of(zq_webview::App& app) {
+    if (auto shell = app.state<lifecycle::LifecycleShell>()) return shell;
+    app.manage<lifecycle::LifecycleShell>(std::make_shared<lifecycle::WebviewLifecycleShell>(app));
+    return app.state<lifecycle::LifecycleShell>();
+}
+
 boost::asio::awaitable<CommandOutcome> restart_app(CommandCall& call) {
-    return not_available(call);
+    auto shell = shell_of(call.app());
+    co_await lifecycle::perform_app_restart(*shell);
+    co_return CommandOutcome::success(nullptr);
 }
 boost::asio::awaitable<CommandOutcome> restart_daemon(CommandCall& call) {
-    return not_available(call);
+    auto connection = call.state<zq_daemon_client::DaemonConnectionState>();
+    auto bootstrap = call.state<zq_desktop::daemon_probe::DaemonBootstrapStatus>();
+    if (!connection || !bootstrap)
+        co_return CommandOutcome::failure(error::command_error_to_json(
+            error::internal_command_error("daemon restart failed")));
+    auto shell = shell_of(call.app());
+    auto restarted = co_await lifecycle::restart_daemon(*shell, connection, bootstrap);
+    if (!restarted)
+        co_return CommandOutcome::failure(error::command_error_to_json(restarted.error()));
+    co_return CommandOutcome::success(nullptr);
 }
 boost::asio::awaitable<CommandOutcome> update_autostart(CommandCall& call) {
     return not_available(call);

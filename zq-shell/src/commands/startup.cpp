@@ -1,29 +1,53 @@
 #include "zq_shell/commands/startup.hpp"
 
 #include <zq_daemon_contract/startup_status.hpp>
+#include <zq_json/write.hpp>
 
-// The bodies are the daemon bootstrap's to fill; it also adds the shared states (`state`:
-// DaemonConnectionState / DaemonBootstrapStatus / PendingNavigation, `connection` and `bootstrap`
-// for the start-up status).
+#include "zq_shell/lifecycle/pending_navigation.hpp"
+#include "zq_shell/lifecycle/startup_commands.hpp"
+
 namespace zq_shell::commands::startup {
 namespace {
 
+using zq_daemon_client::DaemonConnectionState;
 using zq_daemon_contract::startup::DaemonStartupStatus;
+using zq_desktop::daemon_probe::DaemonBootstrapStatus;
 
+CommandOutcome missing(std::string_view type_name) {
+    return CommandOutcome::failure(error::command_error_to_json(
+        error::internal_command_error(std::string(type_name) + " is not managed")));
+}
+
+// A poisoned or missing state reads as empty: the pages then see null.
 boost::asio::awaitable<CommandOutcome> get_daemon_connection_info(CommandCall& call) {
-    return not_available(call);
+    auto state = call.state<DaemonConnectionState>();
+    if (!state) co_return missing("DaemonConnectionState");
+    co_return CommandOutcome::success(zq_json::to_json(lifecycle::get_daemon_connection_info(*state)));
 }
 boost::asio::awaitable<CommandOutcome> get_daemon_session(CommandCall& call) {
-    return not_available(call);
+    auto state = call.state<DaemonConnectionState>();
+    if (!state) co_return missing("DaemonConnectionState");
+    auto session = co_await lifecycle::get_daemon_session(state);
+    if (!session) co_return CommandOutcome::failure(error::command_error_to_json(session.error()));
+    co_return CommandOutcome::success(zq_json::to_json(*session));
 }
 boost::asio::awaitable<CommandOutcome> get_daemon_bootstrap_failure(CommandCall& call) {
-    return not_available(call);
+    auto status = call.state<DaemonBootstrapStatus>();
+    if (!status) co_return CommandOutcome::success(nullptr);
+    co_return CommandOutcome::success(zq_json::to_json(lifecycle::get_daemon_bootstrap_failure(*status)));
 }
 boost::asio::awaitable<CommandOutcome> get_daemon_startup_status(CommandCall& call) {
-    return not_available(call);
+    auto connection = call.state<DaemonConnectionState>();
+    if (!connection) co_return missing("DaemonConnectionState");
+    auto status = co_await lifecycle::get_daemon_startup_status(connection,
+                                                                call.state<DaemonBootstrapStatus>());
+    if (!status) co_return CommandOutcome::failure(error::command_error_to_json(status.error()));
+    co_return CommandOutcome::success(zq_daemon_contract::startup::write_daemon_startup_status(*status));
 }
 boost::asio::awaitable<CommandOutcome> take_pending_navigation(CommandCall& call) {
-    return not_available(call);
+    auto pending = call.state<lifecycle::PendingNavigation>();
+    if (!pending) co_return CommandOutcome::success(nullptr);
+    co_return CommandOutcome::success(zq_json::to_json(lifecycle::take_pending_navigation(*pending)));
 }
 
 }  // namespace

@@ -115,17 +115,14 @@ TEST(Dispatcher, CommandsOfUnbuiltSubsystemsAnswerInTheirDeclaredShape) {
         const char* expected;
     };
     const Case cases[] = {
-        {"get_content_unlocked", "{}", false,
-         R"({"code":"InternalError","message":"command get_content_unlocked is not available yet"})"},
+        {"update_autostart", R"({"enabled":true})", false,
+         R"({"code":"InternalError","message":"command update_autostart is not available yet"})"},
         {"unlock_content", R"({"request":["secret"]})", false, R"({"code":"INTERNAL"})"},
         {"export_config_package", "{}", false,
          R"({"kind":"internal","message":"command export_config_package is not available yet"})"},
-        {"set_quick_panel_layout", R"({"scale":null,"previewExpanded":true})", false,
-         R"("command set_quick_panel_layout is not available yet")"},
         {"set_visual_effects_mode", R"({"mode":{"smooth":null}})", false,
          R"("command set_visual_effects_mode is not available yet")"},
         {"show_content_unlock", "{}", true, "null"},
-        {"quick_panel_uses_compositor_shortcuts", "{}", true, "false"},
     };
     for (const auto& c : cases) {
         auto r = h.call(c.command, args(c.sent));

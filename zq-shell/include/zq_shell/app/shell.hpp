@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <zq_daemon_client/connection.hpp>
+#include <zq_desktop/daemon_probe/bootstrap.hpp>
 #include <zq_desktop/task_registry/task_registry.hpp>
 #include <zq_webview/app.hpp>
 
@@ -19,28 +20,13 @@
 
 namespace zq_shell::app {
 
-// 0 not determined, 1 this shell started the daemon, 2 the daemon was already running.
-struct DaemonLaunchKind {
-    std::mutex mutex;
-    std::uint8_t value = 0;
-};
+using zq_desktop::daemon_probe::DaemonBootstrapStatus;
+using zq_desktop::daemon_probe::DaemonLaunchKind;
 
 // Whether the pages' theme follows the desktop's; loaded at set-up.
 struct DesktopThemeState {
     std::mutex mutex;
     bool follow_desktop_theme = true;
-};
-
-// The last terminal bootstrap failure, for the pages.
-struct DaemonBootstrapStatus {
-    std::mutex mutex;
-    std::optional<std::string> failure_json;
-};
-
-// One optional route, taken once by the pages.
-struct PendingNavigation {
-    std::mutex mutex;
-    std::optional<std::string> route;
 };
 
 // What the update facility has pending, and when the shell last checked.
@@ -69,6 +55,14 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell);
 
 // The background part of start-up: device name, cold launch, update stores.
 void initialize_backend(Shell& shell);
+
+// Probes, adopts or starts the daemon; not awaited by the set-up step.
+void start_daemon_bootstrap(Shell& shell);
+// The cold-launch actions (automatic unlock, lifecycle retry, restoring the last entry, the
+// lightweight hand-off); detached, not tracked.
+void spawn_cold_launch(Shell& shell);
+// The tray menu's items.
+void handle_tray_menu_event(zq_webview::App& app, Shell& shell, const std::string& id);
 
 // Writes the computer's name into settings.json's general.device_name unless a non-empty name is
 // there. Keeps every other member; objects are written with their keys sorted.

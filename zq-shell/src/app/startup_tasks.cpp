@@ -1,0 +1,77 @@
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <zq_desktop/startup/actions.hpp>
+#include <zq_desktop/startup/shell_actions.hpp>
+#include <zq_webview/backend.hpp>
+
+#include "zq_shell/app/quit.hpp"
+#include "zq_shell/app/shell.hpp"
+#include "zq_shell/lifecycle/pending_navigation.hpp"
+#include "zq_shell/lifecycle/restart_commands.hpp"
+#include "zq_shell/lifecycle/shell_link.hpp"
+
+namespace zq_shell::app {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// What the cold-launch actions may ask of the windows.
+class WindowActions final : public zq_desktop::ShellActions {
+public:
+    WindowActions(zq_webview::App& app, std::shared_ptr<MainWindow> window)
+        : app_(app), window_(std::move(window)) {}
+    void show_main_window() override { window_->show(); }
+    void enter_lightweight_mode() override {
+        app_.backend().post_to_main([&app = app_] { lightweight::enter_lightweight_mode(app); });
+    }
+
+private:
+    zq_webview::App& app_;
+    std::shared_ptr<MainWindow> window_;
+};
+
+std::shared_ptr<lifecycle::LifecycleShell> lifecycle_shell(zq_webview::App& app) {
+    if (auto shell = app.state<lifecycle::LifecycleShell>()) return shell;
+    app.manage<lifecycle::LifecycleShell>(std::make_shared<lifecycle::WebviewLifecycleShell>(app));
+    return app.state<lifecycle::LifecycleShell>();
+}
+
+}  // namespace
+
+void start_daemon_bootstrap(Shell& shell) {
+    asio::co_spawn(shell.async->executor(),
+                   zq_desktop::daemon_probe::bootstrap_daemon_in_process(
+                       shell.connection, shell.launch_kind, shell.bootstrap_status),
+                   asio::detached);
+}
+
+void spawn_cold_launch(Shell& shell) {
+    auto actions = std::make_shared<WindowActions>(*shell.app, shell.main_window);
+    asio::co_spawn(shell.async->executor(),
+                   zq_desktop::startup::actions::cold_launch_startup_task(actions, shell.connection,
+                                                                 shell.launch_kind),
+                   asio::detached);
+}
+
+void handle_tray_menu_event(zq_webview::App& app, Shell& shell, const std::string& id) {
+    // The items whose operations the shell has; the rest arrive with the tray's own handlers.
+    if (id == "tray.quit") {
+        lightweight::request_full_quit(app);
+    } else if (id == "tray.lightweight") {
+        lightweight::enter_lightweight_mode(app);
+    } else if (id == "tray.open") {
+        shell.main_window->show();
+    } else if (id == "tray.settings") {
+        if (auto pending = app.state<lifecycle::PendingNavigation>()) pending->set("/settings");
+        app.emit("ui://navigate", boost::json::value("/settings"));
+        shell.main_window->show();
+    } else if (id == "tray.restart") {
+        auto link = lifecycle_shell(app);
+        asio::co_spawn(shell.async->executor(),
+                       [link]() -> asio::awaitable<void> { co_await lifecycle::full_restart(*link); },
+                       asio::detached);
+    }
+}
+
+}  // namespace zq_shell::app
