@@ -1,49 +1,69 @@
 #include "zq_shell/commands/quick_panel.hpp"
 
-// The bodies are the quick panel's to fill; it also adds its shared states (`connectionState`,
-// `shortcutRegistry`, `modifierMonitor`, `updateLock`) where each command takes them, and records
-// the span fields listed with each command.
+#include <zq_daemon_client/connection.hpp>
+
+#include "zq_shell/quick_panel/command_bodies.hpp"
+#include "zq_shell/quick_panel/quick_panel.hpp"
+
+// The bodies live with the quick panel; the states they share are registered by its start-up.
 namespace zq_shell::commands::quick_panel {
 namespace {
 
 using modifier_double_tap_platform::ModifierDoubleTapAvailability;
+namespace body = zq_shell::quick_panel;
 
 boost::asio::awaitable<CommandOutcome> paste_to_previous_app(CommandCall& call) {
-    return not_available(call);
+    return body::paste_to_previous_app_body(call);
 }
 boost::asio::awaitable<CommandOutcome> type_file_paths_to_previous_app(CommandCall& call) {
-    return not_available(call);
+    return body::type_file_paths_to_previous_app_body(call);
 }
 boost::asio::awaitable<CommandOutcome> dismiss_quick_panel(CommandCall& call) {
-    return not_available(call);
+    return body::dismiss_quick_panel_body(call);
 }
 boost::asio::awaitable<CommandOutcome> set_quick_panel_layout(CommandCall& call) {
-    return not_available(call);
+    return body::set_quick_panel_layout_body(call);
 }
 boost::asio::awaitable<CommandOutcome> finalize_quick_panel_show(CommandCall& call) {
-    return not_available(call);
+    return body::finalize_quick_panel_show_body(call);
 }
 boost::asio::awaitable<CommandOutcome> mark_quick_panel_ready(CommandCall& call) {
-    return not_available(call);
+    return body::mark_quick_panel_ready_body(call);
 }
 boost::asio::awaitable<CommandOutcome> get_quick_panel_double_tap_availability(CommandCall& call) {
-    return not_available(call);
+    return body::get_quick_panel_double_tap_availability_body(call);
 }
-// Declares no error: until the quick panel answers, no compositor shortcuts are in use.
-boost::asio::awaitable<CommandOutcome> quick_panel_uses_compositor_shortcuts(CommandCall&) {
-    co_return CommandOutcome::success(false);
+boost::asio::awaitable<CommandOutcome> quick_panel_uses_compositor_shortcuts(CommandCall& call) {
+    return body::quick_panel_uses_compositor_shortcuts_body(call);
 }
 boost::asio::awaitable<CommandOutcome> set_quick_panel_enabled(CommandCall& call) {
-    return not_available(call);
+    return body::set_quick_panel_enabled_body(call);
 }
 boost::asio::awaitable<CommandOutcome> set_quick_panel_double_tap_modifier(CommandCall& call) {
-    return not_available(call);
+    return body::set_quick_panel_double_tap_modifier_body(call);
 }
 boost::asio::awaitable<CommandOutcome> set_quick_panel_position(CommandCall& call) {
-    return not_available(call);
+    return body::set_quick_panel_position_body(call);
 }
 boost::asio::awaitable<CommandOutcome> resolve_quick_panel_expand_side(CommandCall& call) {
-    return not_available(call);
+    return body::resolve_quick_panel_expand_side_body(call);
+}
+
+ParamSpec connection_state() {
+    return state<zq_daemon_client::DaemonConnectionState>("connectionState",
+                                                          "DaemonConnectionState");
+}
+std::vector<ParamSpec> update_states() {
+    return {connection_state(),
+            state<body::CurrentShortcuts>("shortcutRegistry", "CurrentShortcuts"),
+            state<body::ModifierDoubleTapMonitor>("modifierMonitor", "ModifierDoubleTapMonitor"),
+            state<body::KeyboardShortcutsUpdateLock>("updateLock", "KeyboardShortcutsUpdateLock")};
+}
+template <class... P>
+std::vector<ParamSpec> with(std::vector<ParamSpec> states, P... json) {
+    std::vector<ParamSpec> out{std::move(json)...};
+    for (auto& s : states) out.push_back(std::move(s));
+    return out;
 }
 
 constexpr ErrorShape kText = ErrorShape::Text;
@@ -96,20 +116,21 @@ CommandSpec quick_panel_uses_compositor_shortcuts_command() {
 }
 CommandSpec set_quick_panel_enabled_command() {
     return command("set_quick_panel_enabled", " Turns the quick panel on or off.",
-                   {arg<bool>("enabled")}, returns<void>(kCE), "command.quick_panel.set_enabled",
-                   set_quick_panel_enabled, {"enabled"});
+                   with(update_states(), arg<bool>("enabled")), returns<void>(kCE),
+                   "command.quick_panel.set_enabled", set_quick_panel_enabled, {"enabled"});
 }
 CommandSpec set_quick_panel_double_tap_modifier_command() {
     return command("set_quick_panel_double_tap_modifier",
                    " Chooses the modifier whose double tap opens the panel.",
-                   {arg<QuickPanelDoubleTapModifierArg>("modifier")}, returns<void>(kCE),
-                   "command.quick_panel.set_double_tap_modifier",
+                   with(update_states(), arg<QuickPanelDoubleTapModifierArg>("modifier")),
+                   returns<void>(kCE), "command.quick_panel.set_double_tap_modifier",
                    set_quick_panel_double_tap_modifier, {"modifier"});
 }
 CommandSpec set_quick_panel_position_command() {
     return command("set_quick_panel_position", " Where the panel opens.",
-                   {arg<QuickPanelPositionArg>("position")}, returns<void>(kCE),
-                   "command.quick_panel.set_position", set_quick_panel_position, {"position"});
+                   with({connection_state()}, arg<QuickPanelPositionArg>("position")),
+                   returns<void>(kCE), "command.quick_panel.set_position", set_quick_panel_position,
+                   {"position"});
 }
 CommandSpec resolve_quick_panel_expand_side_command() {
     return command(

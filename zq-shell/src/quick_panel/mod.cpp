@@ -1,0 +1,386 @@
+// The quick panel bound to the application: managed states, start-up, the toggle, the window and
+// its show protocol, and the blur rule.
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <future>
+#include <thread>
+#include <zq_webview/backend.hpp>
+#include <zq_desktop/quick_panel/keystrokes.hpp>
+#include <zq_desktop/shortcuts/bindings.hpp>
+#include <zq_desktop/shortcuts/settings_update.hpp>
+#include <zq_observability/log.hpp>
+
+#include "quick_panel/blocking.hpp"
+#include "zq_shell/app/async_runtime.hpp"
+#include "zq_shell/quick_panel/quick_panel.hpp"
+
+namespace zq_shell::quick_panel {
+namespace {
+
+namespace asio = boost::asio;
+namespace log = zq_observability::log;
+namespace qp = zq_desktop::quick_panel;
+namespace sc = zq_desktop::shortcuts;
+
+constexpr std::string_view kTarget = "zq_shell::quick_panel";
+constexpr std::string_view kStartupTarget = "zq_shell::bootstrap";
+const std::string kLabel(qp::kQuickPanelWindowLabel);
+
+// A hidden panel is never the window in front, whatever its native id; this stands for it while
+// the desktop cannot name the window yet (it gets one when first shown).
+constexpr zq_platform::NativeWindow kHiddenPanel = ~zq_platform::NativeWindow{0};
+
+// How long a blocked caller waits for the main thread before it counts the work as dropped (the
+// loop has ended): far above the longest main-thread operation (a paste, about 200 ms).
+constexpr std::chrono::seconds kMainThreadAnswerLimit{10};
+
+class WebviewPanelWindow : public qp::PanelWindow {
+  public:
+    WebviewPanelWindow(zq_webview::App& app, zq_webview::Window window,
+                       QuickPanelServices& services)
+        : app_(app), window_(std::move(window)), services_(services) {}
+
+    bool is_visible() override { return window_.is_visible(); }
+    bool is_focused() override { return window_.is_focused(); }
+    void show() override {
+        window_.show();
+        // The toolkit's own request first; the activation through the focus facility follows.
+        window_.set_focus();
+    }
+    void hide() override { window_.hide(); }
+    zq::Status<std::string> set_size(qp::PanelSize logical) override {
+        if (!window_.valid()) return zq::fail(std::string("quick panel window was destroyed"));
+        window_.set_size({logical.width, logical.height});
+        return zq::ok();
+    }
+    zq::Status<std::string> set_position(qp::PanelPoint logical) override {
+        if (!window_.valid()) return zq::fail(std::string("quick panel window was destroyed"));
+        window_.set_position({logical.x, logical.y});
+        return zq::ok();
+    }
+    std::optional<zq_platform::NativeWindow> native_handle() override {
+        if (auto handle = services_.platform.find_panel_handle()) return handle;
+        if (!window_.is_visible()) return kHiddenPanel;
+        return std::nullopt;
+    }
+    zq::Status<std::string> emit_prepare_show() override {
+        app_.emit_to(kLabel, std::string(qp::kPrepareShowEvent), nullptr);
+        return zq::ok();
+    }
+
+  private:
+    zq_webview::App& app_;
+    zq_webview::Window window_;
+    QuickPanelServices& services_;
+};
+
+std::shared_ptr<QuickPanelServices> services_of(zq_webview::App& app) {
+    auto services = app.state<QuickPanelServices>();
+    if (services) return services;
+    ensure_quick_panel_state(app);
+    return app.state<QuickPanelServices>();
+}
+
+template <class S>
+std::shared_ptr<S> state_of(zq_webview::App& app) {
+    auto s = app.state<S>();
+    if (s) return s;
+    ensure_quick_panel_state(app);
+    return app.state<S>();
+}
+
+// Runs `fn` with the panel's context; the window adapter lives as long as the call.
+template <class F>
+decltype(auto) with_context(zq_webview::App& app, F&& fn) {
+    auto services = services_of(app);
+    std::optional<WebviewPanelWindow> adapter;
+    qp::QuickPanelContext context{*services->platform.focus,
+                                  *services->platform.geometry,
+                                  services->tracker,
+                                  services->placement,
+                                  services->show_clock,
+                                  [&]() -> qp::PanelWindow* {
+                                      auto window = app.get_window(kLabel);
+                                      if (!window || !window->valid()) return nullptr;
+                                      adapter.emplace(app, *window, *services);
+                                      return &*adapter;
+                                  },
+                                  [&app] { pre_create_quick_panel(app); },
+                                  services->platform.now};
+    return fn(context);
+}
+
+void hide_quick_panel_window(zq_webview::App& app) {
+    if (auto window = app.get_window(kLabel)) window->hide();
+}
+
+qp::KeystrokeEnvironment keystroke_environment(zq_webview::App& app, QuickPanelServices& services) {
+    return qp::KeystrokeEnvironment{*services.platform.focus,
+                                    *services.platform.keys,
+                                    services.tracker,
+                                    [&app] { hide_quick_panel_window(app); },
+                                    [&app] { show_quick_panel(app); },
+                                    services.platform.sleep,
+                                    services.platform.now};
+}
+
+sc::DoubleTapModifier to_code(zq_desktop::shell_settings::QuickPanelDoubleTapModifier modifier) {
+    using M = zq_desktop::shell_settings::QuickPanelDoubleTapModifier;
+    switch (modifier) {
+        case M::alt:
+            return sc::DoubleTapModifier::Alt;
+        case M::control:
+            return sc::DoubleTapModifier::Control;
+        case M::meta:
+            return sc::DoubleTapModifier::Meta;
+        case M::disabled:
+            break;
+    }
+    return sc::DoubleTapModifier::None;
+}
+
+// The monitor's trigger: only hands the toggle request to the main thread.
+void dispatch_double_tap_trigger(zq_webview::App& app) {
+    try {
+        app.backend().post_to_main([&app] { request_quick_panel_toggle(app); });
+    } catch (const std::exception& e) {
+        log::error(kTarget, "Failed to dispatch modifier double-tap trigger to main thread",
+                   {{"error", e.what()}});
+    }
+}
+
+void verify_quick_panel_blur(zq_webview::App& app, zq_webview::Window window) {
+    auto runtime = app.state<app::AsyncRuntime>();
+    if (!runtime) return;
+    auto timer = std::make_shared<asio::steady_timer>(runtime->executor(), qp::kBlurVerifyDelay);
+    timer->async_wait([&app, timer, window](boost::system::error_code ec) mutable {
+        if (ec) return;
+        app.backend().post_to_main([window]() mutable {
+            if (qp::should_hide_after_blur(window.is_focused())) window.hide();
+        });
+    });
+}
+
+}  // namespace
+
+QuickPanelServices::QuickPanelServices(QuickPanelPlatform p) : platform(std::move(p)) {
+    if (!platform.sleep) {
+        platform.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+    }
+    if (!platform.now) platform.now = &std::chrono::steady_clock::now;
+    if (!platform.find_panel_handle) {
+        platform.find_panel_handle = [] { return std::optional<zq_platform::NativeWindow>(); };
+    }
+}
+
+void install_quick_panel_state(zq_webview::App& app, QuickPanelPlatform platform) {
+    app.manage(std::make_shared<QuickPanelServices>(std::move(platform)));
+    app.manage(std::make_shared<QuickPanelToggleController>());
+    app.manage(std::make_shared<CurrentShortcuts>());
+    app.manage(std::make_shared<KeyboardShortcutsUpdateLock>());
+    if (!app.state<ModifierDoubleTapMonitor>()) {
+        auto services = app.state<QuickPanelServices>();
+        app.manage(std::make_shared<ModifierDoubleTapMonitor>(
+            services->platform.probe_factory, [&app] { dispatch_double_tap_trigger(app); },
+            services->platform.monitor_options));
+    }
+}
+
+void ensure_quick_panel_state(zq_webview::App& app) {
+    if (app.state<QuickPanelServices>()) return;
+    install_quick_panel_state(app, open_desktop_quick_panel_platform());
+}
+
+// ---- Start-up
+
+void set_quick_panel_position_preference(zq_webview::App& app,
+                                         zq_desktop::shell_settings::QuickPanelPosition position) {
+    services_of(app)->placement.set_quick_panel_position_preference(
+        position == zq_desktop::shell_settings::QuickPanelPosition::follow_cursor
+            ? qp::QuickPanelPosition::FollowCursor
+            : qp::QuickPanelPosition::Center);
+}
+
+void initialize_quick_panel_controller(zq_webview::App& app, bool enabled) {
+    if (state_of<QuickPanelToggleController>(app)->initialize(enabled)) {
+        request_quick_panel_toggle(app);
+    }
+}
+
+void register_quick_panel_shortcuts(
+    zq_webview::App& app,
+    const std::map<std::string, zq_desktop::shell_settings::ShortcutKey>& shortcuts) {
+    sc::KeyboardShortcutMap map;
+    for (const auto& [id, key] : shortcuts) {
+        map.insert_or_assign(
+            id, key.chord ? sc::ShortcutKeyDto::multiple(key.keys)
+                          : sc::ShortcutKeyDto::single(key.keys.empty() ? std::string()
+                                                                        : key.keys.front()));
+    }
+    auto registry = make_quick_panel_registry(app);
+    auto registered =
+        sc::register_startup_shortcuts(*registry, sc::resolve_quick_panel_shortcuts(map));
+    state_of<CurrentShortcuts>(app)->replace(std::move(registered));
+}
+
+zq::Status<std::string> start_double_tap_detector(
+    zq_webview::App& app, zq_desktop::shell_settings::QuickPanelDoubleTapModifier modifier) {
+    auto monitor = state_of<ModifierDoubleTapMonitor>(app);
+    const auto code = to_code(modifier);
+    if (code == sc::DoubleTapModifier::None) return zq::ok();
+    auto reserved = state_of<KeyboardShortcutsUpdateLock>(app)->try_lock();
+    if (!reserved) {
+        return zq::fail("failed to reserve shortcut startup transition: " + reserved.error());
+    }
+    auto runtime = app.state<app::AsyncRuntime>();
+    if (!runtime) return zq::fail(std::string("asynchronous runtime is not registered"));
+    asio::co_spawn(
+        runtime->executor(),
+        [guard = std::move(reserved).value(), monitor, code,
+         &pool = runtime->blocking()]() mutable -> asio::awaitable<void> {
+            try {
+                co_await detail::run_blocking(
+                    pool, [monitor, code] { sc::start_double_tap_listener(*monitor, code); });
+            } catch (const std::exception& e) {
+                log::error(kStartupTarget, "Quick panel modifier double-tap startup task failed",
+                           {{"error", e.what()}});
+            }
+            guard.release();
+        },
+        asio::detached);
+    return zq::ok();
+}
+
+void pre_create_quick_panel(zq_webview::App& app) {
+    if (app.get_window(kLabel)) return;
+    zq_webview::WindowDefinition d;
+    d.label = kLabel;
+    d.url = std::string(qp::kQuickPanelPage);
+    d.title = std::string(qp::kQuickPanelTitle);
+    d.width = qp::kCollapsedPanelSize.width;
+    d.height = qp::kCollapsedPanelSize.height;
+    d.x = qp::kOffScreenPosition.x;
+    d.y = qp::kOffScreenPosition.y;
+    d.visible = false;
+    d.resizable = false;
+    d.decorations = false;
+    d.transparent = true;
+    d.always_on_top = true;
+    d.skip_taskbar = true;
+    d.devtools = qp::is_development_env();
+    auto created = app.create_window(d);
+    if (!created) {
+        log::error(kTarget, "Failed to pre-create quick panel window",
+                   {{"error", created.error()}});
+        return;
+    }
+    log::info(kTarget, "Quick panel window pre-created");
+}
+
+// ---- Run time
+
+void request_quick_panel_toggle(zq_webview::App& app) {
+    auto controller = state_of<QuickPanelToggleController>(app);
+    qp::request_quick_panel_toggle(*controller, [&app]() -> zq::Status<std::string> {
+        try {
+            app.backend().post_to_main([&app] { toggle_quick_panel(app); });
+        } catch (const std::exception& e) {
+            return zq::fail(std::string(e.what()));
+        }
+        return zq::ok();
+    });
+}
+
+void handle_quick_panel_window_event(zq_webview::App& app, zq_webview::Window& window,
+                                     const zq_webview::WindowEvent& event) {
+    if (window.label() != kLabel) return;
+    const bool lost_focus = event.kind == zq_webview::WindowEventKind::Blurred ||
+                            (event.kind == zq_webview::WindowEventKind::Focused && !event.focused);
+    if (!lost_focus) return;
+    const bool verify = with_context(
+        app, [](qp::QuickPanelContext& c) { return qp::quick_panel_blur_needs_verification(c); });
+    if (verify) verify_quick_panel_blur(app, window);
+}
+
+void stop_double_tap_monitor(zq_webview::App& app) {
+    if (auto monitor = app.state<ModifierDoubleTapMonitor>()) monitor->stop_double_tap_monitor();
+}
+
+// ---- Main-thread operations
+
+void toggle_quick_panel(zq_webview::App& app) {
+    with_context(app, [](qp::QuickPanelContext& c) { qp::toggle_quick_panel(c); });
+}
+void show_quick_panel(zq_webview::App& app) {
+    with_context(app, [](qp::QuickPanelContext& c) { qp::show_quick_panel(c); });
+}
+void close_quick_panel(zq_webview::App& app) {
+    with_context(app, [](qp::QuickPanelContext& c) { qp::close_quick_panel(c); });
+}
+void show_and_focus_quick_panel(zq_webview::App& app) {
+    with_context(app, [](qp::QuickPanelContext& c) { qp::show_and_focus_quick_panel(c); });
+}
+void apply_quick_panel_layout(zq_webview::App& app, double scale, bool preview_expanded) {
+    with_context(app, [&](qp::QuickPanelContext& c) {
+        qp::apply_quick_panel_layout(c, scale, preview_expanded);
+    });
+}
+qp::QuickPanelExpandSide resolve_quick_panel_expand_side(zq_webview::App& app, double scale) {
+    return with_context(app, [&](qp::QuickPanelContext& c) {
+        return qp::resolve_quick_panel_expand_side(c, scale);
+    });
+}
+
+zq::Status<std::string> send_paste_keystrokes(zq_webview::App& app) {
+    auto services = services_of(app);
+    auto env = keystroke_environment(app, *services);
+    return qp::send_paste_keystrokes(env);
+}
+
+zq::Status<std::string> type_text_into_previous_app(zq_webview::App& app,
+                                                    const std::vector<std::string>& paths) {
+    auto services = services_of(app);
+    auto env = keystroke_environment(app, *services);
+    return qp::type_text_into_previous_app(env, paths);
+}
+
+qp::MainThreadRunner blocking_main_thread_runner(zq_webview::App& app) {
+    return [&app](qp::MainThreadWork work)
+               -> zq::Result<zq::Status<std::string>, qp::MainThreadError> {
+        if (app.backend().on_main_thread()) return work();
+        auto promise = std::make_shared<std::promise<zq::Status<std::string>>>();
+        auto answer = promise->get_future();
+        try {
+            app.backend().post_to_main([promise, work = std::move(work)]() mutable {
+                try {
+                    promise->set_value(work());
+                } catch (...) {
+                    promise->set_exception(std::current_exception());
+                }
+            });
+        } catch (const std::exception& e) {
+            return zq::fail(qp::MainThreadError{qp::MainThreadFailure::DispatchFailed, e.what()});
+        }
+        // From here only the posted work holds the promise: dropping it unanswered breaks it.
+        promise.reset();
+        if (answer.wait_for(kMainThreadAnswerLimit) != std::future_status::ready) {
+            return zq::fail(qp::MainThreadError{qp::MainThreadFailure::Dropped, {}});
+        }
+        try {
+            return answer.get();
+        } catch (...) {
+            return zq::fail(qp::MainThreadError{qp::MainThreadFailure::Dropped, {}});
+        }
+    };
+}
+
+std::unique_ptr<sc::ShortcutRegistry> make_quick_panel_registry(zq_webview::App& app) {
+    auto services = services_of(app);
+    return std::make_unique<sc::PluginShortcutRegistry>(
+        services->platform.shortcuts, [&app] { request_quick_panel_toggle(app); },
+        services->platform.now);
+}
+
+}  // namespace zq_shell::quick_panel

@@ -1,0 +1,95 @@
+#include "quick_panel/settings_store.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
+#include <zq_daemon_client/http/settings.hpp>
+
+namespace zq_shell::quick_panel::detail {
+namespace {
+
+namespace asio = boost::asio;
+namespace contract = zq_daemon_contract;
+namespace sc = zq_desktop::shortcuts;
+
+}  // namespace
+
+sc::ShortcutKeyDto from_contract(const contract::ShortcutKeyDto& key) {
+    if (const auto* single = std::get_if<contract::ShortcutKeySingle>(&key.value)) {
+        return sc::ShortcutKeyDto::single(single->binding);
+    }
+    return sc::ShortcutKeyDto::multiple(
+        std::get<contract::ShortcutKeyMultiple>(key.value).bindings);
+}
+
+contract::ShortcutKeyDto to_contract(const sc::ShortcutKeyDto& key) {
+    if (const auto* single = std::get_if<std::string>(&key.value)) {
+        return contract::ShortcutKeyDto::single(*single);
+    }
+    return contract::ShortcutKeyDto::multiple(std::get<std::vector<std::string>>(key.value));
+}
+
+DaemonShortcutSettingsStore::DaemonShortcutSettingsStore(
+    zq_daemon_client::http::DaemonQueryClient client, asio::any_io_executor executor)
+    : client_(std::move(client)), executor_(std::move(executor)) {}
+
+zq::Result<sc::ShortcutSettings, std::string> DaemonShortcutSettingsStore::fetch() {
+    auto fetched = asio::co_spawn(executor_, zq_daemon_client::http::fetch_daemon_settings(client_),
+                                  asio::use_future)
+                       .get();
+    if (!fetched) return zq::fail(fetched.error().display());
+    sc::ShortcutSettings out;
+    out.quick_panel_enabled = fetched->quick_panel.enabled;
+    out.double_tap_modifier = static_cast<sc::DoubleTapModifier>(
+        static_cast<int>(fetched->quick_panel.double_tap_modifier));
+    for (const auto& [id, key] : fetched->keyboard_shortcuts) {
+        out.keyboard_shortcuts.insert_or_assign(id, from_contract(key));
+    }
+    return out;
+}
+
+zq::Status<std::string> DaemonShortcutSettingsStore::save(contract::SettingsPatchDto patch) {
+    auto saved =
+        asio::co_spawn(executor_,
+                       zq_daemon_client::http::update_daemon_settings(client_, std::move(patch)),
+                       asio::use_future)
+            .get();
+    if (!saved) return zq::fail(saved.error().display());
+    return zq::ok();
+}
+
+zq::Status<std::string> DaemonShortcutSettingsStore::save_keyboard_shortcuts(
+    const sc::ShortcutPatch& patch) {
+    contract::KeyboardShortcutsPatchDto shortcuts;
+    for (const auto& [id, value] : patch) {
+        shortcuts.shortcuts.emplace(id, value ? std::optional(to_contract(*value)) : std::nullopt);
+    }
+    contract::SettingsPatchDto dto;
+    dto.keyboard_shortcuts = std::move(shortcuts);
+    return save(std::move(dto));
+}
+
+zq::Status<std::string> DaemonShortcutSettingsStore::save_quick_panel_enabled(bool enabled) {
+    contract::SettingsPatchDto dto;
+    dto.quick_panel.emplace().enabled = enabled;
+    return save(std::move(dto));
+}
+
+zq::Status<std::string> DaemonShortcutSettingsStore::save_double_tap_modifier(
+    sc::DoubleTapModifier modifier) {
+    contract::SettingsPatchDto dto;
+    dto.quick_panel.emplace().double_tap_modifier =
+        static_cast<contract::QuickPanelDoubleTapModifier>(static_cast<int>(modifier));
+    return save(std::move(dto));
+}
+
+zq::Status<std::string> DaemonShortcutSettingsStore::save_quick_panel_position(
+    zq_desktop::quick_panel::QuickPanelPosition position) {
+    contract::SettingsPatchDto dto;
+    dto.quick_panel.emplace().position =
+        position == zq_desktop::quick_panel::QuickPanelPosition::FollowCursor
+            ? contract::QuickPanelPosition::FollowCursor
+            : contract::QuickPanelPosition::Center;
+    return save(std::move(dto));
+}
+
+}  // namespace zq_shell::quick_panel::detail
