@@ -198,6 +198,24 @@ TEST(BridgeSession, CancellationDoesNotWaitForAHungHandshake) {
     EXPECT_TRUE(running.stop());
 }
 
+TEST(BridgeSession, CancellationDoesNotWaitForAHungTokenExchange) {
+    auto daemon = fake_daemon::testing::FakeDaemonProcess::start();
+    ASSERT_TRUE(daemon) << daemon.error();
+    auto& d = **daemon;
+    ASSERT_TRUE(d.script({{"path", "/auth/connect"}, {"hang", true}}));
+    LogCapture logs;
+    Runtime runtime;
+    auto state = DaemonConnectionState::create();
+    state->set(DaemonConnectionInfo{d.base_url(), d.ws_url(), d.token(), 5});
+    auto bridge = DaemonWsBridge::create(runtime.executor(), state);
+    auto events = bridge->subscribe("activity_hud", hud_topics());
+    RunningBridge running(runtime, bridge);
+    ASSERT_TRUE(logs.wait_for_event("bridge.connect_started"));
+    EXPECT_TRUE(running.stop());
+    ASSERT_TRUE(logs.wait_for_event("bridge.cancelled"));
+    EXPECT_TRUE(logs.with_event("bridge.connection_cycle_failed").empty());
+}
+
 TEST(BridgeSession, NoConnectionOrNoSubscribersNeverConnect) {
     LogCapture logs;
     Runtime runtime;

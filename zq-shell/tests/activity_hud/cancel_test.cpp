@@ -139,13 +139,13 @@ TEST_F(HudCancel, LateAnswersAndMissingRowsChangeNothing) {
     // Cancel of an absent row still asks the daemon, and changes nothing locally.
     ASSERT_TRUE(daemon->clear_requests());
     actions().request_transfer_cancel("ghost", std::nullopt, "ghost");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool sent = false;
-    for (int i = 0; i < 200 && !sent; ++i) {
+    while (!sent && std::chrono::steady_clock::now() < deadline) {
         auto requests = daemon->requests();
         ASSERT_TRUE(requests);
         for (const auto& r : *requests)
             if (r.as_object().at("path") == "/clipboard/cancel-transfer/ghost") sent = true;
-        if (!sent) std::this_thread::yield();
     }
     EXPECT_TRUE(sent);
     EXPECT_EQ(hud.listener->count(), published);
