@@ -9,6 +9,7 @@
 #include <zq_observability/pipeline.hpp>
 
 #include "activity_hud/hud_support.hpp"
+#include "zq_shell/bridge_subscriber/setup.hpp"
 
 namespace zq_shell::bridge_subscriber {
 namespace {
@@ -143,6 +144,39 @@ TEST(BridgeSubscriberTask, RegistersThenRunsTheBridgeUntilTheRegistryCancels) {
     token.cancel();
     EXPECT_TRUE(eventually([&] { return bridge->state() == wsb::BridgeState::Disconnected; }));
 
+    guard.reset();
+    io.stop();
+    thread.join();
+}
+
+TEST(RealtimeServices, SetUpFeedsTheHudAndTheSweeperExpiresRows) {
+    auto daemon = fake_daemon::testing::FakeDaemonProcess::start();
+    ASSERT_TRUE(daemon) << daemon.error();
+    auto& d = **daemon;
+    boost::asio::io_context io;
+    auto guard = boost::asio::make_work_guard(io);
+    std::thread thread([&] { io.run(); });
+
+    auto state = zq_daemon_client::DaemonConnectionState::create();
+    state->set({d.base_url(), d.ws_url(), d.token(), 99});
+    zq_desktop::task_registry::CancellationToken token;
+    auto services = start_realtime_services(io.get_executor(), state, token,
+                                            [] { return DeviceSyncRefreshResult::NoTray; });
+    auto listener = std::make_shared<activity_hud::testing::RecordingListener>();
+    services.hud->set_listener(listener);
+    ASSERT_TRUE(eventually([&] { return services.bridge->state() == wsb::BridgeState::Ready; }));
+
+    // A transfer that completes is shown, then swept away by the real sweeper after 2 s.
+    ASSERT_TRUE(d.push_ws(boost::json::parse(
+        R"({"topic":"file-transfer","type":"file-transfer.progress","ts":1,"payload":{"transferId":"t1","peerId":"p","direction":"receiving","bytesTransferred":1,"totalBytes":2}})")));
+    ASSERT_TRUE(d.push_ws(boost::json::parse(
+        R"({"topic":"file-transfer","type":"file-transfer.status_changed","ts":2,"payload":{"transferId":"t1","status":"completed"}})")));
+    ASSERT_TRUE(listener->wait_for_count(3, std::chrono::seconds(15)));
+    EXPECT_TRUE(listener->last().empty());
+
+    token.cancel();
+    EXPECT_TRUE(
+        eventually([&] { return services.bridge->state() == wsb::BridgeState::Disconnected; }));
     guard.reset();
     io.stop();
     thread.join();
