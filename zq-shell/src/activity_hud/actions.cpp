@@ -95,7 +95,9 @@ asio::awaitable<void> cancel_transfer_action(
     std::string entry_id, std::optional<std::string> attempt_id, std::string transfer_id,
     zq_daemon_client::SharedConnectionState connection_state,
     std::shared_ptr<ActivityHudEmitter> emitter) {
-    auto client = DaemonQueryClient::create(connection_state);
+    auto client = connection_state ? DaemonQueryClient::create(connection_state)
+                                   : zq::Result<DaemonQueryClient, std::string>(zq::fail(
+                                         std::string("daemon connection state is not available")));
     if (!client) {
         log::warn(kTarget, "activity_hud: failed to build local daemon clipboard client",
                   {{"error", client.error()},

@@ -151,6 +151,17 @@ TEST_F(HudCancel, LateAnswersAndMissingRowsChangeNothing) {
     EXPECT_EQ(hud.listener->count(), published);
 }
 
+TEST(HudCancelWithoutConnection, RevertsThePendingRow) {
+    Hud hud;
+    hud.emitter->apply_incoming_pending("e1", "a1", "peer", std::nullopt, {});
+    boost::asio::io_context io;
+    ActivityHudActions actions(io.get_executor(), hud.emitter, nullptr);
+    actions.request_transfer_cancel("e1", "a1", "t");
+    EXPECT_EQ(hud.listener->last().at(0).state, ActivityHudRowState::cancel_pending());
+    io.run();
+    EXPECT_EQ(hud.listener->last().at(0).state, ActivityHudRowState::receiving());
+}
+
 TEST(HudCancelOutcomeText, Table) {
     EXPECT_EQ(cancel_outcome_from_text("cancelled"), HudCancelOutcome::Confirmed);
     for (const char* discard : {"not_inflight", "not_receiving", "already_terminal", "superseded"})
