@@ -71,7 +71,8 @@ ActivityHudActions::ActivityHudActions(asio::any_io_executor executor,
 
 void ActivityHudActions::request_transfer_cancel(const std::string& entry_id,
                                                  const std::optional<std::string>& attempt_id,
-                                                 const std::string& transfer_id) {
+                                                 const std::string& transfer_id,
+                                                 zq_observability::Span span) {
     {
         auto locked = emitter_->lock_hud_state();
         if (mark_cancel_pending(locked.state(), hud_row_key(entry_id, attempt_id, transfer_id)))
@@ -94,12 +95,12 @@ void ActivityHudActions::dismiss_hud_row(const std::string& entry_id,
 asio::awaitable<void> cancel_transfer_action(
     std::string entry_id, std::optional<std::string> attempt_id, std::string transfer_id,
     zq_daemon_client::SharedConnectionState connection_state,
-    std::shared_ptr<ActivityHudEmitter> emitter) {
+    std::shared_ptr<ActivityHudEmitter> emitter, zq_observability::Span span) {
     auto client = connection_state ? DaemonQueryClient::create(connection_state)
                                    : zq::Result<DaemonQueryClient, std::string>(zq::fail(
                                          std::string("daemon connection state is not available")));
     if (!client) {
-        log::warn(kTarget, "activity_hud: failed to build local daemon clipboard client",
+        log::warn(span, kTarget, "activity_hud: failed to build local daemon clipboard client",
                   {{"error", client.error()},
                    {"error_kind", "daemon_client_build_failed"},
                    {"retryable", false},
@@ -117,12 +118,12 @@ asio::awaitable<void> cancel_transfer_action(
                                                                            "local_user");
     HudCancelOutcome outcome = HudCancelOutcome::Revert;
     if (!reply) {
-        log::warn(kTarget, "activity_hud: cancel request failed",
+        log::warn(span, kTarget, "activity_hud: cancel request failed",
                   {{"error", reply.error().display()}, {"transfer_id", transfer_id}});
     } else if (auto mapped = cancel_outcome_from_text(*reply)) {
         outcome = *mapped;
     } else {
-        log::warn(kTarget, "activity_hud: unexpected cancellation response",
+        log::warn(span, kTarget, "activity_hud: unexpected cancellation response",
                   {{"error_kind", "unknown_cancel_outcome"}});
     }
     apply_cancel_outcome(*emitter, entry_id, attempt_id, transfer_id, outcome);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <zq_daemon_client/connection.hpp>
+#include <zq_observability/log.hpp>
 
 #include "zq_shell/activity_hud/emitter.hpp"
 
@@ -55,10 +56,12 @@ class ActivityHudActions {
                        std::shared_ptr<ActivityHudEmitter> emitter,
                        zq_daemon_client::SharedConnectionState connection_state);
 
-    // Marks the row CancelPending at once and asks the daemon in the background.
+    // Marks the row CancelPending at once and asks the daemon in the background, logging under
+    // the caller's span.
     void request_transfer_cancel(const std::string& entry_id,
                                  const std::optional<std::string>& attempt_id,
-                                 const std::string& transfer_id);
+                                 const std::string& transfer_id,
+                                 zq_observability::Span span = zq_observability::Span());
     // Removes the row now, whatever its state.
     void dismiss_hud_row(const std::string& entry_id, const std::optional<std::string>& attempt_id,
                          const std::string& transfer_id);
@@ -73,6 +76,7 @@ class ActivityHudActions {
 boost::asio::awaitable<void> cancel_transfer_action(
     std::string entry_id, std::optional<std::string> attempt_id, std::string transfer_id,
     zq_daemon_client::SharedConnectionState connection_state,
-    std::shared_ptr<ActivityHudEmitter> emitter);
+    std::shared_ptr<ActivityHudEmitter> emitter,
+    zq_observability::Span span = zq_observability::Span());
 
 }  // namespace zq_shell::activity_hud
