@@ -11,7 +11,7 @@ import { store } from '@/store';
 import './styles/index.css';
 import { App } from '@/components/app/App';
 import { MainWindowReady } from '@/components/app/MainWindowReady';
-import { connectDaemonWs, registerDaemonLifecycleListeners } from '@/bootstrap/daemon-connection';
+import { connectDaemonWs, registerDaemonShutdownListener } from '@/lib/daemon-ws-bootstrap';
 import { initializeWindowTheme } from '@/bootstrap/stand-ins';
 import { commands } from '@/lib/commands';
 import {
@@ -55,7 +55,7 @@ const themePromise = initializeWindowTheme().catch((error: unknown) =>
 );
 
 connectDaemonWs().catch((error: unknown) => console.error('[main] daemon WS bootstrap failed:', error));
-registerDaemonLifecycleListeners().catch((error: unknown) =>
+registerDaemonShutdownListener().catch((error: unknown) =>
   console.error('[main] daemon shutdown listener registration failed:', error),
 );
 

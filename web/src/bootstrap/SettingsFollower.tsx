@@ -3,7 +3,7 @@ import { getSettings } from '@/api/daemon/settings';
 import { listen } from '@/lib/bridge';
 import { createLogger } from '@/lib/logger';
 import { applyLoadedSettings } from '@/lib/settings-follow';
-import { useDaemonBootstrap } from './daemon-connection';
+import { useDaemonConnected } from '@/lib/daemon-ws-bootstrap';
 
 const log = createLogger('settings-follow');
 
@@ -12,7 +12,7 @@ const log = createLogger('settings-follow');
  * settings screens bring the full settings provider; this keeps language and telemetry right now.
  */
 export function SettingsFollower() {
-  const { daemonBootstrapReady } = useDaemonBootstrap();
+  const daemonBootstrapReady = useDaemonConnected();
   useEffect(() => {
     if (!daemonBootstrapReady) return;
     let disposed = false;

@@ -7,17 +7,41 @@ import ruRU from './locales/ru-RU';
 import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
+import { setupTexts } from './setup-texts';
+import { upgradeProgressTexts } from './upgrade-progress';
 
 export * from './languages';
 
-// The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
+type Tree = { [key: string]: string | Tree };
+
+/** Later trees win key by key; nested sections are merged, not replaced. */
+export function mergeTexts(...trees: object[]): Tree {
+  const out: Tree = {};
+  for (const tree of trees as Tree[]) {
+    for (const [key, value] of Object.entries(tree)) {
+      const existing = out[key];
+      out[key] =
+        typeof value === 'object' && typeof existing === 'object' ? mergeTexts(existing, value) : value;
+    }
+  }
+  return out;
+}
+
+// Feature texts come first so each language's own translations override them; a language without
+// its own wording of a feature shows the English one rather than bare keys.
+const zhCNTexts = mergeTexts(setupTexts.en, upgradeProgressTexts.zh, zhCN);
 const resources = {
-  'zh-CN': { translation: zhCN },
-  'zh-TW': { translation: { ...zhTW, upgradeProgress: zhCN.upgradeProgress } },
-  'en-US': { translation: enUS },
-  'ja-JP': { translation: jaJP },
-  'ru-RU': { translation: ruRU },
-  'pt-BR': { translation: ptBR },
+  'zh-CN': { translation: zhCNTexts },
+  // The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
+  'zh-TW': {
+    translation: mergeTexts(setupTexts.en, upgradeProgressTexts.zh, zhTW, {
+      upgradeProgress: zhCNTexts.upgradeProgress as Tree,
+    }),
+  },
+  'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, enUS) },
+  'ja-JP': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, jaJP) },
+  'ru-RU': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, ruRU) },
+  'pt-BR': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, ptBR) },
 };
 
 const initialLanguage = getInitialLanguage();

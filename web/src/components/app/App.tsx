@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { BrowserRouter, useNavigate } from 'react-router';
 import { domMax, LazyMotion, MotionConfig } from 'motion/react';
 import { resolveSetupGate } from './app-state';
-import { setupStore, useSetupStore } from '@/bootstrap/stand-ins';
+import { useSetupRealtimeStore } from '@/store/setupRealtimeStore';
 import { commands } from '@/lib/commands';
 import { useWindowFrame } from '@/lib/window-frame';
 import { useReducedMotion } from '@/lib/visual-effects';
@@ -15,7 +15,7 @@ import { SettingsFollower } from '@/bootstrap/SettingsFollower';
 
 function AppContentWithBar() {
   const { mode } = useWindowFrame();
-  const { hydrated, flow } = useSetupStore();
+  const { hydrated, flow } = useSetupRealtimeStore();
   const setupGate = resolveSetupGate(flow, hydrated);
   const navigate = useNavigate();
   useUINavigateListener((route) => navigate(route));
@@ -26,7 +26,6 @@ function AppContentWithBar() {
   const sidebarTitle = mode.hasCustomTitleBar ? <SidebarTitle /> : null;
 
   const onSetupComplete = () => {
-    setupStore.markCompleted();
     commands
       .unlockContentFromKeyring()
       .catch((error: unknown) => console.warn('Post-setup content unlock failed:', error));

@@ -1,22 +1,19 @@
-import { useEffect, type ReactNode } from 'react';
-import { useTranslation } from 'react-i18next';
-import { overrideEncryptionStatus, useGetEncryptionSessionStatusQuery } from '@/api/daemon/app-api';
-import { useAppDispatch } from '@/store';
-import { retryDaemonBootstrap, useDaemonBootstrap } from '@/bootstrap/daemon-connection';
-import { setupStore, useContentUnlocked, useProfileRecovery, useSpaceReadiness } from '@/bootstrap/stand-ins';
+import { type ReactNode } from 'react';
+import { useAppBootstrap } from '@/hooks/useAppBootstrap';
+import { useContentUnlocked, useProfileRecovery } from '@/bootstrap/stand-ins';
 import { Toaster } from '@/components/ui/Toaster';
+import { pendingStartupSnapshot, startupViewSnapshot } from '@/lib/startup-progress';
+import { exportStartupLogs } from '@/lib/support';
+import { SetupPage } from '@/pages/SetupPage';
 import { presentationReady, resolveAppContentState, type AppContentView } from './app-content-state';
 import type { SetupGate } from './app-state';
+import { AppStateFrame } from './AppStateShell';
+import { AppStatusScreen } from './AppStatusScreen';
 import { AuthenticatedRoutes } from './AuthenticatedRoutes';
 import { useMainWindowPresentation } from './MainWindowReady';
-import {
-  AppStateFrame,
-  NotAvailableYet,
-  SetupScreen,
-  StartupScreen,
-  StatusScreen,
-  UnlockScreen,
-} from './StateScreens';
+import { StartupProgressScreen } from './StartupProgressScreen';
+import { NotAvailableYet, UnlockScreen } from './StateScreens';
+import { useTranslation } from 'react-i18next';
 
 /** Swaps views at once: no exit animation, the new view starts in its final state. */
 export function AppViewTransition({ viewKey, children }: { viewKey: string; children: ReactNode }) {
@@ -36,72 +33,72 @@ export interface AppContentProps {
 
 export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupComplete }: AppContentProps) {
   const { t } = useTranslation();
-  const bootstrap = useDaemonBootstrap();
-  const ready = bootstrap.daemonBootstrapReady;
-  const recovery = useProfileRecovery(ready);
   const gateReady = setupGate === 'ready';
+  const boot = useAppBootstrap(!gateReady);
+  const ready = boot.daemonBootstrapReady;
+  const recovery = useProfileRecovery(ready);
   const lock = useContentUnlocked(gateReady && ready && recovery.backgroundReady === true);
-  const encryption = useGetEncryptionSessionStatusQuery(undefined, { skip: !ready });
-  const spaceReadiness = useSpaceReadiness();
-  const dispatch = useAppDispatch();
-  // The setup, unlock and reset screens report their outcome through these.
-  const setupCompleted = () => {
-    void dispatch(overrideEncryptionStatus({ initialized: true, session_ready: true }));
-    onSetupComplete();
-  };
-  const unlocked = () => {
-    void dispatch(overrideEncryptionStatus({ initialized: true, session_ready: true }));
-    lock.refetch();
-  };
-  const reset = () => void dispatch(overrideEncryptionStatus({ initialized: false, session_ready: false }));
+  const status = boot.resolvedEncryptionStatus;
 
-  useEffect(() => {
-    if (ready) setupStore.hydrateFromDaemon();
-  }, [ready]);
-
-  const status = encryption.data;
   const inputs = {
     backgroundReady: recovery.backgroundReady,
     recoveryFailed: recovery.recoveryFailed,
-    startupStatus: null,
+    startupStatus: boot.startupStatus,
     daemonBootstrapReady: ready,
-    retrying: bootstrap.retrying,
-    bootstrapFailure: bootstrap.bootstrapFailure !== null,
-    versionTooOld: bootstrap.bootstrapFailure?.kind === 'versionTooOld',
-    encryptionError: encryption.isError && !status,
+    retrying: boot.retrying,
+    bootstrapFailure: boot.bootstrapFailure !== null,
+    versionTooOld: boot.bootstrapFailure?.kind === 'versionTooOld',
+    encryptionError: boot.encryptionError !== null,
     setupGate,
-    hasEncryptionStatus: status !== undefined,
+    hasEncryptionStatus: status !== null,
     sessionReady: status?.session_ready === true,
     encryptionInitialized: status?.initialized === true,
     contentUnlocked: lock.contentUnlocked,
-    spaceReadiness,
+    spaceReadiness: boot.spaceReadiness,
   };
   const state = resolveAppContentState(inputs);
   useMainWindowPresentation(presentationReady(state, inputs));
 
-  const encryptionErrorText =
-    encryption.isError && encryption.error && 'message' in encryption.error
-      ? String(encryption.error.message)
-      : null;
+  const setupCompleted = () => {
+    boot.setEncryptionStatus({ initialized: true, session_ready: true });
+    onSetupComplete();
+  };
+  const unlocked = () => {
+    boot.setEncryptionStatus({ initialized: true, session_ready: true });
+    lock.refetch();
+  };
+  const reset = () => boot.setEncryptionStatus({ initialized: false, session_ready: false });
+  const phase = boot.spaceReadiness === 'recoveringMembership' ? 'membershipRecovery' : 'default';
+  const progress = () => (
+    <StartupProgressScreen
+      snapshot={
+        state.hasStartupTask && boot.startupStatus
+          ? startupViewSnapshot(boot.startupStatus, boot.retrying)
+          : pendingStartupSnapshot
+      }
+      phase={phase}
+      onRetry={boot.retry}
+      onExport={async () => (await exportStartupLogs()) !== null}
+    />
+  );
 
   const views: Record<AppContentView, () => ReactNode> = {
     'profile-recovery': () => <NotAvailableYet title={t('recovery.title')} />,
-    'recovery-query-failed': () => <StatusScreen detail={null} onRetry={recovery.refetch} />,
+    'recovery-query-failed': () => (
+      <AppStatusScreen detail={null} failure={null} onRetry={recovery.refetch} />
+    ),
     failure: () => (
-      <StatusScreen
-        detail={encryptionErrorText ?? bootstrap.error ?? bootstrap.bootstrapFailure?.detail ?? null}
-        onRetry={retryDaemonBootstrap}
+      <AppStatusScreen
+        detail={boot.encryptionError ?? boot.bootEncryptionError ?? boot.bootstrapFailure?.detail ?? null}
+        failure={boot.bootstrapFailure}
+        onRetry={boot.retry}
       />
     ),
-    upgrade: () => (
-      <StartupScreen phase={spaceReadiness === 'recoveringMembership' ? 'membershipRecovery' : 'default'} />
-    ),
-    startup: () => (
-      <StartupScreen phase={spaceReadiness === 'recoveringMembership' ? 'membershipRecovery' : 'default'} />
-    ),
+    upgrade: progress,
+    startup: progress,
     setup: () => (
       <>
-        <SetupScreen onComplete={setupCompleted} />
+        <SetupPage onCompleteSetup={setupCompleted} />
         <Toaster />
       </>
     ),

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useSetupStore } from '@/bootstrap/stand-ins';
+import { useSetupRealtimeStore } from '@/store/setupRealtimeStore';
 
 export const RE_PAIRING_DISMISSED_KEY = 'zq-re-pairing-notice-dismissed';
 
@@ -47,7 +47,7 @@ export function useStartupModalQueue(rePairingRequired: boolean) {
  * queue decides which one is due and they render here once they exist.
  */
 export function StartupModals() {
-  const { rePairingRequired } = useSetupStore();
+  const { rePairingRequired } = useSetupRealtimeStore();
   const queue = useStartupModalQueue(rePairingRequired);
   return <span hidden data-startup-modal={queue.current ?? 'none'} />;
 }

@@ -1,3 +1,4 @@
+import type { SetupFlow } from '@/store/setupRealtimeStore';
 import { describe, expect, it } from 'vitest';
 import {
   presentationReady,
@@ -132,13 +133,21 @@ describe('presentationReady', () => {
 });
 
 describe('resolveSetupGate', () => {
-  it.each([
-    [{ kind: 'completed' as const, completion: null }, false, 'loading'],
-    [{ kind: 'loading' as const }, true, 'loading'],
-    [{ kind: 'completed' as const, completion: null }, true, 'ready'],
-    [{ kind: 'completed' as const, completion: { summary: 1 } }, true, 'setup'],
-    [{ kind: 'entry' as const }, true, 'setup'],
-    [{ kind: 'invitation_pending' as const }, true, 'setup'],
+  const done = { kind: 'completed' as const, deviceName: null, completion: null };
+  const pending = {
+    kind: 'invitation_pending' as const,
+    code: '123456',
+    expiresAtMs: 1,
+    deviceName: null,
+    completion: null,
+  };
+  it.each<[SetupFlow, boolean, string]>([
+    [done, false, 'loading'],
+    [{ kind: 'loading' }, true, 'loading'],
+    [done, true, 'ready'],
+    [{ ...done, completion: { kind: 'space_ready' } }, true, 'setup'],
+    [{ kind: 'entry' }, true, 'setup'],
+    [pending, true, 'setup'],
   ])('%o hydrated=%s gives %s', (flow, hydrated, gate) => {
     expect(resolveSetupGate(flow, hydrated)).toBe(gate);
   });

@@ -1,0 +1,265 @@
+/**
+ * The main window's bootstrap state: connecting, watching for a terminal failure, the encryption
+ * status, the space readiness and the one-time lifecycle-ready signal, plus the user's retry.
+ */
+import { useCallback, useEffect, useReducer, useRef, useState, useSyncExternalStore } from 'react';
+import { daemonClient } from '@/api/daemon/client';
+import { getEncryptionState } from '@/api/daemon/encryption';
+import { getLifecycleStatus, signalLifecycleReady } from '@/api/daemon/system';
+import type { SpaceReadiness } from '@/components/app/app-content-state';
+import {
+  appBootstrapReducer,
+  initialAppBootstrapState,
+  type AppBootstrapState,
+  type EncryptionStatusView,
+} from '@/lib/app-bootstrap-state';
+import { DaemonBootstrapFailedError } from '@/lib/daemon-connection-info';
+import { shouldSignalDaemonLifecycleReady } from '@/lib/daemon-lifecycle-ready';
+import {
+  getStartupSnapshot,
+  startupFailed,
+  subscribeStartup,
+  type DaemonStartupStatus,
+} from '@/lib/daemon-startup-progress';
+import { connectDaemonWs, reconnectDaemonWs } from '@/lib/daemon-ws-bootstrap';
+import { commands, reportError } from '@/lib/ipc';
+import { createLogger } from '@/lib/logger';
+import { useEncryptionState } from './useEncryptionState';
+
+const log = createLogger('daemon-ws-bootstrap');
+
+export const FAILURE_WATCH_MS = 1000;
+export const LIFECYCLE_POLL_MS = 1000;
+
+const noop = () => () => {};
+
+function messageOf(error: unknown): string {
+  if (error instanceof Error) return error.message;
+  if (typeof error === 'object' && error !== null && 'message' in error) return String(error.message);
+  return String(error);
+}
+
+function failureOf(error: unknown) {
+  return error instanceof DaemonBootstrapFailedError ? error.failure : null;
+}
+
+export interface AppBootstrap extends AppBootstrapState {
+  startupStatus: DaemonStartupStatus | null;
+  encryptionLoading: boolean;
+  encryptionError: string | null;
+  resolvedEncryptionStatus: EncryptionStatusView | null;
+  spaceReadiness: SpaceReadiness;
+  retry: () => void;
+  setEncryptionStatus: (status: EncryptionStatusView) => void;
+}
+
+async function fetchEncryptionStatus(): Promise<EncryptionStatusView> {
+  const state = await getEncryptionState();
+  return { initialized: state.initialized, session_ready: state.sessionReady };
+}
+
+export function useAppBootstrap(isSetupActive: boolean): AppBootstrap {
+  const [state, dispatch] = useReducer(appBootstrapReducer, initialAppBootstrapState);
+  const retryingRef = useRef(false);
+  const signalledRef = useRef(false);
+  const mounted = useRef(true);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  // 1. Start-up status: followed only until the bootstrap is ready; the last one stays.
+  const ready = state.daemonBootstrapReady;
+  const liveStatus = useSyncExternalStore(ready ? noop : subscribeStartup, getStartupSnapshot);
+  const lastStatus = useRef<DaemonStartupStatus | null>(null);
+  if (!ready) lastStatus.current = liveStatus;
+  const startupStatus = ready ? lastStatus.current : liveStatus;
+  const serviceReady = startupStatus?.service_ready === true;
+
+  // 2. Connecting, again whenever the daemon reports its services ready or not.
+  useEffect(() => {
+    if (retryingRef.current) return;
+    let current = true;
+    connectDaemonWs().then(
+      () => {
+        if (current) dispatch({ type: 'connectionReady' });
+      },
+      (error: unknown) => {
+        if (current)
+          dispatch({ type: 'connectionFailed', error: messageOf(error), failure: failureOf(error) });
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [serviceReady]);
+
+  // 3. Failure watch until ready or a failure is recorded.
+  const watching = !ready && state.bootstrapFailure === null;
+  useEffect(() => {
+    if (!watching) return;
+    let current = true;
+    const timer = setInterval(() => {
+      if (retryingRef.current) return;
+      commands
+        .getDaemonBootstrapFailure()
+        .then((failure) => {
+          if (!current || !failure) return;
+          const snapshot = getStartupSnapshot();
+          if (snapshot === null || startupFailed(snapshot) || failure.kind === 'versionTooOld') {
+            dispatch({ type: 'bootstrapFailed', failure });
+            reportError(new Error(`Daemon bootstrap failed: ${failure.kind}`), {
+              kind: failure.kind,
+              detail: failure.detail,
+              observedVersion: failure.observedVersion,
+              expectedVersion: failure.expectedVersion,
+            });
+          }
+        })
+        .catch(() => undefined);
+    }, FAILURE_WATCH_MS);
+    return () => {
+      current = false;
+      clearInterval(timer);
+    };
+  }, [watching]);
+
+  // 4. Encryption status.
+  const [fetched, setFetched] = useState<{
+    status: EncryptionStatusView | null;
+    error: string | null;
+    loading: boolean;
+  }>({ status: null, error: null, loading: false });
+  const fetchGeneration = useRef(0);
+  const loadEncryption = useCallback(() => {
+    const mine = ++fetchGeneration.current;
+    setFetched((previous) => ({ ...previous, loading: true }));
+    return fetchEncryptionStatus().then(
+      (status) => {
+        if (mine === fetchGeneration.current && mounted.current)
+          setFetched({ status, error: null, loading: false });
+        return status;
+      },
+      (error: unknown) => {
+        if (mine === fetchGeneration.current && mounted.current)
+          setFetched({
+            status: null,
+            error: messageOf(error) || 'Failed to check encryption status',
+            loading: false,
+          });
+        throw error;
+      },
+    );
+  }, []);
+  useEffect(() => {
+    if (!ready || isSetupActive) return;
+    loadEncryption().catch(() => undefined);
+  }, [ready, isSetupActive, loadEncryption]);
+  useEncryptionState(() => dispatch({ type: 'encryptionReady' }));
+
+  const resolvedEncryptionStatus = state.encryptionOverride ?? fetched.status ?? null;
+  const encryptionError = resolvedEncryptionStatus
+    ? null
+    : (state.bootEncryptionError ?? fetched.error ?? null);
+
+  // 5. Space readiness.
+  const [spaceReadiness, setSpaceReadiness] = useState<SpaceReadiness>('checking');
+  const spaceConditions =
+    !isSetupActive &&
+    ready &&
+    resolvedEncryptionStatus?.initialized === true &&
+    resolvedEncryptionStatus.session_ready === true;
+  useEffect(() => {
+    if (!spaceConditions) {
+      setSpaceReadiness('checking');
+      return;
+    }
+    let current = true;
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    const ask = () => {
+      getLifecycleStatus().then(
+        (status) => {
+          if (!current) return;
+          if (status.state === 'Ready') {
+            setSpaceReadiness('ready');
+            return;
+          }
+          setSpaceReadiness(
+            status.pendingReason === 'membership_recovery' ? 'recoveringMembership' : 'checking',
+          );
+          timer = setTimeout(ask, LIFECYCLE_POLL_MS);
+        },
+        () => {
+          if (!current) return;
+          setSpaceReadiness('checking');
+          timer = setTimeout(ask, LIFECYCLE_POLL_MS);
+        },
+      );
+    };
+    ask();
+    return () => {
+      current = false;
+      if (timer !== null) clearTimeout(timer);
+    };
+  }, [spaceConditions]);
+
+  // 6. Lifecycle-ready signal, at most once for the life of the view.
+  useEffect(() => {
+    if (signalledRef.current) return;
+    if (!shouldSignalDaemonLifecycleReady(isSetupActive, ready, resolvedEncryptionStatus, spaceReadiness))
+      return;
+    signalledRef.current = true;
+    signalLifecycleReady().catch((error: unknown) => {
+      signalledRef.current = false;
+      console.error('Failed to signal daemon lifecycle ready:', error);
+    });
+  }, [isSetupActive, ready, resolvedEncryptionStatus, spaceReadiness]);
+
+  // 7. Retry.
+  const retry = useCallback(() => {
+    if (retryingRef.current) return;
+    retryingRef.current = true;
+    dispatch({ type: 'retryStarted' });
+    void (async () => {
+      try {
+        let restartFailed = false;
+        try {
+          await commands.restartDaemon();
+        } catch (error) {
+          // A refused restart has already announced app://shutting-down, which closed our
+          // socket while we still count ourselves connected: reconnect from scratch.
+          restartFailed = true;
+          log.warn({ error: messageOf(error) }, 'restart_daemon failed; reconnecting');
+        }
+        await (restartFailed ? reconnectDaemonWs() : connectDaemonWs());
+        await daemonClient.refreshSession();
+        await loadEncryption();
+        if (mounted.current) dispatch({ type: 'connectionReady' });
+      } catch (error) {
+        if (mounted.current)
+          dispatch({ type: 'connectionFailed', error: messageOf(error), failure: failureOf(error) });
+      } finally {
+        retryingRef.current = false;
+        if (mounted.current) dispatch({ type: 'retryFinished' });
+      }
+    })();
+  }, [loadEncryption]);
+
+  const setEncryptionStatus = useCallback(
+    (status: EncryptionStatusView) => dispatch({ type: 'encryptionStatusSet', status }),
+    [],
+  );
+
+  return {
+    ...state,
+    startupStatus,
+    encryptionLoading: fetched.loading,
+    encryptionError,
+    resolvedEncryptionStatus,
+    spaceReadiness,
+    retry,
+    setEncryptionStatus,
+  };
+}

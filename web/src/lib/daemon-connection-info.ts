@@ -1,0 +1,90 @@
+/**
+ * Waits for the shell to know where the daemon listens. A long data upgrade keeps pushing the
+ * deadline out; a recorded bootstrap failure ends the wait, unless it is "unavailable" while the
+ * daemon still reports an active start-up.
+ */
+import { commands } from '@/lib/ipc';
+import type { DaemonBootstrapFailure } from '@/lib/ipc-bindings.generated';
+import { refreshStartupSnapshot, startupFailed, type DaemonStartupStatus } from './daemon-startup-progress';
+
+export const CONNECTION_INFO_POLL_MS = 500;
+export const CONNECTION_INFO_TIMEOUT_MS = 60_000;
+
+export interface DaemonConnectionPayload {
+  baseUrl: string;
+  wsUrl: string;
+}
+
+export class DaemonConnectionInfoTimeoutError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = 'DaemonConnectionInfoTimeoutError';
+  }
+}
+
+export class DaemonBootstrapFailedError extends Error {
+  readonly failure: DaemonBootstrapFailure;
+  constructor(failure: DaemonBootstrapFailure) {
+    super(failure.detail || 'The background service failed to start.');
+    this.name = 'DaemonBootstrapFailedError';
+    this.failure = failure;
+  }
+}
+
+function validate(answer: unknown): DaemonConnectionPayload {
+  const record = answer as Partial<DaemonConnectionPayload> | null;
+  if (
+    typeof record !== 'object' ||
+    record === null ||
+    typeof record.baseUrl !== 'string' ||
+    record.baseUrl.length === 0 ||
+    typeof record.wsUrl !== 'string' ||
+    record.wsUrl.length === 0
+  ) {
+    throw new Error('Malformed daemon connection payload: missing required fields');
+  }
+  return { baseUrl: record.baseUrl, wsUrl: record.wsUrl };
+}
+
+const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
+
+async function pollConnectionInfo(): Promise<DaemonConnectionPayload> {
+  let deadline = Date.now() + CONNECTION_INFO_TIMEOUT_MS;
+  for (;;) {
+    const answer = await commands.getDaemonConnectionInfo();
+    if (answer !== null && answer !== undefined) return validate(answer);
+
+    // A failed status fetch counts as no status; it never ends the wait.
+    const status: DaemonStartupStatus | null = await refreshStartupSnapshot().catch(() => null);
+    const startupActive = status !== null && !startupFailed(status);
+    if (startupActive) deadline = Date.now() + CONNECTION_INFO_TIMEOUT_MS;
+
+    const failure = await commands.getDaemonBootstrapFailure();
+    if (failure && (!startupActive || failure.kind === 'versionTooOld')) {
+      throw new DaemonBootstrapFailedError(failure);
+    }
+    if (Date.now() >= deadline) {
+      const seconds = Math.floor(CONNECTION_INFO_TIMEOUT_MS / 1000);
+      throw new DaemonConnectionInfoTimeoutError(
+        `Timed out after ${seconds}s waiting for the background service to become reachable. It may have failed to start or be running an incompatible version.`,
+      );
+    }
+    await sleep(CONNECTION_INFO_POLL_MS);
+  }
+}
+
+let cached: Promise<DaemonConnectionPayload> | null = null;
+
+export function waitForDaemonConnectionInfo(): Promise<DaemonConnectionPayload> {
+  if (cached) return cached;
+  const wait = pollConnectionInfo();
+  cached = wait;
+  wait.catch(() => {
+    if (cached === wait) cached = null;
+  });
+  return wait;
+}
+
+export function invalidateDaemonConnectionInfo(): void {
+  cached = null;
+}
