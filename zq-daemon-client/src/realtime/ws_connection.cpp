@@ -46,9 +46,8 @@ asio::awaitable<zq::Status<ChainError>> WsConnection::connect(const std::string&
 asio::awaitable<zq::Status<ChainError>> WsConnection::handshake(const std::string& host_header,
                                                                 const std::string& target,
                                                                 const std::string& authorization) {
-    // The daemon expects exactly these handshake fields in this order; rebuild the library's
-    // request so that exactly these fields go out in this order, keeping the library's fresh random
-    // key.
+    // The daemon expects exactly these handshake fields in this order: rebuild the library's
+    // request around its fresh random key.
     impl_->ws.set_option(websocket::stream_base::decorator(
         [host_header, authorization](websocket::request_type& request) {
             std::string key(request[http::field::sec_websocket_key]);
