@@ -10,6 +10,7 @@
 #include <zq_observability/log.hpp>
 
 #include "standins.hpp"
+#include "zq_shell/bridge_subscriber/setup.hpp"
 #include "zq_shell/app/quit.hpp"
 #include "zq_shell/app/shell.hpp"
 #include "zq_shell/tray/tray.hpp"
@@ -76,9 +77,13 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     shell.runtime->set_app_handle(&app);
     log::info(kRun, "AppHandle set on ShellAppRuntime for event emission");
 
-    // 4–5. Activity HUD sweeper and realtime bridge.
-    standins::start_activity_hud(app, shell);
-    standins::start_realtime_bridge(app, shell);
+    // 4–5. Activity HUD sweeper and realtime bridge. The tray's device-sync menu is not built
+    // yet, so a device change has no menu to refresh.
+    auto realtime = bridge_subscriber::start_realtime_services(
+        shell.async->executor(), shell.connection, shell.tasks->token(),
+        [] { return bridge_subscriber::DeviceSyncRefreshResult::NoTray; });
+    if (realtime.hud) app.manage(realtime.hud);
+    if (realtime.bridge) app.manage(realtime.bridge);
 
     // 6. Daemon bootstrap (not awaited).
     start_daemon_bootstrap(shell);

@@ -3,8 +3,6 @@
 
 namespace zq_shell::app::standins {
 
-void start_activity_hud(zq_webview::App&, Shell&) {}
-void start_realtime_bridge(zq_webview::App&, Shell&) {}
 void set_quick_panel_position_preference(zq_webview::App&,
                                          zq_desktop::shell_settings::QuickPanelPosition) {}
 void initialize_quick_panel_controller(zq_webview::App&, bool) {}

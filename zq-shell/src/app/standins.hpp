@@ -13,8 +13,6 @@
 
 namespace zq_shell::app::standins {
 
-void start_activity_hud(zq_webview::App& app, Shell& shell);
-void start_realtime_bridge(zq_webview::App& app, Shell& shell);
 void set_quick_panel_position_preference(zq_webview::App& app,
                                          zq_desktop::shell_settings::QuickPanelPosition position);
 void initialize_quick_panel_controller(zq_webview::App& app, bool enabled);
