@@ -197,10 +197,11 @@ Body paste_to_previous_app_body(CommandCall& call) {
     auto& app = call.app();
     auto runtime = call.state<app::AsyncRuntime>();
     if (!runtime) co_return missing_state(ErrorShape::Text, "AsyncRuntime");
-    auto pasted = co_await detail::run_blocking(runtime->blocking(), [&app] {
+    auto paste = [&app] {
         return qp::paste_to_previous_app(blocking_main_thread_runner(app),
                                          [&app] { return send_paste_keystrokes(app); });
-    });
+    };
+    auto pasted = co_await detail::run_blocking(runtime->blocking(), paste);
     if (!pasted) co_return text_failure(pasted.error());
     co_return CommandOutcome::success(nullptr);
 }
@@ -211,12 +212,13 @@ Body type_file_paths_to_previous_app_body(CommandCall& call) {
     call.span().record("path_count", static_cast<std::uint64_t>(request.file_paths.size()));
     auto runtime = call.state<app::AsyncRuntime>();
     if (!runtime) co_return missing_state(ErrorShape::Text, "AsyncRuntime");
-    auto typed = co_await detail::run_blocking(
-        runtime->blocking(), [&app, paths = std::move(request.file_paths)] {
-            return qp::type_file_paths_to_previous_app(
-                blocking_main_thread_runner(app),
-                [&app, &paths] { return type_text_into_previous_app(app, paths); });
-        });
+    const auto& paths = request.file_paths;
+    auto type = [&app, &paths] {
+        return qp::type_file_paths_to_previous_app(
+            blocking_main_thread_runner(app),
+            [&app, &paths] { return type_text_into_previous_app(app, paths); });
+    };
+    auto typed = co_await detail::run_blocking(runtime->blocking(), type);
     if (!typed) co_return text_failure(typed.error());
     co_return CommandOutcome::success(nullptr);
 }
@@ -238,9 +240,10 @@ Body set_quick_panel_position_body(CommandCall& call) {
     const auto mode = position == cmd::QuickPanelPositionArg::FollowCursor
                           ? qp::QuickPanelPosition::FollowCursor
                           : qp::QuickPanelPosition::Center;
-    auto saved = co_await detail::run_blocking(d.runtime->blocking(), [&store, services, mode] {
+    auto save = [&store, &services, mode] {
         return sc::set_quick_panel_position(**store, services->placement, mode);
-    });
+    };
+    auto saved = co_await detail::run_blocking(d.runtime->blocking(), save);
     co_return settings_reply(saved);
 }
 
@@ -258,11 +261,12 @@ Body set_quick_panel_enabled_body(CommandCall& call) {
     auto current = managed<CurrentShortcuts>(app);
     auto monitor = managed<ModifierDoubleTapMonitor>(app);
     auto controller = managed<QuickPanelToggleController>(app);
-    auto result = co_await detail::run_blocking(d.runtime->blocking(), [&] {
+    auto apply = [&] {
         sc::QuickPanelCommandContext context{shortcut_context(app, **store, *current), *monitor,
                                              *controller, [&app] { pre_create_quick_panel(app); }};
         return sc::set_quick_panel_enabled(context, enabled);
-    });
+    };
+    auto result = co_await detail::run_blocking(d.runtime->blocking(), apply);
     co_return settings_reply(result);
 }
 
@@ -282,11 +286,12 @@ Body set_quick_panel_double_tap_modifier_body(CommandCall& call) {
     auto current = managed<CurrentShortcuts>(app);
     auto monitor = managed<ModifierDoubleTapMonitor>(app);
     auto controller = managed<QuickPanelToggleController>(app);
-    auto result = co_await detail::run_blocking(d.runtime->blocking(), [&] {
+    auto apply = [&] {
         sc::QuickPanelCommandContext context{shortcut_context(app, **store, *current), *monitor,
                                              *controller, [&app] { pre_create_quick_panel(app); }};
         return sc::set_quick_panel_double_tap_modifier(context, code);
-    });
+    };
+    auto result = co_await detail::run_blocking(d.runtime->blocking(), apply);
     co_return settings_reply(result);
 }
 
@@ -322,10 +327,11 @@ Body update_keyboard_shortcuts_body(CommandCall& call) {
         patch.insert_or_assign(id, value ? std::optional(from_page(*value)) : std::nullopt);
     }
     auto current = managed<CurrentShortcuts>(app);
-    auto merged = co_await detail::run_blocking(d.runtime->blocking(), [&] {
+    auto apply = [&] {
         auto context = shortcut_context(app, **store, *current);
         return sc::update_keyboard_shortcuts(context, patch);
-    });
+    };
+    auto merged = co_await detail::run_blocking(d.runtime->blocking(), apply);
     if (!merged) co_return command_failure(merged.error());
     commands::settings::UpdateKeyboardShortcutsResult result;
     for (const auto& [id, key] : *merged) result.keyboard_shortcuts.emplace(id, to_page(key));

@@ -6,11 +6,11 @@
 #include <boost/asio/steady_timer.hpp>
 #include <future>
 #include <thread>
-#include <zq_webview/backend.hpp>
 #include <zq_desktop/quick_panel/keystrokes.hpp>
 #include <zq_desktop/shortcuts/bindings.hpp>
 #include <zq_desktop/shortcuts/settings_update.hpp>
 #include <zq_observability/log.hpp>
+#include <zq_webview/backend.hpp>
 
 #include "quick_panel/blocking.hpp"
 #include "zq_shell/app/async_runtime.hpp"
@@ -163,6 +163,21 @@ void verify_quick_panel_blur(zq_webview::App& app, zq_webview::Window window) {
     });
 }
 
+// The start-up application of the stored modifier; holds the update lock until it has logged.
+asio::awaitable<void> start_double_tap_listener(
+    std::shared_ptr<KeyboardShortcutsUpdateLock::Guard> guard,
+    std::shared_ptr<ModifierDoubleTapMonitor> monitor, sc::DoubleTapModifier code,
+    asio::thread_pool& pool) {
+    auto apply = [&monitor, code] { sc::start_double_tap_listener(*monitor, code); };
+    try {
+        co_await detail::run_blocking(pool, apply);
+    } catch (const std::exception& e) {
+        log::error(kStartupTarget, "Quick panel modifier double-tap startup task failed",
+                   {{"error", e.what()}});
+    }
+    guard->release();
+}
+
 }  // namespace
 
 QuickPanelServices::QuickPanelServices(QuickPanelPlatform p) : platform(std::move(p)) {
@@ -236,19 +251,10 @@ zq::Status<std::string> start_double_tap_detector(
     }
     auto runtime = app.state<app::AsyncRuntime>();
     if (!runtime) return zq::fail(std::string("asynchronous runtime is not registered"));
+    auto guard = std::make_shared<KeyboardShortcutsUpdateLock::Guard>(std::move(reserved).value());
     asio::co_spawn(
         runtime->executor(),
-        [guard = std::move(reserved).value(), monitor, code,
-         &pool = runtime->blocking()]() mutable -> asio::awaitable<void> {
-            try {
-                co_await detail::run_blocking(
-                    pool, [monitor, code] { sc::start_double_tap_listener(*monitor, code); });
-            } catch (const std::exception& e) {
-                log::error(kStartupTarget, "Quick panel modifier double-tap startup task failed",
-                           {{"error", e.what()}});
-            }
-            guard.release();
-        },
+        start_double_tap_listener(std::move(guard), std::move(monitor), code, runtime->blocking()),
         asio::detached);
     return zq::ok();
 }
