@@ -51,9 +51,12 @@ protected:
 TEST_F(ShellE2E, TheMainWindowIsRevealedOnceItsPageReportsReady) {
     auto shell = start();
     ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
-    // The reveal needs the page's readiness call to have crossed the bridge.
+    // The reveal needs the page's readiness call to have crossed the bridge; which line says so
+    // depends on whether the daemon the shell started was connected when the window was created.
     EXPECT_TRUE(eventually([&] {
-        return home.logged("Main window revealed after page and frontend became ready");
+        return home.logged("Main window revealed after page and frontend became ready") ||
+               home.logged("Main window revealed with restored content") ||
+               home.logged("Main window revealed while restoration continues");
     }));
     EXPECT_FALSE(home.logged("Main window readiness timed out; revealing the existing window"));
     auto window = client->find("Morvessa");

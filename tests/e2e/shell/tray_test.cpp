@@ -30,9 +30,10 @@ protected:
         if (w && w->viewable) return w;
         return std::nullopt;
     }
+    // A line whose message starts with `message` and that carries `field`.
     bool logged_with(const std::string& message, const std::string& field) {
         for (const auto& line : home.log_lines())
-            if (line.find("\"message\":\"" + message + "\"") != std::string::npos &&
+            if (line.find("\"message\":\"" + message) != std::string::npos &&
                 line.find(field) != std::string::npos)
                 return true;
         return false;
@@ -64,8 +65,8 @@ TEST_F(TrayE2E, WithATrayHostClosingKeepsTheShellAndShowingAgainIsTheNextGenerat
     EXPECT_EQ(again->wait(20s), 0);
     ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
     EXPECT_TRUE(eventually([&] {
-        return logged_with("Main window revealed after page and frontend became ready",
-                           "\"generation\":2");
+        // Which reveal line depends on whether the daemon was connected at creation.
+        return logged_with("Main window revealed", "\"generation\":2");
     }));
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);
