@@ -255,7 +255,8 @@ Body set_quick_panel_enabled_body(CommandCall& call) {
     if (auto* refused = std::get_if<CommandOutcome>(&deps)) co_return *refused;
     auto& d = std::get<SettingsDeps>(deps);
     auto lock = managed<KeyboardShortcutsUpdateLock>(app);
-    auto guard = co_await lock->lock();
+    co_await lock->acquire();
+    KeyboardShortcutsUpdateLock::Guard guard(lock);
     auto store = open_store(d);
     if (!store) co_return command_failure(error::internal_command_error(store.error()));
     auto current = managed<CurrentShortcuts>(app);
@@ -280,7 +281,8 @@ Body set_quick_panel_double_tap_modifier_body(CommandCall& call) {
     if (auto* refused = std::get_if<CommandOutcome>(&deps)) co_return *refused;
     auto& d = std::get<SettingsDeps>(deps);
     auto lock = managed<KeyboardShortcutsUpdateLock>(app);
-    auto guard = co_await lock->lock();
+    co_await lock->acquire();
+    KeyboardShortcutsUpdateLock::Guard guard(lock);
     auto store = open_store(d);
     if (!store) co_return command_failure(error::internal_command_error(store.error()));
     auto current = managed<CurrentShortcuts>(app);
@@ -319,7 +321,8 @@ Body update_keyboard_shortcuts_body(CommandCall& call) {
     if (auto* refused = std::get_if<CommandOutcome>(&deps)) co_return *refused;
     auto& d = std::get<SettingsDeps>(deps);
     auto lock = managed<KeyboardShortcutsUpdateLock>(app);
-    auto guard = co_await lock->lock();
+    co_await lock->acquire();
+    KeyboardShortcutsUpdateLock::Guard guard(lock);
     auto store = open_store(d);
     if (!store) co_return command_failure(error::internal_command_error(store.error()));
     sc::ShortcutPatch patch;

@@ -28,27 +28,26 @@ void KeyboardShortcutsUpdateLock::Guard::release() {
     if (auto lock = std::move(lock_)) lock->unlock();
 }
 
-asio::awaitable<KeyboardShortcutsUpdateLock::Guard> KeyboardShortcutsUpdateLock::lock() {
-    auto self = shared_from_this();
-    co_await asio::async_initiate<const asio::use_awaitable_t<>&, void()>(
-        [self](auto handler) {
+asio::awaitable<void> KeyboardShortcutsUpdateLock::acquire() {
+    // Not a coroutine of ours: the caller keeps the lock alive while it waits.
+    return asio::async_initiate<const asio::use_awaitable_t<>&, void()>(
+        [this](auto handler) {
             auto shared = std::make_shared<decltype(handler)>(std::move(handler));
             auto resume = [shared] {
                 auto ex = asio::get_associated_executor(*shared);
                 asio::post(ex, [shared]() mutable { std::move (*shared)(); });
             };
             {
-                std::lock_guard guard(self->mutex_);
-                if (self->held_) {
-                    self->waiters_.push_back(std::move(resume));
+                std::lock_guard guard(mutex_);
+                if (held_) {
+                    waiters_.push_back(std::move(resume));
                     return;
                 }
-                self->held_ = true;
+                held_ = true;
             }
             resume();
         },
         asio::use_awaitable);
-    co_return Guard(self);
 }
 
 zq::Result<KeyboardShortcutsUpdateLock::Guard, std::string>

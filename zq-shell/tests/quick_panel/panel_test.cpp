@@ -302,7 +302,11 @@ TEST_F(PanelTest, DoubleTapStartUpFailureIsLoggedAndReleasesTheLock) {
     // The start-up task holds the lock until it has logged.
     auto acquired = asio::co_spawn(
         runtime_->executor(),
-        [lock]() -> asio::awaitable<bool> { co_return (co_await lock->lock()).owns(); },
+        [lock]() -> asio::awaitable<bool> {
+            co_await lock->acquire();
+            KeyboardShortcutsUpdateLock::Guard guard(lock);
+            co_return guard.owns();
+        },
         asio::use_future);
     ASSERT_EQ(acquired.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(acquired.get());

@@ -88,8 +88,12 @@ class KeyboardShortcutsUpdateLock
     };
 
     KeyboardShortcutsUpdateLock() = default;
-    // Waits while another holder runs.
-    boost::asio::awaitable<Guard> lock();
+    // Waits while another holder runs; the caller then adopts the lock with a Guard:
+    //   co_await lock->acquire();
+    //   KeyboardShortcutsUpdateLock::Guard guard(lock);
+    // (The lock is not handed back through the awaitable: a guard object returned from a
+    // coroutine is released twice by some compilers.)
+    boost::asio::awaitable<void> acquire();
     // Fails with "lock is held" instead of waiting.
     zq::Result<Guard, std::string> try_lock();
 
