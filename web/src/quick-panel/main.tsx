@@ -7,8 +7,10 @@ import '@/styles/fonts';
 import { store } from '@/store';
 import '@/styles/index.css';
 import { initializeWindowUi } from '@/lib/window-ui';
+import { startShowProtocol } from './show-protocol';
 
 initializeWindowUi();
+void startShowProtocol();
 
 function QuickPanel() {
   const { t } = useTranslation();
