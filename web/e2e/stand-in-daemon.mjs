@@ -9,7 +9,10 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const STAND_IN_BINARY =
-  process.env.ZQ_STAND_IN_DAEMON ?? fileURLToPath(new URL('../../build/bin/dezuvov', import.meta.url));
+  process.env.ZQ_STAND_IN_DAEMON ??
+  (process.env.ZQ_BUILD_DIR
+    ? join(process.env.ZQ_BUILD_DIR, 'bin', 'dezuvov')
+    : fileURLToPath(new URL('../../build/bin/dezuvov', import.meta.url)));
 
 export function standInDaemonAvailable() {
   return existsSync(STAND_IN_BINARY);
@@ -57,6 +60,29 @@ export async function startStandInDaemon({ timeoutMs = 10_000 } = {}) {
       if (!response.ok) throw new Error(`auth/connect failed with ${response.status}`);
       const { data } = await response.json();
       return data;
+    },
+    /** Replaces one area's data (the stand-in's control route). */
+    async setData(key, value) {
+      const response = await fetch(`${baseUrl}/__control/data`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ key, value }),
+      });
+      if (!response.ok) throw new Error(`setting ${key} failed with ${response.status}`);
+    },
+    async getData(key) {
+      const response = await fetch(`${baseUrl}/__control/data/${encodeURIComponent(key)}`);
+      if (!response.ok) throw new Error(`reading ${key} failed with ${response.status}`);
+      return response.json();
+    },
+    /** Sends one event frame to every page WebSocket. */
+    async pushEvent(topic, type, payload = {}) {
+      const response = await fetch(`${baseUrl}/__control/ws/push`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({ frame: { topic, type, ts: Date.now(), payload } }),
+      });
+      return (await response.json()).delivered;
     },
     async close() {
       if (child.exitCode === null) {
