@@ -1,0 +1,206 @@
+// The quick panel as the shell runs it: the real GTK window, the session's own X11 facilities and
+// the shell's start-up steps, on a private X server with openbox. The page's half of the show
+// protocol is played by the test (it finalises once the show was prepared).
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <zq_observability/pipeline.hpp>
+#include <zq_shell/app/async_runtime.hpp>
+#include <zq_shell/quick_panel/quick_panel.hpp>
+#include <zq_webview/backend.hpp>
+#include <zq_webview/context.hpp>
+#include <zq_webview/gtk.hpp>
+
+// clang-format off
+#include "quick_panel_harness.hpp"  // after our headers: Xlib defines Status
+// clang-format on
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace qp = zq_shell::quick_panel;
+
+class NoAssets : public zq_webview::AssetSource {
+  public:
+    std::optional<std::string> get(std::string_view) const override {
+        return std::string("<!doctype html><html><body></body></html>");
+    }
+};
+
+class LogLines {
+  public:
+    LogLines() {
+        zq_observability::PipelineConfig config;
+        config.console_filter = *zq_observability::Filter::parse("debug");
+        config.file_filter = zq_observability::silent_filter();
+        config.console = [this](std::string_view line) {
+            std::lock_guard lock(mutex_);
+            lines_.emplace_back(line);
+        };
+        pipeline_ = std::make_shared<const zq_observability::Pipeline>(std::move(config));
+        (void)zq_observability::install_default(pipeline_);
+    }
+    ~LogLines() { zq_observability::uninstall_default(pipeline_.get()); }
+    std::size_t count(std::string_view text) const {
+        std::lock_guard lock(mutex_);
+        std::size_t n = 0;
+        for (const auto& l : lines_)
+            if (l.find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::shared_ptr<const zq_observability::Pipeline> pipeline_;
+};
+
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);  // polling another process's state, not synchronising
+    }
+    return true;
+}
+
+class QuickPanelShellX11 : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        session_ = &zq_test::shared_xvfb(error);
+        if (!error.empty()) GTEST_SKIP() << error;
+        static std::string wm = zq_test::start_window_manager(*session_);
+        if (wm == "openbox is not installed") GTEST_SKIP() << wm;
+        ASSERT_EQ(wm, "");
+        for (const auto& entry : session_->private_env()) {
+            auto eq = entry.find('=');
+            setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+        }
+        setenv("GDK_BACKEND", "x11", 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        unsetenv("WAYLAND_DISPLAY");
+        input_ = XOpenDisplay(session_->display().c_str());
+        ASSERT_TRUE(input_);
+    }
+    void TearDown() override {
+        if (input_) XCloseDisplay(input_);
+    }
+
+    // Runs `fn` on the GTK thread and waits for its answer.
+    template <class F>
+    auto on_main(zq_webview::App& app, F fn) {
+        using R = std::invoke_result_t<F>;
+        auto promise = std::make_shared<std::promise<R>>();
+        auto answer = promise->get_future();
+        app.backend().post_to_main([promise, fn]() mutable {
+            if constexpr (std::is_void_v<R>) {
+                fn();
+                promise->set_value();
+            } else {
+                promise->set_value(fn());
+            }
+        });
+        EXPECT_EQ(answer.wait_for(10s), std::future_status::ready);
+        return answer.get();
+    }
+
+    zq_test::XvfbSession* session_ = nullptr;
+    Display* input_ = nullptr;
+    LogLines logs_;
+};
+
+TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp) {
+    zq_test::TargetApp target;
+    ASSERT_EQ(target.start(*session_, "pasted by the quick panel"), "");
+
+    auto context = std::make_shared<zq_webview::Context>();
+    context->product_name = "Morvessa";
+    context->assets = std::make_shared<NoAssets>();
+    auto backend = zq_webview::make_gtk_backend(context, {});
+    ASSERT_TRUE(backend) << backend.error();
+    zq_webview::App app(std::move(backend).value());
+    app.set_context(context);
+    auto runtime = std::make_shared<zq_shell::app::AsyncRuntime>(2, 2);
+    app.manage(runtime);
+    zq_webview::Handlers handlers;
+    handlers.window_event = [](zq_webview::App& a, zq_webview::Window& w,
+                               const zq_webview::WindowEvent& e) {
+        qp::handle_quick_panel_window_event(a, w, e);
+    };
+    app.set_handlers(std::move(handlers));
+
+    auto platform = qp::open_desktop_quick_panel_platform();
+    ASSERT_TRUE(platform.x11_session);
+    auto focus = platform.focus;
+    auto find_panel = platform.find_panel_handle;
+    qp::install_quick_panel_state(app, std::move(platform));
+
+    std::thread driver([&] {
+        // The shell's set-up has run once the panel window exists.
+        ASSERT_TRUE(eventually([&] {
+            return on_main(app, [&] { return app.get_window("quick-panel").has_value(); });
+        }));
+        ASSERT_TRUE(focus->activate(target.xid()));
+
+        // Near the top-left corner with the centred placement: the middle of the monitor.
+        XWarpPointer(input_, None, DefaultRootWindow(input_), 0, 0, 0, 0, 3, 3);
+        XSync(input_, False);
+        zq_test::press_chord(input_, {XK_Control_L, XK_Alt_L, XK_v});
+        ASSERT_TRUE(
+            eventually([&] { return logs_.count("Preparing quick panel window position"); }));
+        // The page's answer to the prepared show.
+        on_main(app, [&] { qp::show_and_focus_quick_panel(app); });
+
+        std::optional<zq_platform::NativeWindow> panel;
+        ASSERT_TRUE(eventually([&] {
+            panel = find_panel();
+            return panel && focus->foreground_window() == panel;
+        })) << "the panel window was not found in front";
+        XWindowAttributes attributes{};
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        EXPECT_TRUE(eventually([&] {
+            XGetWindowAttributes(input_, *panel, &attributes);
+            XTranslateCoordinates(input_, *panel, DefaultRootWindow(input_), 0, 0, &x, &y, &child);
+            return attributes.map_state == IsViewable && x == 764 && y == 314;
+        })) << x
+            << "," << y;
+
+        // The page has had the entry put on the clipboard; the paste goes to the target.
+        auto run = qp::blocking_main_thread_runner(app);
+        auto pasted = run([&] { return qp::send_paste_keystrokes(app); });
+        ASSERT_TRUE(pasted);
+        EXPECT_TRUE(*pasted) << (*pasted ? "" : pasted->error());
+        EXPECT_TRUE(target.wait_text("pasted by the quick panel")) << target.text();
+        EXPECT_EQ(focus->foreground_window(), target.xid());
+        EXPECT_FALSE(on_main(app, [&] { return app.get_window("quick-panel")->is_visible(); }));
+
+        auto again = run([&] { return qp::send_paste_keystrokes(app); });
+        ASSERT_TRUE(again);
+        ASSERT_FALSE(*again);
+        EXPECT_EQ(again->error(), "No previous foreground window captured");
+    });
+
+    const int code = app.run([&](zq_webview::App& a) {
+        qp::initialize_quick_panel_controller(a, true);
+        qp::register_quick_panel_shortcuts(a, {});
+        qp::pre_create_quick_panel(a);
+        (void)a.state<qp::QuickPanelToggleController>()->mark_frontend_ready();
+        // Ends the loop once the driver is done.
+        std::thread([&a, &driver] {
+            driver.join();
+            a.backend().post_to_main([&a] { a.request_exit(0); });
+        }).detach();
+    });
+    EXPECT_EQ(code, 0);
+    qp::stop_double_tap_monitor(app);
+    runtime->stop();
+}
+
+}  // namespace
