@@ -77,3 +77,39 @@ TEST_F(CommandsE2E, AMistypedArgumentIsRefusedWithItsText) {
         "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'plugin:window|set_size', args: {}})).then(JSON.parse)");
     EXPECT_EQ(refused.at("ok").at("payload"), "Command plugin:window|set_size not allowed by ACL");
 }
+
+TEST_F(CommandsE2E, TheMainPageShowsItsFrameInEachLanguageChosenAtStart) {
+    struct Language {
+        const char* code;
+        const char* history;
+        const char* settings;
+    } languages[] = {{"zh-CN", "历史", "设置"},         {"zh-TW", "歷史", "設定"},
+                     {"en-US", "History", "Settings"}, {"ja-JP", "履歴", "設定"},
+                     {"ru-RU", "История", "Настройки"}, {"pt-BR", "Histórico", "Configurações"}};
+    for (const auto& language : languages) {
+        // The language follows the daemon's setting; the page's own copy only bridges the start.
+        auto saved = page(std::string("(async () => { const c = window.__zqCommands;") +
+                          " const info = await c.getDaemonConnectionInfo();" +
+                          " const session = await c.getDaemonSession();" +
+                          " const r = await fetch(info.baseUrl + '/settings?auth=' + " +
+                          "encodeURIComponent('Session ' + session.sessionToken), {method: 'PUT'," +
+                          " headers: {'Content-Type': 'application/json'}, body: JSON.stringify(" +
+                          "{general: {language: '" + language.code + "'}})}); return r.status; })()");
+        ASSERT_EQ(saved, json::parse(R"({"ok":200})")) << json::serialize(saved);
+        driver->execute(std::string("localStorage.setItem('morvessa.language', '") + language.code +
+                        "'); location.reload();");
+        ASSERT_TRUE(eventually([&] {
+            auto ready = driver->execute("return typeof window.__zqCommands === 'object';");
+            return ready && ready->is_bool() && ready->as_bool();
+        }, 30s));
+        const std::string probe = std::string("return [...document.querySelectorAll('a')].some(a => ") +
+                                  "(a.getAttribute('aria-label') || a.textContent || '').includes('" +
+                                  language.history + "')) && document.body.innerHTML.includes('" +
+                                  language.settings + "');";
+        EXPECT_TRUE(eventually([&] {
+            auto shown = driver->execute(probe);
+            return shown && shown->is_bool() && shown->as_bool();
+        }, 20s)) << language.code;
+        driver->screenshot(artifacts_dir() / (std::string("shell-main-") + language.code + ".png"));
+    }
+}

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <boost/json.hpp>
+#include <fstream>
 
 namespace zq_e2e {
 
@@ -131,6 +132,31 @@ std::optional<json::value> WebDriver::execute_async(const std::string& script) {
 std::optional<json::value> WebDriver::execute(const std::string& script) {
     json::value body = {{"script", script}, {"args", json::array()}};
     return call("POST", "/session/" + session_ + "/execute/sync", &body);
+}
+
+bool WebDriver::screenshot(const std::filesystem::path& path) {
+    auto reply = call("GET", "/session/" + session_ + "/screenshot", nullptr);
+    if (!reply || !reply->is_string()) return false;
+    const auto& text = reply->as_string();
+    // Base64 decoding, enough for the driver's padded output.
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : text) {
+        auto at = alphabet.find(c);
+        if (at == std::string::npos) continue;
+        buffer = (buffer << 6) | static_cast<unsigned>(at);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes.push_back(static_cast<char>((buffer >> bits) & 0xff));
+        }
+    }
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return out.good();
 }
 
 }  // namespace zq_e2e

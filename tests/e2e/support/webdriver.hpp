@@ -27,6 +27,8 @@ public:
     // Runs an async script (`arguments[0]` is the completion callback); its result value.
     std::optional<boost::json::value> execute_async(const std::string& script);
     std::optional<boost::json::value> execute(const std::string& script);
+    // A PNG of the current page, saved to `path`.
+    bool screenshot(const std::filesystem::path& path);
     const std::string& last_error() const { return error_; }
 
 private:
