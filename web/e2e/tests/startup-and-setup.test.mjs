@@ -1,4 +1,5 @@
 // The start-up, failure and first-run setup screens in Chromium against the stand-in daemon.
+/* global document, DataTransfer, ClipboardEvent -- evaluated inside the page */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, afterEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';

@@ -57,6 +57,8 @@ let retryTimer: ReturnType<typeof setTimeout> | null = null;
 let generation = 0;
 let completionRevision = 0;
 let phase: 'idle' | 'starting' | 'running' = 'idle';
+// The event subscriptions of the running synchronisation; they live as long as the page.
+let liveSubscriptions: Array<() => void> = [];
 
 function publish(next: SetupStoreSnapshot): void {
   snapshot = next;
@@ -174,7 +176,10 @@ export function ensureSetupRealtimeSync(): Promise<void> {
       if (superseded()) return;
       // Anything issued or revoked between the first query and the subscriptions is not lost.
       await refreshSetupState();
-      if (mine === generation) phase = 'running';
+      if (mine === generation) {
+        phase = 'running';
+        liveSubscriptions = unsubscribes;
+      }
     } catch (error) {
       if (mine !== generation) return;
       for (const unsubscribe of unsubscribes) unsubscribe();
@@ -206,6 +211,8 @@ export function useSetupRealtimeStore(): SetupStoreSnapshot {
 }
 
 export function resetSetupStoreForTests(): void {
+  for (const unsubscribe of liveSubscriptions) unsubscribe();
+  liveSubscriptions = [];
   snapshot = initial;
   listeners.clear();
   pendingStart = null;

@@ -5,6 +5,8 @@ export class FakeSocket {
   static readonly CLOSING = 2;
   static readonly CLOSED = 3;
   static created: FakeSocket[] = [];
+  /** Opens each new socket on the next tick, as a healthy daemon would. */
+  static autoOpen = false;
   readyState = 0;
   sent: string[] = [];
   closed = false;
@@ -14,6 +16,7 @@ export class FakeSocket {
   onclose: (() => void) | null = null;
   constructor(readonly url: string) {
     FakeSocket.created.push(this);
+    if (FakeSocket.autoOpen) setTimeout(() => this.open(), 0);
   }
   send(text: string) {
     this.sent.push(text);
@@ -32,6 +35,10 @@ export class FakeSocket {
   }
   deliver(frame: unknown) {
     this.onmessage?.({ data: typeof frame === 'string' ? frame : JSON.stringify(frame) });
+  }
+  /** Delivers a frame to the newest socket of all. */
+  static push(frame: unknown) {
+    FakeSocket.created[FakeSocket.created.length - 1]?.deliver(frame);
   }
   subscribedTopics(): string[][] {
     return this.sent.map((text) => (JSON.parse(text) as { topics: string[] }).topics);
