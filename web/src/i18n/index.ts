@@ -28,13 +28,14 @@ export function mergeTexts(...trees: object[]): Tree {
 }
 
 // Feature texts come first so each language's own translations override them; a language without
-// its own wording of a feature shows the English one rather than bare keys.
-const zhCNTexts = mergeTexts(setupTexts.en, upgradeProgressTexts.zh, zhCN);
+// its own wording of a feature shows the English (or, for Traditional Chinese, the Simplified
+// Chinese) one rather than bare keys.
+const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, zhCN);
 const resources = {
   'zh-CN': { translation: zhCNTexts },
   // The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
   'zh-TW': {
-    translation: mergeTexts(setupTexts.en, upgradeProgressTexts.zh, zhTW, {
+    translation: mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, zhTW, {
       upgradeProgress: zhCNTexts.upgradeProgress as Tree,
     }),
   },
