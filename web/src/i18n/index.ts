@@ -40,9 +40,9 @@ const resources = {
     }),
   },
   'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, enUS) },
-  'ja-JP': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, jaJP) },
-  'ru-RU': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, ruRU) },
-  'pt-BR': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, ptBR) },
+  'ja-JP': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.ja, jaJP) },
+  'ru-RU': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.ru, ruRU) },
+  'pt-BR': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.pt, ptBR) },
 };
 
 const initialLanguage = getInitialLanguage();
