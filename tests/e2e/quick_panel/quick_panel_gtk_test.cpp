@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/use_future.hpp>
 #include <boost/json.hpp>
 #include <cstdlib>
 #include <future>
 #include <mutex>
 #include <zq_observability/pipeline.hpp>
 #include <zq_shell/app/async_runtime.hpp>
+#include <zq_shell/commands/invocation.hpp>
+#include <zq_shell/commands/settings.hpp>
+#include <zq_shell/quick_panel/command_bodies.hpp>
 #include <zq_shell/quick_panel/quick_panel.hpp>
 #include <zq_webview/backend.hpp>
 #include <zq_webview/context.hpp>
@@ -201,6 +206,69 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
     EXPECT_EQ(code, 0);
     qp::stop_double_tap_monitor(app);
     runtime->stop();
+}
+
+TEST_F(QuickPanelShellX11, CancelledFolderPickerAnswersNull) {
+    auto context = std::make_shared<zq_webview::Context>();
+    context->assets = std::make_shared<NoAssets>();
+    auto backend = zq_webview::make_gtk_backend(context, {});
+    ASSERT_TRUE(backend) << backend.error();
+    zq_webview::App app(std::move(backend).value());
+    app.set_context(context);
+    auto runtime = std::make_shared<zq_shell::app::AsyncRuntime>(2, 2);
+    app.manage(runtime);
+
+    auto spec = zq_shell::commands::settings::pick_directory_command();
+    spec.body = qp::pick_directory_body;
+    std::promise<std::pair<bool, boost::json::value>> answered;
+    auto answer = answered.get_future();
+
+    std::thread driver([&] {
+        zq_webview::Invocation invocation;
+        invocation.command = spec.name;
+        invocation.window_label = "main";
+        invocation.origin = "zq://localhost";
+        invocation.responder = zq_webview::Responder([&](bool ok, boost::json::value payload) {
+            answered.set_value({ok, std::move(payload)});
+        });
+        auto done = boost::asio::co_spawn(
+            runtime->executor(), zq_shell::commands::run_command(app, std::move(invocation), spec),
+            boost::asio::use_future);
+        // The only window of this application is the dialog.
+        EXPECT_TRUE(eventually([&] {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            bool viewable = false;
+            if (XQueryTree(input_, DefaultRootWindow(input_), &root, &parent, &children, &count)) {
+                for (unsigned int i = 0; i < count && !viewable; ++i) {
+                    XWindowAttributes a{};
+                    viewable = XGetWindowAttributes(input_, children[i], &a) &&
+                               a.map_state == IsViewable && a.width > 100;
+                }
+                if (children) XFree(children);
+            }
+            return viewable;
+        })) << "no dialog appeared";
+        // Escape until the dialog has taken it and closed.
+        const KeyCode escape = XKeysymToKeycode(input_, XK_Escape);
+        EXPECT_TRUE(eventually([&] {
+            XTestFakeKeyEvent(input_, escape, True, 0);
+            XTestFakeKeyEvent(input_, escape, False, 0);
+            XSync(input_, False);
+            return answer.wait_for(100ms) == std::future_status::ready;
+        }));
+        done.wait();
+        app.backend().post_to_main([&app] { app.request_exit(0); });
+    });
+    EXPECT_EQ(app.run([](zq_webview::App&) {}), 0);
+    driver.join();
+    runtime->stop();
+    ASSERT_EQ(answer.wait_for(0s), std::future_status::ready);
+    auto [ok, payload] = answer.get();
+    EXPECT_TRUE(ok) << boost::json::serialize(payload);
+    EXPECT_TRUE(payload.is_null()) << boost::json::serialize(payload);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "fixture.hpp"
 #include "zq_shell/commands/quick_panel.hpp"
+#include "zq_shell/commands/settings.hpp"
+#include "zq_shell/quick_panel/command_bodies.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {
@@ -75,6 +77,22 @@ TEST_F(WithoutX11Test, ReportsUnavailableAndStillPreparesShows) {
     auto pasted = call(cmd::paste_to_previous_app_command());
     EXPECT_FALSE(pasted.ok);
     EXPECT_EQ(pasted.payload, json::value("No previous foreground window captured"));
+}
+
+}  // namespace
+}  // namespace zq_shell::quick_panel::testing
+
+namespace zq_shell::quick_panel::testing {
+namespace {
+
+TEST_F(WithoutX11Test, FolderPickerWithoutADisplayIsAnInternalError) {
+    auto spec = commands::settings::pick_directory_command();
+    spec.body = pick_directory_body;
+    auto reply = call(spec);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.payload,
+              json::parse(R"({"code":"InternalError",)"
+                          R"("message":"folder dialog is unavailable: no display"})"));
 }
 
 }  // namespace

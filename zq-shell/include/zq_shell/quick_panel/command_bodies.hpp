@@ -31,5 +31,7 @@ Body quick_panel_uses_compositor_shortcuts_body(CommandCall& call);
 // `update_keyboard_shortcuts` (argument `shortcuts`): saves the map and keeps the toggle
 // shortcut's registration in step; answers UpdateKeyboardShortcutsResult or a CommandError.
 Body update_keyboard_shortcuts_body(CommandCall& call);
+// `pick_directory`: the folder the user picked (absolute path text), null when cancelled.
+Body pick_directory_body(CommandCall& call);
 
 }  // namespace zq_shell::quick_panel
