@@ -75,4 +75,17 @@ TEST_F(QuickPanelProgram, CtrlAltVTogglesThePanelWindow) {
     EXPECT_TRUE(eventually([&] { return !panel_viewable(); }, 20s)) << output();
 }
 
+TEST_F(QuickPanelProgram, SecondLaunchWithQuickPanelTogglesThePanel) {
+    const auto env = home_.env(x_->display());
+    Process shell(bin_dir() / "morvessa", {}, env, home_.path() / "shell-output.txt");
+    ASSERT_TRUE(eventually([&] { return home_.logged("Quick panel window pre-created"); }, 30s))
+        << output();
+
+    Process second(bin_dir() / "morvessa", {"--quick-panel"}, env,
+                   home_.path() / "second-output.txt");
+    EXPECT_EQ(second.wait(20s), 0);
+    ASSERT_TRUE(eventually([&] { return panel_viewable(); }, 20s)) << output();
+    EXPECT_TRUE(home_.logged("Second instance requested quick panel toggle"));
+}
+
 }  // namespace
