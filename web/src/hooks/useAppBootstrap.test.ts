@@ -5,7 +5,7 @@ import { appBootstrapReducer, initialAppBootstrapState } from '@/lib/app-bootstr
 import { shouldSignalDaemonLifecycleReady } from '@/lib/daemon-lifecycle-ready';
 import { resetStartupProgressForTests } from '@/lib/daemon-startup-progress';
 import { daemonWs } from '@/lib/daemon-ws';
-import { resetDaemonWsBootstrapForTests } from '@/lib/daemon-ws-bootstrap';
+import { registerDaemonShutdownListener, resetDaemonWsBootstrapForTests } from '@/lib/daemon-ws-bootstrap';
 import { FakeSocket } from '@/test/fake-socket';
 import { CommandRejection, installShellStub, type ShellStub } from '@/test/shell-stub';
 import { useAppBootstrap } from './useAppBootstrap';
@@ -153,6 +153,31 @@ describe('useAppBootstrap', () => {
     expect(FakeSocket.created).toHaveLength(2);
     expect(shell.count('get_daemon_connection_info')).toBe(2);
     expect(result.current).toMatchObject({ retrying: false, daemonBootstrapReady: true });
+  });
+
+  it('a shutdown while the socket is opening converges once the shell reports the new connection', async () => {
+    const session = { sessionToken: 'tok', expiresInSecs: 300, refreshAtSecs: 240 };
+    let release: () => void = () => {};
+    let sessions = 0;
+    // The second session is the socket's own: the shutdown arrives while it is being minted.
+    shell.answers.get_daemon_session = () => {
+      sessions += 1;
+      if (sessions !== 2) return session;
+      return new Promise((resolve) => (release = () => resolve(session)));
+    };
+    await registerDaemonShutdownListener();
+    const { result } = renderHook(() => useAppBootstrap(false));
+    await settle();
+    expect(sessions).toBe(2);
+    act(() => shell.emit('app://shutting-down'));
+    await act(async () => release());
+    await settle();
+    expect(result.current.daemonBootstrapReady).toBe(false);
+    expect(FakeSocket.created).toHaveLength(0);
+    act(() => shell.emit('app://daemon-connection-changed'));
+    await settle();
+    await settle();
+    expect(result.current.daemonBootstrapReady).toBe(true);
   });
 
   it('records a versionTooOld failure from the watch while a start-up is reported', async () => {

@@ -21,7 +21,7 @@ import {
   subscribeStartup,
   type DaemonStartupStatus,
 } from '@/lib/daemon-startup-progress';
-import { connectDaemonWs, reconnectDaemonWs } from '@/lib/daemon-ws-bootstrap';
+import { connectDaemonWs, reconnectDaemonWs, useDaemonConnected } from '@/lib/daemon-ws-bootstrap';
 import { commands, reportError } from '@/lib/ipc';
 import { createLogger } from '@/lib/logger';
 import { useEncryptionState } from './useEncryptionState';
@@ -95,6 +95,13 @@ export function useAppBootstrap(isSetupActive: boolean): AppBootstrap {
       current = false;
     };
   }, [serviceReady]);
+
+  // A reconnection started by the shell's events (not by this unit) also makes the bootstrap ready,
+  // so the view cannot stay behind on a connection that was replaced meanwhile.
+  const connected = useDaemonConnected();
+  useEffect(() => {
+    if (connected && !retryingRef.current) dispatch({ type: 'connectionReady' });
+  }, [connected]);
 
   // 3. Failure watch until ready or a failure is recorded.
   const watching = !ready && state.bootstrapFailure === null;

@@ -145,6 +145,15 @@ describe('page WebSocket client', () => {
     expect(reconnected).not.toHaveBeenCalled();
   });
 
+  it('a disconnect while the session is being refreshed fails the connect instead of leaving it waiting', async () => {
+    const client = makeClient();
+    const done = client.connect('ws://127.0.0.1:9/ws');
+    client.disconnect();
+    await expect(done).rejects.toThrow('WebSocket disconnected before open');
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(FakeSocket.created).toHaveLength(0);
+  });
+
   it('a connect while open resolves at once and sends nothing', async () => {
     const client = makeClient();
     const socket = await connected(client);

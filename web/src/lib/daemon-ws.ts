@@ -96,6 +96,10 @@ export class DaemonWsClient {
     const socket = this.socket;
     this.socket = null;
     this.url = null;
+    // A connect still opening would otherwise wait for ever: its socket will never open now.
+    const waiting = this.pending;
+    this.pending = null;
+    waiting?.reject(new Error('WebSocket disconnected before open'));
     if (socket) {
       socket.onopen = null;
       socket.onmessage = null;
