@@ -302,6 +302,12 @@ void request_quick_panel_toggle(zq_webview::App& app) {
 void handle_quick_panel_window_event(zq_webview::App& app, zq_webview::Window& window,
                                      const zq_webview::WindowEvent& event) {
     if (window.label() != kLabel) return;
+    if (event.kind == zq_webview::WindowEventKind::CloseRequested) {
+        // The panel is made once and kept: a close from the window manager only hides it.
+        if (event.prevent_close) event.prevent_close();
+        window.hide();
+        return;
+    }
     const bool lost_focus = event.kind == zq_webview::WindowEventKind::Blurred ||
                             (event.kind == zq_webview::WindowEventKind::Focused && !event.focused);
     if (!lost_focus) return;

@@ -73,7 +73,10 @@ class Locator {
 
     std::optional<zq_platform::NativeWindow> find() {
         std::lock_guard lock(mutex_);
-        if (found_) return found_;
+        // Still ours: the window is kept for the whole run, but a window manager may have closed
+        // it against our will and a new one been made.
+        if (found_ && is_ours(static_cast<Window>(*found_))) return found_;
+        found_.reset();
         Display* d = display_.get();
         const Window root = DefaultRootWindow(d);
         std::vector<Window> candidates;

@@ -10,7 +10,7 @@
 
 namespace zq_shell::quick_panel::detail {
 
-// None when no X display opens. The answer is cached once found: the panel is never destroyed.
+// None when no X display opens. A found id is kept while it still names our panel.
 std::function<std::optional<zq_platform::NativeWindow>()> make_x11_panel_locator(std::string title);
 
 }  // namespace zq_shell::quick_panel::detail

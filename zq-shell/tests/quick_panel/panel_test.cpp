@@ -44,6 +44,17 @@ TEST_F(PanelTest, PreCreatesOneHiddenOffScreenBorderlessWindow) {
     EXPECT_TRUE(logs_.logged({"Quick panel window pre-created"}));
 }
 
+TEST_F(PanelTest, ACloseRequestOnlyHidesThePanel) {
+    start_enabled();
+    show_panel_as_page_does();
+    ASSERT_TRUE(pump_until([&] { return panel()->visible; }));
+    backend_->user_close("quick-panel");
+    backend_->drain();
+    ASSERT_TRUE(panel());
+    EXPECT_FALSE(panel()->destroyed);
+    EXPECT_FALSE(panel()->visible);
+}
+
 TEST_F(PanelTest, ToggleQueuedBeforeSetUpOpensOnceThePageIsReady) {
     request_quick_panel_toggle(*app_);  // before the set-up step: queued
     request_quick_panel_toggle(*app_);  // cancels it
