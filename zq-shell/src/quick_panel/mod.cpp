@@ -4,15 +4,13 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <future>
 #include <thread>
-#include <zq_desktop/quick_panel/keystrokes.hpp>
-#include <zq_desktop/shortcuts/bindings.hpp>
 #include <zq_desktop/shortcuts/settings_update.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_webview/backend.hpp>
 
 #include "quick_panel/blocking.hpp"
+#include "quick_panel/internal.hpp"
 #include "zq_shell/app/async_runtime.hpp"
 #include "zq_shell/quick_panel/quick_panel.hpp"
 
@@ -23,6 +21,8 @@ namespace asio = boost::asio;
 namespace log = zq_observability::log;
 namespace qp = zq_desktop::quick_panel;
 namespace sc = zq_desktop::shortcuts;
+using detail::services_of;
+using detail::state_of;
 
 constexpr std::string_view kTarget = "zq_shell::quick_panel";
 constexpr std::string_view kStartupTarget = "zq_shell::bootstrap";
@@ -31,10 +31,6 @@ const std::string kLabel(qp::kQuickPanelWindowLabel);
 // A hidden panel is never the window in front, whatever its native id; this stands for it while
 // the desktop cannot name the window yet (it gets one when first shown).
 constexpr zq_platform::NativeWindow kHiddenPanel = ~zq_platform::NativeWindow{0};
-
-// How long a blocked caller waits for the main thread before it counts the work as dropped (the
-// loop has ended): far above the longest main-thread operation (a paste, about 200 ms).
-constexpr std::chrono::seconds kMainThreadAnswerLimit{10};
 
 class WebviewPanelWindow : public qp::PanelWindow {
   public:
@@ -76,21 +72,6 @@ class WebviewPanelWindow : public qp::PanelWindow {
     QuickPanelServices& services_;
 };
 
-std::shared_ptr<QuickPanelServices> services_of(zq_webview::App& app) {
-    auto services = app.state<QuickPanelServices>();
-    if (services) return services;
-    ensure_quick_panel_state(app);
-    return app.state<QuickPanelServices>();
-}
-
-template <class S>
-std::shared_ptr<S> state_of(zq_webview::App& app) {
-    auto s = app.state<S>();
-    if (s) return s;
-    ensure_quick_panel_state(app);
-    return app.state<S>();
-}
-
 // Runs `fn` with the panel's context; the window adapter lives as long as the call.
 template <class F>
 decltype(auto) with_context(zq_webview::App& app, F&& fn) {
@@ -110,20 +91,6 @@ decltype(auto) with_context(zq_webview::App& app, F&& fn) {
                                   [&app] { pre_create_quick_panel(app); },
                                   services->platform.now};
     return fn(context);
-}
-
-void hide_quick_panel_window(zq_webview::App& app) {
-    if (auto window = app.get_window(kLabel)) window->hide();
-}
-
-qp::KeystrokeEnvironment keystroke_environment(zq_webview::App& app, QuickPanelServices& services) {
-    return qp::KeystrokeEnvironment{*services.platform.focus,
-                                    *services.platform.keys,
-                                    services.tracker,
-                                    [&app] { hide_quick_panel_window(app); },
-                                    [&app] { show_quick_panel(app); },
-                                    services.platform.sleep,
-                                    services.platform.now};
 }
 
 sc::DoubleTapModifier to_code(zq_desktop::shell_settings::QuickPanelDoubleTapModifier modifier) {
@@ -222,22 +189,6 @@ void initialize_quick_panel_controller(zq_webview::App& app, bool enabled) {
     if (state_of<QuickPanelToggleController>(app)->initialize(enabled)) {
         request_quick_panel_toggle(app);
     }
-}
-
-void register_quick_panel_shortcuts(
-    zq_webview::App& app,
-    const std::map<std::string, zq_desktop::shell_settings::ShortcutKey>& shortcuts) {
-    sc::KeyboardShortcutMap map;
-    for (const auto& [id, key] : shortcuts) {
-        map.insert_or_assign(
-            id, key.chord ? sc::ShortcutKeyDto::multiple(key.keys)
-                          : sc::ShortcutKeyDto::single(key.keys.empty() ? std::string()
-                                                                        : key.keys.front()));
-    }
-    auto registry = make_quick_panel_registry(app);
-    auto registered =
-        sc::register_startup_shortcuts(*registry, sc::resolve_quick_panel_shortcuts(map));
-    state_of<CurrentShortcuts>(app)->replace(std::move(registered));
 }
 
 zq::Status<std::string> start_double_tap_detector(
@@ -343,56 +294,6 @@ qp::QuickPanelExpandSide resolve_quick_panel_expand_side(zq_webview::App& app, d
     return with_context(app, [&](qp::QuickPanelContext& c) {
         return qp::resolve_quick_panel_expand_side(c, scale);
     });
-}
-
-zq::Status<std::string> send_paste_keystrokes(zq_webview::App& app) {
-    auto services = services_of(app);
-    auto env = keystroke_environment(app, *services);
-    return qp::send_paste_keystrokes(env);
-}
-
-zq::Status<std::string> type_text_into_previous_app(zq_webview::App& app,
-                                                    const std::vector<std::string>& paths) {
-    auto services = services_of(app);
-    auto env = keystroke_environment(app, *services);
-    return qp::type_text_into_previous_app(env, paths);
-}
-
-qp::MainThreadRunner blocking_main_thread_runner(zq_webview::App& app) {
-    return [&app](qp::MainThreadWork work)
-               -> zq::Result<zq::Status<std::string>, qp::MainThreadError> {
-        if (app.backend().on_main_thread()) return work();
-        auto promise = std::make_shared<std::promise<zq::Status<std::string>>>();
-        auto answer = promise->get_future();
-        try {
-            app.backend().post_to_main([promise, work = std::move(work)]() mutable {
-                try {
-                    promise->set_value(work());
-                } catch (...) {
-                    promise->set_exception(std::current_exception());
-                }
-            });
-        } catch (const std::exception& e) {
-            return zq::fail(qp::MainThreadError{qp::MainThreadFailure::DispatchFailed, e.what()});
-        }
-        // From here only the posted work holds the promise: dropping it unanswered breaks it.
-        promise.reset();
-        if (answer.wait_for(kMainThreadAnswerLimit) != std::future_status::ready) {
-            return zq::fail(qp::MainThreadError{qp::MainThreadFailure::Dropped, {}});
-        }
-        try {
-            return answer.get();
-        } catch (...) {
-            return zq::fail(qp::MainThreadError{qp::MainThreadFailure::Dropped, {}});
-        }
-    };
-}
-
-std::unique_ptr<sc::ShortcutRegistry> make_quick_panel_registry(zq_webview::App& app) {
-    auto services = services_of(app);
-    return std::make_unique<sc::PluginShortcutRegistry>(
-        services->platform.shortcuts, [&app] { request_quick_panel_toggle(app); },
-        services->platform.now);
 }
 
 }  // namespace zq_shell::quick_panel

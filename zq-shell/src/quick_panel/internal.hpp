@@ -1,0 +1,24 @@
+#pragma once
+// What the quick panel's source files share: the managed states, installed on first use.
+
+#include <memory>
+#include <zq_webview/app.hpp>
+
+#include "zq_shell/quick_panel/quick_panel.hpp"
+
+namespace zq_shell::quick_panel::detail {
+
+inline std::shared_ptr<QuickPanelServices> services_of(zq_webview::App& app) {
+    if (auto services = app.state<QuickPanelServices>()) return services;
+    ensure_quick_panel_state(app);
+    return app.state<QuickPanelServices>();
+}
+
+template <class S>
+std::shared_ptr<S> state_of(zq_webview::App& app) {
+    if (auto s = app.state<S>()) return s;
+    ensure_quick_panel_state(app);
+    return app.state<S>();
+}
+
+}  // namespace zq_shell::quick_panel::detail
