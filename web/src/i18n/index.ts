@@ -27,9 +27,8 @@ export function mergeTexts(...trees: object[]): Tree {
   return out;
 }
 
-// Feature texts come first so each language's own translations override them; a language without
-// its own wording of a feature shows the English (or, for Traditional Chinese, the Simplified
-// Chinese) one rather than bare keys.
+// Feature texts come first so each language's own translations override them; Traditional Chinese
+// shows the Simplified Chinese set of the features that have no wording of their own yet.
 const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, zhCN);
 const resources = {
   'zh-CN': { translation: zhCNTexts },
@@ -40,9 +39,9 @@ const resources = {
     }),
   },
   'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, enUS) },
-  'ja-JP': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.ja, jaJP) },
-  'ru-RU': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.ru, ruRU) },
-  'pt-BR': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.pt, ptBR) },
+  'ja-JP': { translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, jaJP) },
+  'ru-RU': { translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, ruRU) },
+  'pt-BR': { translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, ptBR) },
 };
 
 const initialLanguage = getInitialLanguage();

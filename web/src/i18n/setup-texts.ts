@@ -499,4 +499,862 @@ const zh: typeof en = {
   },
 };
 
-export const setupTexts = { en, zh };
+/** Every language carries every key of the English set; plural forms may add keys of their own. */
+function complete<T extends typeof en>(texts: T): T {
+  return texts;
+}
+
+const ja = complete({
+  setup: {
+    page: { errors: { operationFailed: '操作に失敗しました。もう一度お試しください。' } },
+    welcome: {
+      title: 'はじめに',
+      subtitle: 'まず、このデバイスの役割を教えてください。',
+      create: {
+        title: 'これが最初のデバイスです',
+        description: '暗号化されたスペースを作成し、別のデバイスを接続して同期を始めます。',
+        cta: '新しいスペースを作成',
+      },
+      join: {
+        title: '他のデバイスで Morvessa を使っています',
+        description: 'そのデバイスで招待コードを取得し、このデバイスを接続します。',
+        cta: 'ペアリングで参加',
+      },
+      import: {
+        divider: '移行または復元',
+        title: 'デバイスのバックアップを移行',
+        description:
+          'バックアップされたデバイスの ID を引き継ぎます。元のデバイスはオフラインのままにしてください。',
+      },
+      footer: 'アカウントは不要です。クリップボードの内容はあなたのデバイスにだけ保存されます。',
+    },
+    initializeSpace: {
+      title: 'スペースを作成',
+      subtitle: 'このデバイスの名前を決め、暗号化されたスペースを保護するパスフレーズを設定してください。',
+      labels: {
+        deviceName: 'デバイス名',
+        passphrase: 'パスフレーズ',
+        passphraseConfirm: 'パスフレーズの確認',
+      },
+      placeholders: {
+        deviceName: '例: MacBook Pro',
+        passphrase: '強力なパスフレーズを入力',
+        passphraseConfirm: 'パスフレーズを再入力',
+      },
+      hint: 'このパスフレーズは安全な場所に保管してください。このスペースに参加するすべてのデバイスで必要になります。',
+      actions: { back: '戻る', creating: '作成中...', submit: 'スペースを作成' },
+      errors: {
+        passphraseMismatch: 'パスフレーズが一致しません',
+        deviceNameRequired: 'デバイス名は必須です',
+        alreadyInitialized: 'このデバイスはすでに設定されています。',
+        serviceUnavailable:
+          'バックグラウンドサービスの準備ができていません。しばらくしてからお試しください。',
+        generic: 'スペースを作成できませんでした。もう一度お試しください。',
+      },
+    },
+    spaceReady: {
+      title: '準備完了',
+      subtitle: 'スペースの準備ができました。別のデバイスを接続して同期を始めましょう。',
+      actions: { invite: 'デバイスを接続', inviting: '招待を作成中...', later: '後で行う' },
+    },
+    showInvitation: {
+      status: 'スペースを作成しました',
+      title: '新しいデバイスを招待',
+      subtitle: '参加するデバイスでこのコードを入力すると、スペースに追加されます。',
+      expiresIn: '有効期限まで {{remaining}}',
+      expired: '招待の有効期限が切れました',
+      hint: 'ペアリング中は両方のデバイスをオンラインにしておいてください。',
+      hintExpired: 'このコードは無効になりました。キャンセルして新しい招待を作成してください。',
+      actions: { cancel: '招待をキャンセル' },
+    },
+    invitationIssue: {
+      errors: {
+        networkNotStarted: 'デスクトップサービスはまだ起動中です。少し待ってからもう一度お試しください。',
+        noPublishableAddress:
+          'このデバイスにはペアリングに使えるネットワーク接続がありません。ネットワークに接続してから再試行してください。',
+        localPublicationFailed:
+          'このデバイスはローカルネットワークで招待を公開できませんでした。ネットワーク接続を確認してから再試行してください。',
+        directoryTransportFailed:
+          '招待サービスに接続できず、ローカルでのペアリングも利用できません。ネットワークを確認してから再試行してください。',
+        directoryRejected:
+          '招待サービスがこのリクエストを拒否しました。再試行を繰り返さず、診断情報をエクスポートしてサポートに連絡してください。',
+        directoryInvalidResponse:
+          '招待サービスから無効な応答がありました。一度だけ再試行し、続く場合は診断情報をエクスポートしてサポートに連絡してください。',
+        serviceUnavailable: 'ペアリングは一時的に利用できません。少し待ってからもう一度お試しください。',
+        internal:
+          '招待を作成できませんでした。問題が続く場合は、診断情報をエクスポートしてサポートに連絡してください。',
+      },
+    },
+    redeemInvitation: {
+      title: '既存のスペースに参加',
+      subtitle:
+        'もう一方のデバイスに表示された招待コードを入力し、スペース作成時と同じパスフレーズを入力してください。',
+      labels: { code: '招待コード', passphrase: 'スペースのパスフレーズ' },
+      placeholders: { passphrase: 'ホストデバイスのパスフレーズを入力' },
+      hint: 'コードの有効期間は短いため、ペアリングが完了するまでホスト側で表示したままにしてもらってください。',
+      actions: { back: '戻る', joining: '参加中...', submit: 'スペースに参加' },
+      errors: {
+        invitationNotFound:
+          'この招待コードはすでに使用されたか、無効になっています。ホストに新しいコードを発行してもらってください。',
+        invitationExpired: 'この招待は期限切れです。ホストに新しいコードを発行してもらってください。',
+        passphraseMismatch:
+          'パスフレーズが一致しません。この招待は使用済みです。ホストに新しいコードを発行してもらってください。',
+        sponsorUnreachable:
+          '現在ホストデバイスに接続できません。両方のデバイスがオンラインか確認してください。',
+        sponsorRejected: 'ホストがこのコードを認識できませんでした。新しいコードを発行してもらってください。',
+        sponsorDeclined: 'ホストがペアリングリクエストを拒否しました。',
+        sponsorUpgradeRequired:
+          'もう一方のデバイスは古いバージョンです。そのデバイスで Morvessa を更新してから、新しい招待コードを作成してください。',
+        timeout: 'ペアリングのハンドシェイクがタイムアウトしました。もう一度お試しください。',
+        connectionLost: 'ハンドシェイク中に接続が切れました。もう一度お試しください。',
+        serviceUnavailable:
+          'バックグラウンドサービスの準備ができていません。しばらくしてからお試しください。',
+        deviceNameRequired: '参加する前に、このデバイスに表示名を設定する必要があります。',
+        generic: 'スペースに参加できませんでした。もう一度お試しください。',
+      },
+    },
+    joinPending: {
+      title: '確認を待っています',
+      subtitle: '参加の結果を待っています。',
+      processing: {
+        title: 'スペースのデバイス状態を更新しています',
+        subtitle: '参加を完了しています。接続が途切れても自動的に続行されます。',
+      },
+      actions: { cancel: '参加をキャンセル', back: '戻る' },
+      ended: {
+        title: 'スペースに参加できませんでした',
+        reasons: {
+          invitation_unavailable: 'この招待はもう利用できません。',
+          authentication_rejected: 'パスフレーズまたは ID が受け入れられませんでした。',
+          identity_conflict: 'このデバイスの ID がスペースと競合しています。',
+          base_history_changed: 'ホストのスペースが変更されました。新しい招待を取得して再試行してください。',
+          joiner_history_ahead: 'このデバイスの履歴はスペースに参加できません。',
+          history_conflict: '2 つの履歴を統合できません。',
+          completion_invalid: '最終確認が無効だったため、未完了のペアリングを停止しました。',
+          membership_history_invalid: 'メンバー履歴が無効だったため、未完了のペアリングを停止しました。',
+          security_material_invalid: 'セキュリティ情報が無効だったため、未完了のペアリングを停止しました。',
+          relationship_conflict: 'デバイスの関係が競合したため、未完了のペアリングを停止しました。',
+          activation_state_invalid:
+            'アクティベーション状態が無効だったため、未完了のペアリングを停止しました。',
+          outcome_cannot_be_proven:
+            'ペアリングの結果を安全に確認できません。既存のデータを保持し、サポートに連絡してください。',
+          peer_upgrade_required: 'もう一方のデバイスで Morvessa を更新する必要があります。',
+          cancelled: 'この参加はキャンセルされました。',
+          expired: 'この参加は期限切れになったため、未完了のペアリングは自動的に終了しました。',
+          superseded: '新しいペアリングがこの参加に置き換わりました。',
+          removed_before_activation: '確認前にもう一方のデバイスがこのデバイスを削除しました。',
+        },
+      },
+    },
+    pairingComplete: {
+      title: 'ペアリングに成功しました',
+      connected: '接続済み',
+      devices: {
+        thisDevice: 'このデバイス',
+        local: 'ローカル',
+        peer: '新しいデバイス',
+        joined: '参加したばかり',
+      },
+      points: {
+        encrypted: '内容は暗号化されたままで、ペアリング済みのデバイスだけが読み取れます。',
+        sync: '両方のデバイスがオンラインの間、コピーした内容は自動で同期されます。',
+      },
+      actions: { done: '完了' },
+    },
+    importConfig: {
+      title: '設定をインポート',
+      subtitle: '別のデバイスでエクスポートした設定ファイルから、このデバイスを設定します。',
+      confirmSubtitle: 'インポートする内容を確認してから確定してください。',
+      fileLabel: '設定バンドル',
+      chooseFile: '.zqbundle ファイルを選択…',
+      changeFile: '変更',
+      passwordLabel: 'スペースのパスフレーズ',
+      passwordPlaceholder: 'エクスポート元デバイスのパスフレーズ',
+      passwordHint:
+        'このファイルをエクスポートしたデバイスのスペースのパスフレーズを使用してください。それでロックが解除されます。',
+      note: 'このデバイスはエクスポート元デバイスの ID とペアリングを引き継ぎます。インポート後は元のデバイスをオンラインに戻さないでください。同じ ID を持つ 2 台のデバイスはデバイスネットワーク上で競合します。',
+      metaTitle: 'インポートする設定',
+      metaAppVersion: 'エクスポート元のバージョン',
+      metaSourceMode: 'ソースの種類',
+      metaSourcePortable: 'ポータブル',
+      metaSourceInstalled: 'インストール版',
+      metaFingerprint: 'デバイスのフィンガープリント',
+      restartingTitle: 'インポートを完了するために再起動しています',
+      restartingDescription:
+        'お待ちください。アプリが再起動し、インポートした設定を適用します。閉じないでください。',
+      restartingUnlockHint: '再起動後、ロックを解除するにはスペースのパスフレーズが必要です。',
+      actions: { back: '戻る', continue: '続行', staging: 'インポート中…', import: 'インポートを開始' },
+      errors: {
+        invalidPassword: 'パスフレーズが間違っているか、ファイルが破損しています',
+        incompatible: 'この設定バンドルのバージョンは現在のアプリと互換性がありません',
+        generic: '設定をインポートできませんでした。もう一度お試しください。',
+      },
+    },
+  },
+  devices: {
+    switchSpace: {
+      button: '別のスペースに参加',
+      title: '別のスペースに切り替え',
+      subtitle: '既存のクリップボード履歴は新しいマスターキーで再暗号化されます。',
+      labels: { code: '招待コード', newPassphrase: '新しいスペースのパスフレーズ' },
+      placeholders: { newPassphrase: '新しいスポンサーが設定したパスフレーズ' },
+      showPassphrase: 'パスフレーズを表示',
+      hidePassphrase: 'パスフレーズを隠す',
+      actions: {
+        switch: '切り替え',
+        switching: '切り替え中…',
+        cancel: 'キャンセル',
+        close: '閉じる',
+        retry: '再試行',
+        useNewCode: '新しいコードを入力',
+        preserveAndContinue: '読み取れない履歴を保持して続行',
+      },
+      migrating: {
+        title: 'クリップボード履歴を移行しています',
+        phase: { preparing: 'フェーズ 1: 履歴をバックアップしています' },
+      },
+      pending: {
+        title: '確認を待っています',
+        subtitle: 'もう一方のデバイスがこの切り替えを確認するのを待っています。',
+      },
+      processing: {
+        title: '切り替えを完了しています',
+        subtitle: '最終確認を行っています。接続に失敗しても自動的に再試行します。',
+      },
+      success: {
+        title: 'スペースを切り替えました',
+        subtitle_zero: '移行が必要なクリップボード履歴はありませんでした。',
+        subtitle_one: '1 件のクリップボード記録を新しいマスターキーで移行しました。',
+        subtitle_other: '{{count}} 件のクリップボード記録を新しいマスターキーで移行しました。',
+        preservedUnreadable_one: '新しいスペースでは読み取れない暗号化記録を {{count}} 件保持しました。',
+        preservedUnreadable_other: '新しいスペースでは読み取れない暗号化記録を {{count}} 件保持しました。',
+      },
+      failed: {
+        title: 'スペースの切り替えに失敗しました',
+        fallback: 'スペースの切り替えに失敗しました: {{reason}}',
+        reasons: {
+          not_setup: 'このデバイスは初回設定を完了していません。先に「作成」または「参加」を行ってください。',
+          pending_migration: '前回の移行がまだ進行中です。アプリを再起動すると自動的に再開します。',
+          not_unlocked:
+            'スペースのセッションがロックされています。キーチェーンで再びロック解除するため、アプリを再起動してください。',
+          sponsor_rejected:
+            'スポンサーが招待コードを認識できませんでした。新しいコードを発行してもらってください。',
+          sponsor_declined: 'スポンサーがペアリングを拒否しました。',
+          sponsor_upgrade_required:
+            'もう一方のデバイスは古いバージョンです。そのデバイスで Morvessa を更新してから、新しい招待コードを作成してください。',
+          unreadable_history_confirmation_required:
+            '一部のローカル履歴は現在のキーで読み取れません。これらの暗号化記録を新しいスペースで利用可能にせずに保持したい場合のみ続行してください。',
+          invitation_not_found:
+            '招待コードはすでに使用されたか、無効になっています。スポンサーに新しいコードを発行してもらってください。',
+          invitation_expired:
+            '招待の有効期限が切れました。スポンサーに新しいコードを発行してもらってください。',
+          passphrase_mismatch: 'パスフレーズが違います。もう一度お試しください。',
+          device_name_required: 'デバイス名は必須です。',
+          sponsor_unreachable: 'スポンサーに接続できません。NAT / リレーを確認してください。',
+          service_unavailable: 'ペアリングサービスに接続できません。後でもう一度お試しください。',
+          timeout: 'ハンドシェイクがタイムアウトしました。',
+          connection_lost: 'ハンドシェイク中に接続が切れました。',
+          corrupted_key_material: 'ローカルの鍵情報が破損しています。',
+          invalid_ciphertext:
+            'バックアップ記録を復号できませんでした。アプリを再起動すると自動的に再開します。',
+          internal: '内部エラーです。バックグラウンドサービスのログを確認してください。',
+        },
+      },
+    },
+    panel: {
+      danger: {
+        reset: 'スペースを再構築',
+        failed: 'スペースを再構築できませんでした。もう一度試すか、アプリを再起動してください。',
+        modal: {
+          title: 'スペースを再構築',
+          warning:
+            'このデバイスだけを含む新しいスペースを作成します。ローカルの履歴と設定は保持されます。古いスペースのメンバーシップ、セキュリティ状態、保留中の招待は消去されます。同期するには他のデバイスを再度ペアリングしてください。',
+          confirmPrompt: '確認のため RESET と入力してください',
+          confirmPlaceholder: 'RESET',
+          confirm: 'スペースを再構築',
+          resetting: '再構築中...',
+          cancel: 'キャンセル',
+        },
+      },
+    },
+  },
+});
+
+const ru = complete({
+  setup: {
+    page: { errors: { operationFailed: 'Не удалось выполнить действие. Попробуйте ещё раз.' } },
+    welcome: {
+      title: 'Начало работы',
+      subtitle: 'Сначала расскажите, какую роль играет это устройство.',
+      create: {
+        title: 'Это моё первое устройство',
+        description:
+          'Создайте зашифрованное пространство, затем подключите другое устройство для синхронизации.',
+        cta: 'Создать пространство',
+      },
+      join: {
+        title: 'Я уже пользуюсь Morvessa на другом устройстве',
+        description: 'Получите код приглашения на том устройстве и подключите это.',
+        cta: 'Присоединиться через сопряжение',
+      },
+      import: {
+        divider: 'Перенос или восстановление',
+        title: 'Перенести резервную копию устройства',
+        description:
+          'Принять удостоверение устройства из резервной копии; исходное устройство должно оставаться офлайн.',
+      },
+      footer: 'Учётная запись не нужна. Содержимое буфера обмена остаётся только на ваших устройствах.',
+    },
+    initializeSpace: {
+      title: 'Создание пространства',
+      subtitle: 'Задайте имя устройства и парольную фразу для защиты зашифрованного пространства.',
+      labels: {
+        deviceName: 'Имя устройства',
+        passphrase: 'Парольная фраза',
+        passphraseConfirm: 'Повторите парольную фразу',
+      },
+      placeholders: {
+        deviceName: 'например, MacBook Pro',
+        passphrase: 'Введите надёжную парольную фразу',
+        passphraseConfirm: 'Введите парольную фразу ещё раз',
+      },
+      hint: 'Сохраните эту фразу в надёжном месте — она понадобится на каждом устройстве, которое присоединится к пространству.',
+      actions: { back: 'Назад', creating: 'Создание...', submit: 'Создать пространство' },
+      errors: {
+        passphraseMismatch: 'Парольные фразы не совпадают',
+        deviceNameRequired: 'Укажите имя устройства',
+        alreadyInitialized: 'Это устройство уже настроено.',
+        serviceUnavailable: 'Фоновая служба ещё не готова. Попробуйте чуть позже.',
+        generic: 'Не удалось создать пространство. Попробуйте ещё раз.',
+      },
+    },
+    spaceReady: {
+      title: 'Всё готово',
+      subtitle: 'Пространство готово. Подключите другое устройство, чтобы начать синхронизацию.',
+      actions: {
+        invite: 'Подключить устройство',
+        inviting: 'Создание приглашения...',
+        later: 'Сделать позже',
+      },
+    },
+    showInvitation: {
+      status: 'Пространство создано',
+      title: 'Пригласите новое устройство',
+      subtitle: 'Введите этот код на подключаемом устройстве, чтобы добавить его в пространство.',
+      expiresIn: 'Истекает через {{remaining}}',
+      expired: 'Срок приглашения истёк',
+      hint: 'Во время сопряжения оба устройства должны оставаться в сети.',
+      hintExpired: 'Код больше недействителен. Отмените его и создайте новое приглашение.',
+      actions: { cancel: 'Отменить приглашение' },
+    },
+    invitationIssue: {
+      errors: {
+        networkNotStarted: 'Служба ещё запускается. Подождите немного и повторите.',
+        noPublishableAddress:
+          'У устройства нет подходящего сетевого подключения для сопряжения. Подключитесь к сети и повторите.',
+        localPublicationFailed:
+          'Устройству не удалось опубликовать приглашение в локальной сети. Проверьте подключение и повторите.',
+        directoryTransportFailed:
+          'Служба приглашений недоступна, а локальное сопряжение невозможно. Проверьте сеть и повторите.',
+        directoryRejected:
+          'Служба приглашений отклонила запрос. Не повторяйте попытки; экспортируйте диагностику и обратитесь в поддержку.',
+        directoryInvalidResponse:
+          'Служба приглашений вернула некорректный ответ. Повторите один раз; если ошибка не исчезнет, экспортируйте диагностику и обратитесь в поддержку.',
+        serviceUnavailable: 'Сопряжение временно недоступно. Подождите немного и повторите.',
+        internal:
+          'Не удалось создать приглашение. Если это повторяется, экспортируйте диагностику и обратитесь в поддержку.',
+      },
+    },
+    redeemInvitation: {
+      title: 'Присоединиться к пространству',
+      subtitle:
+        'Введите код приглашения с другого устройства и ту же парольную фразу, что использовалась при создании пространства.',
+      labels: { code: 'Код приглашения', passphrase: 'Парольная фраза пространства' },
+      placeholders: { passphrase: 'Парольная фраза с основного устройства' },
+      hint: 'Код действует недолго — попросите держать его на экране, пока сопряжение не завершится.',
+      actions: { back: 'Назад', joining: 'Подключение...', submit: 'Присоединиться' },
+      errors: {
+        invitationNotFound: 'Этот код уже использован или недействителен. Попросите создать новый.',
+        invitationExpired: 'Срок приглашения истёк. Попросите создать новое.',
+        passphraseMismatch:
+          'Парольная фраза не подходит. Приглашение уже использовано — попросите создать новое.',
+        sponsorUnreachable: 'Основное устройство сейчас недоступно. Убедитесь, что оба устройства в сети.',
+        sponsorRejected: 'Основное устройство не распознало код. Попросите создать новый.',
+        sponsorDeclined: 'Основное устройство отклонило запрос на сопряжение.',
+        sponsorUpgradeRequired:
+          'На другом устройстве старая версия. Обновите на нём Morvessa и создайте новый код приглашения.',
+        timeout: 'Время ожидания сопряжения истекло. Попробуйте ещё раз.',
+        connectionLost: 'Соединение прервалось во время сопряжения. Попробуйте ещё раз.',
+        serviceUnavailable: 'Фоновая служба ещё не готова. Попробуйте чуть позже.',
+        deviceNameRequired: 'Прежде чем присоединиться, задайте имя этого устройства.',
+        generic: 'Не удалось присоединиться к пространству. Попробуйте ещё раз.',
+      },
+    },
+    joinPending: {
+      title: 'Ожидание подтверждения',
+      subtitle: 'Ожидается результат присоединения.',
+      processing: {
+        title: 'Обновление состава пространства',
+        subtitle: 'Присоединение завершается. При обрыве связи оно продолжится автоматически.',
+      },
+      actions: { cancel: 'Отменить присоединение', back: 'Назад' },
+      ended: {
+        title: 'Не удалось присоединиться к пространству',
+        reasons: {
+          invitation_unavailable: 'Приглашение больше недоступно.',
+          authentication_rejected: 'Парольная фраза или удостоверение не приняты.',
+          identity_conflict: 'Удостоверение устройства конфликтует с пространством.',
+          base_history_changed: 'Пространство изменилось. Получите новое приглашение и повторите.',
+          joiner_history_ahead: 'История этого устройства не может присоединиться к пространству.',
+          history_conflict: 'Две истории невозможно объединить.',
+          completion_invalid: 'Итоговое подтверждение недействительно, незавершённое сопряжение остановлено.',
+          membership_history_invalid:
+            'История участников недействительна, незавершённое сопряжение остановлено.',
+          security_material_invalid:
+            'Данные безопасности недействительны, незавершённое сопряжение остановлено.',
+          relationship_conflict: 'Связь устройств конфликтует, незавершённое сопряжение остановлено.',
+          activation_state_invalid:
+            'Состояние активации недействительно, незавершённое сопряжение остановлено.',
+          outcome_cannot_be_proven:
+            'Результат сопряжения нельзя надёжно подтвердить. Сохраните данные и обратитесь в поддержку.',
+          peer_upgrade_required: 'На другом устройстве нужно обновить Morvessa.',
+          cancelled: 'Присоединение отменено.',
+          expired: 'Срок присоединения истёк, незавершённое сопряжение завершено автоматически.',
+          superseded: 'Это присоединение заменено более новым сопряжением.',
+          removed_before_activation: 'Другое устройство удалило это устройство до подтверждения.',
+        },
+      },
+    },
+    pairingComplete: {
+      title: 'Сопряжение выполнено',
+      connected: 'Подключено',
+      devices: {
+        thisDevice: 'Это устройство',
+        local: 'Локальное',
+        peer: 'Новое устройство',
+        joined: 'Только что присоединилось',
+      },
+      points: {
+        encrypted: 'Содержимое остаётся зашифрованным и доступно только сопряжённым устройствам.',
+        sync: 'Скопированное синхронизируется автоматически, пока оба устройства в сети.',
+      },
+      actions: { done: 'Готово' },
+    },
+    importConfig: {
+      title: 'Импорт конфигурации',
+      subtitle: 'Настройте это устройство из файла конфигурации, экспортированного на другом устройстве.',
+      confirmSubtitle: 'Проверьте, что импортируется, и подтвердите.',
+      fileLabel: 'Пакет конфигурации',
+      chooseFile: 'Выберите файл .zqbundle…',
+      changeFile: 'Изменить',
+      passwordLabel: 'Парольная фраза пространства',
+      passwordPlaceholder: 'Парольная фраза экспортировавшего устройства',
+      passwordHint:
+        'Используйте парольную фразу пространства с устройства, с которого экспортирован файл, — именно она его открывает.',
+      note: 'Это устройство примет удостоверение и сопряжения экспортированного устройства. После импорта не возвращайте исходное устройство в сеть — два устройства с одним удостоверением будут конфликтовать.',
+      metaTitle: 'Импортируемая конфигурация',
+      metaAppVersion: 'Экспортировано из версии',
+      metaSourceMode: 'Тип источника',
+      metaSourcePortable: 'Портативная',
+      metaSourceInstalled: 'Установленная',
+      metaFingerprint: 'Отпечаток устройства',
+      restartingTitle: 'Перезапуск для завершения импорта',
+      restartingDescription:
+        'Подождите — приложение перезапустится и применит импортированную конфигурацию. Не закрывайте его.',
+      restartingUnlockHint: 'После перезапуска для разблокировки понадобится парольная фраза пространства.',
+      actions: { back: 'Назад', continue: 'Продолжить', staging: 'Импорт…', import: 'Начать импорт' },
+      errors: {
+        invalidPassword: 'Неверная парольная фраза или файл повреждён',
+        incompatible: 'Версия пакета конфигурации несовместима с текущим приложением',
+        generic: 'Не удалось импортировать конфигурацию. Попробуйте ещё раз.',
+      },
+    },
+  },
+  devices: {
+    switchSpace: {
+      button: 'Присоединиться к другому пространству',
+      title: 'Перейти в другое пространство',
+      subtitle: 'Существующая история буфера обмена будет заново зашифрована новым главным ключом.',
+      labels: { code: 'Код приглашения', newPassphrase: 'Парольная фраза нового пространства' },
+      placeholders: { newPassphrase: 'Фраза, выбранная новым владельцем' },
+      showPassphrase: 'показать парольную фразу',
+      hidePassphrase: 'скрыть парольную фразу',
+      actions: {
+        switch: 'Перейти',
+        switching: 'Переход…',
+        cancel: 'Отмена',
+        close: 'Закрыть',
+        retry: 'Повторить',
+        useNewCode: 'Ввести новый код',
+        preserveAndContinue: 'Сохранить нечитаемую историю и продолжить',
+      },
+      migrating: {
+        title: 'Перенос истории буфера обмена',
+        phase: { preparing: 'Этап 1: резервное копирование истории' },
+      },
+      pending: {
+        title: 'Ожидание подтверждения',
+        subtitle: 'Ожидается подтверждение перехода на другом устройстве.',
+      },
+      processing: {
+        title: 'Завершение перехода',
+        subtitle: 'Идёт итоговое подтверждение. При сбое связи оно повторится автоматически.',
+      },
+      success: {
+        title: 'Пространство изменено',
+        subtitle_zero: 'Переносить историю буфера обмена не потребовалось.',
+        subtitle_one: 'Перенесена {{count}} запись буфера обмена под новым главным ключом.',
+        subtitle_few: 'Перенесено {{count}} записи буфера обмена под новым главным ключом.',
+        subtitle_many: 'Перенесено {{count}} записей буфера обмена под новым главным ключом.',
+        subtitle_other: 'Перенесено {{count}} записей буфера обмена под новым главным ключом.',
+        preservedUnreadable_one:
+          'Сохранена {{count}} зашифрованная запись, недоступная в новом пространстве.',
+        preservedUnreadable_few:
+          'Сохранено {{count}} зашифрованные записи, недоступные в новом пространстве.',
+        preservedUnreadable_many:
+          'Сохранено {{count}} зашифрованных записей, недоступных в новом пространстве.',
+        preservedUnreadable_other:
+          'Сохранено {{count}} зашифрованных записей, недоступных в новом пространстве.',
+      },
+      failed: {
+        title: 'Не удалось сменить пространство',
+        fallback: 'Не удалось сменить пространство: {{reason}}',
+        reasons: {
+          not_setup:
+            'Первоначальная настройка устройства не завершена. Сначала выберите «Создать» или «Присоединиться».',
+          pending_migration:
+            'Предыдущий перенос ещё выполняется. Перезапустите приложение, чтобы он продолжился.',
+          not_unlocked:
+            'Сеанс пространства заблокирован. Перезапустите приложение, чтобы связка ключей снова его разблокировала.',
+          sponsor_rejected: 'Владелец не распознал код приглашения. Попросите создать новый.',
+          sponsor_declined: 'Владелец отклонил сопряжение.',
+          sponsor_upgrade_required:
+            'На другом устройстве старая версия. Обновите на нём Morvessa и создайте новый код приглашения.',
+          unreadable_history_confirmation_required:
+            'Часть локальной истории не читается текущим ключом. Продолжайте, только если хотите сохранить эти зашифрованные записи, не делая их доступными в новом пространстве.',
+          invitation_not_found:
+            'Код приглашения уже использован или недействителен. Попросите владельца создать новый.',
+          invitation_expired: 'Срок приглашения истёк. Попросите владельца создать новое.',
+          passphrase_mismatch: 'Неверная парольная фраза — попробуйте ещё раз.',
+          device_name_required: 'Укажите имя устройства.',
+          sponsor_unreachable: 'Владелец недоступен. Проверьте NAT / ретранслятор.',
+          service_unavailable: 'Служба сопряжения недоступна. Попробуйте позже.',
+          timeout: 'Время ожидания истекло.',
+          connection_lost: 'Соединение прервалось во время сопряжения.',
+          corrupted_key_material: 'Локальные ключи повреждены.',
+          invalid_ciphertext:
+            'Не удалось расшифровать резервную запись. Перезапустите приложение, чтобы продолжить.',
+          internal: 'Внутренняя ошибка — см. журналы фоновой службы.',
+        },
+      },
+    },
+    panel: {
+      danger: {
+        reset: 'Пересоздать пространство',
+        failed: 'Не удалось пересоздать пространство. Повторите или перезапустите приложение.',
+        modal: {
+          title: 'Пересоздать пространство',
+          warning:
+            'Будет создано новое пространство только с этим устройством. Локальная история и настройки сохранятся. Прежние участники, состояние безопасности и ожидающие приглашения будут удалены. Для синхронизации снова выполните сопряжение других устройств.',
+          confirmPrompt: 'Введите RESET для подтверждения',
+          confirmPlaceholder: 'RESET',
+          confirm: 'Пересоздать пространство',
+          resetting: 'Пересоздание...',
+          cancel: 'Отмена',
+        },
+      },
+    },
+  },
+});
+
+const pt = complete({
+  setup: {
+    page: { errors: { operationFailed: 'A operação falhou. Tente novamente.' } },
+    welcome: {
+      title: 'Vamos começar',
+      subtitle: 'Primeiro, diga-nos qual é o papel deste dispositivo.',
+      create: {
+        title: 'Este é meu primeiro dispositivo',
+        description: 'Crie um espaço criptografado e conecte outro dispositivo para começar a sincronizar.',
+        cta: 'Criar novo espaço',
+      },
+      join: {
+        title: 'Já uso o Morvessa em outro lugar',
+        description: 'Obtenha um código de convite naquele dispositivo e conecte este.',
+        cta: 'Entrar por pareamento',
+      },
+      import: {
+        divider: 'Mover ou recuperar',
+        title: 'Mover um backup de dispositivo',
+        description:
+          'Assuma a identidade do dispositivo do backup; o dispositivo original deve permanecer off-line.',
+      },
+      footer: 'Nenhuma conta necessária. O conteúdo da área de transferência fica só nos seus dispositivos.',
+    },
+    initializeSpace: {
+      title: 'Crie seu espaço',
+      subtitle:
+        'Dê um nome a este dispositivo e escolha uma frase secreta para proteger o espaço criptografado.',
+      labels: {
+        deviceName: 'Nome do dispositivo',
+        passphrase: 'Frase secreta',
+        passphraseConfirm: 'Confirmar frase secreta',
+      },
+      placeholders: {
+        deviceName: 'ex.: MacBook Pro',
+        passphrase: 'Digite uma frase secreta forte',
+        passphraseConfirm: 'Digite a frase secreta novamente',
+      },
+      hint: 'Guarde esta frase secreta em um lugar seguro — ela será necessária em cada dispositivo que entrar neste espaço.',
+      actions: { back: 'Voltar', creating: 'Criando...', submit: 'Criar espaço' },
+      errors: {
+        passphraseMismatch: 'As frases secretas não coincidem',
+        deviceNameRequired: 'O nome do dispositivo é obrigatório',
+        alreadyInitialized: 'Este dispositivo já está configurado.',
+        serviceUnavailable: 'O serviço em segundo plano ainda não está pronto. Tente novamente em instantes.',
+        generic: 'Não foi possível criar o espaço. Tente novamente.',
+      },
+    },
+    spaceReady: {
+      title: 'Tudo pronto',
+      subtitle: 'Seu espaço está pronto. Conecte outro dispositivo agora para começar a sincronizar.',
+      actions: {
+        invite: 'Conectar um dispositivo',
+        inviting: 'Criando convite...',
+        later: 'Fazer isso depois',
+      },
+    },
+    showInvitation: {
+      status: 'Espaço criado',
+      title: 'Convide um novo dispositivo',
+      subtitle: 'Digite este código no dispositivo que vai entrar para adicioná-lo ao espaço.',
+      expiresIn: 'Expira em {{remaining}}',
+      expired: 'Convite expirado',
+      hint: 'Os dois dispositivos devem permanecer on-line durante o pareamento.',
+      hintExpired: 'O código não é mais válido. Cancele e crie um novo convite.',
+      actions: { cancel: 'Cancelar convite' },
+    },
+    invitationIssue: {
+      errors: {
+        networkNotStarted: 'O serviço ainda está iniciando. Aguarde um momento e tente novamente.',
+        noPublishableAddress:
+          'Este dispositivo não tem uma conexão de rede utilizável para pareamento. Conecte-se a uma rede e tente novamente.',
+        localPublicationFailed:
+          'Este dispositivo não conseguiu disponibilizar o convite na rede local. Verifique a conexão e tente novamente.',
+        directoryTransportFailed:
+          'Não foi possível acessar o serviço de convites, e o pareamento local não está disponível. Verifique a rede e tente novamente.',
+        directoryRejected:
+          'O serviço de convites recusou esta solicitação. Não continue tentando; exporte o diagnóstico e contate o suporte.',
+        directoryInvalidResponse:
+          'O serviço de convites retornou uma resposta inválida. Tente mais uma vez; se continuar, exporte o diagnóstico e contate o suporte.',
+        serviceUnavailable:
+          'O pareamento está temporariamente indisponível. Aguarde um momento e tente novamente.',
+        internal:
+          'Não foi possível criar o convite. Se continuar, exporte o diagnóstico e contate o suporte.',
+      },
+    },
+    redeemInvitation: {
+      title: 'Entrar em um espaço existente',
+      subtitle:
+        'Digite o código de convite exibido no outro dispositivo e informe a mesma frase secreta usada para criar o espaço.',
+      labels: { code: 'Código de convite', passphrase: 'Frase secreta do espaço' },
+      placeholders: { passphrase: 'Digite a frase secreta do dispositivo anfitrião' },
+      hint: 'O código dura pouco — peça ao anfitrião para mantê-lo na tela até o pareamento terminar.',
+      actions: { back: 'Voltar', joining: 'Entrando...', submit: 'Entrar no espaço' },
+      errors: {
+        invitationNotFound:
+          'Este código de convite já foi usado ou não é mais válido. Peça ao anfitrião um novo.',
+        invitationExpired: 'Este convite expirou. Peça ao anfitrião um novo.',
+        passphraseMismatch:
+          'A frase secreta não confere. Este convite já foi usado; peça ao anfitrião um novo.',
+        sponsorUnreachable:
+          'O dispositivo anfitrião não está acessível agora. Verifique se os dois dispositivos estão on-line.',
+        sponsorRejected: 'O anfitrião não reconheceu este código. Peça um novo.',
+        sponsorDeclined: 'O anfitrião recusou a solicitação de pareamento.',
+        sponsorUpgradeRequired:
+          'O outro dispositivo usa uma versão antiga. Atualize o Morvessa nele e crie um novo código de convite.',
+        timeout: 'O pareamento excedeu o tempo limite. Tente novamente.',
+        connectionLost: 'A conexão caiu durante o pareamento. Tente novamente.',
+        serviceUnavailable: 'O serviço em segundo plano ainda não está pronto. Tente novamente em instantes.',
+        deviceNameRequired: 'Este dispositivo precisa de um nome antes de entrar.',
+        generic: 'Não foi possível entrar no espaço. Tente novamente.',
+      },
+    },
+    joinPending: {
+      title: 'Aguardando confirmação',
+      subtitle: 'Aguardando o resultado da entrada.',
+      processing: {
+        title: 'Atualizando os dispositivos do espaço',
+        subtitle: 'Concluindo a entrada. Ela continuará automaticamente se a conexão cair.',
+      },
+      actions: { cancel: 'Cancelar entrada', back: 'Voltar' },
+      ended: {
+        title: 'Não foi possível entrar no espaço',
+        reasons: {
+          invitation_unavailable: 'O convite não está mais disponível.',
+          authentication_rejected: 'A frase secreta ou a identidade não foi aceita.',
+          identity_conflict: 'A identidade deste dispositivo conflita com o espaço.',
+          base_history_changed: 'O espaço do anfitrião mudou. Obtenha um novo convite e tente novamente.',
+          joiner_history_ahead: 'O histórico deste dispositivo não pode entrar no espaço.',
+          history_conflict: 'Os dois históricos não podem ser mesclados.',
+          completion_invalid:
+            'A confirmação final era inválida, então o pareamento inacabado foi interrompido.',
+          membership_history_invalid:
+            'O histórico de membros era inválido, então o pareamento inacabado foi interrompido.',
+          security_material_invalid:
+            'O material de segurança era inválido, então o pareamento inacabado foi interrompido.',
+          relationship_conflict:
+            'A relação entre dispositivos conflitou, então o pareamento inacabado foi interrompido.',
+          activation_state_invalid:
+            'O estado de ativação era inválido, então o pareamento inacabado foi interrompido.',
+          outcome_cannot_be_proven:
+            'Não é possível confirmar o resultado do pareamento com segurança. Mantenha os dados existentes e contate o suporte.',
+          peer_upgrade_required: 'O outro dispositivo precisa atualizar o Morvessa.',
+          cancelled: 'Esta entrada foi cancelada.',
+          expired: 'Esta entrada expirou, então o pareamento inacabado terminou automaticamente.',
+          superseded: 'Um pareamento mais recente substituiu esta entrada.',
+          removed_before_activation: 'O outro dispositivo removeu este dispositivo antes da confirmação.',
+        },
+      },
+    },
+    pairingComplete: {
+      title: 'Pareamento concluído',
+      connected: 'Conectado',
+      devices: {
+        thisDevice: 'Este dispositivo',
+        local: 'Local',
+        peer: 'Novo dispositivo',
+        joined: 'Acabou de entrar',
+      },
+      points: {
+        encrypted: 'O conteúdo permanece criptografado e só pode ser lido por dispositivos pareados.',
+        sync: 'O conteúdo copiado sincroniza automaticamente enquanto os dois dispositivos estão on-line.',
+      },
+      actions: { done: 'Concluir' },
+    },
+    importConfig: {
+      title: 'Importar configuração',
+      subtitle: 'Configure este dispositivo com um arquivo de configuração exportado em outro dispositivo.',
+      confirmSubtitle: 'Revise o que será importado e confirme.',
+      fileLabel: 'Pacote de configuração',
+      chooseFile: 'Escolha um arquivo .zqbundle…',
+      changeFile: 'Alterar',
+      passwordLabel: 'Frase secreta do espaço',
+      passwordPlaceholder: 'Frase secreta do dispositivo exportado',
+      passwordHint:
+        'Use a frase secreta do espaço do dispositivo de onde este arquivo foi exportado — é ela que o desbloqueia.',
+      note: 'Este dispositivo assumirá a identidade e os pareamentos do dispositivo exportado. Depois de importar, não coloque o dispositivo original on-line de novo — dois dispositivos com a mesma identidade entrarão em conflito na rede de dispositivos.',
+      metaTitle: 'Configuração a importar',
+      metaAppVersion: 'Exportado da versão',
+      metaSourceMode: 'Tipo de origem',
+      metaSourcePortable: 'Portátil',
+      metaSourceInstalled: 'Instalado',
+      metaFingerprint: 'Impressão digital do dispositivo',
+      restartingTitle: 'Reiniciando para concluir a importação',
+      restartingDescription: 'Aguarde — o app reiniciará e aplicará a configuração importada. Não o feche.',
+      restartingUnlockHint: 'Após reiniciar, você precisará da frase secreta do espaço para desbloquear.',
+      actions: {
+        back: 'Voltar',
+        continue: 'Continuar',
+        staging: 'Importando…',
+        import: 'Iniciar importação',
+      },
+      errors: {
+        invalidPassword: 'Frase secreta incorreta ou arquivo corrompido',
+        incompatible: 'A versão deste pacote de configuração não é compatível com o app atual',
+        generic: 'Falha ao importar a configuração. Tente novamente.',
+      },
+    },
+  },
+  devices: {
+    switchSpace: {
+      button: 'Entrar em outro espaço',
+      title: 'Mudar para outro espaço',
+      subtitle:
+        'O histórico existente da área de transferência será criptografado novamente com a nova chave mestra.',
+      labels: { code: 'Código de convite', newPassphrase: 'Frase secreta do novo espaço' },
+      placeholders: { newPassphrase: 'Frase secreta escolhida pelo novo anfitrião' },
+      showPassphrase: 'mostrar frase secreta',
+      hidePassphrase: 'ocultar frase secreta',
+      actions: {
+        switch: 'Mudar',
+        switching: 'Mudando…',
+        cancel: 'Cancelar',
+        close: 'Fechar',
+        retry: 'Tentar novamente',
+        useNewCode: 'Digitar um novo código',
+        preserveAndContinue: 'Manter histórico ilegível e continuar',
+      },
+      migrating: {
+        title: 'Migrando o histórico da área de transferência',
+        phase: { preparing: 'Fase 1: fazendo backup do histórico' },
+      },
+      pending: {
+        title: 'Aguardando confirmação',
+        subtitle: 'Aguardando o outro dispositivo confirmar esta mudança.',
+      },
+      processing: {
+        title: 'Concluindo a mudança',
+        subtitle:
+          'A confirmação final está em andamento. Ela será repetida automaticamente se a conexão falhar.',
+      },
+      success: {
+        title: 'Espaço alterado',
+        subtitle_zero: 'Nenhum histórico da área de transferência precisou ser migrado.',
+        subtitle_one: '1 registro da área de transferência migrado para a nova chave mestra.',
+        subtitle_other: '{{count}} registros da área de transferência migrados para a nova chave mestra.',
+        preservedUnreadable_one: '{{count}} registro criptografado mantido, ilegível no novo espaço.',
+        preservedUnreadable_other: '{{count}} registros criptografados mantidos, ilegíveis no novo espaço.',
+      },
+      failed: {
+        title: 'Falha ao mudar de espaço',
+        fallback: 'Falha ao mudar de espaço: {{reason}}',
+        reasons: {
+          not_setup:
+            'Este dispositivo não concluiu a configuração inicial. Use "Criar" ou "Entrar" primeiro.',
+          pending_migration:
+            'Uma migração anterior ainda está em andamento. Reinicie o app para retomá-la automaticamente.',
+          not_unlocked:
+            'A sessão do espaço está bloqueada. Reinicie o app para que o chaveiro a desbloqueie novamente.',
+          sponsor_rejected: 'O anfitrião não reconheceu o código de convite. Peça um novo.',
+          sponsor_declined: 'O anfitrião recusou o pareamento.',
+          sponsor_upgrade_required:
+            'O outro dispositivo usa uma versão antiga. Atualize o Morvessa nele e crie um novo código de convite.',
+          unreadable_history_confirmation_required:
+            'Parte do histórico local não pode ser lida com a chave atual. Continue somente se quiser manter esses registros criptografados sem disponibilizá-los no novo espaço.',
+          invitation_not_found:
+            'O código de convite já foi usado ou não é mais válido. Peça um novo ao anfitrião.',
+          invitation_expired: 'Convite expirado. Peça um novo ao anfitrião.',
+          passphrase_mismatch: 'Frase secreta incorreta — tente novamente.',
+          device_name_required: 'O nome do dispositivo é obrigatório.',
+          sponsor_unreachable: 'O anfitrião não está acessível. Verifique NAT / relay.',
+          service_unavailable: 'O serviço de pareamento está inacessível. Tente mais tarde.',
+          timeout: 'O pareamento excedeu o tempo limite.',
+          connection_lost: 'A conexão caiu durante o pareamento.',
+          corrupted_key_material: 'O material de chave local está corrompido.',
+          invalid_ciphertext:
+            'Não foi possível descriptografar um registro de backup. Reinicie o app para retomar automaticamente.',
+          internal: 'Erro interno — veja os logs do serviço em segundo plano.',
+        },
+      },
+    },
+    panel: {
+      danger: {
+        reset: 'Recriar espaço',
+        failed: 'Não foi possível recriar o espaço. Tente novamente ou reinicie o app.',
+        modal: {
+          title: 'Recriar espaço',
+          warning:
+            'Cria um novo espaço apenas com este dispositivo. O histórico e as configurações locais são mantidos. Associações antigas, estado de segurança e convites pendentes são apagados. Pareie os outros dispositivos novamente para sincronizar.',
+          confirmPrompt: 'Digite RESET para confirmar',
+          confirmPlaceholder: 'RESET',
+          confirm: 'Recriar espaço',
+          resetting: 'Recriando...',
+          cancel: 'Cancelar',
+        },
+      },
+    },
+  },
+});
+
+export const setupTexts = { en, zh, ja, ru, pt };
