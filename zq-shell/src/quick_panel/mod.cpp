@@ -148,13 +148,7 @@ asio::awaitable<void> start_double_tap_listener(
 }  // namespace
 
 QuickPanelServices::QuickPanelServices(QuickPanelPlatform p) : platform(std::move(p)) {
-    if (!platform.sleep) {
-        platform.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
-    }
-    if (!platform.now) platform.now = &std::chrono::steady_clock::now;
-    if (!platform.find_panel_handle) {
-        platform.find_panel_handle = [] { return std::optional<zq_platform::NativeWindow>(); };
-    }
+    detail::fill_missing_facilities(platform, "not provided by this session");
 }
 
 void install_quick_panel_state(zq_webview::App& app, QuickPanelPlatform platform) {

@@ -4,6 +4,7 @@
 #include <thread>
 #include <zq_platform/x11/session.hpp>
 
+#include "quick_panel/internal.hpp"
 #include "quick_panel/x11_panel_locator.hpp"
 #include "zq_shell/quick_panel/quick_panel.hpp"
 
@@ -67,6 +68,26 @@ bool env_set(const char* name) {
 }
 
 }  // namespace
+
+namespace detail {
+void fill_missing_facilities(QuickPanelPlatform& p, const std::string& reason) {
+    if (!p.focus) p.focus = std::make_shared<UnavailableWindowFocus>();
+    if (!p.geometry) p.geometry = std::make_shared<UnavailableGeometry>(reason);
+    if (!p.keys) p.keys = std::make_shared<UnavailableKeys>();
+    if (!p.shortcuts) p.shortcuts = std::make_shared<UnavailableShortcuts>(reason);
+    if (!p.probe_factory) {
+        p.probe_factory =
+            [reason]() -> zq::Result<std::unique_ptr<zq_platform::ModifierProbe>, std::string> {
+            return zq::fail(reason);
+        };
+    }
+    if (!p.find_panel_handle) {
+        p.find_panel_handle = [] { return std::optional<zq_platform::NativeWindow>(); };
+    }
+    if (!p.now) p.now = &std::chrono::steady_clock::now;
+    if (!p.sleep) p.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+}
+}  // namespace detail
 
 QuickPanelPlatform open_desktop_quick_panel_platform() {
     QuickPanelPlatform p;
