@@ -27,14 +27,13 @@ export function mergeTexts(...trees: object[]): Tree {
   return out;
 }
 
-// Feature texts come first so each language's own translations override them; Traditional Chinese
-// shows the Simplified Chinese set of the features that have no wording of their own yet.
+// Feature texts come first so each language's own translations override them.
 const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, zhCN);
 const resources = {
   'zh-CN': { translation: zhCNTexts },
   // The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
   'zh-TW': {
-    translation: mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, zhTW, {
+    translation: mergeTexts(setupTexts.zhTW, upgradeProgressTexts.zh, zhTW, {
       upgradeProgress: zhCNTexts.upgradeProgress as Tree,
     }),
   },
