@@ -21,6 +21,12 @@ protected:
         ASSERT_TRUE(x->ok());
         client = std::make_unique<XClient>(x->display());
     }
+    // The hidden quick panel window keeps the application alive by itself; these tests are about
+    // the main window being the last one.
+    void disable_quick_panel() {
+        fs::create_directories(home.data_root());
+        std::ofstream(home.data_root() / "settings.json") << R"({"quick_panel":{"enabled":false}})";
+    }
     std::unique_ptr<Process> start(const fs::path& program, std::vector<std::string> args = {}) {
         return std::make_unique<Process>(program, std::move(args), home.env(x->display()),
                                          home.path() / "output.txt");
@@ -46,6 +52,7 @@ protected:
 }  // namespace
 
 TEST_F(TrayE2E, WithATrayHostClosingKeepsTheShellAndShowingAgainIsTheNextGeneration) {
+    disable_quick_panel();
     auto watcher = start(test_bin_dir() / "zq-fake-sni-watcher");
     ASSERT_TRUE(eventually([&] {
         std::ifstream in(home.path() / "output.txt");
@@ -73,6 +80,7 @@ TEST_F(TrayE2E, WithATrayHostClosingKeepsTheShellAndShowingAgainIsTheNextGenerat
 }
 
 TEST_F(TrayE2E, WithoutATrayHostClosingTheMainWindowQuits) {
+    disable_quick_panel();
     auto shell = start(bin_dir() / "morvessa");
     ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
     request_close(x->display(), main_window()->id);

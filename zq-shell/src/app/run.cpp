@@ -12,6 +12,7 @@
 #include <zq_webview/single_instance.hpp>
 
 #include "standins.hpp"
+#include "zq_shell/quick_panel/quick_panel.hpp"
 #include "zq_shell/app/connectivity.hpp"
 #include "zq_shell/app/quit.hpp"
 #include "zq_shell/app/shell.hpp"
@@ -51,7 +52,7 @@ void handle_second_instance(zq_webview::App& app, const zq_webview::SecondInstan
         std::find(launch.args.begin(), launch.args.end(), "--quick-panel") != launch.args.end();
     if (quick_panel) {
         log::info(kRun, "Second instance requested quick panel toggle");
-        standins::request_quick_panel_toggle(app);
+        zq_shell::quick_panel::request_quick_panel_toggle(app);
     } else {
         log::info(kRun, "Second instance launch detected; showing main window");
         main_window.show();
@@ -139,6 +140,7 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     app.manage(shell->tasks);
     app.manage(std::make_shared<DesktopThemeState>());
     app.manage(shell->async);
+    zq_shell::quick_panel::ensure_quick_panel_state(app);
     app.manage(main_window);
     app.manage<commands::window_chrome::MainWindowReadiness>(std::make_shared<Readiness>(main_window));
 
@@ -154,8 +156,9 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
         main_window->on_page_load(window, kind);
     };
     handlers.window_event = [main_window, tray_state, daemon_client, async = shell->async](
-                                zq_webview::App&, zq_webview::Window& window,
+                                zq_webview::App& a, zq_webview::Window& window,
                                 const zq_webview::WindowEvent& event) {
+        zq_shell::quick_panel::handle_quick_panel_window_event(a, window, event);
         using Kind = zq_webview::WindowEventKind;
         if (event.kind == Kind::CloseRequested && window.label() == "main") {
             if (tray_state->present())
@@ -177,6 +180,7 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     run_events->tasks = shell->tasks;
     run_events->quick_panel_launch = shell->quick_panel_launch;
     run_events->tray_present = [tray_state] { return tray_state->present(); };
+    run_events->stop_double_tap_monitor = [&app] { zq_shell::quick_panel::stop_double_tap_monitor(app); };
     lightweight::install_run_event_handlers(handlers, run_events);
     // The runtime stops before the loop ends, or a coroutine waiting on the main thread would
     // never resume.

@@ -10,6 +10,7 @@
 #include <zq_observability/log.hpp>
 
 #include "standins.hpp"
+#include "zq_shell/quick_panel/quick_panel.hpp"
 #include "zq_shell/bridge_subscriber/setup.hpp"
 #include "zq_shell/app/quit.hpp"
 #include "zq_shell/app/shell.hpp"
@@ -109,13 +110,13 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
         sync_enabled = settings.sync_enabled;
         panel_enabled = settings.enabled;
         modifier = settings.double_tap_modifier;
-        standins::set_quick_panel_position_preference(app, settings.position);
+        quick_panel::set_quick_panel_position_preference(app, settings.position);
     } else {
         log::warn(kRun, "Failed to load settings for startup: " + loaded.error() + ", using defaults");
     }
 
     // 9. Quick panel toggle controller.
-    standins::initialize_quick_panel_controller(app, panel_enabled);
+    quick_panel::initialize_quick_panel_controller(app, panel_enabled);
 
     // 10. Start at login follows the stored setting.
     if (loaded) {
@@ -141,14 +142,15 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
 
     // 12. Global shortcut and the quick panel's toggle bindings.
     if (panel_enabled) {
-        standins::register_quick_panel_shortcuts(app, settings.keyboard_shortcuts);
+        quick_panel::register_quick_panel_shortcuts(app, settings.keyboard_shortcuts);
     } else {
         log::info(kRun, "Quick panel disabled in settings, skipping global shortcut registration");
         modifier = zq_desktop::shell_settings::QuickPanelDoubleTapModifier::disabled;
     }
 
     // 13. Modifier double tap.
-    standins::start_double_tap_detector(app, modifier);
+    if (auto started = quick_panel::start_double_tap_detector(app, modifier); !started)
+        return zq::fail(started.error());
 
     // 14. Main window.
     if (loaded && settings.start_hidden) {
@@ -160,7 +162,7 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     }
 
     // 15. Quick panel window.
-    if (panel_enabled) standins::pre_create_quick_panel(app);
+    if (panel_enabled) quick_panel::pre_create_quick_panel(app);
 
     // 16. Update facility.
     app.manage(std::make_shared<PendingUpdate>());

@@ -13,16 +13,6 @@
 
 namespace zq_shell::app::standins {
 
-void set_quick_panel_position_preference(zq_webview::App& app,
-                                         zq_desktop::shell_settings::QuickPanelPosition position);
-void initialize_quick_panel_controller(zq_webview::App& app, bool enabled);
 zq::Status<std::string> apply_os_autostart(zq_webview::App& app, bool enabled);
-void register_quick_panel_shortcuts(
-    zq_webview::App& app,
-    const std::map<std::string, zq_desktop::shell_settings::ShortcutKey>& shortcuts);
-void start_double_tap_detector(zq_webview::App& app,
-                               zq_desktop::shell_settings::QuickPanelDoubleTapModifier modifier);
-void pre_create_quick_panel(zq_webview::App& app);
-void request_quick_panel_toggle(zq_webview::App& app);
 
 }  // namespace zq_shell::app::standins

@@ -1,15 +1,16 @@
 #include "zq_shell/commands/settings.hpp"
 
-// The bodies are the keyboard-shortcut settings' to fill; update_keyboard_shortcuts also adds its
-// shared states (`connectionState`, `shortcutRegistry`, `updateLock`) and records `shortcut_count`.
+#include "zq_shell/quick_panel/command_bodies.hpp"
+
+// The bodies live with the quick panel, whose shortcut registry and update lock they share.
 namespace zq_shell::commands::settings {
 namespace {
 
 boost::asio::awaitable<CommandOutcome> update_keyboard_shortcuts(CommandCall& call) {
-    return not_available(call);
+    return zq_shell::quick_panel::update_keyboard_shortcuts_body(call);
 }
 boost::asio::awaitable<CommandOutcome> pick_directory(CommandCall& call) {
-    return not_available(call);
+    return zq_shell::quick_panel::pick_directory_body(call);
 }
 
 }  // namespace
