@@ -1,3 +1,4 @@
+#include <functional>
 #include "zq_shell/quick_panel/command_bodies.hpp"
 
 #include <zq_daemon_client/connection.hpp>
@@ -247,10 +248,15 @@ Body set_quick_panel_position_body(CommandCall& call) {
     co_return settings_reply(saved);
 }
 
-Body set_quick_panel_enabled_body(CommandCall& call) {
+namespace {
+using PanelSetting =
+    std::function<zq::Status<sc::SettingsCommandError>(sc::QuickPanelCommandContext&)>;
+
+// The quick-panel settings commands share their steps: the update lock, the settings store, the
+// registered shortcuts, the double-tap monitor and the toggle controller, then one change applied
+// on a blocking worker.
+boost::asio::awaitable<CommandOutcome> apply_panel_setting(CommandCall& call, PanelSetting change) {
     auto& app = call.app();
-    const bool enabled = call.arg<bool>("enabled");
-    call.span().record("enabled", enabled);
     auto deps = settings_deps(call);
     if (auto* refused = std::get_if<CommandOutcome>(&deps)) co_return *refused;
     auto& d = std::get<SettingsDeps>(deps);
@@ -265,36 +271,31 @@ Body set_quick_panel_enabled_body(CommandCall& call) {
     auto apply = [&] {
         sc::QuickPanelCommandContext context{shortcut_context(app, **store, *current), *monitor,
                                              *controller, [&app] { pre_create_quick_panel(app); }};
-        return sc::set_quick_panel_enabled(context, enabled);
+        return change(context);
     };
     auto result = co_await detail::run_blocking(d.runtime->blocking(), apply);
     co_return settings_reply(result);
 }
+}  // namespace
+
+Body set_quick_panel_enabled_body(CommandCall& call) {
+    const bool enabled = call.arg<bool>("enabled");
+    call.span().record("enabled", enabled);
+    PanelSetting change = [enabled](sc::QuickPanelCommandContext& context) {
+        return sc::set_quick_panel_enabled(context, enabled);
+    };
+    co_return co_await apply_panel_setting(call, std::move(change));
+}
 
 Body set_quick_panel_double_tap_modifier_body(CommandCall& call) {
-    auto& app = call.app();
     auto modifier = call.arg<cmd::QuickPanelDoubleTapModifierArg>("modifier");
     const auto code = static_cast<sc::DoubleTapModifier>(static_cast<int>(modifier));
     call.span().record(
         "modifier", std::string(zq_desktop::modifier_double_tap_monitor::modifier_wire_name(code)));
-    auto deps = settings_deps(call);
-    if (auto* refused = std::get_if<CommandOutcome>(&deps)) co_return *refused;
-    auto& d = std::get<SettingsDeps>(deps);
-    auto lock = managed<KeyboardShortcutsUpdateLock>(app);
-    co_await lock->acquire();
-    KeyboardShortcutsUpdateLock::Guard guard(lock);
-    auto store = open_store(d);
-    if (!store) co_return command_failure(error::internal_command_error(store.error()));
-    auto current = managed<CurrentShortcuts>(app);
-    auto monitor = managed<ModifierDoubleTapMonitor>(app);
-    auto controller = managed<QuickPanelToggleController>(app);
-    auto apply = [&] {
-        sc::QuickPanelCommandContext context{shortcut_context(app, **store, *current), *monitor,
-                                             *controller, [&app] { pre_create_quick_panel(app); }};
+    PanelSetting change = [code](sc::QuickPanelCommandContext& context) {
         return sc::set_quick_panel_double_tap_modifier(context, code);
     };
-    auto result = co_await detail::run_blocking(d.runtime->blocking(), apply);
-    co_return settings_reply(result);
+    co_return co_await apply_panel_setting(call, std::move(change));
 }
 
 Body get_quick_panel_double_tap_availability_body(CommandCall& call) {
