@@ -10,6 +10,8 @@
 #include <boost/json.hpp>
 #include <thread>
 
+#include <zq_json/document.hpp>
+
 #include "zq_webview/gtk.hpp"
 
 namespace zq_webview {
@@ -437,20 +439,28 @@ private:
         char* raw = jsc_value_to_string(message);
         std::string body = raw ? raw : "";
         g_free(raw);
-        boost::system::error_code ec;
-        auto parsed = json::parse(body, ec);
-        if (ec || !parsed.is_object() || !parsed.as_object().if_contains("cmd") ||
-            !parsed.as_object().at("cmd").is_string()) {
+        auto parsed = zq_json::parse_document(body);
+        if (!parsed || !parsed->root.is_object() || !parsed->root.as_object().if_contains("cmd") ||
+            !parsed->root.as_object().at("cmd").is_string()) {
             responder.reject(json::value("malformed bridge message"));
             return TRUE;
         }
-        auto& request = parsed.as_object();
+        auto& request = parsed->root.as_object();
         json::object args;
         if (auto* a = request.if_contains("args"); a && a->is_object()) args = a->as_object();
+        std::vector<std::string> repeated;
+        for (const auto& pointer : parsed->repeated) {
+            if (pointer.rfind("/args/", 0) == 0) repeated.push_back(pointer.substr(5));
+            else {
+                responder.reject(json::value("malformed bridge message"));
+                return TRUE;
+            }
+        }
         const char* page = state->view ? webkit_web_view_get_uri(state->view) : nullptr;
-        self->app_->deliver_invocation(Invocation{std::string(request.at("cmd").as_string()),
-                                                  std::move(args), state->label,
-                                                  page ? page : "", std::move(responder)});
+        Invocation invocation{std::string(request.at("cmd").as_string()), std::move(args),
+                              state->label, page ? page : "", std::move(responder)};
+        invocation.repeated = std::move(repeated);
+        self->app_->deliver_invocation(std::move(invocation));
         return TRUE;
     }
 

@@ -43,3 +43,27 @@ TEST(RunOnMain, ResumesTheCoroutineWithTheMainThreadsResult) {
     guard.reset();
     runtime.join();
 }
+
+TEST(RunOnMain, ACallableOwningMemoryIsDestroyedOnce) {
+    auto backend = make_headless_backend();
+    App app(backend);
+    asio::io_context io;
+    auto guard = asio::make_work_guard(io);
+    std::thread runtime([&] { io.run(); });
+    std::promise<std::string> done;
+    app.run([&](App&) {
+        asio::co_spawn(
+            io,
+            [&]() -> asio::awaitable<void> {
+                std::string owned(64, 'x');  // heap storage, so a double destruction shows
+                auto work = [owned] { return owned + "!"; };
+                auto text = co_await run_on_main(*backend, std::move(work));
+                done.set_value(text);
+                app.request_exit(0);
+            },
+            asio::detached);
+    });
+    EXPECT_EQ(done.get_future().get(), std::string(64, 'x') + "!");
+    guard.reset();
+    runtime.join();
+}

@@ -69,6 +69,15 @@ TEST_F(CommandsE2E, AMistypedArgumentIsRefusedWithItsText) {
     EXPECT_NE(text.find("invalid args `language` for command `set_tray_language`"), std::string::npos)
         << text;
 
+    // A DOM keeps the last of two equal keys; the bridge still sees that a member came twice.
+    auto twice = page(
+        "window.__ZQ_IPC__.postMessage('{\"cmd\": \"set_tray_language\", \"args\": "
+        "{\"language\": \"en-US\", \"language\": \"ja-JP\"}}').then(JSON.parse)");
+    ASSERT_TRUE(twice.as_object().contains("ok")) << json::serialize(twice);
+    EXPECT_EQ(twice.at("ok").at("ok"), false) << json::serialize(twice);
+    EXPECT_NE(json::serialize(twice).find("invalid args `language`"), std::string::npos)
+        << json::serialize(twice);
+
     auto unknown = page(
         "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'no_such_command', args: {}})).then(JSON.parse)");
     EXPECT_EQ(unknown.at("ok").at("payload"), "Command no_such_command not found");

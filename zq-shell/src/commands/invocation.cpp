@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "zq_shell/commands/invocation.hpp"
 
 #include <exception>
@@ -42,6 +43,9 @@ zq::Result<std::optional<TraceMetadata>, std::string> read_parameters(
                 break;
             case ParamSpec::Kind::Json: {
                 std::string key = zq_json::lower_camel(p.name);
+                if (std::find(repeated.begin(), repeated.end(), "/" + key) != repeated.end())
+                    return zq::fail(
+                        invalid_args_text(key, spec.name, "duplicate field `" + key + "`"));
                 auto it = invocation.args.find(key);
                 bool absent = it == invocation.args.end();
                 if (absent || it->value().is_null()) {
@@ -67,7 +71,7 @@ zq::Result<std::optional<TraceMetadata>, std::string> read_parameters(
 
 boost::asio::awaitable<void> run_command(zq_webview::App& app, zq_webview::Invocation invocation,
                                          const CommandSpec& spec) {
-    auto trace = read_parameters(app, invocation, spec);
+    auto trace = read_parameters(app, invocation, spec, invocation.repeated);
     if (!trace) {
         invocation.responder.reject(boost::json::string(trace.error()));
         co_return;

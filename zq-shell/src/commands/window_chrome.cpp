@@ -33,7 +33,7 @@ std::optional<std::uint64_t> parse_window_generation(std::string_view text) {
 
 void mark_main_window_ready(zq_webview::App& app, zq_webview::Invocation invocation,
                             const CommandSpec& spec) {
-    auto trace = read_parameters(app, invocation, spec);
+    auto trace = read_parameters(app, invocation, spec, invocation.repeated);
     if (!trace) {
         invocation.responder.reject(boost::json::string(trace.error()));
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zq_webview {
 
@@ -37,6 +38,9 @@ struct Invocation {
     std::string window_label;    // label of the calling window ("main", "quick-panel", "updater", …)
     std::string origin;          // origin of the calling page, e.g. "zq://localhost"
     Responder responder;
+    // Members the page's message gave twice, as JSON pointers into `args` ("/trace"); a DOM keeps
+    // only the last of them, so the bridge records them for the readers that must refuse them.
+    std::vector<std::string> repeated;
 };
 
 // The shell registers one handler for its own commands; facility commands ("plugin:…") are answered

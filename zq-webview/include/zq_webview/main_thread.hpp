@@ -28,19 +28,22 @@ struct MainReply<void> {
 
 // Runs `fn` on the main thread and resumes the awaiting coroutine on its own executor with the
 // result. An exception thrown by `fn` is rethrown in the coroutine.
+//
+// A plain function returning the awaitable, not a coroutine: GCC 12 destroys a coroutine
+// parameter twice when it is moved into a lambda inside the co_await expression.
 template <class F>
 boost::asio::awaitable<std::invoke_result_t<F>> run_on_main(Backend& backend, F fn) {
     using R = std::invoke_result_t<F>;
     using Sig = typename detail::MainReply<R>::signature;
-    co_return co_await boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, Sig>(
-        [&backend, fn = std::move(fn)](auto handler) mutable {
+    return boost::asio::async_initiate<const boost::asio::use_awaitable_t<>&, Sig>(
+        [&backend](auto handler, F work) {
             auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-            backend.post_to_main([shared, fn = std::move(fn)]() mutable {
+            backend.post_to_main([shared, work = std::move(work)]() mutable {
                 auto ex = boost::asio::get_associated_executor(*shared);
                 if constexpr (std::is_void_v<R>) {
                     std::exception_ptr error;
                     try {
-                        fn();
+                        work();
                     } catch (...) {
                         error = std::current_exception();
                     }
@@ -51,7 +54,7 @@ boost::asio::awaitable<std::invoke_result_t<F>> run_on_main(Backend& backend, F 
                     std::exception_ptr error;
                     std::optional<R> value;
                     try {
-                        value.emplace(fn());
+                        value.emplace(work());
                     } catch (...) {
                         error = std::current_exception();
                     }
@@ -61,7 +64,7 @@ boost::asio::awaitable<std::invoke_result_t<F>> run_on_main(Backend& backend, F 
                 }
             });
         },
-        boost::asio::use_awaitable);
+        boost::asio::use_awaitable, std::move(fn));
 }
 
 }  // namespace zq_webview
