@@ -169,11 +169,14 @@ asio::awaitable<void> DaemonWsBridge::dispatch_to_subscribers(RoutedBridgeEvent 
     std::size_t active = 0;
     std::vector<const BridgeSubscriber*> closed;
     for (const auto& subscriber : copy) {
+        // Read before this event is queued: a forwarder that fails while forwarding it is
+        // removed by the next fan-out, not by this one, whichever thread is faster.
+        const bool was_closed = subscriber->closed.load();
         if (subscriber->topics.contains(topic)) {
             co_await enqueue_for_subscriber(subscriber, event);
             ++delivered;
         }
-        if (!subscriber->closed.load())
+        if (!was_closed)
             ++active;
         else
             closed.push_back(subscriber.get());
