@@ -170,7 +170,11 @@ bool Home::logged(const std::string& message) const {
     return false;
 }
 
-XClient::XClient(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
+XClient::XClient(const std::string& display) {
+    // Windows come and go while we look at them; a BadWindow must not end the test program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(display.c_str());
+}
 XClient::~XClient() {
     if (display_) XCloseDisplay(static_cast<Display*>(display_));
 }
