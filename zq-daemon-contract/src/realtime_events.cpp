@@ -77,17 +77,4 @@ zq::Result<DaemonWsEvent, std::string> parse_daemon_ws_event(std::string_view te
     return std::move(*event);
 }
 
-std::string cancel_entry_receive_body(const CancelEntryReceiveRequest& request) {
-    boost::json::object body;
-    body["attemptId"] = request.attempt_id;
-    if (request.reason) body["reason"] = *request.reason;
-    return boost::json::serialize(body);
-}
-
-std::string cancel_transfer_body(const CancelTransferRequest& request) {
-    boost::json::object body;
-    body["reason"] = request.reason;
-    return boost::json::serialize(body);
-}
-
 }  // namespace zq_daemon_contract

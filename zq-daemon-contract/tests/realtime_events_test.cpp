@@ -167,8 +167,8 @@ TEST(RedactReaderError, Table) {
 }
 
 TEST(CancelBodies, AbsentReasonIsLeftOut) {
-    EXPECT_EQ(cancel_entry_receive_body({"a1", std::nullopt}), R"({"attemptId":"a1"})");
-    EXPECT_EQ(cancel_transfer_body({"local_user"}), R"({"reason":"local_user"})");
+    EXPECT_EQ(write_cancel_entry_receive_request({"a1", std::nullopt}), R"({"attemptId":"a1"})");
+    EXPECT_EQ(write_cancel_transfer_request({"local_user"}), R"({"reason":"local_user"})");
 }
 
 }  // namespace

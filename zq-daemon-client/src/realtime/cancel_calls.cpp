@@ -24,7 +24,7 @@ asio::awaitable<zq::Result<std::string, DaemonClientError>> cancel_entry_receive
     if (!segment)
         co_return zq::fail(
             refused_segment("/clipboard/entries/{id}/receive/cancel", segment.error()));
-    auto body = contract::cancel_entry_receive_body({std::move(attempt_id), std::nullopt});
+    auto body = contract::write_cancel_entry_receive_request({std::move(attempt_id), std::nullopt});
     auto reply = co_await http::call_enveloped<contract::CancelEntryReceiveResponse>(
         client, http::Method::Post, "/clipboard/entries/" + *segment + "/receive/cancel",
         http::CallPayload::json(std::move(body)));
@@ -38,7 +38,7 @@ asio::awaitable<zq::Result<std::string, DaemonClientError>> cancel_file_transfer
     if (!segment)
         co_return zq::fail(
             refused_segment("/clipboard/cancel-transfer/{transfer_id}", segment.error()));
-    auto body = contract::cancel_transfer_body({std::move(reason)});
+    auto body = contract::write_cancel_transfer_request({std::move(reason)});
     auto reply = co_await http::call_enveloped<contract::CancelTransferResponse>(
         client, http::Method::Post, "/clipboard/cancel-transfer/" + *segment,
         http::CallPayload::json(std::move(body)));

@@ -17,6 +17,9 @@
 #include <zq_json/read.hpp>
 #include <zq_json/traits.hpp>
 
+#include "zq_daemon_contract/clipboard.hpp"
+#include "zq_daemon_contract/member.hpp"
+
 namespace zq_daemon_contract {
 
 // One text frame of the daemon's WebSocket.
@@ -81,20 +84,7 @@ struct PairingFailurePayload {
 };
 BOOST_DESCRIBE_STRUCT(PairingFailurePayload, (), (session_id, peer_id, error, reason))
 
-struct PeerSnapshotDto {
-    std::string peer_id;
-    std::optional<std::string> device_name;
-    std::vector<std::string> addresses;
-    bool is_paired = false;
-    bool connected = false;
-    std::string pairing_state;
-    std::string channel;
-    std::optional<std::string> connection_address;
-    friend bool operator==(const PeerSnapshotDto&, const PeerSnapshotDto&) = default;
-};
-BOOST_DESCRIBE_STRUCT(PeerSnapshotDto, (),
-                      (peer_id, device_name, addresses, is_paired, connected, pairing_state,
-                       channel, connection_address))
+// PeerSnapshotDto is the member record's (member.hpp).
 
 struct PeersChangedFullPayload {
     std::vector<PeerSnapshotDto> peers;
@@ -187,32 +177,8 @@ BOOST_DESCRIBE_STRUCT(FileTransferProgressPayload, (),
 
 // ---- the HUD's cancel calls --------------------------------------------------------------------
 
-// POST /clipboard/entries/{id}/receive/cancel. An absent reason is left out of the JSON.
-struct CancelEntryReceiveRequest {
-    std::string attempt_id;
-    std::optional<std::string> reason;
-};
-BOOST_DESCRIBE_STRUCT(CancelEntryReceiveRequest, (), (attempt_id, reason))
-
-struct CancelEntryReceiveResponse {
-    std::string outcome;
-};
-BOOST_DESCRIBE_STRUCT(CancelEntryReceiveResponse, (), (outcome))
-
-// POST /clipboard/cancel-transfer/{transfer_id}.
-struct CancelTransferRequest {
-    std::string reason;
-};
-BOOST_DESCRIBE_STRUCT(CancelTransferRequest, (), (reason))
-
-struct CancelTransferResponse {
-    std::string outcome;
-};
-BOOST_DESCRIBE_STRUCT(CancelTransferResponse, (), (outcome))
-
-// JSON bodies of the two requests (compact).
-std::string cancel_entry_receive_body(const CancelEntryReceiveRequest& request);
-std::string cancel_transfer_body(const CancelTransferRequest& request);
+// The cancel requests and replies are the clipboard and member records' (clipboard.hpp,
+// member.hpp).
 
 // Reads a payload record from a frame's payload, refusing keys repeated inside the payload. The
 // error text has its values redacted.
@@ -238,7 +204,6 @@ ZQ_REALTIME_DESCRIBED(DaemonWsEvent, "zq_daemon_contract::ws", Rename::CamelCase
 ZQ_REALTIME_DESCRIBED(PairingSessionChangedPayload, "zq_daemon_contract::ws", Rename::CamelCase)
 ZQ_REALTIME_DESCRIBED(PairingVerificationPayload, "zq_daemon_contract::ws", Rename::CamelCase)
 ZQ_REALTIME_DESCRIBED(PairingFailurePayload, "zq_daemon_contract::ws", Rename::CamelCase)
-ZQ_REALTIME_DESCRIBED(PeerSnapshotDto, "zq_daemon_contract::api::dto::peers", Rename::CamelCase)
 ZQ_REALTIME_DESCRIBED(PeersChangedFullPayload, "zq_daemon_contract::ws", Rename::CamelCase)
 ZQ_REALTIME_DESCRIBED(PeerNameUpdatedPayload, "zq_daemon_contract::ws", Rename::CamelCase)
 ZQ_REALTIME_DESCRIBED(PeerConnectionChangedPayload, "zq_daemon_contract::ws", Rename::CamelCase)
@@ -248,14 +213,6 @@ ZQ_REALTIME_DESCRIBED(ReceiveAttemptStatePayload, "zq_daemon_contract::ws", Rena
 ZQ_REALTIME_DESCRIBED(StatusChangedPayload, "zq_daemon_contract::ws", Rename::CamelCase)
 ZQ_REALTIME_DESCRIBED(FileTransferProgressPayload, "zq_daemon_contract::ws", Rename::CamelCase)
 ZQ_REALTIME_DESCRIBED(TransferDirection, "zq_daemon_contract::ws", Rename::LowerCase)
-ZQ_REALTIME_DESCRIBED(CancelEntryReceiveRequest, "zq_daemon_contract::api::dto::clipboard",
-                      Rename::CamelCase)
-ZQ_REALTIME_DESCRIBED(CancelEntryReceiveResponse, "zq_daemon_contract::api::dto::clipboard",
-                      Rename::CamelCase)
-ZQ_REALTIME_DESCRIBED(CancelTransferRequest, "zq_daemon_contract::api::dto::clipboard",
-                      Rename::CamelCase)
-ZQ_REALTIME_DESCRIBED(CancelTransferResponse, "zq_daemon_contract::api::dto::clipboard",
-                      Rename::CamelCase)
 
 // The file names of a pending notice default to empty when the key is absent.
 template <>
