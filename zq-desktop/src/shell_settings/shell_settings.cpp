@@ -40,28 +40,15 @@ bool read_bool(const json::value& v) {
     return v.as_bool();
 }
 
-template <class E, size_t N>
-E read_enum(const json::value& v, const std::pair<const char*, E> (&names)[N], const char* what) {
+// The daemon record's enumeration readers, applied to a JSON value.
+template <class E>
+E read_enum(const json::value& v, zq::Result<E, std::string> (*reader)(std::string_view),
+            const char* what) {
     if (!v.is_string()) wrong_type(v, what);
-    for (const auto& [name, value] : names)
-        if (v.as_string() == name) return value;
-    std::string expected;
-    for (size_t i = 0; i < N; ++i) expected += std::string(i ? ", `" : "`") + names[i].first + "`";
-    throw Failure{"unknown variant `" + std::string(v.as_string()) + "`, expected one of " +
-                  expected};
+    auto value = reader(std::string_view(v.as_string()));
+    if (!value) throw Failure{std::move(value).error()};
+    return *value;
 }
-
-constexpr std::pair<const char*, StartupMode> kStartupModes[] = {
-    {"normal", StartupMode::normal},
-    {"silent", StartupMode::silent},
-    {"lightweight", StartupMode::lightweight}};
-constexpr std::pair<const char*, QuickPanelPosition> kPositions[] = {
-    {"center", QuickPanelPosition::center}, {"follow_cursor", QuickPanelPosition::follow_cursor}};
-constexpr std::pair<const char*, QuickPanelDoubleTapModifier> kModifiers[] = {
-    {"disabled", QuickPanelDoubleTapModifier::disabled},
-    {"alt", QuickPanelDoubleTapModifier::alt},
-    {"control", QuickPanelDoubleTapModifier::control},
-    {"meta", QuickPanelDoubleTapModifier::meta}};
 
 using FieldReader = std::function<void(const json::value&)>;
 struct FieldSpec {
@@ -92,23 +79,6 @@ void read_record(const json::value& v, const std::string& pointer,
     }
 }
 
-ShortcutKey read_shortcut(const json::value& v) {
-    ShortcutKey key;
-    if (v.is_string()) {
-        key.keys.emplace_back(v.as_string());
-        return key;
-    }
-    if (v.is_array()) {
-        key.chord = true;
-        for (const auto& item : v.as_array()) {
-            if (!item.is_string()) wrong_type(item, "a string");
-            key.keys.emplace_back(item.as_string());
-        }
-        return key;
-    }
-    throw Failure{"data did not match any variant of untagged enum ShortcutKeyDto"};
-}
-
 }  // namespace
 
 zq::Result<StoredSettings, std::string> parse_stored_settings(std::string_view text) {
@@ -126,7 +96,7 @@ zq::Result<StoredSettings, std::string> parse_stored_settings(std::string_view t
                                {"startup_mode",
                                 [&](auto& x) {
                                     s.general.startup_mode =
-                                        read_enum(x, kStartupModes, "enum StartupMode");
+                                        read_enum(x, &zq_daemon_contract::read_startup_mode, "enum StartupMode");
                                 }},
                                {"language",
                                 [&](const json::value& x) {
@@ -151,12 +121,14 @@ zq::Result<StoredSettings, std::string> parse_stored_settings(std::string_view t
                                {"position",
                                 [&](auto& x) {
                                     s.quick_panel.position =
-                                        read_enum(x, kPositions, "enum QuickPanelPosition");
+                                        read_enum(x, &zq_daemon_contract::read_quick_panel_position,
+                                                  "enum QuickPanelPosition");
                                 }},
                                {"double_tap_modifier",
                                 [&](auto& x) {
                                     s.quick_panel.double_tap_modifier = read_enum(
-                                        x, kModifiers, "enum QuickPanelDoubleTapModifier");
+                                        x, &zq_daemon_contract::read_quick_panel_double_tap_modifier,
+                                        "enum QuickPanelDoubleTapModifier");
                                 }}},
                               "struct StoredQuickPanelSettings");
               }},
@@ -165,8 +137,9 @@ zq::Result<StoredSettings, std::string> parse_stored_settings(std::string_view t
                   if (!v.is_object()) wrong_type(v, "a map");
                   // Boost.JSON keeps the last of repeated keys: a later action id replaces the
                   // earlier one, as intended for this map.
-                  for (const auto& [action, key] : v.as_object())
-                      s.keyboard_shortcuts[std::string(action)] = read_shortcut(key);
+                  auto map = zq_desktop::shortcuts::shortcut_map_from_json(v);
+                  if (!map) throw Failure{std::move(map).error()};
+                  s.keyboard_shortcuts = std::move(*map);
               }}},
             "struct StoredSettings");
     } catch (const Failure& f) {
@@ -179,8 +152,8 @@ StartupSettings to_startup(const StoredSettings& s) {
     StartupSettings out;
     out.language = s.general.language.value_or("");
     out.auto_start = s.general.auto_start;
-    out.start_hidden = s.general.startup_mode != StartupMode::normal;
-    out.silent_start = s.general.startup_mode == StartupMode::silent;
+    out.start_hidden = s.general.startup_mode != StartupMode::Normal;
+    out.silent_start = s.general.startup_mode == StartupMode::Silent;
     out.sync_enabled = s.sync.sync_enabled;
     out.enabled = s.quick_panel.enabled;
     out.position = s.quick_panel.position;

@@ -16,8 +16,8 @@ TEST(ShellSettings, DefaultsForAMissingFileAndForAnEmptyObject) {
     EXPECT_EQ(missing->language, "");
     EXPECT_TRUE(missing->sync_enabled);
     EXPECT_TRUE(missing->enabled);
-    EXPECT_EQ(missing->position, QuickPanelPosition::center);
-    EXPECT_EQ(missing->double_tap_modifier, QuickPanelDoubleTapModifier::disabled);
+    EXPECT_EQ(missing->position, QuickPanelPosition::Center);
+    EXPECT_EQ(missing->double_tap_modifier, QuickPanelDoubleTapModifier::Disabled);
     EXPECT_TRUE(missing->keyboard_shortcuts.empty());
 
     std::ofstream(dir / "settings.json") << "{}";
@@ -77,9 +77,9 @@ TEST(ShellSettings, StartupFormDerivesTheFlags) {
     ASSERT_TRUE(panel);
     auto p = to_startup(*panel);
     EXPECT_FALSE(p.enabled);
-    EXPECT_EQ(p.position, QuickPanelPosition::center);
-    EXPECT_EQ(p.keyboard_shortcuts.at("toggle").keys, std::vector<std::string>{"Alt+V"});
-    EXPECT_TRUE(p.keyboard_shortcuts.at("chord").chord);
+    EXPECT_EQ(p.position, QuickPanelPosition::Center);
+    EXPECT_EQ(p.keyboard_shortcuts.at("toggle"), zq_desktop::shortcuts::ShortcutKeyDto::single("Alt+V"));
+    EXPECT_FALSE(p.keyboard_shortcuts.at("chord").is_single());
 }
 
 #include <boost/asio/co_spawn.hpp>

@@ -103,7 +103,7 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     std::string language = "en-US";
     bool sync_enabled = false;
     bool panel_enabled = false;
-    auto modifier = zq_desktop::shell_settings::QuickPanelDoubleTapModifier::disabled;
+    auto modifier = zq_desktop::shell_settings::QuickPanelDoubleTapModifier::Disabled;
     if (loaded) {
         settings = *loaded;
         language = settings.language;
@@ -145,7 +145,7 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
         quick_panel::register_quick_panel_shortcuts(app, settings.keyboard_shortcuts);
     } else {
         log::info(kRun, "Quick panel disabled in settings, skipping global shortcut registration");
-        modifier = zq_desktop::shell_settings::QuickPanelDoubleTapModifier::disabled;
+        modifier = zq_desktop::shell_settings::QuickPanelDoubleTapModifier::Disabled;
     }
 
     // 13. Modifier double tap.

@@ -96,13 +96,13 @@ decltype(auto) with_context(zq_webview::App& app, F&& fn) {
 sc::DoubleTapModifier to_code(zq_desktop::shell_settings::QuickPanelDoubleTapModifier modifier) {
     using M = zq_desktop::shell_settings::QuickPanelDoubleTapModifier;
     switch (modifier) {
-        case M::alt:
+        case M::Alt:
             return sc::DoubleTapModifier::Alt;
-        case M::control:
+        case M::Control:
             return sc::DoubleTapModifier::Control;
-        case M::meta:
+        case M::Meta:
             return sc::DoubleTapModifier::Meta;
-        case M::disabled:
+        case M::Disabled:
             break;
     }
     return sc::DoubleTapModifier::None;
@@ -174,7 +174,7 @@ void ensure_quick_panel_state(zq_webview::App& app) {
 void set_quick_panel_position_preference(zq_webview::App& app,
                                          zq_desktop::shell_settings::QuickPanelPosition position) {
     services_of(app)->placement.set_quick_panel_position_preference(
-        position == zq_desktop::shell_settings::QuickPanelPosition::follow_cursor
+        position == zq_desktop::shell_settings::QuickPanelPosition::FollowCursor
             ? qp::QuickPanelPosition::FollowCursor
             : qp::QuickPanelPosition::Center);
 }

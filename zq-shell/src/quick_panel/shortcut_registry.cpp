@@ -20,17 +20,10 @@ std::unique_ptr<sc::ShortcutRegistry> make_quick_panel_registry(zq_webview::App&
 
 void register_quick_panel_shortcuts(
     zq_webview::App& app,
-    const std::map<std::string, zq_desktop::shell_settings::ShortcutKey>& shortcuts) {
-    sc::KeyboardShortcutMap map;
-    for (const auto& [id, key] : shortcuts) {
-        map.insert_or_assign(
-            id, key.chord ? sc::ShortcutKeyDto::multiple(key.keys)
-                          : sc::ShortcutKeyDto::single(key.keys.empty() ? std::string()
-                                                                        : key.keys.front()));
-    }
+    const sc::KeyboardShortcutMap& shortcuts) {
     auto registry = make_quick_panel_registry(app);
     auto registered =
-        sc::register_startup_shortcuts(*registry, sc::resolve_quick_panel_shortcuts(map));
+        sc::register_startup_shortcuts(*registry, sc::resolve_quick_panel_shortcuts(shortcuts));
     state_of<CurrentShortcuts>(app)->replace(std::move(registered));
 }
 

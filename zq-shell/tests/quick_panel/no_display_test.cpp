@@ -53,7 +53,7 @@ TEST_F(WithoutX11Test, ReportsUnavailableAndStillPreparesShows) {
     EXPECT_TRUE(logs_.logged({"Failed to register global shortcut during startup", "ctrl+alt+v"}));
 
     ASSERT_TRUE(start_double_tap_detector(
-        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::alt));
+        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::Alt));
     auto lock = app_->state<KeyboardShortcutsUpdateLock>();
     auto released = asio::co_spawn(
         runtime_->executor(),

@@ -87,7 +87,7 @@ TEST_F(PanelTest, DisabledPanelDropsToggles) {
 
 TEST_F(PanelTest, ShowProtocolPlacesShowsAndTogglesBack) {
     set_quick_panel_position_preference(
-        *app_, zq_desktop::shell_settings::QuickPanelPosition::follow_cursor);
+        *app_, zq_desktop::shell_settings::QuickPanelPosition::FollowCursor);
     start_enabled();
     request_quick_panel_toggle(*app_);
     ASSERT_TRUE(pump_until([&] { return prepare_shows() == 1; }));
@@ -268,7 +268,7 @@ TEST_F(PanelTest, StartUpShortcutsSkipARefusedBindingAndToggleThePanel) {
     start_enabled();
     register_quick_panel_shortcuts(
         *app_, {{"global.toggleQuickPanel",
-                 zq_desktop::shell_settings::ShortcutKey{{"Alt+Q", "Ctrl + Alt + V"}, true}}});
+                 zq_desktop::shortcuts::ShortcutKeyDto::multiple({"Alt+Q", "Ctrl + Alt + V"})}});
     EXPECT_EQ(app_->state<CurrentShortcuts>()->current_shortcuts(),
               std::vector<std::string>{"ctrl+alt+v"});
     EXPECT_TRUE(logs_.logged({"Failed to register global shortcut during startup", "alt+q"}));
@@ -281,7 +281,7 @@ TEST_F(PanelTest, ChordSecondKeyAfterTheWindowDoesNothing) {
     start_enabled();
     register_quick_panel_shortcuts(
         *app_, {{"global.toggleQuickPanel",
-                 zq_desktop::shell_settings::ShortcutKey{{"ctrl+k ctrl+v"}, false}}});
+                 zq_desktop::shortcuts::ShortcutKeyDto::single("ctrl+k ctrl+v")}});
     ASSERT_TRUE(shortcuts_->press("ctrl+k"));
     clock_.advance(1001ms);
     ASSERT_TRUE(shortcuts_->press("ctrl+v"));
@@ -299,7 +299,7 @@ TEST_F(PanelTest, DoubleTapOfTheModifierTogglesThePanel) {
     // Baseline, then two clean taps whose releases are 200 ms apart on the monitor's clock.
     probe_script_ = {{false, false}, {true, false}, {false, false}, {true, false}, {false, false}};
     ASSERT_TRUE(start_double_tap_detector(
-        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::alt));
+        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::Alt));
     ASSERT_TRUE(pump_until([&] { return prepare_shows() == 1; }));
     EXPECT_EQ(app_->state<ModifierDoubleTapMonitor>()->current_modifier(),
               zq_platform::ModifierKey::Alt);
@@ -308,7 +308,7 @@ TEST_F(PanelTest, DoubleTapOfTheModifierTogglesThePanel) {
 TEST_F(PanelTest, DoubleTapStartUpFailureIsLoggedAndReleasesTheLock) {
     probe_error_ = "no keyboard here";
     ASSERT_TRUE(start_double_tap_detector(
-        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::control));
+        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::Control));
     auto lock = app_->state<KeyboardShortcutsUpdateLock>();
     // The start-up task holds the lock until it has logged.
     auto acquired = asio::co_spawn(
@@ -331,11 +331,11 @@ TEST_F(PanelTest, StartUpReservationFailsWhileTheLockIsHeld) {
     auto held = app_->state<KeyboardShortcutsUpdateLock>()->try_lock();
     ASSERT_TRUE(held);
     auto started = start_double_tap_detector(
-        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::alt);
+        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::Alt);
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error(), "failed to reserve shortcut startup transition: lock is held");
     EXPECT_TRUE(start_double_tap_detector(
-        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::disabled));
+        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::Disabled));
 }
 
 TEST_F(PanelTest, PlatformAnswers) {

@@ -45,7 +45,7 @@ class SettingsCommandsTest : public QuickPanelTest {
         initialize_quick_panel_controller(*app_, true);
         register_quick_panel_shortcuts(
             *app_, {{"global.toggleQuickPanel",
-                     zq_desktop::shell_settings::ShortcutKey{{binding}, false}}});
+                     zq_desktop::shortcuts::ShortcutKeyDto::single(binding)}});
     }
 
     json::object settings() {
@@ -243,7 +243,7 @@ TEST_F(SettingsCommandsTest, UpdatesWaitForTheStartUpListener) {
     // The start-up task holds the lock; a settings change queued behind it sees its outcome.
     set_quick_panel(true, "alt");
     ASSERT_TRUE(start_double_tap_detector(
-        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::alt));
+        *app_, zq_desktop::shell_settings::QuickPanelDoubleTapModifier::Alt));
     ASSERT_TRUE(call(cmd::set_quick_panel_double_tap_modifier_command(), {{"modifier", "alt"}}).ok);
     EXPECT_EQ(app_->state<ModifierDoubleTapMonitor>()->current_modifier(),
               zq_platform::ModifierKey::Alt);

@@ -10,23 +10,21 @@
 #include <string>
 #include <vector>
 #include <zq/result.hpp>
+#include <zq_daemon_contract/settings.hpp>
+
+#include "zq_desktop/shortcuts/bindings.hpp"
 
 namespace zq_desktop::shell_settings {
 
-enum class StartupMode { normal, silent, lightweight };
-enum class QuickPanelPosition { center, follow_cursor };
-enum class QuickPanelDoubleTapModifier { disabled, alt, control, meta };
-
-// One shortcut: a single accelerator text, or a chord of several.
-struct ShortcutKey {
-    std::vector<std::string> keys;
-    bool chord = false;  // written as a list
-    friend bool operator==(const ShortcutKey&, const ShortcutKey&) = default;
-};
+// The enumerations and key bindings are the daemon settings record's own.
+using zq_daemon_contract::QuickPanelDoubleTapModifier;
+using zq_daemon_contract::QuickPanelPosition;
+using zq_daemon_contract::StartupMode;
+using zq_desktop::shortcuts::KeyboardShortcutMap;
 
 struct StoredGeneralSettings {
     bool auto_start = false;
-    StartupMode startup_mode = StartupMode::normal;
+    StartupMode startup_mode = StartupMode::Normal;
     std::optional<std::string> language;
 };
 struct StoredSyncSettings {
@@ -34,14 +32,14 @@ struct StoredSyncSettings {
 };
 struct StoredQuickPanelSettings {
     bool enabled = true;
-    QuickPanelPosition position = QuickPanelPosition::center;
-    QuickPanelDoubleTapModifier double_tap_modifier = QuickPanelDoubleTapModifier::disabled;
+    QuickPanelPosition position = QuickPanelPosition::Center;
+    QuickPanelDoubleTapModifier double_tap_modifier = QuickPanelDoubleTapModifier::Disabled;
 };
 struct StoredSettings {
     StoredGeneralSettings general;
     StoredSyncSettings sync;
     StoredQuickPanelSettings quick_panel;
-    std::map<std::string, ShortcutKey> keyboard_shortcuts;
+    KeyboardShortcutMap keyboard_shortcuts;
 };
 
 // The start-up form the set-up step works with.
@@ -52,9 +50,9 @@ struct StartupSettings {
     bool silent_start = false;
     bool sync_enabled = true;
     bool enabled = true;
-    QuickPanelPosition position = QuickPanelPosition::center;
-    QuickPanelDoubleTapModifier double_tap_modifier = QuickPanelDoubleTapModifier::disabled;
-    std::map<std::string, ShortcutKey> keyboard_shortcuts;
+    QuickPanelPosition position = QuickPanelPosition::Center;
+    QuickPanelDoubleTapModifier double_tap_modifier = QuickPanelDoubleTapModifier::Disabled;
+    KeyboardShortcutMap keyboard_shortcuts;
 };
 
 // Parses the document text (strict: duplicate members, wrong types and unknown enumeration texts

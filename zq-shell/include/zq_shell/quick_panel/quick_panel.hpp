@@ -122,7 +122,7 @@ void initialize_quick_panel_controller(zq_webview::App& app, bool enabled);
 // become CurrentShortcuts. Called only when the panel is enabled.
 void register_quick_panel_shortcuts(
     zq_webview::App& app,
-    const std::map<std::string, zq_desktop::shell_settings::ShortcutKey>& shortcuts);
+    const zq_desktop::shortcuts::KeyboardShortcutMap& shortcuts);
 // Applies the stored modifier on a blocking worker while holding the update lock; nothing for
 // `disabled`. Fails only when the lock cannot be reserved.
 zq::Status<std::string> start_double_tap_detector(
