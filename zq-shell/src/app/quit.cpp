@@ -16,11 +16,6 @@ namespace log = zq_observability::log;
 constexpr std::string_view kTarget = "zq_shell::lightweight";
 
 namespace {
-std::string_view spawned_by_text(zq_daemon_process::DaemonSpawnOrigin origin) {
-    using zq_daemon_process::DaemonSpawnOrigin;
-    return origin == DaemonSpawnOrigin::Gui ? "gui" : origin == DaemonSpawnOrigin::Cli ? "cli" : "unknown";
-}
-
 std::shared_ptr<QuitIntent> intent(zq_webview::App& app) {
     auto quit = app.state<QuitIntent>();
     if (!quit) {
@@ -82,7 +77,7 @@ bool stop_local_daemon() {
         return false;
     }
     log::info(kTarget, "full-quit: sent SIGTERM to local daemon",
-              {{"pid", meta.pid}, {"origin", spawned_by_text(meta.spawned_by)}});
+              {{"pid", meta.pid}, {"origin", proc::to_string(meta.spawned_by)}});
     return true;
 }
 

@@ -136,7 +136,7 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     app.manage(tray_state);
     app.manage(quit);
     app.manage(std::make_shared<lifecycle::PendingNavigation>());
-    app.manage<lifecycle::LifecycleShell>(std::make_shared<lifecycle::WebviewLifecycleShell>(app));
+    lifecycle::lifecycle_shell_for(app);
     app.manage(shell->tasks);
     app.manage(std::make_shared<DesktopThemeState>());
     app.manage(shell->async);

@@ -31,12 +31,6 @@ private:
     std::shared_ptr<MainWindow> window_;
 };
 
-std::shared_ptr<lifecycle::LifecycleShell> lifecycle_shell(zq_webview::App& app) {
-    if (auto shell = app.state<lifecycle::LifecycleShell>()) return shell;
-    app.manage<lifecycle::LifecycleShell>(std::make_shared<lifecycle::WebviewLifecycleShell>(app));
-    return app.state<lifecycle::LifecycleShell>();
-}
-
 }  // namespace
 
 void start_daemon_bootstrap(Shell& shell) {
@@ -67,7 +61,7 @@ void handle_tray_menu_event(zq_webview::App& app, Shell& shell, const std::strin
         app.emit("ui://navigate", boost::json::value("/settings"));
         shell.main_window->show();
     } else if (id == "tray.restart") {
-        auto link = lifecycle_shell(app);
+        auto link = lifecycle::lifecycle_shell_for(app);
         asio::co_spawn(shell.async->executor(),
                        [link]() -> asio::awaitable<void> { co_await lifecycle::full_restart(*link); },
                        asio::detached);

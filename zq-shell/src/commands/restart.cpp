@@ -7,15 +7,8 @@
 namespace zq_shell::commands::restart {
 namespace {
 
-// The run function registers the link to the application; it lives as long as the process.
-std::shared_ptr<lifecycle::LifecycleShell> shell_of(zq_webview::App& app) {
-    if (auto shell = app.state<lifecycle::LifecycleShell>()) return shell;
-    app.manage<lifecycle::LifecycleShell>(std::make_shared<lifecycle::WebviewLifecycleShell>(app));
-    return app.state<lifecycle::LifecycleShell>();
-}
-
 boost::asio::awaitable<CommandOutcome> restart_app(CommandCall& call) {
-    auto shell = shell_of(call.app());
+    auto shell = lifecycle::lifecycle_shell_for(call.app());
     co_await lifecycle::perform_app_restart(*shell);
     co_return CommandOutcome::success(nullptr);
 }
@@ -25,7 +18,7 @@ boost::asio::awaitable<CommandOutcome> restart_daemon(CommandCall& call) {
     if (!connection || !bootstrap)
         co_return CommandOutcome::failure(error::command_error_to_json(
             error::internal_command_error("daemon restart failed")));
-    auto shell = shell_of(call.app());
+    auto shell = lifecycle::lifecycle_shell_for(call.app());
     auto restarted = co_await lifecycle::restart_daemon(*shell, connection, bootstrap);
     if (!restarted)
         co_return CommandOutcome::failure(error::command_error_to_json(restarted.error()));

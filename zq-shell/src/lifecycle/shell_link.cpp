@@ -18,4 +18,10 @@ void WebviewLifecycleShell::restart_application() {
     app_.restart();
 }
 
+std::shared_ptr<LifecycleShell> lifecycle_shell_for(zq_webview::App& app) {
+    if (auto shell = app.state<LifecycleShell>()) return shell;
+    app.manage<LifecycleShell>(std::make_shared<WebviewLifecycleShell>(app));
+    return app.state<LifecycleShell>();
+}
+
 }  // namespace zq_shell::lifecycle

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 // What the restart commands need of the application: sending an event to every page and
 // restarting the shell process. The application shell provides it over its webview app; tests
 // record the calls.
@@ -35,5 +36,8 @@ class WebviewLifecycleShell final : public LifecycleShell {
   private:
     zq_webview::App& app_;
 };
+
+// The application's registered link, registering one over `app` when there is none yet.
+std::shared_ptr<LifecycleShell> lifecycle_shell_for(zq_webview::App& app);
 
 }  // namespace zq_shell::lifecycle
