@@ -7,13 +7,6 @@
 
 namespace zq_observability {
 
-std::vector<std::string> process_arguments() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::vector<std::string> args;
-    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(std::move(arg));
-    return args;
-}
-
 bool is_quick_panel_launch(std::span<const std::string_view> args) {
     return std::find(args.begin(), args.end(), "--quick-panel") != args.end();
 }

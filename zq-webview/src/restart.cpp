@@ -4,23 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+#include <zq_platform/app_dirs.hpp>
 
 namespace zq_webview {
 
 void spawn_successor() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    for (size_t start = 0; start < raw.size();) {
-        auto end = raw.find('\0', start);
-        if (end == std::string::npos) end = raw.size();
-        args.emplace_back(raw.substr(start, end - start));
-        start = end + 1;
-    }
+    auto args = zq_platform::process_arguments();
     if (args.empty()) return;
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

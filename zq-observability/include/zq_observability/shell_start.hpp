@@ -2,6 +2,7 @@
 // The first things the shell's run function does, before any shared state or window exists:
 // logging, the quick-panel launch flag, the folders, the settings path and the device identifier.
 
+#include <zq_platform/app_dirs.hpp>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -29,8 +30,8 @@ struct StartError {
     std::string cause;
 };
 
-// This process's arguments, the program path first (from /proc/self/cmdline); empty if unreadable.
-std::vector<std::string> process_arguments();
+// This process's arguments, the program path first.
+using zq_platform::process_arguments;
 
 // True when any argument (the program path included) is exactly "--quick-panel".
 bool is_quick_panel_launch(std::span<const std::string_view> args);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace zq_platform {
@@ -34,6 +35,9 @@ bool is_development_env(const EnvReader& env = read_process_env);
 
 // Path of the running executable (/proc/self/exe), if it can be determined.
 std::optional<std::filesystem::path> current_executable_path();
+
+// This process's arguments, the program path first (from /proc/self/cmdline); empty if unreadable.
+std::vector<std::string> process_arguments();
 
 // The user's local application-data folder: $XDG_DATA_HOME when it is an absolute path, else
 // $HOME/.local/share (HOME falling back to the password database). None when neither exists.

@@ -1,3 +1,4 @@
+#include <fstream>
 #include "zq_platform/app_dirs.hpp"
 
 #include <pwd.h>
@@ -97,6 +98,13 @@ std::optional<fs::path> current_executable_path() {
     auto path = fs::read_symlink("/proc/self/exe", ec);
     if (ec || path.empty()) return std::nullopt;
     return path;
+}
+
+std::vector<std::string> process_arguments() {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(std::move(arg));
+    return args;
 }
 
 std::optional<fs::path> local_app_data_dir(const EnvReader& env) {
