@@ -146,7 +146,10 @@ asio::awaitable<zq::Status<DaemonStartError>> replace_incompatible(
     while (true) {
         auto outcome = co_await probe_daemon_health(client, SHELL_PACKAGE_VERSION);
         if (outcome.kind == HealthKind::NotRunning) co_return S(zq::ok());
-        if (outcome.kind == HealthKind::ProbeFailed) co_return S(zq::fail(*outcome.error));
+        // A daemon on its way out may take a connection and drop it before answering; that is
+        // its exit in progress, not a failed probe, unless it persists past the deadline.
+        if (outcome.kind == HealthKind::ProbeFailed && clock.now() >= deadline)
+            co_return S(zq::fail(*outcome.error));
         if (clock.now() >= deadline) {
             co_return S(zq::fail(DaemonStartError::incompatible(
                 "incompatible daemon did not exit within " + std::to_string(ms(kExitWaitTimeout)) +
