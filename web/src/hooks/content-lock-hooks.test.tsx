@@ -23,7 +23,8 @@ import { useEncryptionSessionState } from './useEncryptionSessionState';
 import { useProfileRecovery } from './useProfileRecovery';
 
 function push(topic: string, eventType: string) {
-  for (const { topics, handler } of [...ws.subscribers]) if (topics.includes(topic)) handler({ topic, eventType });
+  for (const { topics, handler } of [...ws.subscribers])
+    if (topics.includes(topic)) handler({ topic, eventType });
 }
 
 /** A reply the test releases by hand, so the order of replies is the test's choice. */

@@ -44,7 +44,10 @@ export function useContentUnlocked(enabled = true): { unlocked: boolean | null; 
         check();
       },
       (error: unknown) =>
-        log.warn({ error: errorText(error) }, 'Content lock listener unavailable; status checks remain active'),
+        log.warn(
+          { error: errorText(error) },
+          'Content lock listener unavailable; status checks remain active',
+        ),
     );
     const unsubscribe = daemonWs.subscribe(['encryption'], () => check());
     const timer = setInterval(check, CONTENT_LOCK_POLL_INTERVAL_MS);

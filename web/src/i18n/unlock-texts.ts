@@ -162,9 +162,11 @@ const zh = {
       '保存的系统密钥丢失或不可用。请输入原来的加密口令进行恢复。恢复完成前，历史记录、剪贴板监听和设备同步不可用。',
     submit: '恢复并继续',
     recovering: '正在恢复…',
-    restartRequired: '后台服务未能启动。请重新启动后台服务以继续恢复。你的数据已保留；如再次发生，请联系作者。',
+    restartRequired:
+      '后台服务未能启动。请重新启动后台服务以继续恢复。你的数据已保留；如再次发生，请联系作者。',
     restart: '重新启动后台服务',
-    partial: '部分原始密钥缺失。口令可能无法恢复本地历史或设备身份。请保留数据，不要重置，并联系作者获取帮助。',
+    partial:
+      '部分原始密钥缺失。口令可能无法恢复本地历史或设备身份。请保留数据，不要重置，并联系作者获取帮助。',
     unsupported: '此版本无法读取恢复数据。请保留原始文件，并更新应用或联系作者。',
     persistenceFailed: '恢复的密钥未能保存。请检查磁盘空间和系统钥匙串权限后重试。不要删除原始数据。',
     corrupt: '无法读取恢复数据。请保留原始文件和备份，并联系作者。',
@@ -261,9 +263,11 @@ const zhTW = {
       '儲存的系統金鑰遺失或無法使用。請輸入原本的加密密碼短語以進行復原。復原完成前，歷史記錄、剪貼簿監看和裝置同步皆無法使用。',
     submit: '復原並繼續',
     recovering: '正在復原…',
-    restartRequired: '背景服務無法啟動。請重新啟動背景服務以繼續復原。你的資料已保留；若再次發生，請聯絡作者。',
+    restartRequired:
+      '背景服務無法啟動。請重新啟動背景服務以繼續復原。你的資料已保留；若再次發生，請聯絡作者。',
     restart: '重新啟動背景服務',
-    partial: '部分原始金鑰遺失。密碼短語可能無法復原本機歷史或裝置身分。請保留資料、不要重設，並聯絡作者取得協助。',
+    partial:
+      '部分原始金鑰遺失。密碼短語可能無法復原本機歷史或裝置身分。請保留資料、不要重設，並聯絡作者取得協助。',
     unsupported: '此版本無法讀取復原資料。請保留原始檔案，並更新應用程式或聯絡作者。',
     persistenceFailed: '復原的金鑰無法儲存。請檢查磁碟空間與系統鑰匙圈權限後再試。請勿刪除原始資料。',
     corrupt: '無法讀取復原資料。請保留原始檔案與備份，並聯絡作者。',
@@ -331,7 +335,8 @@ const ja = {
     },
     errors: {
       wrongPassphrase: 'パスフレーズが違います。もう一度お試しください。',
-      setupNotCompleted: 'このデバイスのセットアップはまだ完了していません。先にセットアップを行ってください。',
+      setupNotCompleted:
+        'このデバイスのセットアップはまだ完了していません。先にセットアップを行ってください。',
       spaceNotInitialized:
         'このデバイスにはスペースがありません。新しいスペースを作成するか、別のデバイスから参加してください。',
       internal: 'ロック解除に失敗しました。もう一度試すか、アプリを再起動してください。',
@@ -373,7 +378,8 @@ const ja = {
     persistenceFailed:
       '復旧した鍵を保存できませんでした。空き容量とシステムのキーチェーン権限を確認して再試行してください。元のデータは削除しないでください。',
     corrupt: '復旧データを読み取れませんでした。元のファイルとバックアップを保持し、作者に連絡してください。',
-    failed: '復旧が完了しませんでした。再試行し、それでも失敗する場合は元のデータを保持して作者に連絡してください。',
+    failed:
+      '復旧が完了しませんでした。再試行し、それでも失敗する場合は元のデータを保持して作者に連絡してください。',
     help: '誤ったパスフレーズでデータが削除されることはありません。忘れた場合や復旧が失敗し続ける場合は、データを消去する前に {{support}} までご連絡ください。',
   },
   profileAdmissionRecovery: {
@@ -389,7 +395,8 @@ const ja = {
     export: '診断情報をエクスポート',
     exporting: '診断情報をエクスポート中…',
     exported: '診断情報をエクスポートしました。',
-    exportFailed: '診断情報をエクスポートできませんでした。保存先と空き容量を確認して、もう一度お試しください。',
+    exportFailed:
+      '診断情報をエクスポートできませんでした。保存先と空き容量を確認して、もう一度お試しください。',
     categories: {
       credential_missing: '必要なメンバー資格情報がありません',
       authentication_mismatch: '保存された資格情報がメンバーデータと一致しません',
@@ -427,7 +434,8 @@ const ru = {
     unlocking: 'Разблокировка...',
     passphraseModal: {
       title: 'Введите парольную фразу пространства',
-      description: 'Введите парольную фразу шифрования этого пространства, чтобы видеть содержимое и менять настройки.',
+      description:
+        'Введите парольную фразу шифрования этого пространства, чтобы видеть содержимое и менять настройки.',
       passphraseLabel: 'Парольная фраза',
       passphrasePlaceholder: 'Введите парольную фразу',
       hint: 'Используйте парольную фразу шифрования пространства, а не пароль входа в компьютер.',
@@ -479,7 +487,8 @@ const ru = {
       'Эта версия не может прочитать данные восстановления. Сохраните исходные файлы и обновите приложение или свяжитесь с автором.',
     persistenceFailed:
       'Восстановленные ключи не удалось сохранить. Проверьте свободное место и права доступа к системной связке ключей, затем повторите. Не удаляйте исходные данные.',
-    corrupt: 'Не удалось прочитать данные восстановления. Сохраните исходные файлы и резервные копии и свяжитесь с автором.',
+    corrupt:
+      'Не удалось прочитать данные восстановления. Сохраните исходные файлы и резервные копии и свяжитесь с автором.',
     failed:
       'Восстановление не завершено. Повторите попытку; если ошибка сохранится, сохраните исходные данные и свяжитесь с автором.',
     help: 'Неверная парольная фраза никогда не удаляет данные. Если вы её забыли или восстановление не удаётся, напишите нам ({{support}}) до удаления каких-либо данных.',
@@ -497,7 +506,8 @@ const ru = {
     export: 'Экспорт диагностики',
     exporting: 'Экспорт диагностики…',
     exported: 'Диагностика экспортирована.',
-    exportFailed: 'Не удалось экспортировать диагностику. Проверьте место сохранения и свободное место и повторите.',
+    exportFailed:
+      'Не удалось экспортировать диагностику. Проверьте место сохранения и свободное место и повторите.',
     categories: {
       credential_missing: 'Отсутствует необходимый учётный ключ участника',
       authentication_mismatch: 'Сохранённый учётный ключ не соответствует данным участника',
@@ -535,7 +545,8 @@ const pt = {
     unlocking: 'Desbloqueando...',
     passphraseModal: {
       title: 'Digite a frase secreta do espaço',
-      description: 'Digite a frase secreta de criptografia deste espaço para ver o conteúdo e gerenciar as configurações.',
+      description:
+        'Digite a frase secreta de criptografia deste espaço para ver o conteúdo e gerenciar as configurações.',
       passphraseLabel: 'Frase secreta',
       passphrasePlaceholder: 'Digite sua frase secreta',
       hint: 'Use a frase secreta de criptografia do espaço, não a senha de login do computador.',
@@ -546,7 +557,8 @@ const pt = {
     },
     errors: {
       wrongPassphrase: 'Frase secreta incorreta. Tente novamente.',
-      setupNotCompleted: 'A configuração ainda não foi concluída neste dispositivo. Conclua a configuração primeiro.',
+      setupNotCompleted:
+        'A configuração ainda não foi concluída neste dispositivo. Conclua a configuração primeiro.',
       spaceNotInitialized:
         'Não existe espaço neste dispositivo. Crie um novo espaço ou entre a partir de outro dispositivo.',
       internal: 'O desbloqueio falhou inesperadamente. Tente novamente ou reinicie o aplicativo.',
@@ -588,7 +600,8 @@ const pt = {
       'Esta versão não consegue ler os dados de recuperação. Mantenha os arquivos originais e atualize o aplicativo ou contate o autor.',
     persistenceFailed:
       'As chaves recuperadas não puderam ser salvas. Verifique o espaço livre e as permissões do chaveiro do sistema e tente novamente. Não apague os dados originais.',
-    corrupt: 'Os dados de recuperação não puderam ser lidos. Mantenha os arquivos originais e os backups e contate o autor.',
+    corrupt:
+      'Os dados de recuperação não puderam ser lidos. Mantenha os arquivos originais e os backups e contate o autor.',
     failed:
       'A recuperação não foi concluída. Tente novamente; se continuar falhando, mantenha os dados originais e contate o autor.',
     help: 'Uma frase secreta incorreta nunca apaga dados. Se você a esqueceu ou a recuperação continuar falhando, fale conosco em {{support}} antes de apagar qualquer dado.',
@@ -606,7 +619,8 @@ const pt = {
     export: 'Exportar diagnóstico',
     exporting: 'Exportando diagnóstico…',
     exported: 'Diagnóstico exportado.',
-    exportFailed: 'Não foi possível exportar o diagnóstico. Verifique o local de salvamento e o espaço livre e tente novamente.',
+    exportFailed:
+      'Não foi possível exportar o diagnóstico. Verifique o local de salvamento e o espaço livre e tente novamente.',
     categories: {
       credential_missing: 'Uma credencial de membro necessária está ausente',
       authentication_mismatch: 'A credencial salva não corresponde aos dados de membro',

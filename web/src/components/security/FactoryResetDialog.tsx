@@ -110,7 +110,10 @@ export function FactoryResetDialog({ open, onClose, onResetSucceeded, finalFocus
           onChange={(event) => setTyped(event.target.value)}
         />
         {errorKey ? (
-          <div role="alert" className="border-destructive/40 text-destructive text-ui-caption rounded-lg border p-3">
+          <div
+            role="alert"
+            className="border-destructive/40 text-destructive text-ui-caption rounded-lg border p-3"
+          >
             {t(errorKey)}
           </div>
         ) : null}

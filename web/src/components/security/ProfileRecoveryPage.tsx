@@ -16,7 +16,10 @@ export interface ProfileRecoveryPageProps {
 }
 
 /** The error line the page shows: a needed restart hides everything else. */
-export function shownRecoveryError(status: ProfileRecoveryResponse, formErrorKey: string | null): string | null {
+export function shownRecoveryError(
+  status: ProfileRecoveryResponse,
+  formErrorKey: string | null,
+): string | null {
   if (status.restartRequired) return 'profileRecovery.restartRequired';
   if (formErrorKey) return formErrorKey;
   if (status.state === 'partially_recoverable') return 'profileRecovery.partial';
@@ -25,7 +28,8 @@ export function shownRecoveryError(status: ProfileRecoveryResponse, formErrorKey
 }
 
 export function ProfileRecoveryPage({ status, onRecovered, onRestart }: ProfileRecoveryPageProps) {
-  if (status.state === 'admission_recovery_required') return <AdmissionRecoveryView admission={status.admission} />;
+  if (status.state === 'admission_recovery_required')
+    return <AdmissionRecoveryView admission={status.admission} />;
   return <PassphraseRecovery status={status} onRecovered={onRecovered} onRestart={onRestart} />;
 }
 
@@ -104,7 +108,9 @@ function PassphraseRecovery({ status, onRecovered, onRestart }: ProfileRecoveryP
             {busy ? t('profileRecovery.recovering') : t('profileRecovery.submit')}
           </Button>
         )}
-        <p className="text-ui-caption text-muted-foreground">{t('profileRecovery.help', { support: STARTUP_SUPPORT_URL })}</p>
+        <p className="text-ui-caption text-muted-foreground">
+          {t('profileRecovery.help', { support: STARTUP_SUPPORT_URL })}
+        </p>
       </form>
     </AppStateShell>
   );
@@ -138,7 +144,10 @@ export function AdmissionRecoveryView({ admission }: { admission: AdmissionRecov
         {t('profileAdmissionRecovery.category')}
       </p>
       {admission ? (
-        <dl className="text-ui-body grid grid-cols-[auto_1fr] gap-x-4 gap-y-1" data-testid="admission-details">
+        <dl
+          className="text-ui-body grid grid-cols-[auto_1fr] gap-x-4 gap-y-1"
+          data-testid="admission-details"
+        >
           <dt className="text-muted-foreground">{t('profileAdmissionRecovery.issue')}</dt>
           <dd>{t(`profileAdmissionRecovery.categories.${admission.category}`)}</dd>
           <dt className="text-muted-foreground">{t('profileAdmissionRecovery.stage')}</dt>
@@ -165,7 +174,10 @@ export function AdmissionRecoveryView({ admission }: { admission: AdmissionRecov
           : t('profileAdmissionRecovery.export')}
       </Button>
       {exportState === 'done' ? (
-        <p role="status" className="text-ui-body flex items-center gap-1.5 text-green-600 dark:text-green-400">
+        <p
+          role="status"
+          className="text-ui-body flex items-center gap-1.5 text-green-600 dark:text-green-400"
+        >
           <CheckCircle2 className="size-4" aria-hidden />
           {t('profileAdmissionRecovery.exported')}
         </p>

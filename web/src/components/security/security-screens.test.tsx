@@ -28,7 +28,9 @@ let logged: string[];
 beforeEach(async () => {
   await i18n.changeLanguage('en-US');
   logged = [];
-  setLogSink((level, message, attributes) => logged.push(`${level} ${message} ${JSON.stringify(attributes)}`));
+  setLogSink((level, message, attributes) =>
+    logged.push(`${level} ${message} ${JSON.stringify(attributes)}`),
+  );
   shell = installShellStub();
   setup.refreshSetupState.mockClear();
   security.resetSpace.mockReset();
@@ -41,7 +43,8 @@ afterEach(() => {
 });
 
 const settle = () => act(async () => await new Promise((resolve) => setTimeout(resolve, 0)));
-const type = (label: string, value: string) => fireEvent.change(screen.getByLabelText(label), { target: { value } });
+const type = (label: string, value: string) =>
+  fireEvent.change(screen.getByLabelText(label), { target: { value } });
 
 describe('UnlockPage', () => {
   it('asks the keyring only when pressed, and falls back to the passphrase form without a warning', async () => {
@@ -58,7 +61,8 @@ describe('UnlockPage', () => {
   });
 
   it('refuses an empty passphrase without asking the shell', async () => {
-    shell.answers.unlock_content_from_keyring = () => new CommandRejection({ code: 'InternalError', message: '' });
+    shell.answers.unlock_content_from_keyring = () =>
+      new CommandRejection({ code: 'InternalError', message: '' });
     render(<UnlockPage />);
     fireEvent.click(screen.getByRole('button', { name: 'Unlock' }));
     await settle();
@@ -129,7 +133,9 @@ describe('FactoryResetDialog', () => {
 
     await act(async () => fail({ code: 'STORAGE_FAILED', message: 'disk' }));
     await settle();
-    expect(screen.getByRole('alert')).toHaveTextContent('Key material was cleared but the status could not be saved.');
+    expect(screen.getByRole('alert')).toHaveTextContent(
+      'Key material was cleared but the status could not be saved.',
+    );
     expect(onClose).not.toHaveBeenCalled();
   });
 
@@ -157,9 +163,16 @@ const base: ProfileRecoveryResponse = {
   admission: null,
 };
 
-function recovery(overrides: Partial<ProfileRecoveryResponse>, props: Partial<{ onRestart: () => void }> = {}) {
+function recovery(
+  overrides: Partial<ProfileRecoveryResponse>,
+  props: Partial<{ onRestart: () => void }> = {},
+) {
   return render(
-    <ProfileRecoveryPage status={{ ...base, ...overrides }} onRecovered={() => {}} onRestart={props.onRestart ?? (() => {})} />,
+    <ProfileRecoveryPage
+      status={{ ...base, ...overrides }}
+      onRecovered={() => {}}
+      onRestart={props.onRestart ?? (() => {})}
+    />,
   );
 }
 
@@ -184,7 +197,11 @@ describe('ProfileRecoveryPage', () => {
     expect(screen.getByLabelText('Passphrase')).toHaveValue(PASSPHRASE);
 
     view.rerender(
-      <ProfileRecoveryPage status={{ ...base, restartRequired: true }} onRecovered={() => {}} onRestart={onRestart} />,
+      <ProfileRecoveryPage
+        status={{ ...base, restartRequired: true }}
+        onRecovered={() => {}}
+        onRestart={onRestart}
+      />,
     );
     expect(screen.getAllByRole('alert')).toHaveLength(1);
     expect(screen.getByRole('alert')).toHaveTextContent('Background services could not start.');
@@ -232,4 +249,3 @@ describe('ProfileRecoveryPage', () => {
     expect(screen.getByRole('alert')).toHaveTextContent('Diagnostics could not be exported.');
   });
 });
-
