@@ -5,6 +5,7 @@
  */
 import { daemonClient } from '@/api/daemon/client';
 import { createLogger } from '@/lib/logger';
+import { serviceAccessor } from '@/services/registry';
 
 const log = createLogger('daemon-ws');
 
@@ -257,4 +258,5 @@ export class DaemonWsClient {
   }
 }
 
-export const daemonWs = new DaemonWsClient();
+/** The page's daemon WebSocket, owned by its services. */
+export const daemonWs: DaemonWsClient = serviceAccessor((services) => services.daemonWs);
