@@ -5,7 +5,7 @@
  */
 import { useSyncExternalStore } from 'react';
 import type { DaemonClient } from '@/api/daemon/client';
-import type { BridgeEvents } from '@/lib/bridge-events';
+import type { BridgeEvents } from '@/lib/ipc';
 import type { DaemonWsClient } from '@/lib/daemon-ws';
 import { createLogger } from '@/lib/logger';
 import { usePageServices } from '@/services/context';
