@@ -50,7 +50,7 @@ function toEvent(frame: Record<string, unknown>): DaemonWsEvent {
 }
 
 /** The parser's fault without the excerpt of the input its message quotes. */
-export function parseFault(error: unknown): string {
+function parseFault(error: unknown): string {
   const name = error instanceof Error ? error.name : 'Error';
   const message = error instanceof Error ? error.message : '';
   const position = /position (\d+)/.exec(message)?.[1];
