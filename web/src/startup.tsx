@@ -1,13 +1,16 @@
 /**
- * The main page's start-up module: everything that runs before the first render, in order.
- * Importing the store and the language set-up creates both before any step below.
+ * The main page's start-up: everything that runs before the first render, in order. The entry
+ * hands in the page's services; the Redux store is made here, once.
  */
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import '@/i18n';
 import '@/styles/fonts';
-import { store } from '@/store';
+import { createAppStore } from '@/store';
+import type { PageServices } from '@/services/page-services';
+import { PageServicesProvider } from '@/services/context';
+import { installPageServices } from '@/services/registry';
 import './styles/index.css';
 import { App } from '@/components/app/App';
 import { MainWindowReady } from '@/components/app/MainWindowReady';
@@ -25,59 +28,69 @@ import { initializeWindowFrame } from '@/lib/window-frame';
 import { initializeWindowUi } from '@/lib/window-ui';
 
 const moduleStart = performance.now();
-if (__ZQ_AUTOMATION_BUILD__) installAutomationHooks();
 function mark(label: string): void {
   console.log(`[StartupTiming] ${label} t=${Math.round(performance.now() - moduleStart)}ms`);
 }
 
-initializeWebviewContextMenu();
-initializeDiagnostics();
+export { createPageServices } from '@/services/page-services';
 
-commands
-  .getDeviceMeta()
-  .then(applyDiagnosticDeviceContext)
-  .catch((error: unknown) => console.warn('[diagnostics] failed to attach device meta:', error));
+/** Runs the main page with `services`, which the entry made for it. */
+export function startMainPage(services: PageServices): void {
+  installPageServices(services);
+  if (__ZQ_AUTOMATION_BUILD__) installAutomationHooks();
+  const store = createAppStore();
 
-mark('startup module evaluated');
-if (document.readyState === 'loading') {
-  document.addEventListener('DOMContentLoaded', () => mark('DOMContentLoaded'), { once: true });
-} else {
-  mark('DOMContentLoaded');
-}
-if (document.readyState === 'complete') mark('window load');
-else window.addEventListener('load', () => mark('window load'), { once: true });
+  initializeWebviewContextMenu();
+  initializeDiagnostics();
 
-initializeWindowUi();
+  commands
+    .getDeviceMeta()
+    .then(applyDiagnosticDeviceContext)
+    .catch((error: unknown) => console.warn('[diagnostics] failed to attach device meta:', error));
 
-const framePromise = initializeWindowFrame();
-const themePromise = initializeWindowTheme().catch((error: unknown) =>
-  console.warn('[theme] window theme set-up failed:', error),
-);
+  mark('startup module evaluated');
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', () => mark('DOMContentLoaded'), { once: true });
+  } else {
+    mark('DOMContentLoaded');
+  }
+  if (document.readyState === 'complete') mark('window load');
+  else window.addEventListener('load', () => mark('window load'), { once: true });
 
-connectDaemonWs().catch((error: unknown) => console.error('[main] daemon WS bootstrap failed:', error));
-registerDaemonShutdownListener().catch((error: unknown) =>
-  console.error('[main] daemon shutdown listener registration failed:', error),
-);
+  initializeWindowUi();
 
-void Promise.all([framePromise, themePromise]).then(() => {
-  mark('render requested');
-  const root = document.getElementById('root');
-  if (!root) throw new Error('missing #root');
-  createRoot(root).render(
-    <StrictMode>
-      <Provider store={store}>
-        <DiagnosticsErrorBoundary
-          fallback={
-            <>
-              <p className="p-6">Something went wrong.</p>
-              <MainWindowReady />
-            </>
-          }
-        >
-          <App />
-          <MainWindowReady />
-        </DiagnosticsErrorBoundary>
-      </Provider>
-    </StrictMode>,
+  const framePromise = initializeWindowFrame();
+  const themePromise = initializeWindowTheme().catch((error: unknown) =>
+    console.warn('[theme] window theme set-up failed:', error),
   );
-});
+
+  connectDaemonWs().catch((error: unknown) => console.error('[main] daemon WS bootstrap failed:', error));
+  registerDaemonShutdownListener().catch((error: unknown) =>
+    console.error('[main] daemon shutdown listener registration failed:', error),
+  );
+
+  void Promise.all([framePromise, themePromise]).then(() => {
+    mark('render requested');
+    const root = document.getElementById('root');
+    if (!root) throw new Error('missing #root');
+    createRoot(root).render(
+      <StrictMode>
+        <PageServicesProvider services={services}>
+          <Provider store={store}>
+            <DiagnosticsErrorBoundary
+              fallback={
+                <>
+                  <p className="p-6">Something went wrong.</p>
+                  <MainWindowReady />
+                </>
+              }
+            >
+              <App />
+              <MainWindowReady />
+            </DiagnosticsErrorBoundary>
+          </Provider>
+        </PageServicesProvider>
+      </StrictMode>,
+    );
+  });
+}

@@ -1,6 +1,6 @@
 import { useEffect } from 'react';
 import { getSettings } from '@/api/daemon/settings';
-import { listen } from '@/lib/bridge';
+import { listen } from '@/lib/ipc';
 import { createLogger } from '@/lib/logger';
 import { applyLoadedSettings } from '@/lib/settings-follow';
 import { useDaemonConnected } from '@/lib/daemon-ws-bootstrap';

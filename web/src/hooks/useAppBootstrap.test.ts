@@ -1,14 +1,13 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { daemonClient } from '@/api/daemon/client';
 import { appBootstrapReducer, initialAppBootstrapState } from '@/lib/app-bootstrap-state';
 import { shouldSignalDaemonLifecycleReady } from '@/lib/daemon-lifecycle-ready';
-import { resetStartupProgressForTests } from '@/lib/daemon-startup-progress';
 import { daemonWs } from '@/lib/daemon-ws';
-import { registerDaemonShutdownListener, resetDaemonWsBootstrapForTests } from '@/lib/daemon-ws-bootstrap';
+import { registerDaemonShutdownListener } from '@/lib/daemon-ws-bootstrap';
 import { FakeSocket } from '@/test/fake-socket';
 import { CommandRejection, installShellStub, type ShellStub } from '@/test/shell-stub';
 import { useAppBootstrap } from './useAppBootstrap';
+import { freshPageServices } from '@/test/services';
 
 const INFO = { baseUrl: 'http://127.0.0.1:7', wsUrl: 'ws://127.0.0.1:7/ws' };
 let shell: ShellStub;
@@ -35,8 +34,7 @@ beforeEach(() => {
   });
   readyPosts = 0;
   failReady = false;
-  resetDaemonWsBootstrapForTests();
-  resetStartupProgressForTests();
+  freshPageServices();
   shell = installShellStub({
     get_daemon_connection_info: () => INFO,
     get_daemon_session: () => ({ sessionToken: 'tok', expiresInSecs: 300, refreshAtSecs: 240 }),
@@ -46,7 +44,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   daemonWs.disconnect();
-  daemonClient.resetForTests();
+  freshPageServices();
   delete window.__ZQ_IPC__;
   vi.useRealTimers();
   vi.unstubAllGlobals();

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { listen } from '@/lib/bridge';
+import { listen } from '@/lib/ipc';
 import { commands } from '@/lib/commands';
 import { createLogger } from '@/lib/logger';
 

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { currentWindow, emit, invoke, listen, resetBridgeForTests } from './bridge';
+import { currentWindow, emit, invoke, listen } from './bridge';
+import { freshPageServices } from '@/test/services';
 
 function installNative(
   reply: (request: { cmd: string; args: Record<string, unknown>; label: string }) => unknown,
@@ -13,7 +14,7 @@ function installNative(
 afterEach(() => {
   delete window.__ZQ_IPC__;
   delete window.__ZQ_WINDOW_LABEL__;
-  resetBridgeForTests();
+  freshPageServices();
 });
 
 describe('invoke', () => {

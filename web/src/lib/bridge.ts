@@ -6,6 +6,8 @@
  * Playwright tests) the same calls ride an HTTP shim on the page's own origin, so every page can
  * be driven without the shell.
  */
+import { pageServices } from '@/services/registry';
+import { SHIM_INVOKE_PATH, windowLabel, type EventHandler, type UnlistenFn } from './bridge-events';
 
 export interface NativeIpc {
   postMessage(json: string): Promise<string>;
@@ -21,13 +23,7 @@ declare global {
   }
 }
 
-export interface BridgeEvent<T> {
-  event: string;
-  payload: T;
-}
-
-export type EventHandler<T> = (e: BridgeEvent<T>) => void;
-export type UnlistenFn = () => void;
+export type { BridgeEvent, EventHandler, UnlistenFn } from './bridge-events';
 
 /** Raised when the native side answers with something that is not a bridge reply. */
 export class BridgeProtocolError extends Error {
@@ -37,18 +33,13 @@ export class BridgeProtocolError extends Error {
   }
 }
 
-export const SHIM_INVOKE_PATH = '/__bridge/invoke';
-export const SHIM_EVENTS_PATH = '/__bridge/events';
-
-/** True when the page runs inside the shell's webview (the native bridge object is present). */
-export function isShellWebview(): boolean {
-  return typeof window !== 'undefined' && typeof window.__ZQ_IPC__ === 'object' && window.__ZQ_IPC__ !== null;
-}
-
-export function windowLabel(): string {
-  const label = typeof window !== 'undefined' ? window.__ZQ_WINDOW_LABEL__ : undefined;
-  return typeof label === 'string' && label.length > 0 ? label : 'main';
-}
+export {
+  BridgeEvents,
+  isShellWebview,
+  SHIM_EVENTS_PATH,
+  SHIM_INVOKE_PATH,
+  windowLabel,
+} from './bridge-events';
 
 function parseReply(text: string): { ok: boolean; payload: unknown } {
   let parsed: unknown;
@@ -88,68 +79,8 @@ export async function invoke<T = unknown>(command: string, args: Record<string, 
   return reply.payload as T;
 }
 
-// Listening is purely local: the native side delivers every event to every window through
-// `__ZQ_EVENT__`, so no round trip is needed to subscribe.
-const listeners = new Map<string, Set<EventHandler<unknown>>>();
-
-function dispatch(name: string, payload: unknown): void {
-  const handlers = listeners.get(name);
-  if (!handlers) return;
-  for (const handler of [...handlers]) {
-    try {
-      handler({ event: name, payload });
-    } catch (error) {
-      console.error(`[bridge] listener for "${name}" failed:`, error);
-    }
-  }
-}
-
-function dispatchJson(name: string, payloadJson: string): void {
-  let payload: unknown;
-  try {
-    payload = payloadJson === '' ? null : JSON.parse(payloadJson);
-  } catch {
-    console.error(`[bridge] dropped event "${name}" with malformed payload`);
-    return;
-  }
-  dispatch(name, payload);
-}
-
-let shimSource: EventSource | null = null;
-
-function ensureEventSource(): void {
-  if (typeof window === 'undefined') return;
-  if (window.__ZQ_EVENT__ !== dispatchJson) {
-    window.__ZQ_EVENT__ = dispatchJson;
-  }
-  if (isShellWebview() || shimSource || typeof EventSource === 'undefined') return;
-  shimSource = new EventSource(`${SHIM_EVENTS_PATH}?label=${encodeURIComponent(windowLabel())}`);
-  shimSource.onmessage = (message: MessageEvent<string>) => {
-    try {
-      const { event, payload } = JSON.parse(message.data) as { event: string; payload: unknown };
-      if (typeof event === 'string') dispatch(event, payload);
-    } catch {
-      console.error('[bridge] dropped malformed shim event');
-    }
-  };
-}
-
-ensureEventSource();
-
 export function listen<T>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
-  ensureEventSource();
-  let set = listeners.get(event);
-  if (!set) {
-    set = new Set();
-    listeners.set(event, set);
-  }
-  const entry = handler as EventHandler<unknown>;
-  set.add(entry);
-  return Promise.resolve(() => {
-    const current = listeners.get(event);
-    current?.delete(entry);
-    if (current && current.size === 0) listeners.delete(event);
-  });
+  return pageServices().bridgeEvents.listen(event, handler);
 }
 
 let nextChannelId = 1;
@@ -165,15 +96,7 @@ export class Channel<T = unknown> {
 
   constructor(onmessage: (message: T) => void = () => {}) {
     this.onmessage = onmessage;
-    const name = `channel://${this.id}`;
-    const handler: EventHandler<unknown> = (e) => this.onmessage(e.payload as T);
-    let set = listeners.get(name);
-    if (!set) {
-      set = new Set();
-      listeners.set(name, set);
-    }
-    set.add(handler);
-    ensureEventSource();
+    pageServices().bridgeEvents.add(`channel://${this.id}`, (e) => this.onmessage(e.payload as T));
   }
 
   toJSON(): string {
@@ -221,11 +144,4 @@ export function currentWindow(): AppWindow {
     setFocus: () => win('set_focus'),
     setZoom: (factor) => invoke<void>('plugin:webview|set_webview_zoom', { label, value: factor }),
   };
-}
-
-/** Test hook: forgets all listeners and the shim connection. */
-export function resetBridgeForTests(): void {
-  listeners.clear();
-  shimSource?.close();
-  shimSource = null;
 }

@@ -5,7 +5,12 @@
  */
 import { commands } from '@/lib/ipc';
 import type { DaemonBootstrapFailure } from '@/lib/ipc-bindings.generated';
-import { refreshStartupSnapshot, startupFailed, type DaemonStartupStatus } from './daemon-startup-progress';
+import { pageServices } from '@/services/registry';
+import {
+  startupFailed,
+  type DaemonStartupProgress,
+  type DaemonStartupStatus,
+} from './daemon-startup-progress';
 
 export const CONNECTION_INFO_POLL_MS = 500;
 export const CONNECTION_INFO_TIMEOUT_MS = 60_000;
@@ -48,14 +53,14 @@ function validate(answer: unknown): DaemonConnectionPayload {
 
 const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-async function pollConnectionInfo(): Promise<DaemonConnectionPayload> {
+async function pollConnectionInfo(progress: DaemonStartupProgress): Promise<DaemonConnectionPayload> {
   let deadline = Date.now() + CONNECTION_INFO_TIMEOUT_MS;
   for (;;) {
     const answer = await commands.getDaemonConnectionInfo();
     if (answer !== null && answer !== undefined) return validate(answer);
 
     // A failed status fetch counts as no status; it never ends the wait.
-    const status: DaemonStartupStatus | null = await refreshStartupSnapshot().catch(() => null);
+    const status: DaemonStartupStatus | null = await progress.refresh().catch(() => null);
     const startupActive = status !== null && !startupFailed(status);
     if (startupActive) deadline = Date.now() + CONNECTION_INFO_TIMEOUT_MS;
 
@@ -73,18 +78,31 @@ async function pollConnectionInfo(): Promise<DaemonConnectionPayload> {
   }
 }
 
-let cached: Promise<DaemonConnectionPayload> | null = null;
+/** One shared wait for the daemon's address; a failed wait is forgotten so the next call retries. */
+export class DaemonConnectionInfo {
+  private cached: Promise<DaemonConnectionPayload> | null = null;
+
+  constructor(private readonly progress: DaemonStartupProgress) {}
+
+  wait(): Promise<DaemonConnectionPayload> {
+    if (this.cached) return this.cached;
+    const wait = pollConnectionInfo(this.progress);
+    this.cached = wait;
+    wait.catch(() => {
+      if (this.cached === wait) this.cached = null;
+    });
+    return wait;
+  }
+
+  invalidate(): void {
+    this.cached = null;
+  }
+}
 
 export function waitForDaemonConnectionInfo(): Promise<DaemonConnectionPayload> {
-  if (cached) return cached;
-  const wait = pollConnectionInfo();
-  cached = wait;
-  wait.catch(() => {
-    if (cached === wait) cached = null;
-  });
-  return wait;
+  return pageServices().connectionInfo.wait();
 }
 
 export function invalidateDaemonConnectionInfo(): void {
-  cached = null;
+  pageServices().connectionInfo.invalidate();
 }

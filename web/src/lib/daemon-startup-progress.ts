@@ -4,17 +4,12 @@
  * only while someone listens.
  */
 import { commands } from '@/lib/ipc';
+import { pageServices } from '@/services/registry';
 import type { DaemonStartupStatus } from '@/lib/ipc-bindings.generated';
 
 export type { DaemonStartupStatus };
 
 export const STARTUP_POLL_MS = 500;
-
-let snapshot: DaemonStartupStatus | null = null;
-let inFlight: Promise<DaemonStartupStatus | null> | null = null;
-const listeners = new Set<() => void>();
-let timer: ReturnType<typeof setTimeout> | null = null;
-let generation = 0;
 
 /** A start-up that has failed or was interrupted; the shell's `service_failed` counts too. */
 export function startupFailed(status: DaemonStartupStatus | null | undefined): boolean {
@@ -23,77 +18,97 @@ export function startupFailed(status: DaemonStartupStatus | null | undefined): b
   return status.service_failed === true || state === 'failed' || state === 'interrupted';
 }
 
-function notify(): void {
-  for (const listener of [...listeners]) listener();
+/**
+ * The page's copy of the start-up status with its listeners; the page's services hold one.
+ */
+export class DaemonStartupProgress {
+  private snapshot: DaemonStartupStatus | null = null;
+  private inFlight: Promise<DaemonStartupStatus | null> | null = null;
+  private readonly listeners = new Set<() => void>();
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private generation = 0;
+
+  private notify(): void {
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  readonly getSnapshot = (): DaemonStartupStatus | null => this.snapshot;
+
+  refresh(): Promise<DaemonStartupStatus | null> {
+    if (this.inFlight) return this.inFlight;
+    const fetch = (async () => {
+      try {
+        const answer = (await commands.getDaemonStartupStatus()) as DaemonStartupStatus | null;
+        const stored = this.snapshot;
+        if (
+          answer &&
+          stored &&
+          answer.progress?.attempt_id === stored.progress?.attempt_id &&
+          answer.progress.sequence < stored.progress.sequence
+        ) {
+          return stored;
+        }
+        this.snapshot = answer ?? null;
+        this.notify();
+        return this.snapshot;
+      } catch (error) {
+        this.snapshot = null;
+        this.notify();
+        throw error;
+      } finally {
+        this.inFlight = null;
+      }
+    })();
+    this.inFlight = fetch;
+    return fetch;
+  }
+
+  private pollChain(mine: number): void {
+    this.refresh()
+      .catch(() => undefined)
+      .finally(() => {
+        if (this.listeners.size === 0 || mine !== this.generation) return;
+        this.timer = setTimeout(() => {
+          this.timer = null;
+          if (this.listeners.size > 0 && mine === this.generation) this.pollChain(mine);
+        }, STARTUP_POLL_MS);
+      });
+  }
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    const first = this.listeners.size === 0;
+    this.listeners.add(listener);
+    if (first) {
+      this.generation += 1;
+      this.pollChain(this.generation);
+    }
+    return () => {
+      if (!this.listeners.delete(listener)) return;
+      if (this.listeners.size === 0) this.stopPolling();
+    };
+  };
+
+  private stopPolling(): void {
+    this.generation += 1;
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+  }
+
+  /** Stops polling and forgets the listeners, as leaving the page does. */
+  dispose(): void {
+    this.listeners.clear();
+    this.stopPolling();
+  }
 }
 
 export function getStartupSnapshot(): DaemonStartupStatus | null {
-  return snapshot;
+  return pageServices().startupProgress.getSnapshot();
 }
 
 export function refreshStartupSnapshot(): Promise<DaemonStartupStatus | null> {
-  if (inFlight) return inFlight;
-  const fetch = (async () => {
-    try {
-      const answer = (await commands.getDaemonStartupStatus()) as DaemonStartupStatus | null;
-      const stored = snapshot;
-      if (
-        answer &&
-        stored &&
-        answer.progress?.attempt_id === stored.progress?.attempt_id &&
-        answer.progress.sequence < stored.progress.sequence
-      ) {
-        return stored;
-      }
-      snapshot = answer ?? null;
-      notify();
-      return snapshot;
-    } catch (error) {
-      snapshot = null;
-      notify();
-      throw error;
-    } finally {
-      inFlight = null;
-    }
-  })();
-  inFlight = fetch;
-  return fetch;
-}
-
-function pollChain(mine: number): void {
-  refreshStartupSnapshot()
-    .catch(() => undefined)
-    .finally(() => {
-      if (listeners.size === 0 || mine !== generation) return;
-      timer = setTimeout(() => {
-        timer = null;
-        if (listeners.size > 0 && mine === generation) pollChain(mine);
-      }, STARTUP_POLL_MS);
-    });
+  return pageServices().startupProgress.refresh();
 }
 
 export function subscribeStartup(listener: () => void): () => void {
-  const first = listeners.size === 0;
-  listeners.add(listener);
-  if (first) {
-    generation += 1;
-    pollChain(generation);
-  }
-  return () => {
-    if (!listeners.delete(listener)) return;
-    if (listeners.size === 0) {
-      generation += 1;
-      if (timer !== null) clearTimeout(timer);
-      timer = null;
-    }
-  };
-}
-
-export function resetStartupProgressForTests(): void {
-  snapshot = null;
-  inFlight = null;
-  listeners.clear();
-  if (timer !== null) clearTimeout(timer);
-  timer = null;
-  generation += 1;
+  return pageServices().startupProgress.subscribe(listener);
 }

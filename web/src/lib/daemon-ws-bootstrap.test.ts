@@ -3,19 +3,10 @@ import { daemonClient } from '@/api/daemon/client';
 import { FakeSocket } from '@/test/fake-socket';
 import { installShellStub, type ShellStub } from '@/test/shell-stub';
 import { DaemonBootstrapFailedError, DaemonConnectionInfoTimeoutError } from './daemon-connection-info';
-import {
-  getStartupSnapshot,
-  refreshStartupSnapshot,
-  resetStartupProgressForTests,
-  subscribeStartup,
-} from './daemon-startup-progress';
+import { getStartupSnapshot, refreshStartupSnapshot, subscribeStartup } from './daemon-startup-progress';
 import { daemonWs } from './daemon-ws';
-import {
-  connectDaemonWs,
-  reconnectDaemonWs,
-  registerDaemonShutdownListener,
-  resetDaemonWsBootstrapForTests,
-} from './daemon-ws-bootstrap';
+import { connectDaemonWs, reconnectDaemonWs, registerDaemonShutdownListener } from './daemon-ws-bootstrap';
+import { freshPageServices } from '@/test/services';
 
 const INFO = { baseUrl: 'http://127.0.0.1:7', wsUrl: 'ws://127.0.0.1:7/ws' };
 const SESSION = { sessionToken: 'tok', expiresInSecs: 300, refreshAtSecs: 240 };
@@ -43,8 +34,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   vi.stubGlobal('WebSocket', FakeSocket);
   FakeSocket.created = [];
-  resetDaemonWsBootstrapForTests();
-  resetStartupProgressForTests();
+  freshPageServices();
   shell = installShellStub({
     get_daemon_connection_info: () => INFO,
     get_daemon_session: () => SESSION,
@@ -54,7 +44,7 @@ beforeEach(() => {
 });
 afterEach(() => {
   daemonWs.disconnect();
-  daemonClient.resetForTests();
+  freshPageServices();
   delete window.__ZQ_IPC__;
   vi.useRealTimers();
   vi.unstubAllGlobals();

@@ -4,114 +4,147 @@
  * one pending attempt.
  */
 import { useSyncExternalStore } from 'react';
-import { daemonClient } from '@/api/daemon/client';
-import { listen } from '@/lib/bridge';
-import { daemonWs } from '@/lib/daemon-ws';
+import type { DaemonClient } from '@/api/daemon/client';
+import type { BridgeEvents } from '@/lib/ipc';
+import type { DaemonWsClient } from '@/lib/daemon-ws';
 import { createLogger } from '@/lib/logger';
-import { invalidateDaemonConnectionInfo, waitForDaemonConnectionInfo } from './daemon-connection-info';
+import { usePageServices } from '@/services/context';
+import { pageServices } from '@/services/registry';
+import type { DaemonConnectionInfo } from './daemon-connection-info';
 
 const log = createLogger('daemon-ws-bootstrap');
 
-let connectionEstablished = false;
-let pending: Promise<void> | null = null;
-// Raised whenever the pending attempt is forgotten, so a superseded attempt cannot claim success.
-let attemptGeneration = 0;
-let shutdownUnlisten: (() => void) | null = null;
-let changedUnlisten: (() => void) | null = null;
-let registration: Promise<void> | null = null;
-const establishedListeners = new Set<() => void>();
-
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-function setEstablished(value: boolean): void {
-  if (connectionEstablished === value) return;
-  connectionEstablished = value;
-  for (const listener of [...establishedListeners]) listener();
+export interface DaemonWsBootstrapDeps {
+  daemonClient: Pick<DaemonClient, 'initialize' | 'refreshSession'>;
+  daemonWs: Pick<DaemonWsClient, 'connect' | 'disconnect'>;
+  connectionInfo: Pick<DaemonConnectionInfo, 'wait' | 'invalidate'>;
+  bridgeEvents: Pick<BridgeEvents, 'listen'>;
+}
+
+export class DaemonWsBootstrap {
+  private connectionEstablished = false;
+  private pending: Promise<void> | null = null;
+  // Raised whenever the pending attempt is forgotten, so a superseded attempt cannot claim success.
+  private attemptGeneration = 0;
+  private unlisteners: Array<() => void> = [];
+  private registration: Promise<void> | null = null;
+  private readonly establishedListeners = new Set<() => void>();
+
+  constructor(private readonly deps: DaemonWsBootstrapDeps) {}
+
+  private setEstablished(value: boolean): void {
+    if (this.connectionEstablished === value) return;
+    this.connectionEstablished = value;
+    for (const listener of [...this.establishedListeners]) listener();
+  }
+
+  readonly isConnected = (): boolean => this.connectionEstablished;
+
+  readonly subscribeConnected = (listener: () => void): (() => void) => {
+    this.establishedListeners.add(listener);
+    return () => this.establishedListeners.delete(listener);
+  };
+
+  connect(): Promise<void> {
+    if (this.connectionEstablished) return Promise.resolve();
+    if (this.pending) return this.pending;
+    const { daemonClient, daemonWs, connectionInfo } = this.deps;
+    const mine = ++this.attemptGeneration;
+    const attempt = (async () => {
+      try {
+        const info = await connectionInfo.wait();
+        daemonClient.initialize(info);
+        // The WebSocket address carries the session token, so the session comes first.
+        await daemonClient.refreshSession();
+        await daemonWs.connect(info.wsUrl);
+        if (mine === this.attemptGeneration) this.setEstablished(true);
+        log.info({}, 'connected to daemon WebSocket');
+      } catch (error) {
+        log.error({ error: errorText(error) }, 'failed to connect to daemon WebSocket');
+        throw error;
+      } finally {
+        if (mine === this.attemptGeneration) this.pending = null;
+      }
+    })();
+    this.pending = attempt;
+    return attempt;
+  }
+
+  reconnect(): Promise<void> {
+    this.deps.daemonWs.disconnect();
+    this.setEstablished(false);
+    this.pending = null;
+    this.attemptGeneration += 1;
+    this.deps.connectionInfo.invalidate();
+    return this.connect();
+  }
+
+  registerShutdownListener(): Promise<void> {
+    if (this.registration) return this.registration;
+    const { bridgeEvents, daemonWs } = this.deps;
+    this.registration = (async () => {
+      try {
+        this.unlisteners.push(
+          await bridgeEvents.listen('app://shutting-down', () => {
+            log.info({}, 'received app://shutting-down — disconnecting daemon WebSocket');
+            daemonWs.disconnect();
+          }),
+        );
+      } catch (error) {
+        log.warn(
+          { error: errorText(error) },
+          'failed to register app://shutting-down listener; daemon shutdown will fall back to heartbeat-driven WS disconnect',
+        );
+      }
+      try {
+        this.unlisteners.push(
+          await bridgeEvents.listen('app://daemon-connection-changed', () => {
+            this.reconnect().catch((error: unknown) =>
+              log.error({ error: errorText(error) }, 'failed to reconnect after daemon connection changed'),
+            );
+          }),
+        );
+      } catch (error) {
+        log.warn({ error: errorText(error) }, 'failed to register daemon connection change listener');
+      }
+    })();
+    return this.registration;
+  }
+
+  /** Drops the shell event listeners and any claim of a connection, as leaving the page does. */
+  dispose(): void {
+    this.attemptGeneration += 1;
+    this.pending = null;
+    for (const unlisten of this.unlisteners) unlisten();
+    this.unlisteners = [];
+    this.establishedListeners.clear();
+  }
 }
 
 /** Whether this page has a daemon connection; for modules that only wait for it. */
 export function isDaemonConnected(): boolean {
-  return connectionEstablished;
+  return pageServices().daemonWsBootstrap.isConnected();
 }
 
 export function subscribeDaemonConnected(listener: () => void): () => void {
-  establishedListeners.add(listener);
-  return () => establishedListeners.delete(listener);
+  return pageServices().daemonWsBootstrap.subscribeConnected(listener);
 }
 
 export function useDaemonConnected(): boolean {
-  return useSyncExternalStore(subscribeDaemonConnected, isDaemonConnected);
+  const bootstrap = usePageServices().daemonWsBootstrap;
+  return useSyncExternalStore(bootstrap.subscribeConnected, bootstrap.isConnected);
 }
 
 export function connectDaemonWs(): Promise<void> {
-  if (connectionEstablished) return Promise.resolve();
-  if (pending) return pending;
-  const mine = ++attemptGeneration;
-  const attempt = (async () => {
-    try {
-      const info = await waitForDaemonConnectionInfo();
-      daemonClient.initialize(info);
-      // The WebSocket address carries the session token, so the session comes first.
-      await daemonClient.refreshSession();
-      await daemonWs.connect(info.wsUrl);
-      if (mine === attemptGeneration) setEstablished(true);
-      log.info({}, 'connected to daemon WebSocket');
-    } catch (error) {
-      log.error({ error: errorText(error) }, 'failed to connect to daemon WebSocket');
-      throw error;
-    } finally {
-      if (mine === attemptGeneration) pending = null;
-    }
-  })();
-  pending = attempt;
-  return attempt;
+  return pageServices().daemonWsBootstrap.connect();
 }
 
 export function reconnectDaemonWs(): Promise<void> {
-  daemonWs.disconnect();
-  setEstablished(false);
-  pending = null;
-  attemptGeneration += 1;
-  invalidateDaemonConnectionInfo();
-  return connectDaemonWs();
+  return pageServices().daemonWsBootstrap.reconnect();
 }
 
 export function registerDaemonShutdownListener(): Promise<void> {
-  if (registration) return registration;
-  registration = (async () => {
-    try {
-      shutdownUnlisten = await listen('app://shutting-down', () => {
-        log.info({}, 'received app://shutting-down — disconnecting daemon WebSocket');
-        daemonWs.disconnect();
-      });
-    } catch (error) {
-      log.warn(
-        { error: errorText(error) },
-        'failed to register app://shutting-down listener; daemon shutdown will fall back to heartbeat-driven WS disconnect',
-      );
-    }
-    try {
-      changedUnlisten = await listen('app://daemon-connection-changed', () => {
-        reconnectDaemonWs().catch((error: unknown) =>
-          log.error({ error: errorText(error) }, 'failed to reconnect after daemon connection changed'),
-        );
-      });
-    } catch (error) {
-      log.warn({ error: errorText(error) }, 'failed to register daemon connection change listener');
-    }
-  })();
-  return registration;
-}
-
-export function resetDaemonWsBootstrapForTests(): void {
-  connectionEstablished = false;
-  pending = null;
-  attemptGeneration += 1;
-  shutdownUnlisten?.();
-  changedUnlisten?.();
-  shutdownUnlisten = null;
-  changedUnlisten = null;
-  registration = null;
-  establishedListeners.clear();
-  invalidateDaemonConnectionInfo();
+  return pageServices().daemonWsBootstrap.registerShutdownListener();
 }

@@ -1,5 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeSocket } from '@/test/fake-socket';
+import { beforeSendLog } from './diagnostics';
+import { setLogSink } from './logger';
+import { setTelemetryFlag } from './telemetry-gate';
 import { DaemonWsClient, MAX_RECONNECT_ATTEMPTS, reconnectBaseDelay, type DaemonWsEvent } from './daemon-ws';
 
 let refreshes = 0;
@@ -171,5 +174,63 @@ describe('page WebSocket client', () => {
     client.disconnect();
     failRefresh = true;
     await expect(client.connect('ws://x/ws')).rejects.toThrow('no session');
+  });
+
+  it('a connect during the reconnect wait opens once and leaves no timer behind', async () => {
+    const client = makeClient();
+    const first = await connected(client);
+    first.drop();
+    // The reconnect now waits about a second; an explicit connect takes its place.
+    const done = client.connect('ws://127.0.0.1:9/ws');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(FakeSocket.created).toHaveLength(2);
+    last().open();
+    await done;
+    await vi.advanceTimersByTimeAsync(60_000);
+    expect(FakeSocket.created).toHaveLength(2);
+    expect(last().closed).toBe(false);
+    expect(client.isOpen).toBe(true);
+  });
+
+  it('two connects while opening share one socket and both resolve', async () => {
+    const client = makeClient();
+    const a = client.connect('ws://127.0.0.1:9/ws');
+    const b = client.connect('ws://127.0.0.1:9/ws');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(FakeSocket.created).toHaveLength(1);
+    last().open();
+    await expect(Promise.all([a, b])).resolves.toEqual([undefined, undefined]);
+  });
+});
+
+describe('an unreadable frame', () => {
+  const MARKER = 'clip-marker-5f1e9a';
+
+  it('reaches neither the reporting sink nor the console with its text, only its length', async () => {
+    setTelemetryFlag(true);
+    const forwarded: unknown[] = [];
+    setLogSink((level, message, attributes) => {
+      // What the reporting SDK would queue: the record after its last redaction hook.
+      forwarded.push(beforeSendLog({ level, message, attributes } as Parameters<typeof beforeSendLog>[0]));
+    });
+    const printed: unknown[] = [];
+    for (const method of ['log', 'info', 'warn', 'error', 'debug'] as const) {
+      vi.spyOn(console, method).mockImplementation((...args: unknown[]) => void printed.push(args));
+    }
+    const socket = await connected(makeClient());
+    const frames = [
+      `clipboard text ${MARKER}`,
+      `{"topic":"clipboard","type":"clipboard.new_content","payload":{"text":"${MARKER}"`,
+      MARKER,
+    ];
+    for (const frame of frames) socket.deliver(frame);
+
+    const errors = forwarded.filter((record) => (record as { level: string }).level === 'error');
+    expect(errors).toHaveLength(frames.length);
+    expect(errors.map((record) => (record as { attributes: { length: unknown } }).attributes.length)).toEqual(
+      frames.map((frame) => frame.length),
+    );
+    expect(JSON.stringify(forwarded)).not.toContain(MARKER);
+    expect(JSON.stringify(printed)).not.toContain(MARKER);
   });
 });

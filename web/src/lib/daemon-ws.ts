@@ -5,6 +5,7 @@
  */
 import { daemonClient } from '@/api/daemon/client';
 import { createLogger } from '@/lib/logger';
+import { serviceAccessor } from '@/services/registry';
 
 const log = createLogger('daemon-ws');
 
@@ -48,6 +49,15 @@ function toEvent(frame: Record<string, unknown>): DaemonWsEvent {
   };
 }
 
+/** The parser's fault without the excerpt of the input its message quotes. */
+function parseFault(error: unknown): string {
+  const name = error instanceof Error ? error.name : 'Error';
+  const message = error instanceof Error ? error.message : '';
+  const position = /position (\d+)/.exec(message)?.[1];
+  if (position !== undefined) return `${name} at position ${position}`;
+  return /end of JSON input/i.test(message) ? `${name}: unexpected end of input` : name;
+}
+
 const errorText = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export class DaemonWsClient {
@@ -61,6 +71,7 @@ export class DaemonWsClient {
   private attempts = 0;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private reconnecting = false;
+  private connecting: Promise<void> | null = null;
 
   constructor(
     private readonly session: WsSessionSource = daemonClient,
@@ -74,8 +85,13 @@ export class DaemonWsClient {
 
   connect(url: string): Promise<void> {
     if (this.isOpen) return Promise.resolve();
+    if (this.connecting !== null && this.url === url) return this.connecting;
+    // A reconnect waiting for its turn gives way to this open; left armed it would open again.
+    this.cancelReconnect();
     this.url = url;
-    return new Promise<void>((resolve, reject) => {
+    const attempt = new Promise<void>((resolve, reject) => {
+      // A connect to another address supersedes one still opening; its caller learns so.
+      this.pending?.reject(new Error('WebSocket connect superseded'));
       this.pending = { resolve, reject };
       this.openSocket().catch((error: unknown) => {
         log.error({ error: errorText(error) }, 'failed to open daemon WebSocket');
@@ -85,13 +101,23 @@ export class DaemonWsClient {
         waiting?.reject(failure);
       });
     });
+    this.connecting = attempt;
+    const settled = () => {
+      if (this.connecting === attempt) this.connecting = null;
+    };
+    attempt.then(settled, settled);
+    return attempt;
+  }
+
+  private cancelReconnect(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+    this.reconnecting = false;
   }
 
   disconnect(): void {
-    if (this.timer !== null) clearTimeout(this.timer);
-    this.timer = null;
+    this.cancelReconnect();
     this.attempts = 0;
-    this.reconnecting = false;
     this.openedOnce = false;
     const socket = this.socket;
     this.socket = null;
@@ -212,8 +238,11 @@ export class DaemonWsClient {
     let frame: unknown;
     try {
       frame = JSON.parse(raw);
-    } catch {
-      log.error({ raw }, 'failed to parse incoming message');
+    } catch (error) {
+      // A frame can carry clipboard text, and error reports leave the machine: the length and
+      // the kind of fault are enough to diagnose, never the text (nor the parser's message,
+      // which quotes it).
+      log.error({ length: raw.length, error: parseFault(error) }, 'failed to parse incoming message');
       return;
     }
     if (typeof frame !== 'object' || frame === null) return;
@@ -257,4 +286,5 @@ export class DaemonWsClient {
   }
 }
 
-export const daemonWs = new DaemonWsClient();
+/** The page's daemon WebSocket, owned by its services. */
+export const daemonWs: DaemonWsClient = serviceAccessor((services) => services.daemonWs);

@@ -8,19 +8,14 @@ import {
   redactStoreState,
   tracesSampler,
 } from './diagnostics';
-import {
-  reloadTelemetryFlagForTests,
-  setTelemetryFlag,
-  TELEMETRY_STORAGE_KEY,
-  telemetryEnabled,
-} from './telemetry-gate';
-import { buildTransmittedRecord, resetLoggerStateForTests } from './logger';
+import { setTelemetryFlag, TELEMETRY_STORAGE_KEY, telemetryEnabled } from './telemetry-gate';
+import { buildTransmittedRecord } from './logger';
 import { traceManager } from './ipc';
+import { freshPageServices } from '@/test/services';
 
 beforeEach(() => {
   window.localStorage.clear();
-  reloadTelemetryFlagForTests();
-  resetLoggerStateForTests();
+  freshPageServices();
 });
 afterEach(() => vi.restoreAllMocks());
 
@@ -32,7 +27,7 @@ describe('telemetry gate', () => {
     ['1', false],
   ])('a mirror of %s starts the page with sending %s', (stored, expected) => {
     if (stored !== null) window.localStorage.setItem(TELEMETRY_STORAGE_KEY, stored);
-    reloadTelemetryFlagForTests();
+    freshPageServices();
     expect(telemetryEnabled()).toBe(expected);
   });
 
@@ -40,7 +35,7 @@ describe('telemetry gate', () => {
     vi.spyOn(Storage.prototype, 'getItem').mockImplementation(() => {
       throw new Error('denied');
     });
-    reloadTelemetryFlagForTests();
+    freshPageServices();
     expect(telemetryEnabled()).toBe(false);
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new Error('denied');
@@ -53,7 +48,7 @@ describe('telemetry gate', () => {
     setTelemetryFlag(true);
     setTelemetryFlag(false);
     expect(window.localStorage.getItem(TELEMETRY_STORAGE_KEY)).toBe('false');
-    reloadTelemetryFlagForTests();
+    freshPageServices();
     expect(telemetryEnabled()).toBe(false);
   });
 

@@ -1,5 +1,5 @@
 /** Applies the stored interface scale to the webview zoom. */
-import { currentWindow, isShellWebview } from './bridge';
+import { currentWindow, isShellWebview } from './ipc';
 
 export const UI_SCALE_STORAGE_KEY = 'morvessa.uiScale';
 

@@ -3,6 +3,7 @@
  * with `setIpcDiagnosticsProvider`; until then the inactive one is used: trace ids are fresh random
  * UUIDs and nothing is recorded or reported.
  */
+import { installedPageServices, pageServices } from '@/services/registry';
 
 export interface DiagnosticTrace {
   /** 32 hexadecimal digits from an active provider, a hyphenated random UUID otherwise. */
@@ -36,13 +37,16 @@ export const inactiveIpcDiagnostics: IpcDiagnosticsProvider = {
   isConfigured: () => false,
 };
 
-let provider: IpcDiagnosticsProvider = inactiveIpcDiagnostics;
+/** The page services' hold on the provider in use. */
+export class IpcDiagnosticsSlot {
+  provider: IpcDiagnosticsProvider = inactiveIpcDiagnostics;
+}
 
 /** Installs the reporting module's provider; null puts the inactive one back. */
 export function setIpcDiagnosticsProvider(next: IpcDiagnosticsProvider | null): void {
-  provider = next ?? inactiveIpcDiagnostics;
+  pageServices().ipcDiagnostics.provider = next ?? inactiveIpcDiagnostics;
 }
 
 export function ipcDiagnostics(): IpcDiagnosticsProvider {
-  return provider;
+  return installedPageServices()?.ipcDiagnostics.provider ?? inactiveIpcDiagnostics;
 }

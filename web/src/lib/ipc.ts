@@ -2,13 +2,26 @@
  * The pages' one client of the shell's commands. Every call carries a trace record, leaves a
  * breadcrumb with its arguments redacted, has the typed-error envelope removed (an error reply is
  * thrown as its error value) and reports failures that are not part of normal product flow.
+ *
+ * Page code reaches the native side only through this module and the generated bindings; the
+ * bridge itself stays behind it (a lint rule keeps it so).
  */
+import { invoke } from './bridge';
 import { commandParameters, commands as generatedCommands } from './ipc-bindings.generated';
 import { USER_FACING_ERROR_CODES } from './error-severity.generated';
 import { ipcDiagnostics } from './ipc-diagnostics';
 import { redactSensitiveArgs } from './redact';
 
 export { redactSensitiveArgs };
+
+// The framework's own facilities: shell events, window calls and the page's identity.
+export { Channel, currentWindow, emit, isShellWebview, listen, windowLabel } from './bridge';
+export type { AppWindow, BridgeEvent, BridgeEvents, EventHandler, UnlistenFn } from './bridge';
+
+/** Opens an address in the system's handler; navigation never happens inside a webview. */
+export function openUrl(url: string): Promise<void> {
+  return invoke<void>('plugin:opener|open_url', { url });
+}
 
 /** The wire form of the trace argument. */
 export type TraceArg = { trace_id: string; timestamp: number } | null;

@@ -1,4 +1,5 @@
 import pino, { type Logger } from 'pino';
+import { installedPageServices, pageServices } from '@/services/registry';
 import { traceManager } from './ipc';
 import { redactSensitiveArgs, scrubAuthFromText } from './redact';
 
@@ -9,11 +10,25 @@ export type LogSink = (
   attributes: Record<string, unknown> | undefined,
 ) => void;
 
-// Where info-and-above records go besides the console; error reporting installs itself here.
-let sink: LogSink | null = null;
+/** Where info-and-above records go besides the console; error reporting installs itself here. */
+export class LogRouting {
+  private sink: LogSink | null = null;
+
+  setSink(next: LogSink | null): void {
+    this.sink = next;
+  }
+
+  get active(): boolean {
+    return this.sink !== null;
+  }
+
+  forward(level: LogLevel, message: string, attributes: Record<string, unknown> | undefined): void {
+    this.sink?.(level, message, attributes);
+  }
+}
 
 export function setLogSink(next: LogSink | null): void {
-  sink = next;
+  pageServices().logRouting.setSink(next);
 }
 
 // A log line carries a trace id only when exactly one traced native command is in flight; with
@@ -80,10 +95,12 @@ export const logger: Logger = pino({
     transmit: {
       level: 'info',
       send(level, logEvent) {
-        if (!sink) return;
+        // Lines logged before the page's services exist stay on the console.
+        const routing = installedPageServices()?.logRouting;
+        if (!routing?.active) return;
         const bindings = (logEvent.bindings ?? []) as Record<string, unknown>[];
         const { message, attributes } = buildTransmittedRecord(logEvent.messages, bindings);
-        sink(toLevel(level), message, attributes);
+        routing.forward(toLevel(level), message, attributes);
       },
     },
   },
@@ -92,8 +109,4 @@ export const logger: Logger = pino({
 /** A child logger for one module; its name reaches error reporting as the attribute `module`. */
 export function createLogger(module: string): Logger {
   return logger.child({ module });
-}
-
-export function resetLoggerStateForTests(): void {
-  sink = null;
 }

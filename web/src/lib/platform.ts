@@ -1,5 +1,5 @@
 import { useMemo } from 'react';
-import { isShellWebview } from './bridge';
+import { isShellWebview } from './ipc';
 
 export interface PlatformInfo {
   isWindows: boolean;

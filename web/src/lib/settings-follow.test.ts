@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import i18n, { LANGUAGE_STORAGE_KEY } from '@/i18n';
 import { applyLoadedSettings } from './settings-follow';
-import { reloadTelemetryFlagForTests, telemetryEnabled } from './telemetry-gate';
+import { telemetryEnabled } from './telemetry-gate';
+import { freshPageServices } from '@/test/services';
 
 let calls: { cmd: string; args: Record<string, unknown> }[];
 
@@ -14,7 +15,7 @@ beforeEach(async () => {
     },
   };
   window.localStorage.clear();
-  reloadTelemetryFlagForTests();
+  freshPageServices();
   await i18n.changeLanguage('zh-CN');
 });
 afterEach(() => {

@@ -1,5 +1,4 @@
-import { invoke } from '@/lib/bridge';
-import { commands } from '@/lib/ipc';
+import { commands, openUrl } from '@/lib/ipc';
 
 /** The product's page for reporting problems; a build setting. */
 export const STARTUP_SUPPORT_URL: string =
@@ -7,7 +6,7 @@ export const STARTUP_SUPPORT_URL: string =
 
 /** Opens the support page in the system browser. */
 export async function contactAuthor(): Promise<void> {
-  await invoke<void>('plugin:opener|open_url', { url: STARTUP_SUPPORT_URL });
+  await openUrl(STARTUP_SUPPORT_URL);
 }
 
 export async function exportStartupLogs(): Promise<string | null> {

@@ -11,10 +11,10 @@ import {
   installIdleSuspendingAudioContext,
   playUiSound,
   readStoredUiSoundEnabled,
-  resetUiSoundForTests,
   setUiSoundEnabled,
   UI_SOUND_STORAGE_KEY,
 } from './ui-sound';
+import { freshPageServices } from '@/test/services';
 
 const t = i18n.t.bind(i18n);
 beforeEach(async () => {
@@ -192,7 +192,7 @@ class FakeAudioContext {
 describe('interface sound', () => {
   beforeEach(() => {
     FakeAudioContext.created = [];
-    resetUiSoundForTests();
+    freshPageServices();
     vi.stubGlobal('AudioContext', FakeAudioContext);
   });
   afterEach(() => vi.unstubAllGlobals());

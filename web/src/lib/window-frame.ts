@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { currentWindow } from './bridge';
+import { currentWindow } from './ipc';
 import { createLogger } from './logger';
 import { detectPlatformInfo, type PlatformInfo } from './platform';
 

@@ -4,10 +4,17 @@ import { Provider } from 'react-redux';
 import { useTranslation } from 'react-i18next';
 import '@/i18n';
 import '@/styles/fonts';
-import { store } from '@/store';
+import { createAppStore } from '@/store';
+import { PageServicesProvider } from '@/services/context';
+import { createPageServices } from '@/services/page-services';
+import { installPageServices } from '@/services/registry';
 import '@/styles/index.css';
 import { initializeWindowUi } from '@/lib/window-ui';
 import { startShowProtocol } from './show-protocol';
+
+// The quick panel's composition root: its services and store are made here, once.
+const services = installPageServices(createPageServices());
+const store = createAppStore();
 
 initializeWindowUi();
 void startShowProtocol();
@@ -27,8 +34,10 @@ function QuickPanel() {
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Provider store={store}>
-      <QuickPanel />
-    </Provider>
+    <PageServicesProvider services={services}>
+      <Provider store={store}>
+        <QuickPanel />
+      </Provider>
+    </PageServicesProvider>
   </StrictMode>,
 );

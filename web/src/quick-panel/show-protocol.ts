@@ -5,9 +5,8 @@
  * The page reports ready once per load, after its listener is in place, so a toggle that arrived
  * while it was loading is applied then.
  */
-import { listen, type UnlistenFn } from '@/lib/bridge';
 import { UI_SCALE_STORAGE_KEY } from '@/lib/interface-scale';
-import { commands } from '@/lib/ipc';
+import { commands, listen, type UnlistenFn } from '@/lib/ipc';
 import { createLogger } from '@/lib/logger';
 
 export const PREPARE_SHOW_EVENT = 'quick-panel://prepare-show';

@@ -1,19 +1,17 @@
 import { act, renderHook, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '@/i18n';
-import { daemonClient } from '@/api/daemon/client';
 import { useSetupFlow } from '@/hooks/useSetupFlow';
 import { daemonWs } from '@/lib/daemon-ws';
-import { resetDaemonWsBootstrapForTests } from '@/lib/daemon-ws-bootstrap';
 import { FakeSocket } from '@/test/fake-socket';
 import { installShellStub } from '@/test/shell-stub';
 import {
   applyServerSetupState,
   ensureSetupRealtimeSync,
   refreshSetupState,
-  resetSetupStoreForTests,
   setupRealtimeStore,
 } from './setupRealtimeStore';
+import { freshPageServices } from '@/test/services';
 
 type Route = (body: unknown) => Response | Promise<Response>;
 let routes: Record<string, Route>;
@@ -45,8 +43,7 @@ beforeEach(() => {
     const route = routes[key];
     return route ? route(text ? JSON.parse(text) : undefined) : new Response('{}', { status: 404 });
   });
-  resetDaemonWsBootstrapForTests();
-  resetSetupStoreForTests();
+  freshPageServices();
   installShellStub({
     get_daemon_connection_info: () => ({ baseUrl: 'http://127.0.0.1:7', wsUrl: 'ws://127.0.0.1:7/ws' }),
     get_daemon_session: () => ({ sessionToken: 'tok', expiresInSecs: 300, refreshAtSecs: 240 }),
@@ -55,7 +52,7 @@ beforeEach(() => {
 afterEach(() => {
   FakeSocket.autoOpen = false;
   daemonWs.disconnect();
-  daemonClient.resetForTests();
+  freshPageServices();
   delete window.__ZQ_IPC__;
   vi.unstubAllGlobals();
 });

@@ -14,6 +14,8 @@ import {
 } from '@/api/setupEvents';
 import { connectDaemonWs } from '@/lib/daemon-ws-bootstrap';
 import { createLogger } from '@/lib/logger';
+import { usePageServices } from '@/services/context';
+import { pageServices, serviceAccessor } from '@/services/registry';
 
 const log = createLogger('setup-realtime-store');
 
@@ -50,20 +52,6 @@ export interface SetupStateResponse {
 }
 
 const initial: SetupStoreSnapshot = { flow: { kind: 'loading' }, hydrated: false, rePairingRequired: false };
-let snapshot: SetupStoreSnapshot = initial;
-const listeners = new Set<() => void>();
-let pendingStart: Promise<void> | null = null;
-let retryTimer: ReturnType<typeof setTimeout> | null = null;
-let generation = 0;
-let completionRevision = 0;
-let phase: 'idle' | 'starting' | 'running' = 'idle';
-// The event subscriptions of the running synchronisation; they live as long as the page.
-let liveSubscriptions: Array<() => void> = [];
-
-function publish(next: SetupStoreSnapshot): void {
-  snapshot = next;
-  for (const listener of [...listeners]) listener();
-}
 
 function completionOf(flow: SetupFlow): SetupCompletion | null {
   return flow.kind === 'invitation_pending' || flow.kind === 'completed' ? flow.completion : null;
@@ -91,134 +79,181 @@ export function flowFromState(
   return { kind: 'entry' };
 }
 
-function publishState(state: SetupStateResponse | SetupState, completion: SetupCompletion | null): void {
-  publish({
-    flow: flowFromState(state, completion),
-    hydrated: true,
-    rePairingRequired: state.rePairingRequired === true,
-  });
-}
+/** The setup state one page renders, with the synchronisation that keeps it current. */
+export class SetupRealtimeStore {
+  private snapshot: SetupStoreSnapshot = initial;
+  private readonly listeners = new Set<() => void>();
+  private pendingStart: Promise<void> | null = null;
+  private retryTimer: ReturnType<typeof setTimeout> | null = null;
+  private generation = 0;
+  private completionRevision = 0;
+  private phase: 'idle' | 'starting' | 'running' = 'idle';
+  // The event subscriptions of the running synchronisation; they live as long as the page.
+  private liveSubscriptions: Array<() => void> = [];
 
-export async function refreshSetupState(completion?: SetupCompletion | null): Promise<void> {
-  const startGeneration = generation;
-  const startRevision = completionRevision;
-  try {
-    const state = await getSetupState();
-    if (startGeneration !== generation || startRevision !== completionRevision) return;
-    publishState(state, completion !== undefined ? completion : completionOf(snapshot.flow));
-  } catch (error) {
-    log.warn({ error: String(error) }, 'failed to refresh setup state');
+  readonly getSnapshot = (): SetupStoreSnapshot => this.snapshot;
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  private publish(next: SetupStoreSnapshot): void {
+    this.snapshot = next;
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  private publishState(state: SetupStateResponse | SetupState, completion: SetupCompletion | null): void {
+    this.publish({
+      flow: flowFromState(state, completion),
+      hydrated: true,
+      rePairingRequired: state.rePairingRequired === true,
+    });
+  }
+
+  async refresh(completion?: SetupCompletion | null): Promise<void> {
+    const startGeneration = this.generation;
+    const startRevision = this.completionRevision;
+    try {
+      const state = await getSetupState();
+      if (startGeneration !== this.generation || startRevision !== this.completionRevision) return;
+      this.publishState(state, completion !== undefined ? completion : completionOf(this.snapshot.flow));
+    } catch (error) {
+      log.warn({ error: String(error) }, 'failed to refresh setup state');
+    }
+  }
+
+  applyIssuedInvitation(invitation: { code: string; expiresAtMs: number }): void {
+    this.completionRevision += 1;
+    const snapshot = this.snapshot;
+    this.publish({
+      ...snapshot,
+      hydrated: true,
+      flow: {
+        kind: 'invitation_pending',
+        code: invitation.code,
+        expiresAtMs: invitation.expiresAtMs,
+        deviceName: deviceNameOf(snapshot.flow),
+        completion: completionOf(snapshot.flow),
+      },
+    });
+  }
+
+  applyServerState(state: SetupStateResponse | SetupState, completion: SetupCompletion | null): void {
+    this.completionRevision += 1;
+    this.publishState(state, completion);
+  }
+
+  acknowledgeCompletion(): void {
+    const flow = this.snapshot.flow;
+    if (flow.kind !== 'completed' || flow.completion === null) return;
+    this.completionRevision += 1;
+    this.publish({ ...this.snapshot, flow: { ...flow, completion: null } });
+  }
+
+  private scheduleRetry(): void {
+    if (this.retryTimer !== null) return;
+    this.retryTimer = setTimeout(() => {
+      this.retryTimer = null;
+      void this.ensureSync();
+    }, SETUP_SYNC_RETRY_MS);
+  }
+
+  ensureSync(): Promise<void> {
+    if (this.phase === 'running') return Promise.resolve();
+    if (this.pendingStart) return this.pendingStart;
+    this.phase = 'starting';
+    const mine = ++this.generation;
+    const start = (async () => {
+      if (this.retryTimer !== null) clearTimeout(this.retryTimer);
+      this.retryTimer = null;
+      const unsubscribes: Array<() => void> = [];
+      const superseded = () => {
+        if (mine === this.generation) return false;
+        for (const unsubscribe of unsubscribes) unsubscribe();
+        return true;
+      };
+      try {
+        await connectDaemonWs();
+        const state = await getSetupState();
+        if (mine !== this.generation) return;
+        this.publishState(state, completionOf(this.snapshot.flow));
+        unsubscribes.push(
+          await onSetupInvitationIssued((invitation) => this.applyIssuedInvitation(invitation)),
+        );
+        if (superseded()) return;
+        unsubscribes.push(await onSetupInvitationRevoked(() => void this.refresh()));
+        if (superseded()) return;
+        unsubscribes.push(await onSetupRePairingRequired(() => void this.refresh()));
+        if (superseded()) return;
+        // Anything issued or revoked between the first query and the subscriptions is not lost.
+        await this.refresh();
+        if (mine === this.generation) {
+          this.phase = 'running';
+          this.liveSubscriptions = unsubscribes;
+        }
+      } catch (error) {
+        if (mine !== this.generation) return;
+        for (const unsubscribe of unsubscribes) unsubscribe();
+        log.error({ error: String(error) }, 'failed to initialise setup realtime sync');
+        this.phase = 'idle';
+        this.scheduleRetry();
+      } finally {
+        if (mine === this.generation) this.pendingStart = null;
+        if (this.phase === 'starting' && mine === this.generation) this.phase = 'idle';
+      }
+    })();
+    this.pendingStart = start;
+    return start;
+  }
+
+  /** Ends the synchronisation and forgets the listeners, as leaving the page does. */
+  dispose(): void {
+    for (const unsubscribe of this.liveSubscriptions) unsubscribe();
+    this.liveSubscriptions = [];
+    this.listeners.clear();
+    this.pendingStart = null;
+    if (this.retryTimer !== null) clearTimeout(this.retryTimer);
+    this.retryTimer = null;
+    this.generation += 1;
+    this.phase = 'idle';
   }
 }
 
+const current = () => pageServices().setupStore;
+
+export function refreshSetupState(completion?: SetupCompletion | null): Promise<void> {
+  return current().refresh(completion);
+}
+
 export function applyIssuedInvitation(invitation: { code: string; expiresAtMs: number }): void {
-  completionRevision += 1;
-  publish({
-    ...snapshot,
-    hydrated: true,
-    flow: {
-      kind: 'invitation_pending',
-      code: invitation.code,
-      expiresAtMs: invitation.expiresAtMs,
-      deviceName: deviceNameOf(snapshot.flow),
-      completion: completionOf(snapshot.flow),
-    },
-  });
+  current().applyIssuedInvitation(invitation);
 }
 
 export function applyServerSetupState(
   state: SetupStateResponse | SetupState,
   completion: SetupCompletion | null,
 ): void {
-  completionRevision += 1;
-  publishState(state, completion);
+  current().applyServerState(state, completion);
 }
 
 export function acknowledgeSetupCompletion(): void {
-  const flow = snapshot.flow;
-  if (flow.kind !== 'completed' || flow.completion === null) return;
-  completionRevision += 1;
-  publish({ ...snapshot, flow: { ...flow, completion: null } });
-}
-
-function scheduleRetry(): void {
-  if (retryTimer !== null) return;
-  retryTimer = setTimeout(() => {
-    retryTimer = null;
-    void ensureSetupRealtimeSync();
-  }, SETUP_SYNC_RETRY_MS);
+  current().acknowledgeCompletion();
 }
 
 export function ensureSetupRealtimeSync(): Promise<void> {
-  if (phase === 'running') return Promise.resolve();
-  if (pendingStart) return pendingStart;
-  phase = 'starting';
-  const mine = ++generation;
-  const start = (async () => {
-    if (retryTimer !== null) clearTimeout(retryTimer);
-    retryTimer = null;
-    const unsubscribes: Array<() => void> = [];
-    const superseded = () => {
-      if (mine === generation) return false;
-      for (const unsubscribe of unsubscribes) unsubscribe();
-      return true;
-    };
-    try {
-      await connectDaemonWs();
-      const state = await getSetupState();
-      if (mine !== generation) return;
-      publishState(state, completionOf(snapshot.flow));
-      unsubscribes.push(await onSetupInvitationIssued((invitation) => applyIssuedInvitation(invitation)));
-      if (superseded()) return;
-      unsubscribes.push(await onSetupInvitationRevoked(() => void refreshSetupState()));
-      if (superseded()) return;
-      unsubscribes.push(await onSetupRePairingRequired(() => void refreshSetupState()));
-      if (superseded()) return;
-      // Anything issued or revoked between the first query and the subscriptions is not lost.
-      await refreshSetupState();
-      if (mine === generation) {
-        phase = 'running';
-        liveSubscriptions = unsubscribes;
-      }
-    } catch (error) {
-      if (mine !== generation) return;
-      for (const unsubscribe of unsubscribes) unsubscribe();
-      log.error({ error: String(error) }, 'failed to initialise setup realtime sync');
-      phase = 'idle';
-      scheduleRetry();
-    } finally {
-      if (mine === generation) pendingStart = null;
-      if (phase === 'starting' && mine === generation) phase = 'idle';
-    }
-  })();
-  pendingStart = start;
-  return start;
+  return current().ensureSync();
 }
 
-export const setupRealtimeStore = {
-  getSnapshot: () => snapshot,
-  subscribe: (listener: () => void) => {
-    listeners.add(listener);
-    return () => listeners.delete(listener);
-  },
-};
+/** The page's setup store, owned by its services. */
+export const setupRealtimeStore: Pick<SetupRealtimeStore, 'getSnapshot' | 'subscribe'> = serviceAccessor(
+  (services) => services.setupStore,
+);
 
 export function useSetupRealtimeStore(): SetupStoreSnapshot {
+  const store = usePageServices().setupStore;
   useEffect(() => {
-    void ensureSetupRealtimeSync();
-  }, []);
-  return useSyncExternalStore(setupRealtimeStore.subscribe, setupRealtimeStore.getSnapshot);
-}
-
-export function resetSetupStoreForTests(): void {
-  for (const unsubscribe of liveSubscriptions) unsubscribe();
-  liveSubscriptions = [];
-  snapshot = initial;
-  listeners.clear();
-  pendingStart = null;
-  if (retryTimer !== null) clearTimeout(retryTimer);
-  retryTimer = null;
-  generation += 1;
-  completionRevision = 0;
-  phase = 'idle';
+    void store.ensureSync();
+  }, [store]);
+  return useSyncExternalStore(store.subscribe, store.getSnapshot);
 }

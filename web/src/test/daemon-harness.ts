@@ -1,6 +1,7 @@
 /** A daemon behind a stubbed fetch, with the shell's session command answered natively. */
 import { vi } from 'vitest';
 import { daemonClient } from '@/api/daemon/client';
+import { freshPageServices } from '@/test/services';
 
 export interface SentRequest {
   method: string;
@@ -37,7 +38,7 @@ export function startDaemonHarness(initial: Answer = () => Response.json({ data:
       answer = next;
     },
     stop() {
-      daemonClient.resetForTests();
+      freshPageServices();
       delete window.__ZQ_IPC__;
       vi.unstubAllGlobals();
     },

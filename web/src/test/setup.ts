@@ -1,7 +1,13 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup } from '@testing-library/react';
-import { afterEach } from 'vitest';
+import { afterEach, beforeEach } from 'vitest';
 
+// Every test starts from the services a fresh page load would make. Loaded on demand so that a
+// test file's module mocks apply to the service modules too.
+beforeEach(async () => {
+  const { freshPageServices } = await import('./services');
+  freshPageServices();
+});
 afterEach(() => cleanup());
 
 // jsdom has no PointerEvent; a MouseEvent with the pointer fields is enough for our handlers.

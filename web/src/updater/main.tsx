@@ -5,7 +5,12 @@ import '@/i18n';
 import '@/styles/fonts';
 import '@/styles/index.css';
 import { initializeWindowUi } from '@/lib/window-ui';
+import { PageServicesProvider } from '@/services/context';
+import { createPageServices } from '@/services/page-services';
+import { installPageServices } from '@/services/registry';
 
+// The updater's composition root: its services are made here, once.
+const services = installPageServices(createPageServices());
 initializeWindowUi();
 
 function Updater() {
@@ -24,6 +29,8 @@ function Updater() {
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Updater />
+    <PageServicesProvider services={services}>
+      <Updater />
+    </PageServicesProvider>
   </StrictMode>,
 );

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as sdk from '../generated/sdk.gen';
 import { daemonClient, isSessionExpired, resolveDaemonResource } from './client';
 import { DaemonApiError } from './errors';
+import { freshPageServices } from '@/test/services';
 
 const BASE = 'http://127.0.0.1:7700';
 
@@ -49,7 +50,7 @@ beforeEach(() => {
 });
 
 afterEach(() => {
-  daemonClient.resetForTests();
+  freshPageServices();
   delete window.__ZQ_IPC__;
   vi.unstubAllGlobals();
   vi.useRealTimers();

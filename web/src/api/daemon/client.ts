@@ -1,4 +1,5 @@
 import { commands } from '@/lib/commands';
+import { serviceAccessor } from '@/services/registry';
 import { createLogger } from '@/lib/logger';
 import { client as generatedClient } from '../generated/client.gen';
 import type { RequestResult } from '../generated/client';
@@ -90,7 +91,7 @@ export class DaemonClient {
   private session: SessionToken | null = null;
   private refreshTimer: ReturnType<typeof setInterval> | null = null;
   private inFlight: Promise<SessionToken> | null = null;
-  private wakeInstalled = false;
+  private removeWakeHandler: (() => void) | null = null;
 
   get initialized(): boolean {
     return this.config !== null;
@@ -117,8 +118,7 @@ export class DaemonClient {
   }
 
   private installWakeHandler(): void {
-    if (this.wakeInstalled || typeof window === 'undefined') return;
-    this.wakeInstalled = true;
+    if (this.removeWakeHandler !== null || typeof window === 'undefined') return;
     const onWake = () => {
       if (document.visibilityState === 'hidden') return;
       if (!isSessionExpired(this.session, WAKE_REFRESH_BUFFER_MS)) return;
@@ -129,6 +129,11 @@ export class DaemonClient {
     document.addEventListener('visibilitychange', onWake);
     window.addEventListener('focus', onWake);
     window.addEventListener('online', onWake);
+    this.removeWakeHandler = () => {
+      document.removeEventListener('visibilitychange', onWake);
+      window.removeEventListener('focus', onWake);
+      window.removeEventListener('online', onWake);
+    };
   }
 
   private requireInitialized(): void {
@@ -231,16 +236,19 @@ export class DaemonClient {
     return response.blob();
   }
 
-  /** Test hook: back to the state of a fresh page load. */
-  resetForTests(): void {
+  /** Stops the keep-alive and the wake handler; the client is not used afterwards. */
+  dispose(): void {
     if (this.refreshTimer !== null) clearInterval(this.refreshTimer);
     this.refreshTimer = null;
+    this.removeWakeHandler?.();
+    this.removeWakeHandler = null;
     this.config = null;
     this.session = null;
     this.inFlight = null;
   }
 }
 
-export const daemonClient = new DaemonClient();
+/** The page's daemon client, owned by its services. */
+export const daemonClient: DaemonClient = serviceAccessor((services) => services.daemonClient);
 
 export type { RequestResult };

@@ -3,7 +3,7 @@ import { envelope, failure, startDaemonHarness } from '@/test/daemon-harness';
 import { getEntryDetail, getClipboardEntryResource, restoreClipboardEntry } from './clipboard';
 import { DaemonApiError } from './errors';
 import { getChangePassphraseErrorCode } from './encryption';
-import { clearImageCacheForTests, getBlobImageObjectUrl } from './image-cache';
+import { getBlobImageObjectUrl } from './image-cache';
 import { deviceGroupChoicesFailure, getDeviceGroupChoices, updateMemberSyncPreferences } from './members';
 import { buildSearchQuery } from './search';
 import {
@@ -245,8 +245,6 @@ describe('encryption and members', () => {
 });
 
 describe('image cache', () => {
-  beforeEach(() => clearImageCacheForTests());
-
   it('releases the least recently used object URL when the 129th image is cached', async () => {
     let n = 0;
     const created: string[] = [];

@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { isShellWebview } from '@/lib/bridge';
+import { isShellWebview } from '@/lib/ipc';
 import { commands } from '@/lib/commands';
 import { createLogger } from '@/lib/logger';
 

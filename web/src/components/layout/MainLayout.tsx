@@ -4,7 +4,7 @@ import { m } from 'motion/react';
 import { Clock3, MonitorSmartphone, Settings } from 'lucide-react';
 import { Tooltip } from 'radix-ui';
 import { useTranslation } from 'react-i18next';
-import { currentWindow } from '@/lib/bridge';
+import { currentWindow } from '@/lib/ipc';
 import { cn } from '@/lib/cn';
 import { usePlatform } from '@/lib/platform';
 import { useWindowFrame } from '@/lib/window-frame';

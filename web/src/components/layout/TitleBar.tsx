@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Copy, Minus, Square, X } from 'lucide-react';
-import { currentWindow } from '@/lib/bridge';
+import { currentWindow } from '@/lib/ipc';
 import { commands } from '@/lib/commands';
 import { cn } from '@/lib/cn';
 import { createLogger } from '@/lib/logger';

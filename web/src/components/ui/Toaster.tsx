@@ -5,7 +5,8 @@ import { useTranslation } from 'react-i18next';
 import { cn } from '@/lib/cn';
 import { useReducedMotion } from '@/lib/visual-effects';
 import { EASE_OUT } from './motion-tokens';
-import { MAX_TOASTS, toast as toastApi, toastStore, type Toast } from './toast-store';
+import { usePageServices } from '@/services/context';
+import { MAX_TOASTS, toast as toastApi, type Toast } from './toast-store';
 
 const STATUS_CLASS: Record<Toast['status'], string> = {
   neutral: 'text-muted-foreground',
@@ -44,6 +45,7 @@ export function useToastTimers(toasts: readonly Toast[], now: () => number = Dat
 
 export function Toaster() {
   const { t } = useTranslation();
+  const toastStore = usePageServices().toasts.store;
   const toasts = useSyncExternalStore(toastStore.subscribe, toastStore.getSnapshot);
   const reduced = useReducedMotion();
   useToastTimers(toasts);

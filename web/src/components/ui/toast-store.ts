@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { serviceAccessor } from '@/services/registry';
 
 export type ToastStatus = 'neutral' | 'info' | 'loading' | 'success' | 'error';
 
@@ -31,58 +32,75 @@ export interface ToastOptions {
 export const MAX_TOASTS = 4;
 export const DEFAULT_TOAST_DURATION_MS = 4200;
 
-let toasts: readonly Toast[] = [];
-let counter = 0;
-const listeners = new Set<() => void>();
-
-function publish(next: readonly Toast[]): void {
-  toasts = next;
-  for (const listener of [...listeners]) listener();
+export interface ToastApi {
+  message(title: ReactNode, options?: ToastOptions): string;
+  success(title: ReactNode, options?: ToastOptions): string;
+  error(title: ReactNode, options?: ToastOptions): string;
+  info(title: ReactNode, options?: ToastOptions): string;
+  loading(title: ReactNode, options?: ToastOptions): string;
+  dismiss(id?: string): void;
 }
 
-function add(status: ToastStatus, title: ReactNode, options: ToastOptions = {}): string {
-  const id = options.id ?? `toast-${++counter}`;
-  const toast: Toast = {
-    id,
-    title,
-    description: options.description,
-    icon: options.icon,
-    status,
-    duration: options.duration ?? (status === 'loading' ? 0 : DEFAULT_TOAST_DURATION_MS),
-    dismissible: options.dismissible ?? true,
-    action: options.action,
-    createdAt: Date.now(),
+export interface ToastStore {
+  getSnapshot(): readonly Toast[];
+  subscribe(listener: () => void): () => void;
+}
+
+/** One page's toasts: the calls that show them and the store the toaster renders. */
+export function createToastStore(): { toast: ToastApi; store: ToastStore } {
+  let toasts: readonly Toast[] = [];
+  let counter = 0;
+  const listeners = new Set<() => void>();
+
+  const publish = (next: readonly Toast[]): void => {
+    toasts = next;
+    for (const listener of [...listeners]) listener();
   };
-  const index = toasts.findIndex((existing) => existing.id === id);
-  if (index >= 0) {
-    // Replacing keeps the toast's place and restarts its timer through the new createdAt.
-    const next = [...toasts];
-    next[index] = toast;
-    publish(next);
-  } else {
-    publish([...toasts, toast].slice(-MAX_TOASTS));
-  }
-  return id;
+
+  const add = (status: ToastStatus, title: ReactNode, options: ToastOptions = {}): string => {
+    const id = options.id ?? `toast-${++counter}`;
+    const toast: Toast = {
+      id,
+      title,
+      description: options.description,
+      icon: options.icon,
+      status,
+      duration: options.duration ?? (status === 'loading' ? 0 : DEFAULT_TOAST_DURATION_MS),
+      dismissible: options.dismissible ?? true,
+      action: options.action,
+      createdAt: Date.now(),
+    };
+    const index = toasts.findIndex((existing) => existing.id === id);
+    if (index >= 0) {
+      // Replacing keeps the toast's place and restarts its timer through the new createdAt.
+      const next = [...toasts];
+      next[index] = toast;
+      publish(next);
+    } else {
+      publish([...toasts, toast].slice(-MAX_TOASTS));
+    }
+    return id;
+  };
+
+  return {
+    toast: {
+      message: (title, options) => add('neutral', title, options),
+      success: (title, options) => add('success', title, options),
+      error: (title, options) => add('error', title, options),
+      info: (title, options) => add('info', title, options),
+      loading: (title, options) => add('loading', title, options),
+      dismiss: (id) => publish(id === undefined ? [] : toasts.filter((existing) => existing.id !== id)),
+    },
+    store: {
+      getSnapshot: () => toasts,
+      subscribe: (listener) => {
+        listeners.add(listener);
+        return () => listeners.delete(listener);
+      },
+    },
+  };
 }
 
-export const toast = {
-  message: (title: ReactNode, options?: ToastOptions) => add('neutral', title, options),
-  success: (title: ReactNode, options?: ToastOptions) => add('success', title, options),
-  error: (title: ReactNode, options?: ToastOptions) => add('error', title, options),
-  info: (title: ReactNode, options?: ToastOptions) => add('info', title, options),
-  loading: (title: ReactNode, options?: ToastOptions) => add('loading', title, options),
-  dismiss: (id?: string) => publish(id === undefined ? [] : toasts.filter((existing) => existing.id !== id)),
-};
-
-export const toastStore = {
-  getSnapshot: (): readonly Toast[] => toasts,
-  subscribe: (listener: () => void): (() => void) => {
-    listeners.add(listener);
-    return () => listeners.delete(listener);
-  },
-};
-
-export function resetToastsForTests(): void {
-  toasts = [];
-  counter = 0;
-}
+/** The page's toasts, owned by its services. */
+export const toast: ToastApi = serviceAccessor((services) => services.toasts.toast);
+export const toastStore: ToastStore = serviceAccessor((services) => services.toasts.store);

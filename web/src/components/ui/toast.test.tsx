@@ -1,10 +1,11 @@
 import { act, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '@/i18n';
-import { resetToastsForTests, toast, toastStore } from './toast-store';
+import { toast, toastStore } from './toast-store';
 import { Toaster } from './Toaster';
+import { freshPageServices } from '@/test/services';
 
-beforeEach(() => resetToastsForTests());
+beforeEach(() => freshPageServices());
 afterEach(() => {
   act(() => toast.dismiss());
   vi.useRealTimers();
