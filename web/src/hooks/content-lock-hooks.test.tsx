@@ -1,20 +1,12 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setLogSink } from '@/lib/logger';
+import { pageServices } from '@/services/registry';
 import { contentUnlockErrorKey } from '@/lib/content-unlock-error';
 import { CommandRejection, installShellStub, type ShellStub } from '@/test/shell-stub';
 
 type WsHandler = (event: { topic: string; eventType: string }) => void;
-const ws = vi.hoisted(() => ({ subscribers: [] as { topics: string[]; handler: WsHandler }[] }));
-vi.mock('@/lib/daemon-ws', () => ({
-  daemonWs: {
-    subscribe(topics: string[], handler: WsHandler) {
-      const entry = { topics, handler };
-      ws.subscribers.push(entry);
-      return () => ws.subscribers.splice(ws.subscribers.indexOf(entry), 1);
-    },
-  },
-}));
+const ws = { subscribers: [] as { topics: string[]; handler: WsHandler }[] };
 const encryption = vi.hoisted(() => ({ getEncryptionState: vi.fn() }));
 vi.mock('@/api/daemon/encryption', () => encryption);
 
@@ -42,6 +34,12 @@ const flush = () => act(async () => await vi.advanceTimersByTimeAsync(0));
 beforeEach(() => {
   vi.useFakeTimers();
   ws.subscribers.length = 0;
+  // The daemon socket of this test's fresh services, with a subscription list the test drives.
+  vi.spyOn(pageServices().daemonWs, 'subscribe').mockImplementation((topics, handler) => {
+    const entry = { topics, handler: handler as unknown as WsHandler };
+    ws.subscribers.push(entry);
+    return () => void ws.subscribers.splice(ws.subscribers.indexOf(entry), 1);
+  });
   logs = [];
   setLogSink((level, message) => logs.push([level, message]));
   shell = installShellStub({ get_content_unlocked: () => true });

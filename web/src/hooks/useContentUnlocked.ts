@@ -1,7 +1,6 @@
 import { useEffect, useState } from 'react';
-import { listen } from '@/lib/bridge';
 import { daemonWs } from '@/lib/daemon-ws';
-import { commands } from '@/lib/ipc';
+import { commands, listen } from '@/lib/ipc';
 import { createLogger } from '@/lib/logger';
 import { errorText } from '@/lib/error-text';
 import { latestWins, useGeneration } from './useLatestCheck';

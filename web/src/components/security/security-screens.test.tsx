@@ -10,7 +10,10 @@ const setup = vi.hoisted(() => ({
   ensureSetupRealtimeSync: vi.fn(async () => {}),
   refreshSetupState: vi.fn(async () => {}),
 }));
-vi.mock('@/store/setupRealtimeStore', () => setup);
+vi.mock('@/store/setupRealtimeStore', async (original) => ({
+  ...(await original<typeof import('@/store/setupRealtimeStore')>()),
+  ...setup,
+}));
 const security = vi.hoisted(() => ({ resetSpace: vi.fn() }));
 vi.mock('@/api/security', async (original) => ({
   ...(await original<typeof import('@/api/security')>()),
