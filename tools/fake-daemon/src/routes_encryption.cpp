@@ -22,6 +22,8 @@ void register_encryption_routes(Routes& routes, State& state) {
     // Whether the system keyring holds a key the unlock can use.
     state.area("encryption.keyringAvailable") = false;
     state.area("encryption.passphrase") = nullptr;
+    // A scripted failure of the factory reset: {"status", "code", "message"}, or null to succeed.
+    state.area("encryption.factoryResetError") = nullptr;
 
     routes.add(
         "GET", "/encryption/state", Auth::Session,
@@ -51,6 +53,31 @@ void register_encryption_routes(Routes& routes, State& state) {
                    if (!stored.is_string() || stored.as_string() != given->as_string())
                        return error_reply(401, "invalid_passphrase", "the passphrase is wrong");
                    encryption(state)["sessionReady"] = true;
+                   return envelope(json::object{{"success", true}});
+               });
+    routes.add("POST", "/encryption/factory-reset", Auth::Session,
+               [](State& state, const Request&, const Params&) {
+                   const auto& failure = state.area("encryption.factoryResetError");
+                   if (failure.is_object()) {
+                       const auto& f = failure.as_object();
+                       auto text = [&](const char* key) {
+                           const auto* v = f.if_contains(key);
+                           return v && v->is_string() ? std::string(v->as_string()) : std::string();
+                       };
+                       const auto* status = f.if_contains("status");
+                       return error_reply(status && status->is_int64()
+                                              ? static_cast<unsigned>(status->as_int64())
+                                              : 500,
+                                          text("code"), text("message"));
+                   }
+                   // The reset wipes the key and the set-up status, as the daemon does.
+                   encryption(state) = json::object{{"initialized", false}, {"sessionReady", false}};
+                   state.area("encryption.passphrase") = nullptr;
+                   auto& setup = state.area("setup.state");
+                   if (setup.is_object()) {
+                       setup.as_object()["hasCompleted"] = false;
+                       setup.as_object()["currentInvitation"] = nullptr;
+                   }
                    return envelope(json::object{{"success", true}});
                });
 }

@@ -4,7 +4,7 @@ import { createLogger } from '@/lib/logger';
 
 const log = createLogger('security');
 
-export type UnlockError =
+export type UnlockSpaceError =
   | { code: 'SETUP_NOT_COMPLETED' | 'SPACE_NOT_INITIALIZED' | 'WRONG_PASSPHRASE' | 'CORRUPTED_KEY_MATERIAL' }
   | { code: 'INTERNAL'; message: string }
   | { code: 'FACADE_UNAVAILABLE' };
@@ -13,9 +13,18 @@ export type FactoryResetError =
   | { code: 'KEY_MATERIAL_WIPE_FAILED' | 'STORAGE_FAILED' | 'INTERNAL'; message: string }
   | { code: 'FACADE_UNAVAILABLE' };
 
+const hasStringCode = (value: unknown): value is { code: string } =>
+  typeof value === 'object' && value !== null && typeof (value as { code?: unknown }).code === 'string';
+
+/** Whether a rejection is one of the passphrase unlock's own errors (any object with a text `code`). */
+export const isUnlockSpaceError = (value: unknown): value is UnlockSpaceError => hasStringCode(value);
+
+/** Whether a rejection is one of the factory reset's own errors (any object with a text `code`). */
+export const isFactoryResetError = (value: unknown): value is FactoryResetError => hasStringCode(value);
+
 const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
-export function mapUnlockError(error: unknown): UnlockError {
+export function mapUnlockError(error: unknown): UnlockSpaceError {
   const body = errorBodyOf(error);
   switch (body?.code) {
     case 'SETUP_NOT_COMPLETED':

@@ -1,7 +1,10 @@
 import { type ReactNode } from 'react';
 import { useAppBootstrap } from '@/hooks/useAppBootstrap';
-import { useContentUnlocked, useProfileRecovery } from '@/bootstrap/stand-ins';
+import { ProfileRecoveryPage } from '@/components/security/ProfileRecoveryPage';
+import { UnlockPage } from '@/components/security/UnlockPage';
 import { Toaster } from '@/components/ui/Toaster';
+import { useContentUnlocked } from '@/hooks/useContentUnlocked';
+import { useProfileRecovery } from '@/hooks/useProfileRecovery';
 import { pendingStartupSnapshot, startupViewSnapshot } from '@/lib/startup-progress';
 import { exportStartupLogs } from '@/lib/support';
 import { SetupPage } from '@/pages/SetupPage';
@@ -12,8 +15,6 @@ import { AppStatusScreen } from './AppStatusScreen';
 import { AuthenticatedRoutes } from './AuthenticatedRoutes';
 import { useMainWindowPresentation } from './MainWindowReady';
 import { StartupProgressScreen } from './StartupProgressScreen';
-import { NotAvailableYet, UnlockScreen } from './StateScreens';
-import { useTranslation } from 'react-i18next';
 
 /** Swaps views at once: no exit animation, the new view starts in its final state. */
 export function AppViewTransition({ viewKey, children }: { viewKey: string; children: ReactNode }) {
@@ -32,17 +33,17 @@ export interface AppContentProps {
 }
 
 export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupComplete }: AppContentProps) {
-  const { t } = useTranslation();
   const gateReady = setupGate === 'ready';
   const boot = useAppBootstrap(!gateReady);
   const ready = boot.daemonBootstrapReady;
   const recovery = useProfileRecovery(ready);
-  const lock = useContentUnlocked(gateReady && ready && recovery.backgroundReady === true);
+  const backgroundReady = recovery.status?.backgroundReady ?? null;
+  const lock = useContentUnlocked(gateReady && ready && backgroundReady === true);
   const status = boot.resolvedEncryptionStatus;
 
   const inputs = {
-    backgroundReady: recovery.backgroundReady,
-    recoveryFailed: recovery.recoveryFailed,
+    backgroundReady,
+    recoveryFailed: recovery.failed,
     startupStatus: boot.startupStatus,
     daemonBootstrapReady: ready,
     retrying: boot.retrying,
@@ -53,7 +54,7 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
     hasEncryptionStatus: status !== null,
     sessionReady: status?.session_ready === true,
     encryptionInitialized: status?.initialized === true,
-    contentUnlocked: lock.contentUnlocked,
+    contentUnlocked: lock.unlocked,
     spaceReadiness: boot.spaceReadiness,
   };
   const state = resolveAppContentState(inputs);
@@ -65,7 +66,11 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
   };
   const unlocked = () => {
     boot.setEncryptionStatus({ initialized: true, session_ready: true });
-    lock.refetch();
+    lock.refresh();
+  };
+  const recovered = () => {
+    recovery.refresh();
+    lock.refresh();
   };
   const reset = () => boot.setEncryptionStatus({ initialized: false, session_ready: false });
   const phase = boot.spaceReadiness === 'recoveringMembership' ? 'membershipRecovery' : 'default';
@@ -83,9 +88,12 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
   );
 
   const views: Record<AppContentView, () => ReactNode> = {
-    'profile-recovery': () => <NotAvailableYet title={t('recovery.title')} />,
+    'profile-recovery': () =>
+      recovery.status ? (
+        <ProfileRecoveryPage status={recovery.status} onRecovered={recovered} onRestart={boot.retry} />
+      ) : null,
     'recovery-query-failed': () => (
-      <AppStatusScreen detail={null} failure={null} onRetry={recovery.refetch} />
+      <AppStatusScreen detail={null} failure={null} onRetry={recovery.refresh} />
     ),
     failure: () => (
       <AppStatusScreen
@@ -102,7 +110,7 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
         <Toaster />
       </>
     ),
-    unlock: () => <UnlockScreen onUnlocked={unlocked} onReset={reset} />,
+    unlock: () => <UnlockPage onUnlockSucceeded={unlocked} onResetSucceeded={reset} />,
     authenticated: () => <AuthenticatedRoutes fullTitleBar={fullTitleBar} sidebarTitle={sidebarTitle} />,
   };
 

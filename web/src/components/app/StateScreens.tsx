@@ -13,9 +13,3 @@ export function NotAvailableYet({ title }: { title: string }) {
     </div>
   );
 }
-
-/** The unlock screen's place: it reports an unlock or a reset of the space. */
-export function UnlockScreen(_props: { onUnlocked: () => void; onReset: () => void }) {
-  const { t } = useTranslation();
-  return <NotAvailableYet title={t('unlock.title')} />;
-}

@@ -111,6 +111,8 @@ export interface AlertDialogProps {
   description?: ReactNode;
   size?: 'default' | 'sm';
   actions: ReactNode;
+  /** Content between the description and the actions, such as a confirmation field. */
+  children?: ReactNode;
 }
 
 export function AlertDialog({
@@ -120,6 +122,7 @@ export function AlertDialog({
   description,
   size = 'default',
   actions,
+  children,
 }: AlertDialogProps) {
   const reduced = useReducedMotion();
   return (
@@ -153,6 +156,7 @@ export function AlertDialog({
                       </AlertDialogPrimitive.Description>
                     ) : null}
                   </div>
+                  {children}
                   <div className="bg-foreground/4 flex justify-end gap-2 px-6 py-3">{actions}</div>
                 </m.div>
               </AlertDialogPrimitive.Content>

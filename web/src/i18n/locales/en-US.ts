@@ -28,12 +28,7 @@ export default {
       },
     },
   },
-  unlock: {
-    passphraseModal: { show: 'Show passphrase', hide: 'Hide passphrase' },
-    title: 'Unlock your history',
-  },
   setup: { title: 'Set up Morvessa' },
-  recovery: { title: 'Recovering your profile' },
   upgradeProgress: {
     preparing: 'Starting the app',
     startupFailed: 'The app could not start',

@@ -28,12 +28,7 @@ export default {
       },
     },
   },
-  unlock: {
-    passphraseModal: { show: 'パスフレーズを表示', hide: 'パスフレーズを隠す' },
-    title: '履歴のロックを解除',
-  },
   setup: { title: 'Morvessa のセットアップ' },
-  recovery: { title: 'プロファイルを復元しています' },
   upgradeProgress: {
     preparing: 'アプリを起動しています',
     startupFailed: 'アプリを起動できませんでした',

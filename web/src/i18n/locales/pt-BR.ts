@@ -28,12 +28,7 @@ export default {
       },
     },
   },
-  unlock: {
-    passphraseModal: { show: 'Mostrar frase secreta', hide: 'Ocultar frase secreta' },
-    title: 'Desbloqueie seu histórico',
-  },
   setup: { title: 'Configurar o Morvessa' },
-  recovery: { title: 'Recuperando seu perfil' },
   upgradeProgress: {
     preparing: 'Iniciando o app',
     startupFailed: 'Não foi possível iniciar o app',

@@ -28,12 +28,7 @@ export default {
       },
     },
   },
-  unlock: {
-    passphraseModal: { show: 'Показать парольную фразу', hide: 'Скрыть парольную фразу' },
-    title: 'Разблокируйте историю',
-  },
   setup: { title: 'Настройка Morvessa' },
-  recovery: { title: 'Восстановление профиля' },
   upgradeProgress: {
     preparing: 'Запуск приложения',
     startupFailed: 'Не удалось запустить приложение',

@@ -28,9 +28,7 @@ export default {
       },
     },
   },
-  unlock: { passphraseModal: { show: '显示密码短语', hide: '隐藏密码短语' }, title: '解锁你的历史记录' },
   setup: { title: '设置 Morvessa' },
-  recovery: { title: '正在恢复你的配置' },
   upgradeProgress: {
     preparing: '正在启动应用',
     startupFailed: '应用无法启动',

@@ -28,9 +28,7 @@ export default {
       },
     },
   },
-  unlock: { passphraseModal: { show: '顯示密碼短語', hide: '隱藏密碼短語' }, title: '解鎖你的歷史記錄' },
   setup: { title: '設定 Morvessa' },
-  recovery: { title: '正在復原你的設定檔' },
   startupFailure: {
     unavailable: '啟動中斷',
     title: '暫時無法啟動',

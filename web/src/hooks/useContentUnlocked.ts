@@ -1,0 +1,67 @@
+import { useEffect, useState } from 'react';
+import { daemonWs } from '@/lib/daemon-ws';
+import { commands, listen } from '@/lib/ipc';
+import { createLogger } from '@/lib/logger';
+import { errorText } from '@/lib/error-text';
+import { latestWins, useGeneration } from './useLatestCheck';
+
+const log = createLogger('content-lock');
+
+export const CONTENT_LOCK_POLL_INTERVAL_MS = 5000;
+
+/**
+ * Whether this window may show clipboard content, as the shell answers it. Unknown (null) until
+ * the shell has answered for the current generation; any doubt keeps content hidden.
+ */
+export function useContentUnlocked(enabled = true): { unlocked: boolean | null; refresh: () => void } {
+  const { generation, refresh } = useGeneration(enabled);
+  const [result, setResult] = useState<{ generation: object; unlocked: boolean } | null>(null);
+
+  useEffect(() => {
+    if (!enabled) return;
+    let active = true;
+    const check = latestWins(
+      () => commands.getContentUnlocked(),
+      () => active,
+      (unlocked) => setResult({ generation, unlocked: unlocked === true }),
+      (error) => {
+        log.warn({ error: errorText(error) }, 'Could not verify content access; keeping content hidden');
+        setResult({ generation, unlocked: false });
+      },
+    );
+
+    check();
+    let unlisten: (() => void) | null = null;
+    listen('content-lock-changed', () => check()).then(
+      (stop) => {
+        if (!active) {
+          stop();
+          return;
+        }
+        unlisten = stop;
+        // A change between the first check and the listener's registration would be missed.
+        check();
+      },
+      (error: unknown) =>
+        log.warn(
+          { error: errorText(error) },
+          'Content lock listener unavailable; status checks remain active',
+        ),
+    );
+    const unsubscribe = daemonWs.subscribe(['encryption'], () => check());
+    const timer = setInterval(check, CONTENT_LOCK_POLL_INTERVAL_MS);
+    const onFocus = () => check();
+    window.addEventListener('focus', onFocus);
+
+    return () => {
+      active = false;
+      clearInterval(timer);
+      window.removeEventListener('focus', onFocus);
+      unsubscribe();
+      unlisten?.();
+    };
+  }, [enabled, generation]);
+
+  const unlocked = enabled && result?.generation === generation ? result.unlocked : null;
+  return { unlocked, refresh };
+}

@@ -1,0 +1,55 @@
+import { useEffect, useRef, useState } from 'react';
+import { getEncryptionState } from '@/api/daemon/encryption';
+import { daemonWs } from '@/lib/daemon-ws';
+import { createLogger } from '@/lib/logger';
+import { errorText } from '@/lib/error-text';
+
+const log = createLogger('use-encryption-session-state');
+
+export const ENCRYPTION_STATE_POLL_INTERVAL_MS = 5000;
+
+export interface EncryptionSessionState {
+  encryptionReady: boolean;
+  isLocked: boolean;
+}
+
+/**
+ * The daemon's encryption session as searches need it: keyword searches wait for
+ * `encryptionReady`. After one success a failed poll keeps the last known state.
+ */
+export function useEncryptionSessionState(): EncryptionSessionState {
+  const [state, setState] = useState<EncryptionSessionState>({ encryptionReady: false, isLocked: false });
+  const succeeded = useRef(false);
+
+  useEffect(() => {
+    let active = true;
+    const sync = () => {
+      getEncryptionState().then(
+        ({ initialized, sessionReady }) => {
+          if (!active) return;
+          succeeded.current = true;
+          setState({ encryptionReady: !initialized || sessionReady, isLocked: initialized && !sessionReady });
+        },
+        (error: unknown) => {
+          if (!active) return;
+          log.warn({ error: errorText(error) }, 'Failed to check encryption session status');
+          if (!succeeded.current) setState({ encryptionReady: false, isLocked: false });
+        },
+      );
+    };
+    sync();
+    const timer = setInterval(sync, ENCRYPTION_STATE_POLL_INTERVAL_MS);
+    const unsubscribe = daemonWs.subscribe(['encryption'], (event) => {
+      if (event.eventType !== 'encryption.session_ready') return;
+      succeeded.current = true;
+      setState({ encryptionReady: true, isLocked: false });
+    });
+    return () => {
+      active = false;
+      clearInterval(timer);
+      unsubscribe();
+    };
+  }, []);
+
+  return state;
+}
