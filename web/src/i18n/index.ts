@@ -28,20 +28,36 @@ export function mergeTexts(...trees: object[]): Tree {
   return out;
 }
 
+/** One feature's texts per language; a feature without Traditional Chinese shows its Simplified. */
+interface FeatureTexts {
+  en: object;
+  zh: object;
+  zhTW?: object;
+  ja: object;
+  ru: object;
+  pt: object;
+}
+
+// Each feature keeps its texts in its own module; adding one is one line here.
+const FEATURES: readonly FeatureTexts[] = [setupTexts, upgradeProgressTexts, unlockTexts];
+
+const textsOf = (language: keyof FeatureTexts) =>
+  FEATURES.map((feature) => feature[language] ?? (language === 'zhTW' ? feature.zh : {}));
+
 // Feature texts come first so each language's own translations override them.
-const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, unlockTexts.zh, zhCN);
+const zhCNTexts = mergeTexts(...textsOf('zh'), zhCN);
 const resources = {
   'zh-CN': { translation: zhCNTexts },
   // The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
   'zh-TW': {
-    translation: mergeTexts(setupTexts.zhTW, upgradeProgressTexts.zh, unlockTexts.zhTW, zhTW, {
+    translation: mergeTexts(...textsOf('zhTW'), zhTW, {
       upgradeProgress: zhCNTexts.upgradeProgress as Tree,
     }),
   },
-  'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, unlockTexts.en, enUS) },
-  'ja-JP': { translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, unlockTexts.ja, jaJP) },
-  'ru-RU': { translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, unlockTexts.ru, ruRU) },
-  'pt-BR': { translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, unlockTexts.pt, ptBR) },
+  'en-US': { translation: mergeTexts(...textsOf('en'), enUS) },
+  'ja-JP': { translation: mergeTexts(...textsOf('ja'), jaJP) },
+  'ru-RU': { translation: mergeTexts(...textsOf('ru'), ruRU) },
+  'pt-BR': { translation: mergeTexts(...textsOf('pt'), ptBR) },
 };
 
 const initialLanguage = getInitialLanguage();
