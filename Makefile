@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build build-app run test clean
 
 all: build
 
@@ -16,7 +16,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Running needs the shell (with its pages built in) and the stand-in daemon, not every test and
+# benchmark.
+build-app: configure
+	cmake --build $(BUILD) -j$(JOBS) --target morvessa fake-daemon
+
+run: build-app
 	bash scripts/run.sh $(BUILD)
 
 test: build

@@ -22,10 +22,32 @@ missing=()
 for p in "${debian_packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Another package install (a fresh machine's automatic updates, say) may hold the package
+# manager's lock: wait for it, up to APT_LOCK_WAIT_SECS, instead of failing.
+lock_wait="${APT_LOCK_WAIT_SECS:-900}"
+apt_get() { $SUDO apt-get -o "DPkg::Lock::Timeout=$lock_wait" "$@"; }
+
+# `apt-get update` takes the package lists' lock, which not every apt release waits for: retry
+# while apt reports that lock as held, until the same deadline.
+update_package_lists() {
+  local deadline=$((SECONDS + lock_wait)) output status
+  while :; do
+    output="$(apt_get update 2>&1)" && { printf '%s\n' "$output"; return 0; }
+    status=$?
+    printf '%s\n' "$output" >&2
+    if ! grep -qiE 'could not get lock|unable to lock|is another process using it' <<<"$output" ||
+      [ "$SECONDS" -ge "$deadline" ]; then
+      return "$status"
+    fi
+    echo "Waiting for another package install to finish..." >&2
+    sleep "${APT_LOCK_RETRY_SECS:-5}"
+  done
+}
+
 if [ "${#missing[@]}" -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  update_package_lists
+  DEBIAN_FRONTEND=noninteractive apt_get install -y --no-install-recommends "${missing[@]}"
 fi
 
 # The pages' packages, pinned by the lock file.

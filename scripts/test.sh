@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: CTest (native, including the whole-program tests under Xvfb), Vitest (pages) and
-# the pages' end-to-end tests in Chromium. Ends with one line "N passed, N failed".
+# the pages' end-to-end tests in Chromium, then two checks of the run itself: no process it started
+# still runs, and no token or marker text reached a test's logs. Ends with one line
+# "N passed, N failed".
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-build}" && pwd)"
@@ -10,6 +12,14 @@ passed=0
 failed=0
 status=0
 add() { passed=$((passed + $1)); failed=$((failed + $2)); }
+
+# Everything this run starts inherits its mark, ZQ_TEST_RUN_DIR: the final check finds what is left
+# running by it. Whole-program tests keep their logs there, and the stand-in daemon notes the tokens
+# it hands out there, for the final scan.
+run_dir="$build/test-runs/$(date -u +%Y%m%dT%H%M%SZ)-$$"
+mkdir -p "$run_dir"
+chmod 700 "$build/test-runs" "$run_dir"
+export ZQ_TEST_RUN_DIR="$run_dir"
 
 # Native tests. A private session bus lets the tray and notification tests talk to their fakes.
 ctest_log="$build/ctest.log"
@@ -46,6 +56,22 @@ if [ -f web/package.json ]; then
     f=$(grep -E '^ℹ fail [0-9]+' "$e2e_log" | tail -1 | awk '{print $3}')
     if [ -n "$p" ] && [ -n "$f" ]; then add "$p" "$f"; else status=1; fi
   fi
+fi
+
+# The run itself: nothing of it still runs, and no secret reached a log. The checker must not carry
+# the run's mark, or it would find itself.
+if env -u ZQ_TEST_RUN_DIR bash scripts/leftover-processes.sh "$run_dir"; then
+  echo "No process of this test run is left running."
+  add 1 0
+else
+  add 0 1
+fi
+if bash scripts/scan-test-logs.sh "$run_dir"; then
+  add 1 0
+  rm -rf "$run_dir"  # its ledger holds the (test) tokens; nothing to inspect
+else
+  add 0 1
+  echo "The run's logs are kept in $run_dir" >&2
 fi
 
 echo "$passed passed, $failed failed"

@@ -2,17 +2,31 @@
 // in a temporary folder, and exchanges session tokens with it the way the shell does.
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
-import { existsSync } from 'node:fs';
+import { createWriteStream, existsSync, rmSync } from 'node:fs';
 import { mkdtemp, rm } from 'node:fs/promises';
+import { finished } from 'node:stream/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { keepFileForScan } from './test-run.mjs';
 
 export const STAND_IN_BINARY =
   process.env.ZQ_STAND_IN_DAEMON ??
   (process.env.ZQ_BUILD_DIR
     ? join(process.env.ZQ_BUILD_DIR, 'bin', 'dezuvov')
     : fileURLToPath(new URL('../../build/bin/dezuvov', import.meta.url)));
+
+// Daemons still running when this process ends (a test that failed before its `after` hook, or a
+// runner that gave up on it): stopped here, their folders removed. A runner that kills us outright
+// is covered by the daemon itself (--exit-with-parent).
+const running = new Set();
+process.on('exit', () => {
+  for (const { child, home } of running) {
+    child.kill('SIGTERM');
+    rmSync(home, { recursive: true, force: true });
+  }
+});
 
 export function standInDaemonAvailable() {
   return existsSync(STAND_IN_BINARY);
@@ -21,15 +35,25 @@ export function standInDaemonAvailable() {
 export async function startStandInDaemon({ timeoutMs = 10_000 } = {}) {
   const home = await mkdtemp(join(tmpdir(), 'zq-e2e-daemon-'));
   const token = randomBytes(16).toString('hex');
-  const child = spawn(STAND_IN_BINARY, ['--data-dir', home, '--token', token], {
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CONFIG_HOME: join(home, 'config'),
+  const child = spawn(
+    STAND_IN_BINARY,
+    ['--data-dir', home, '--token', token, '--exit-with-parent', String(process.pid)],
+    {
+      env: {
+        ...process.env,
+        HOME: home,
+        XDG_DATA_HOME: join(home, 'data'),
+        XDG_CONFIG_HOME: join(home, 'config'),
+      },
+      stdio: ['ignore', 'pipe', 'pipe'],
     },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
+  );
+  const entry = { child, home };
+  running.add(entry);
+  // Its diagnostics are kept for the run's scan: no token may appear in them.
+  const logPath = join(home, 'dezuvov.log');
+  const log = createWriteStream(logPath, { mode: 0o600 });
+  child.stderr.pipe(log);
   const port = await new Promise((resolve, reject) => {
     let output = '';
     const timer = setTimeout(() => reject(new Error(`stand-in daemon did not start: ${output}`)), timeoutMs);
@@ -85,11 +109,14 @@ export async function startStandInDaemon({ timeoutMs = 10_000 } = {}) {
       return (await response.json()).delivered;
     },
     async close() {
-      if (child.exitCode === null) {
+      if (child.exitCode === null && child.signalCode === null) {
         const exited = new Promise((resolve) => child.once('exit', resolve));
         child.kill('SIGTERM');
         await exited;
       }
+      await finished(log).catch(() => {});
+      keepFileForScan(logPath);
+      running.delete(entry);
       await rm(home, { recursive: true, force: true });
     },
   };

@@ -70,6 +70,13 @@ bool file_exists(const fs::path& path) {
 }
 
 zq::Result<std::string, ChainedError> read_whole(const fs::path& path) {
+    // A stream opens a folder and then reads nothing from it, which would pass for an empty
+    // record: name it as the read error it is.
+    std::error_code type_ec;
+    if (fs::is_directory(path, type_ec)) {
+        return zq::fail(ChainedError(std::generic_category().message(EISDIR), ErrorKind::Io,
+                                     std::error_code(EISDIR, std::generic_category())));
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         int err = errno;

@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "test_support.hpp"
 #include "zq_daemon_process/records.hpp"
@@ -126,8 +129,11 @@ TEST_F(SpawnTest, DetachedWithOriginAndHandoverRunMode) {
     make_executable_script(tmp_.path() / "dezuvov", kProbeScript);
     write_file(tmp_.path() / "data" / ".dezuvov-handover.json",
                R"({"target_mode":"user service","generation":7})");
-    // A descriptor the shell holds open without close-on-exec must not reach the daemon.
-    int leaked = open("/dev/null", O_RDONLY);
+    // A descriptor the shell holds open without close-on-exec must not reach the daemon. It names
+    // a file of its own, so it cannot be mistaken for stdio or for what the loader opens.
+    const fs::path leaked_file = tmp_.path() / "leaked-descriptor";
+    write_file(leaked_file, "");
+    int leaked = open(leaked_file.c_str(), O_RDONLY);
     ASSERT_GE(leaked, 3);
     zdp::BinarySearch search{tmp_.path() / "morvessa", "", std::nullopt};
     auto r = zdp::spawn_daemon(std::nullopt, search);
@@ -138,22 +144,36 @@ TEST_F(SpawnTest, DetachedWithOriginAndHandoverRunMode) {
     EXPECT_EQ(field(text, "origin"), "gui");
     EXPECT_EQ(field(text, "mode"), "user service");
 
-    // It runs in its own session, is not our child (nothing to reap) and holds only stdio.
-    ASSERT_TRUE(wait_until([&] {
+    // Right after exec the dynamic loader may still hold a library open, so the descriptors are
+    // judged once `sleep` is asleep; the leaked one must not show up at any point on the way.
+    const std::string proc = "/proc/" + std::to_string(spawned_);
+    bool leaked_seen = false;
+    std::vector<std::string> fds;
+    const bool settled = wait_until([&] {
         std::error_code ec;
-        return fs::read_symlink("/proc/" + std::to_string(spawned_) + "/exe", ec).filename() ==
-               "sleep";
-    }));
+        if (fs::read_symlink(proc + "/exe", ec).filename() != "sleep") return false;
+        fds.clear();
+        for (auto it = fs::directory_iterator(proc + "/fd", ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            std::error_code link_ec;
+            if (fs::read_symlink(it->path(), link_ec) == leaked_file) leaked_seen = true;
+            fds.push_back(it->path().filename().string());
+        }
+        std::sort(fds.begin(), fds.end());
+        const std::string stat = read_file(proc + "/stat");
+        const auto paren = stat.rfind(')');
+        const bool asleep =
+            paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
+        return asleep && fds == std::vector<std::string>{"0", "1", "2"};
+    });
+    EXPECT_FALSE(leaked_seen) << "the leaked descriptor reached the daemon";
+    EXPECT_TRUE(settled) << "descriptors of the sleeping daemon: " << ::testing::PrintToString(fds);
+
+    // It runs in its own session and is not our child (nothing to reap).
     EXPECT_NE(getsid(spawned_), getsid(0));
     EXPECT_NE(parent_of(spawned_), getpid());
-    std::vector<std::string> fds;
-    for (auto& e : fs::directory_iterator("/proc/" + std::to_string(spawned_) + "/fd")) {
-        fds.push_back(e.path().filename().string());
-    }
-    std::sort(fds.begin(), fds.end());
-    EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"}));
     std::error_code ec;
-    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(spawned_) + "/fd/1", ec), "/dev/null");
+    EXPECT_EQ(fs::read_symlink(proc + "/fd/1", ec), "/dev/null");
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // no child of ours is left over
 }
 

@@ -72,6 +72,13 @@ TEST_F(RecordsTest, PidRecordForms) {
     }
 }
 
+TEST_F(RecordsTest, APidRecordThatCannotBeReadIsAnErrorNotAnAbsentRecord) {
+    std::filesystem::create_directory(at(".daemon-pid"));
+    auto r = zdp::read_pid_metadata();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message(), "failed to read daemon pid file " + at(".daemon-pid").string());
+}
+
 TEST_F(RecordsTest, MissingPidRecordIsNone) {
     auto r = zdp::read_pid_metadata();
     ASSERT_TRUE(r.has_value());

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "cleanup.hpp"
+
 namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -64,6 +66,10 @@ class ShellRun : public ::testing::Test {
             << "no shell executable at " << shell_executable();
     }
     void TearDown() override {
+        // The shell may have spawned its daemon before it stopped at the missing display.
+        zq_e2e::stop_everything_of_home(home_);
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        zq_e2e::keep_logs_for_scan(home_, std::string("ShellRun.") + test->name());
         std::error_code ignored;
         fs::remove_all(home_, ignored);
     }
@@ -84,6 +90,7 @@ class ShellRun : public ::testing::Test {
             {"PATH", "/usr/bin:/bin"},
             {"ZQ_DISABLE_SINGLE_INSTANCE", "1"},
         };
+        if (const char* run = std::getenv("ZQ_TEST_RUN_DIR")) env["ZQ_TEST_RUN_DIR"] = run;
         for (const auto& [k, v] : extra) env[k] = v;
         std::vector<std::string> env_text;
         for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <boost/json.hpp>
 #include <fstream>
 
+#include "cleanup.hpp"
 #include "session.hpp"
 
 using namespace zq_e2e;
@@ -39,6 +43,16 @@ protected:
         std::stringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+
+    // The pid in the daemon's process record, once there is one.
+    static std::optional<pid_t> recorded_daemon(const Home& h) {
+        std::ifstream in(h.data_root() / ".daemon-pid");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        boost::system::error_code ec;
+        auto value = boost::json::parse(text, ec);
+        if (ec || !value.is_object() || !value.as_object().contains("pid")) return std::nullopt;
+        return static_cast<pid_t>(value.at("pid").to_number<long long>());
     }
 
     Home home;
@@ -114,4 +128,82 @@ TEST_F(ShellE2E, SigintStopsAStandaloneDaemon) {
     EXPECT_TRUE(home.logged("full-quit: sent SIGTERM to local daemon"));
     EXPECT_TRUE(home.logged("full quit: local daemon stop attempt complete"));
     EXPECT_TRUE(daemon.wait(20s).has_value()) << "the daemon kept running";
+}
+
+TEST_F(ShellE2E, SigintLeavesAnInProcessDaemonRunning) {
+    if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+    // A daemon hosted inside another program: a quitting shell must never signal it.
+    Process daemon(bin_dir() / "dezuvov", {"--pid-mode", "in_process"}, home.env(x->display()),
+                   home.path() / "daemon.txt");
+    ASSERT_TRUE(eventually([&] { return recorded_daemon(home).has_value(); }, 20s));
+    auto shell = start();
+    ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+    EXPECT_TRUE(home.logged("full-quit: daemon is a legacy in-process GUI worker — refusing to signal"));
+    EXPECT_FALSE(home.logged("full-quit: sent SIGTERM to local daemon"));
+    EXPECT_TRUE(home.logged("full quit: local daemon stop attempt complete"));
+    EXPECT_TRUE(daemon.running()) << "the in-process daemon was stopped";
+}
+
+TEST_F(ShellE2E, ADaemonTheShellSpawnedIsStoppedWithTheTestsHome) {
+    if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+    auto own = std::make_unique<Home>();
+    const auto root = own->path();
+    auto env = own->env(x->display());
+    auto shell = std::make_unique<Process>(bin_dir() / "morvessa", std::vector<std::string>{}, env,
+                                           root / "shell-output.txt");
+    // No daemon runs: the shell starts the stand-in beside it, which records itself.
+    std::optional<pid_t> daemon;
+    ASSERT_TRUE(eventually([&] { return (daemon = recorded_daemon(*own)).has_value(); }, 30s));
+    ASSERT_TRUE(process_alive(*daemon));
+    // A shell that dies without its full quit (a crash, a killed test) leaves its daemon behind.
+    shell->signal(SIGKILL);
+    shell->wait(20s);
+    shell.reset();
+    ASSERT_TRUE(process_alive(*daemon));
+
+    own.reset();
+    EXPECT_FALSE(process_alive(*daemon)) << "the daemon outlived the test's home";
+    EXPECT_FALSE(fs::exists(root));
+}
+
+// Runs only inside the next test: starts a shell and hangs, as a test stuck on a wait would.
+TEST_F(ShellE2E, HangsUntilItsDeadlineWhenAsked) {
+    const char* report = std::getenv("ZQ_E2E_HANG_REPORT");
+    if (!report) GTEST_SKIP() << "only run by ATestOverItsDeadlineStillStopsItsShellAndDaemon";
+    auto shell = start();
+    std::optional<pid_t> daemon;
+    ASSERT_TRUE(eventually([&] { return (daemon = recorded_daemon(home)).has_value(); }, 60s));
+    {
+        std::ofstream out(std::string(report) + ".tmp");
+        out << shell->pid() << " " << *daemon << " " << home.path().string() << "\n";
+    }
+    fs::rename(std::string(report) + ".tmp", report);
+    set_test_deadline(1s);
+    for (;;) pause();
+}
+
+TEST_F(ShellE2E, ATestOverItsDeadlineStillStopsItsShellAndDaemon) {
+    if (std::getenv("ZQ_E2E_HANG_REPORT")) GTEST_SKIP();
+    const auto report = home.path() / "hang-report.txt";
+    auto env = home.env(x->display());
+    env["ZQ_E2E_HANG_REPORT"] = report.string();
+    env["ZQ_BIN_DIR"] = bin_dir().string();
+    if (const char* run = std::getenv("ZQ_TEST_RUN_DIR")) env["ZQ_TEST_RUN_DIR"] = run;
+    Process inner(fs::read_symlink("/proc/self/exe"),
+                  {"--gtest_filter=ShellE2E.HangsUntilItsDeadlineWhenAsked"}, env,
+                  home.path() / "inner-output.txt");
+    const auto code = inner.wait(120s);
+    std::ifstream in(report);
+    pid_t shell = 0, daemon = 0;
+    std::string inner_home;
+    ASSERT_TRUE(in >> shell >> daemon >> inner_home) << "the inner test never got going";
+    EXPECT_EQ(code, 1);
+    std::ifstream log(home.path() / "inner-output.txt");
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("ran over its deadline"), std::string::npos) << text;
+    EXPECT_FALSE(process_alive(shell));
+    EXPECT_FALSE(process_alive(daemon)) << "the shell's daemon outlived the test";
+    EXPECT_FALSE(fs::exists(inner_home));
 }

@@ -4,14 +4,18 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <thread>
+
+#include "cleanup.hpp"
 
 namespace zq_e2e {
 
@@ -43,6 +47,8 @@ Xvfb::Xvfb() {
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+        // A test program that is killed takes its X server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         int null = open("/dev/null", O_RDWR);
         dup2(null, 1);
@@ -73,6 +79,9 @@ Process::Process(const fs::path& program, std::vector<std::string> args,
     pid_ = fork();
     if (pid_ == 0) {
         setpgid(0, 0);
+        // Ctrl-C is every program's way out here; for the shell it is the full quit, which stops
+        // the daemon it started.
+        prctl(PR_SET_PDEATHSIG, SIGINT);
         int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         dup2(out, 1);
         dup2(out, 2);
@@ -89,13 +98,25 @@ Process::Process(const fs::path& program, std::vector<std::string> args,
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    program_ = program.filename().string();
+    track_process(pid_, true);
 }
 
 Process::~Process() {
     if (pid_ > 0 && !status_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        // The shell's full quit (Ctrl-C) stops the daemon it spawned; a shell that hangs is killed.
+        kill(pid_, SIGINT);
+        if (!wait(20s)) {
+            std::fprintf(stderr, "[cleanup] %s did not end on Ctrl-C; killing it\n",
+                         program_.c_str());
+            kill(-pid_, SIGKILL);
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
     }
+    // Helpers left in its process group (a browser's web processes).
+    if (pid_ > 0) kill(-pid_, SIGKILL);
+    untrack_process(pid_);
 }
 
 std::optional<int> Process::wait(std::chrono::milliseconds timeout) {
@@ -124,9 +145,15 @@ Home::Home() {
     fs::create_directories(root_ / ".local/share");
     fs::create_directories(root_ / ".config");
     fs::create_directories(root_ / ".cache");
+    track_home(root_);
 }
 
 Home::~Home() {
+    // Before the folder goes: whatever still runs with this home (a daemon a shell spawned, a shell
+    // a driver started) is stopped, and the logs are kept for the run's final scan.
+    stop_everything_of_home(root_);
+    keep_logs_for_scan(root_, test_label());
+    untrack_home(root_);
     std::error_code ec;
     fs::remove_all(root_, ec);
 }
@@ -146,6 +173,9 @@ std::map<std::string, std::string> Home::env(const std::string& display) const {
     };
     // Share the test's session bus (if any) so the tray and notifications have their fakes.
     if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) env["DBUS_SESSION_BUS_ADDRESS"] = bus;
+    // The test run's mark: its final check finds whatever of the run still runs, and the stand-in
+    // daemon notes the tokens it hands out there.
+    if (const char* run = std::getenv("ZQ_TEST_RUN_DIR")) env["ZQ_TEST_RUN_DIR"] = run;
     return env;
 }
 

@@ -31,6 +31,8 @@ private:
     std::string display_;
 };
 
+// A child program in its own process group. One still running at the end is asked to quit with
+// Ctrl-C (the shell's full quit) and killed only when it does not.
 class Process {
 public:
     Process(const std::filesystem::path& program, std::vector<std::string> args,
@@ -45,9 +47,11 @@ public:
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    std::string program_;
 };
 
-// A temporary home with XDG folders; removed at the end.
+// A temporary home with XDG folders. At the end, whatever still runs with it is stopped (a daemon
+// through its own process record), its logs are kept for the run's scan, and it is removed.
 class Home {
 public:
     Home();
@@ -93,4 +97,6 @@ namespace zq_e2e {
 // Asks a window to close, as a window manager's close button would.
 void request_close(const std::string& display, unsigned long window);
 std::filesystem::path test_bin_dir();
+// "Suite.Test" of the running test, for names of kept files.
+std::string test_label();
 }  // namespace zq_e2e

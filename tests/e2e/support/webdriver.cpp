@@ -8,6 +8,8 @@
 #include <boost/json.hpp>
 #include <fstream>
 
+#include "cleanup.hpp"
+
 namespace zq_e2e {
 
 namespace json = boost::json;
@@ -76,6 +78,7 @@ std::unique_ptr<WebDriver> WebDriver::start(const std::map<std::string, std::str
                                             const std::filesystem::path& output) {
     auto driver = std::unique_ptr<WebDriver>(new WebDriver());
     driver->port_ = free_port();
+    if (auto home = env.find("HOME"); home != env.end()) driver->home_ = home->second;
     driver->process_ = std::make_unique<Process>("/usr/bin/WebKitWebDriver",
                                                  std::vector<std::string>{"--port=" + std::to_string(driver->port_)},
                                                  env, output);
@@ -84,7 +87,14 @@ std::unique_ptr<WebDriver> WebDriver::start(const std::map<std::string, std::str
     return driver;
 }
 
-WebDriver::~WebDriver() { end_session(); }
+WebDriver::~WebDriver() {
+    quit_browser();
+    end_session();
+}
+
+void WebDriver::quit_browser() {
+    if (!home_.empty()) stop_processes_of_home(home_);
+}
 
 std::optional<json::value> WebDriver::call(const std::string& method, const std::string& path,
                                            const json::value* body) {

@@ -23,6 +23,9 @@ public:
     // Launches `binary` and attaches to its main window. Empty on failure (see last_error()).
     bool new_session(const std::filesystem::path& binary);
     void end_session();
+    // Ends the shell the session launched through its full quit (Ctrl-C), which stops the daemon
+    // it spawned, and waits until it has ended. The driver itself would only kill it.
+    void quit_browser();
 
     // Runs an async script (`arguments[0]` is the completion callback); its result value.
     std::optional<boost::json::value> execute_async(const std::string& script);
@@ -35,6 +38,7 @@ private:
     std::optional<boost::json::value> call(const std::string& method, const std::string& path,
                                            const boost::json::value* body);
     std::unique_ptr<Process> process_;
+    std::filesystem::path home_;  // the HOME the driver and the shell it launches run with
     unsigned short port_ = 0;
     std::string session_;
     std::string error_;

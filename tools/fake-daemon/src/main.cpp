@@ -1,6 +1,7 @@
 // dezuvov (stand-in): a small daemon for tests and demos that speaks the daemon's local HTTP and
 // WebSocket interface from in-memory data and writes the daemon's records. See README.md.
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <boost/asio.hpp>
@@ -21,10 +22,12 @@
 namespace {
 
 void usage() {
-    std::cerr << "usage: dezuvov [--port N] [--data-dir DIR] [--token T] [--version V]\n"
-                 "               [--api-revision R] [--pid-record json|legacy|none]\n"
-                 "               [--no-conn-record] [--no-startup-record] [--keep-records]\n"
-                 "               [--handover MODE[:GENERATION]]\n";
+    std::cerr
+        << "usage: dezuvov [--port N] [--data-dir DIR] [--token T] [--version V]\n"
+           "               [--api-revision R] [--pid-record json|legacy|none]\n"
+           "               [--no-conn-record] [--no-startup-record] [--keep-records]\n"
+           "               [--handover MODE[:GENERATION]] [--pid-mode standalone|in_process]\n"
+           "               [--exit-with-parent PID]\n";
 }
 
 }  // namespace
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
     std::uint16_t port = 0;
     std::optional<std::string> data_dir;
     std::optional<std::string> token;
+    std::optional<pid_t> exit_with_parent;
 
     // A test runner that stops reading our output must not kill us with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
@@ -67,6 +71,11 @@ int main(int argc, char** argv) {
                     records.pid_form = PidForm::None;
                 else
                     return usage(), 2;
+            } else if (arg == "--pid-mode" && (value = next())) {
+                if (*value != "standalone" && *value != "in_process") return usage(), 2;
+                records.pid_mode = *value;
+            } else if (arg == "--exit-with-parent" && (value = next())) {
+                exit_with_parent = static_cast<pid_t>(std::stol(*value));
             } else if (arg == "--no-conn-record") {
                 records.write_conn = false;
             } else if (arg == "--no-startup-record") {
@@ -88,6 +97,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A test runner that cannot run destructors (a killed test program) must not leave us behind.
+    if (exit_with_parent) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != *exit_with_parent) return 1;  // it already ended before we asked
+    }
+
     if (data_dir) {
         records.data_dir = *data_dir;
     } else if (auto dir = default_data_dir()) {
@@ -99,6 +114,7 @@ int main(int argc, char** argv) {
 
     state.token = token ? *token : random_hex(24);
     state.pid = static_cast<std::uint32_t>(::getpid());
+    note_secret(state.token);
 
     boost::asio::io_context io;
     Routes api;

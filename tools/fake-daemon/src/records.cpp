@@ -1,9 +1,13 @@
 #include "records.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/json.hpp>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,19 +27,42 @@ std::optional<std::string> env(const char* name) {
     return std::string(value);
 }
 
-void write_atomically(const fs::path& path, const std::string& content) {
+// Written the way a careful daemon writes: a private temporary file beside the record, flushed to
+// disk, renamed over the old one, and the folder flushed so the rename survives a crash. Readers
+// never see half a record, and a record holding the bearer token is never readable by others.
+void write_atomically(const fs::path& path, const std::string& content, mode_t mode) {
     auto temp = path;
     temp += ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot write " + temp.string());
-        out << content;
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write " + temp.string());
+    auto fail = [&](const char* what, const fs::path& where) {
+        std::string message =
+            std::string("cannot ") + what + " " + where.string() + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        throw std::runtime_error(message);
+    };
+    ::unlink(temp.c_str());  // a leftover of a crashed run with the same pid
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) fail("create", temp);
+    ::fchmod(fd, mode);  // the umask must not widen or narrow what the record promises
+    for (std::size_t written = 0; written < content.size();) {
+        auto n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ::close(fd);
+            fail("write", temp);
+        }
+        written += static_cast<std::size_t>(n);
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) throw std::runtime_error("cannot replace " + path.string() + ": " + ec.message());
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        fail("flush", temp);
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), path.c_str()) != 0) fail("replace", path);
+    int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
 }
 
 std::string read_file(const fs::path& path) {
@@ -85,26 +112,29 @@ std::optional<fs::path> default_data_dir() {
 void write_records(const RecordOptions& options, const State& state) {
     fs::create_directories(options.data_dir);
     auto started = now_ms();
+    // The connection records carry the bearer token: readable by this user only.
     if (options.write_conn)
-        write_atomically(options.data_dir / "daemon.conn", conn_record(state, started));
+        write_atomically(options.data_dir / "daemon.conn", conn_record(state, started), 0600);
     if (options.write_startup_conn)
-        write_atomically(options.data_dir / "daemon-startup.conn", conn_record(state, started));
+        write_atomically(options.data_dir / "daemon-startup.conn", conn_record(state, started),
+                         0600);
     if (options.pid_form == PidForm::Json) {
         boost::json::object pid{{"pid", state.pid},
-                                {"mode", "standalone"},
+                                {"mode", options.pid_mode},
                                 {"startedAtMs", started},
                                 {"packageVersion", state.package_version}};
         auto origin = env("ZQ_DAEMON_SPAWN_ORIGIN");
         if (origin == "gui" || origin == "cli") pid["spawnedBy"] = *origin;
-        write_atomically(options.data_dir / ".daemon-pid", boost::json::serialize(pid));
+        write_atomically(options.data_dir / ".daemon-pid", boost::json::serialize(pid), 0644);
     } else if (options.pid_form == PidForm::Legacy) {
-        write_atomically(options.data_dir / ".daemon-pid", std::to_string(state.pid) + "\n");
+        write_atomically(options.data_dir / ".daemon-pid", std::to_string(state.pid) + "\n", 0644);
     }
     if (options.handover_mode) {
         write_atomically(options.data_dir / ".dezuvov-handover.json",
                          boost::json::serialize(
                              boost::json::object{{"target_mode", *options.handover_mode},
-                                                 {"generation", options.handover_generation}}));
+                                                 {"generation", options.handover_generation}}),
+                         0644);
     }
 }
 
@@ -115,6 +145,21 @@ void remove_records(const RecordOptions& options, const State& state) {
         std::error_code ec;
         if (fs::exists(path, ec) && ours(path, state.pid)) fs::remove(path, ec);
     }
+}
+
+void note_secret(std::string_view secret) {
+    auto run_dir = env("ZQ_TEST_RUN_DIR");
+    if (!run_dir || secret.empty()) return;
+    std::error_code ec;
+    auto folder = fs::path(*run_dir) / "secrets";
+    fs::create_directories(folder, ec);
+    auto path = folder / ("dezuvov-" + std::to_string(::getpid()) + ".txt");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    std::string line(secret);
+    line.push_back('\n');
+    (void)!::write(fd, line.data(), line.size());  // one append: lines never interleave
+    ::close(fd);
 }
 
 }  // namespace fake_daemon

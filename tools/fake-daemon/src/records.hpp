@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace fake_daemon {
 
@@ -15,6 +16,9 @@ enum class PidForm { Json, Legacy, None };
 struct RecordOptions {
     std::filesystem::path data_dir;
     PidForm pid_form = PidForm::Json;
+    // The JSON process record's "mode": "standalone", or "in_process" for a daemon hosted inside
+    // another program, which a quitting shell must never signal.
+    std::string pid_mode = "standalone";
     bool write_conn = true;
     bool write_startup_conn = true;
     bool keep_on_exit = false;
@@ -27,6 +31,10 @@ std::optional<std::filesystem::path> default_data_dir();
 
 // Throws std::runtime_error with the path when a file cannot be written.
 void write_records(const RecordOptions& options, const State& state);
+// Test runs only: when ZQ_TEST_RUN_DIR is set, appends a secret this daemon handed out (its bearer
+// token, a session token) to "<run dir>/secrets/dezuvov-<pid>.txt", so the run can check afterwards
+// that none of them reached a log file or a report.
+void note_secret(std::string_view secret);
 // Removes the records this process wrote, leaving files another daemon has since replaced.
 void remove_records(const RecordOptions& options, const State& state);
 

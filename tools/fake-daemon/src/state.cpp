@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "records.hpp"
+
 namespace fake_daemon {
 
 // The revision the shell of this build expects; tests override it to play an incompatible daemon.
@@ -27,6 +29,7 @@ std::string random_hex(std::size_t bytes) {
 std::string State::new_session_token() {
     auto token = "s-" + random_hex(16);
     sessions.insert(token);
+    note_secret(token);
     return token;
 }
 

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +78,47 @@ TEST(FakeDaemonRecords, VariantsFromTheCommandLine) {
     EXPECT_EQ(json::parse(info->body).at("spawnOrigin"), nullptr);
     ASSERT_TRUE(daemon->terminate());
     EXPECT_TRUE(fs::exists(daemon->data_dir() / "daemon.conn")) << "--keep-records leaves them";
+}
+
+TEST(FakeDaemonRecords, ConnectionRecordsAreTheUsersOnlyWhateverTheUmask) {
+    // A permissive umask must not let other users read the bearer token.
+    const mode_t previous = ::umask(0);
+    auto daemon = start();
+    ::umask(previous);
+    ASSERT_TRUE(daemon);
+    for (const char* name : {"daemon.conn", "daemon-startup.conn"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat((daemon->data_dir() / name).c_str(), &info), 0) << name;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << name;
+    }
+    // Nothing of the atomic write is left beside the records.
+    for (const auto& entry : fs::directory_iterator(daemon->data_dir()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << entry.path();
+}
+
+TEST(FakeDaemonRecords, AnInProcessPidRecordOnRequest) {
+    auto daemon = start({.args = {"--pid-mode", "in_process"}});
+    ASSERT_TRUE(daemon);
+    auto pid = json::parse(read_file(daemon->data_dir() / ".daemon-pid")).as_object();
+    EXPECT_EQ(pid.at("mode").as_string(), "in_process");
+    EXPECT_EQ(pid.at("pid").to_number<int>(), daemon->pid());
+
+    auto refused = FakeDaemonProcess::start({.args = {"--pid-mode", "embedded"}});
+    EXPECT_FALSE(refused) << "an unknown mode is a usage error";
+}
+
+TEST(FakeDaemonRecords, ATestRunLedgerHoldsEveryTokenHandedOut) {
+    auto run = fs::temp_directory_path() / ("zq-ledger-" + std::to_string(::getpid()));
+    fs::remove_all(run);
+    auto daemon = start({.env = {{"ZQ_TEST_RUN_DIR", run.string()}}});
+    ASSERT_TRUE(daemon);
+    auto session = session_token(*daemon);
+    auto ledger =
+        read_file(run / "secrets" / ("dezuvov-" + std::to_string(daemon->pid()) + ".txt"));
+    EXPECT_EQ(ledger, daemon->token() + "\n" + session + "\n");
+    daemon.reset();
+    fs::remove_all(run);
 }
 
 TEST(FakeDaemonRoutes, CredentialsAreChecked) {

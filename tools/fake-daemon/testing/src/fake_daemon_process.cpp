@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -142,6 +144,17 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
 
 FakeDaemonProcess::~FakeDaemonProcess() {
     if (pid_ > 0) (void)terminate();
+    // In a test run its diagnostics are kept for the run's final scan: no token may be in them.
+    if (const char* run = std::getenv("ZQ_TEST_RUN_DIR"); run && *run) {
+        static std::atomic<int> kept{0};
+        std::error_code ec;
+        const auto log = home_ / "dezuvov.log";
+        const auto target =
+            fs::path(run) / "logs" /
+            ("stand-in-" + std::to_string(::getpid()) + "-" + std::to_string(kept++));
+        if (fs::exists(log, ec) && fs::create_directories(target, ec))
+            fs::copy_file(log, target / "dezuvov.log", ec);
+    }
     if (owns_home_) {
         std::error_code ec;
         fs::remove_all(home_, ec);
