@@ -12,6 +12,7 @@
 
 #include <zq_json/document.hpp>
 
+#include "gtk_native.hpp"
 #include "zq_webview/glib_ptr.hpp"
 #include "zq_webview/gtk.hpp"
 
@@ -249,6 +250,36 @@ public:
         int w = 0, h = 0;
         gtk_window_get_size(GTK_WINDOW(as(s).window), &w, &h);
         return Size{double(w), double(h)};
+    }
+
+    std::optional<std::uint64_t> native_id(const WindowState& s) const override {
+        auto* widget = as(s).window;
+        if (!widget) return std::nullopt;
+        // A window never shown has no desktop window yet; realising makes one (still unmapped),
+        // so the id is known before the first show and stays the same after it.
+        if (!gtk_widget_get_realized(widget)) gtk_widget_realize(widget);
+        return detail::native_window_id(gtk_widget_get_window(widget));
+    }
+
+    bool is_composited() const override {
+        auto* screen = gdk_screen_get_default();
+        return screen && gdk_screen_is_composited(screen);
+    }
+
+    std::optional<double> monitor_scale_factor(std::int32_t x, std::int32_t y) const override {
+        auto* display = gdk_display_get_default();
+        if (!display) return std::nullopt;
+        for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+            auto* monitor = gdk_display_get_monitor(display, i);
+            GdkRectangle area{};
+            gdk_monitor_get_geometry(monitor, &area);
+            // GDK measures monitors in its own pixels, the physical ones divided by the scale.
+            const std::int64_t scale = gdk_monitor_get_scale_factor(monitor);
+            if (x >= area.x * scale && x < (std::int64_t{area.x} + area.width) * scale &&
+                y >= area.y * scale && y < (std::int64_t{area.y} + area.height) * scale)
+                return static_cast<double>(scale);
+        }
+        return std::nullopt;
     }
 
     void eval(WindowState& s, const std::string& script) override {

@@ -142,7 +142,6 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
     auto platform = qp::open_desktop_quick_panel_platform();
     ASSERT_TRUE(platform.x11_session);
     auto focus = platform.focus;
-    auto find_panel = platform.find_panel_handle;
     qp::install_quick_panel_state(app, std::move(platform));
 
     std::thread driver([&] {
@@ -163,7 +162,10 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
 
         std::optional<zq_platform::NativeWindow> panel;
         ASSERT_TRUE(eventually([&] {
-            panel = find_panel();
+            panel = on_main(app, [&] {
+                auto window = app.get_window("quick-panel");
+                return window ? window->native_id() : std::nullopt;
+            });
             return panel && focus->foreground_window() == panel;
         })) << "the panel window was not found in front";
         XWindowAttributes attributes{};
