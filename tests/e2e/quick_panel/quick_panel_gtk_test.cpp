@@ -175,7 +175,9 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
         EXPECT_TRUE(eventually([&] {
             XGetWindowAttributes(input_, *panel, &attributes);
             XTranslateCoordinates(input_, *panel, DefaultRootWindow(input_), 0, 0, &x, &y, &child);
-            return attributes.map_state == IsViewable && x == 764 && y == 314;
+            // Placed at (764, 314); Xvfb has no compositing manager, so the window is the
+            // opaque card alone, 16 pixels inside the translucent panel's corner.
+            return attributes.map_state == IsViewable && x == 764 + 16 && y == 314 + 16;
         })) << x
             << "," << y;
 
