@@ -136,7 +136,10 @@ unsigned long find_viewable(Display* d, Window w, const std::string& title, int 
 
 // Closing a window that was just shown again is heard every time, under a window manager too.
 TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
-    disable_quick_panel();
+    if (!std::getenv("ZQ_E2E_REOPEN_QP")) disable_quick_panel();
+    std::unique_ptr<Process> daemon;
+    if (std::getenv("ZQ_E2E_REOPEN_DAEMON") && fs::exists(bin_dir() / "dezuvov"))
+        daemon = start(bin_dir() / "dezuvov");
     std::unique_ptr<Process> wm;
     if (std::getenv("ZQ_E2E_REOPEN_WM") && fs::exists("/usr/bin/openbox"))
         wm = start("/usr/bin/openbox", {"--sm-disable"});
