@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstring>
-
 #include <zq_webview/headless.hpp>
 #include <zq_webview/single_instance.hpp>
 
@@ -81,8 +80,8 @@ TEST(SingleInstance, ALaunchIsNeverSentToAnotherUsersListener) {
     (*primary)->serve(app);
 
     // Seen from a process of another user, the listener is a stranger.
-    auto refused = SingleInstance::acquire(name, {{"morvessa", "secret-argument"}, "/home/a"},
-                                           role, getuid() + 1);
+    auto refused = SingleInstance::acquire(name, {{"morvessa", "secret-argument"}, "/home/a"}, role,
+                                           getuid() + 1);
     ASSERT_FALSE(refused);
     EXPECT_NE(refused.error().find("held by another user (uid " + std::to_string(getuid()) + ")"),
               std::string::npos)
@@ -136,8 +135,7 @@ TEST(SingleInstance, AListenerOfAnotherUidReceivesNothing) {
     EXPECT_NE(refused.error().find("held by another user (uid 65534)"), std::string::npos)
         << refused.error();
     ssize_t received = -1;
-    ASSERT_EQ(read(report[0], &received, sizeof received),
-              static_cast<ssize_t>(sizeof received));
+    ASSERT_EQ(read(report[0], &received, sizeof received), static_cast<ssize_t>(sizeof received));
     EXPECT_EQ(received, 0);
     int status = 0;
     waitpid(child, &status, 0);

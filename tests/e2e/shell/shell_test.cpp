@@ -7,9 +7,8 @@
 
 #include <cstddef>
 #include <cstring>
-#include <functional>
-
 #include <fstream>
+#include <functional>
 
 #include "session.hpp"
 
@@ -130,8 +129,8 @@ TEST_F(ShellE2E, ALaunchSocketHeldByAnotherUserGetsNothingAndTheShellStarts) {
     if (getuid() != 0) GTEST_SKIP() << "needs root to run a listener as another user";
     const std::string root = home.data_root().string();
     const std::string name = home.data_root().filename().string() + "." +
-                             std::to_string(std::hash<std::string>{}(root)) +
-                             ".single-instance." + std::to_string(getuid());
+                             std::to_string(std::hash<std::string>{}(root)) + ".single-instance." +
+                             std::to_string(getuid());
     int report[2];
     int ready[2];
     ASSERT_EQ(pipe(report), 0);
@@ -168,8 +167,9 @@ TEST_F(ShellE2E, ALaunchSocketHeldByAnotherUserGetsNothingAndTheShellStarts) {
     EXPECT_EQ(received, 0) << "the other user's listener received the launch";
     bool said_so = false;
     for (const auto& line : home.log_lines())
-        said_so = said_so || (line.find("single-instance facility unavailable") != std::string::npos &&
-                              line.find("held by another user (uid 65534)") != std::string::npos);
+        said_so =
+            said_so || (line.find("single-instance facility unavailable") != std::string::npos &&
+                        line.find("held by another user (uid 65534)") != std::string::npos);
     EXPECT_TRUE(said_so);
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);

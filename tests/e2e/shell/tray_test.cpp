@@ -157,7 +157,8 @@ TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
             if (line.find("\"message\":\"" + message + "\"") != std::string::npos) ++n;
         return n;
     };
-    const int cycles = std::getenv("ZQ_E2E_REOPEN_CYCLES") ? std::atoi(std::getenv("ZQ_E2E_REOPEN_CYCLES")) : 4;
+    const int cycles =
+        std::getenv("ZQ_E2E_REOPEN_CYCLES") ? std::atoi(std::getenv("ZQ_E2E_REOPEN_CYCLES")) : 4;
     Display* d = XOpenDisplay(x->display().c_str());
     ASSERT_TRUE(d);
     auto client = [&] { return find_viewable(d, DefaultRootWindow(d), "Morvessa", 3); };
@@ -168,7 +169,8 @@ TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
         ASSERT_TRUE(eventually([&] {
             return count("Main window closing; webview destroyed, app stays in tray") ==
                    static_cast<std::size_t>(i);
-        })) << "the close request of cycle " << i << " was not heard";
+        })) << "the close request of cycle "
+            << i << " was not heard";
         ASSERT_TRUE(eventually([&] { return client() == 0; }));
         auto again = start(bin_dir() / "morvessa");
         ASSERT_EQ(again->wait(20s), 0);

@@ -13,8 +13,7 @@ initializeWindowUi();
 void startShowProtocol();
 
 // Without a compositing manager the shell makes the window opaque and exactly the card's size.
-const opaqueWindow =
-  (window as { __ZQ_OPAQUE_WINDOW__?: boolean }).__ZQ_OPAQUE_WINDOW__ === true;
+const opaqueWindow = (window as { __ZQ_OPAQUE_WINDOW__?: boolean }).__ZQ_OPAQUE_WINDOW__ === true;
 
 function QuickPanel() {
   const { t } = useTranslation();

@@ -45,7 +45,7 @@ using GVariantPtr = UniqueC<GVariant, g_variant_unref>;
 // One reference to a GObject (or anything derived from it).
 template <class T>
 class GObjectPtr {
-public:
+  public:
     using pointer = T*;
     GObjectPtr() noexcept = default;
     GObjectPtr(std::nullptr_t) noexcept {}
@@ -86,7 +86,7 @@ public:
         if (old) g_object_unref(old);
     }
 
-private:
+  private:
     explicit GObjectPtr(T* p) noexcept : p_(p) {}
     T* p_ = nullptr;
 };
@@ -100,7 +100,7 @@ GObjectPtr<T> adopt(T* owned) noexcept {
 // stored once the full expression ends. The handle is emptied first.
 template <class Handle>
 class OutParam {
-public:
+  public:
     using pointer = typename Handle::pointer;
     explicit OutParam(Handle& owner) noexcept : owner_(owner) { owner_.reset(); }
     ~OutParam() { owner_.reset(raw_); }
@@ -108,7 +108,7 @@ public:
     OutParam& operator=(const OutParam&) = delete;
     operator pointer*() noexcept { return &raw_; }
 
-private:
+  private:
     Handle& owner_;
     pointer raw_ = nullptr;
 };
