@@ -12,6 +12,8 @@
 
 #include <zq_json/document.hpp>
 
+#include "gtk_native.hpp"
+#include "zq_webview/glib_ptr.hpp"
 #include "zq_webview/gtk.hpp"
 
 namespace zq_webview {
@@ -20,14 +22,17 @@ namespace json = boost::json;
 
 namespace {
 
-template <class T>
-struct GUnref {
-    void operator()(T* p) const {
-        if (p) g_object_unref(p);
-    }
-};
-template <class T>
-using GPtr = std::unique_ptr<T, GUnref<T>>;
+using UserScriptPtr = UniqueC<WebKitUserScript, webkit_user_script_unref>;
+using ScriptReplyPtr = UniqueC<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+using ApplicationInfoPtr = UniqueC<WebKitApplicationInfo, webkit_application_info_unref>;
+
+// The content manager keeps its own reference to every script it is given.
+void add_document_start_script(WebKitUserContentManager* content, const std::string& source) {
+    UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
+}
 
 std::string js_string(std::string_view text) { return json::serialize(json::value(text)); }
 
@@ -42,7 +47,7 @@ struct GtkWindowState : WindowState {
     using WindowState::WindowState;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
-    WebKitUserContentManager* content = nullptr;
+    GObjectPtr<WebKitUserContentManager> content;
     bool minimized = false;
     bool maximized = false;
 };
@@ -52,26 +57,26 @@ public:
     GtkBackend(std::shared_ptr<const Context> context, GtkOptions options)
         : context_(std::move(context)), options_(std::move(options)),
           main_thread_(std::this_thread::get_id()) {
-        WebKitWebsiteDataManager* data = nullptr;
+        GObjectPtr<WebKitWebsiteDataManager> data;
         if (options_.data_dir.empty()) {
-            data = webkit_website_data_manager_new_ephemeral();
+            data = adopt(webkit_website_data_manager_new_ephemeral());
         } else {
             auto base = options_.data_dir.string();
             auto cache = (options_.data_dir / "cache").string();
-            data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
-                                                   "base-cache-directory", cache.c_str(), nullptr);
+            data = adopt(webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                                         "base-cache-directory", cache.c_str(),
+                                                         nullptr));
         }
         // One context for every window, so local storage and its storage events are shared.
-        web_context_ = webkit_web_context_new_with_website_data_manager(data);
-        g_object_unref(data);
-        webkit_web_context_register_uri_scheme(web_context_, std::string(kScheme).c_str(),
+        web_context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+        webkit_web_context_register_uri_scheme(web_context_.get(), std::string(kScheme).c_str(),
                                                &GtkBackend::on_scheme_request, this, nullptr);
-        auto* security = webkit_web_context_get_security_manager(web_context_);
+        auto* security = webkit_web_context_get_security_manager(web_context_.get());
         webkit_security_manager_register_uri_scheme_as_secure(security, "zq");
         webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "zq");
         if (options_.allow_automation) {
-            webkit_web_context_set_automation_allowed(web_context_, TRUE);
-            g_signal_connect(web_context_, "automation-started",
+            webkit_web_context_set_automation_allowed(web_context_.get(), TRUE);
+            g_signal_connect(web_context_.get(), "automation-started",
                              G_CALLBACK(&GtkBackend::on_automation_started), this);
         }
     }
@@ -79,7 +84,6 @@ public:
     ~GtkBackend() override {
         for (auto& w : windows_)
             if (w->window && !w->destroyed) gtk_widget_destroy(w->window);
-        if (web_context_) g_object_unref(web_context_);
     }
 
     void bind(App& app) override { app_ = &app; }
@@ -87,34 +91,21 @@ public:
     zq::Result<std::shared_ptr<WindowState>, std::string> create_window(
         const WindowDefinition& d) override {
         auto state = std::make_shared<GtkWindowState>(d.label);
-        state->content = webkit_user_content_manager_new();
-        const std::string bridge = bridge_script(d.label);
-        webkit_user_content_manager_add_script(
-            state->content,
-            webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-        if (options_.allow_automation) {
-            webkit_user_content_manager_add_script(
-                state->content,
-                webkit_user_script_new("window.__ZQ_AUTOMATION__ = true;",
-                                       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-        }
-        for (const auto& source : d.initialization_scripts) {
-            webkit_user_content_manager_add_script(
-                state->content, webkit_user_script_new(source.c_str(),
-                                                       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                       nullptr, nullptr));
-        }
-        webkit_user_content_manager_register_script_message_handler_with_reply(state->content, "zq",
+        state->content = adopt(webkit_user_content_manager_new());
+        auto* content = state->content.get();
+        add_document_start_script(content, bridge_script(d.label));
+        if (options_.allow_automation)
+            add_document_start_script(content, "window.__ZQ_AUTOMATION__ = true;");
+        for (const auto& source : d.initialization_scripts)
+            add_document_start_script(content, source);
+        webkit_user_content_manager_register_script_message_handler_with_reply(content, "zq",
                                                                                nullptr);
-        g_signal_connect(state->content, "script-message-with-reply-received::zq",
+        g_signal_connect(content, "script-message-with-reply-received::zq",
                          G_CALLBACK(&GtkBackend::on_script_message), state.get());
 
         state->view = WEBKIT_WEB_VIEW(g_object_new(
-            WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
-            state->content, "is-controlled-by-automation", options_.allow_automation, nullptr));
+            WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
+            content, "is-controlled-by-automation", options_.allow_automation, nullptr));
         auto* settings = webkit_web_view_get_settings(state->view);
         webkit_settings_set_enable_developer_extras(settings, d.devtools);
         webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
@@ -165,7 +156,7 @@ public:
                          state.get());
         g_object_set_data(G_OBJECT(state->window), "zq-backend", this);
         g_object_set_data(G_OBJECT(state->view), "zq-backend", this);
-        g_object_set_data(G_OBJECT(state->content), "zq-backend", this);
+        g_object_set_data(G_OBJECT(content), "zq-backend", this);
 
         windows_.push_back(state);
         std::string page = d.url;
@@ -229,10 +220,9 @@ public:
             windows_.erase(it);
         }
         if (g.window) gtk_widget_destroy(g.window);
-        if (g.content) g_object_unref(g.content);
         g.window = nullptr;
         g.view = nullptr;
-        g.content = nullptr;
+        g.content.reset();
         if (app_ && keep) app_->window_destroyed(keep);
     }
 
@@ -260,6 +250,36 @@ public:
         int w = 0, h = 0;
         gtk_window_get_size(GTK_WINDOW(as(s).window), &w, &h);
         return Size{double(w), double(h)};
+    }
+
+    std::optional<std::uint64_t> native_id(const WindowState& s) const override {
+        auto* widget = as(s).window;
+        if (!widget) return std::nullopt;
+        // A window never shown has no desktop window yet; realising makes one (still unmapped),
+        // so the id is known before the first show and stays the same after it.
+        if (!gtk_widget_get_realized(widget)) gtk_widget_realize(widget);
+        return detail::native_window_id(gtk_widget_get_window(widget));
+    }
+
+    bool is_composited() const override {
+        auto* screen = gdk_screen_get_default();
+        return screen && gdk_screen_is_composited(screen);
+    }
+
+    std::optional<double> monitor_scale_factor(std::int32_t x, std::int32_t y) const override {
+        auto* display = gdk_display_get_default();
+        if (!display) return std::nullopt;
+        for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+            auto* monitor = gdk_display_get_monitor(display, i);
+            GdkRectangle area{};
+            gdk_monitor_get_geometry(monitor, &area);
+            // GDK measures monitors in its own pixels, the physical ones divided by the scale.
+            const std::int64_t scale = gdk_monitor_get_scale_factor(monitor);
+            if (x >= area.x * scale && x < (std::int64_t{area.x} + area.width) * scale &&
+                y >= area.y * scale && y < (std::int64_t{area.y} + area.height) * scale)
+                return static_cast<double>(scale);
+        }
+        return std::nullopt;
     }
 
     void eval(WindowState& s, const std::string& script) override {
@@ -304,10 +324,8 @@ public:
     }
 
     void open_external(const std::string& url) override {
-        GError* error = nullptr;
-        if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
-            if (error) g_error_free(error);
-        }
+        GErrorPtr error;
+        (void)g_app_info_launch_default_for_uri(url.c_str(), nullptr, out(error));
     }
 
 private:
@@ -416,17 +434,21 @@ private:
         auto* self = backend_of(manager);
         auto* state = static_cast<GtkWindowState*>(data);
         auto window = self->shared(state);
-        webkit_script_message_reply_ref(reply);
-        auto* js = jsc_value_get_context(message);
-        g_object_ref(js);
+        // The reply and its script context are kept until the answer is given; the responder
+        // answers once, and whichever copy of the sink goes last releases them.
+        struct Pending {
+            ScriptReplyPtr reply;
+            GObjectPtr<JSCContext> js;
+        };
+        auto pending = std::make_shared<Pending>(
+            Pending{ScriptReplyPtr(webkit_script_message_reply_ref(reply)),
+                    GObjectPtr<JSCContext>::ref(jsc_value_get_context(message))});
         // The sink always answers on the main thread, whichever thread resolved the call.
-        auto sink = [self, reply, js](bool ok, json::value payload) {
+        auto sink = [self, pending](bool ok, json::value payload) {
             auto text = json::serialize(json::object{{"ok", ok}, {"payload", std::move(payload)}});
-            auto deliver = [reply, js, text = std::move(text)] {
-                GPtr<JSCValue> value(jsc_value_new_string(js, text.c_str()));
-                webkit_script_message_reply_return_value(reply, value.get());
-                webkit_script_message_reply_unref(reply);
-                g_object_unref(js);
+            auto deliver = [pending, text = std::move(text)] {
+                auto value = adopt(jsc_value_new_string(pending->js.get(), text.c_str()));
+                webkit_script_message_reply_return_value(pending->reply.get(), value.get());
             };
             if (self->on_main_thread()) deliver();
             else self->post_to_main(std::move(deliver));
@@ -436,9 +458,8 @@ private:
             responder.reject(json::value("malformed bridge message"));
             return TRUE;
         }
-        char* raw = jsc_value_to_string(message);
-        std::string body = raw ? raw : "";
-        g_free(raw);
+        GCharPtr raw(jsc_value_to_string(message));
+        std::string body = raw ? raw.get() : "";
         auto parsed = zq_json::parse_document(body);
         if (!parsed || !parsed->root.is_object() || !parsed->root.as_object().if_contains("cmd") ||
             !parsed->root.as_object().at("cmd").is_string()) {
@@ -472,16 +493,14 @@ private:
         if (uri && is_our_page(uri) && self->context_ && self->context_->assets)
             asset = resolve_page_request(*self->context_->assets, path ? path : "/");
         if (!asset) {
-            GError* error = g_error_new_literal(g_quark_from_static_string("zq-assets"), 404,
-                                                "asset not found");
-            webkit_uri_scheme_request_finish_error(request, error);
-            g_error_free(error);
+            GErrorPtr error(g_error_new_literal(g_quark_from_static_string("zq-assets"), 404,
+                                                "asset not found"));
+            webkit_uri_scheme_request_finish_error(request, error.get());
             return;
         }
-        auto* bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
-        GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
-        g_bytes_unref(bytes);
-        GPtr<WebKitURISchemeResponse> response(
+        GBytesPtr bytes(g_bytes_new(asset->bytes.data(), asset->bytes.size()));
+        auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+        auto response = adopt(
             webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(asset->bytes.size())));
         webkit_uri_scheme_response_set_content_type(response.get(), asset->mime_type.c_str());
         webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
@@ -491,11 +510,10 @@ private:
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                       gpointer data) {
         auto* self = static_cast<GtkBackend*>(data);
-        auto* info = webkit_application_info_new();
-        webkit_application_info_set_name(info, "morvessa");
-        webkit_application_info_set_version(info, 1, 0, 0);
-        webkit_automation_session_set_application_info(session, info);
-        webkit_application_info_unref(info);
+        ApplicationInfoPtr info(webkit_application_info_new());
+        webkit_application_info_set_name(info.get(), "morvessa");
+        webkit_application_info_set_version(info.get(), 1, 0, 0);
+        webkit_automation_session_set_application_info(session, info.get());
         g_signal_connect(session, "create-web-view",
                          G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) -> WebKitWebView* {
                              auto* b = static_cast<GtkBackend*>(d);
@@ -509,7 +527,7 @@ private:
     App* app_ = nullptr;
     std::shared_ptr<const Context> context_;
     GtkOptions options_;
-    WebKitWebContext* web_context_ = nullptr;
+    GObjectPtr<WebKitWebContext> web_context_;
     std::vector<std::shared_ptr<GtkWindowState>> windows_;
     std::thread::id main_thread_;
     int exit_code_ = 0;

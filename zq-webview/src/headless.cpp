@@ -21,6 +21,8 @@ zq::Result<std::shared_ptr<WindowState>, std::string> HeadlessBackend::create_wi
                std::max(definition.height, definition.min_height.value_or(0))};
     w->position = {definition.x.value_or(0), definition.y.value_or(0)};
     std::lock_guard lock(mutex_);
+    auto preset = native_ids_.find(definition.label);
+    w->native_id = preset != native_ids_.end() ? preset->second : next_native_id_++;
     windows_.push_back(w);
     return std::shared_ptr<WindowState>(w);
 }
@@ -121,6 +123,32 @@ std::optional<Position> HeadlessBackend::outer_position(const WindowState& s) co
     return as(s).position;
 }
 std::optional<Size> HeadlessBackend::outer_size(const WindowState& s) const { return as(s).size; }
+std::optional<std::uint64_t> HeadlessBackend::native_id(const WindowState& s) const {
+    return as(s).native_id;
+}
+
+bool HeadlessBackend::is_composited() const {
+    std::lock_guard lock(mutex_);
+    return composited_;
+}
+std::optional<double> HeadlessBackend::monitor_scale_factor(std::int32_t, std::int32_t) const {
+    std::lock_guard lock(mutex_);
+    return monitor_scale_;
+}
+void HeadlessBackend::set_composited(bool composited) {
+    std::lock_guard lock(mutex_);
+    composited_ = composited;
+}
+void HeadlessBackend::set_monitor_scale(double scale) {
+    std::lock_guard lock(mutex_);
+    monitor_scale_ = scale;
+}
+void HeadlessBackend::set_native_id(const std::string& label, std::uint64_t id) {
+    std::lock_guard lock(mutex_);
+    native_ids_[label] = id;
+    for (auto& w : windows_)
+        if (w->label == label && !w->destroyed) w->native_id = id;
+}
 
 void HeadlessBackend::eval(WindowState& s, const std::string& script) {
     as(s).scripts.push_back(script);

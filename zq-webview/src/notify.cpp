@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "zq_webview/glib_ptr.hpp"
+
 namespace zq_webview {
 
 zq::Status<std::string> show_notification(const std::string& title, const std::string& body) {
@@ -12,15 +14,10 @@ zq::Status<std::string> show_notification(const std::string& title, const std::s
     static bool ready = false;
     std::call_once(once, [] { ready = notify_init("Morvessa"); });
     if (!ready) return zq::fail(std::string("the notification service is unavailable"));
-    NotifyNotification* n = notify_notification_new(title.c_str(), body.c_str(), nullptr);
-    GError* error = nullptr;
-    const bool shown = notify_notification_show(n, &error);
-    g_object_unref(n);
-    if (!shown) {
-        std::string text = error ? error->message : "the notification could not be shown";
-        if (error) g_error_free(error);
-        return zq::fail(std::move(text));
-    }
+    auto n = adopt(notify_notification_new(title.c_str(), body.c_str(), nullptr));
+    GErrorPtr error;
+    if (!notify_notification_show(n.get(), out(error)))
+        return zq::fail(error_text(error, "the notification could not be shown"));
     return zq::ok();
 }
 

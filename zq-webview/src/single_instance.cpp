@@ -28,15 +28,27 @@ sockaddr_un address(const std::string& name, socklen_t& length) {
     return addr;
 }
 
-bool forward(const std::string& name, const SecondInstance& launch) {
+enum class Forwarded { Yes, NoAnswer, ForeignListener };
+
+// Closes the descriptor on every path.
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+Forwarded forward(const std::string& name, const SecondInstance& launch, uid_t own_uid,
+                  std::optional<PeerCredentials>& listener) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return Forwarded::NoAnswer;
+    FdCloser closer{fd};
     socklen_t length;
     auto addr = address(name, length);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
-        close(fd);
-        return false;
-    }
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) return Forwarded::NoAnswer;
+    // The arguments and working folder go to our own user's shell only.
+    listener = peer_credentials(fd);
+    if (!listener || !same_user(*listener, own_uid)) return Forwarded::ForeignListener;
     json::array args;
     for (const auto& a : launch.args) args.emplace_back(a);
     const std::string message =
@@ -50,15 +62,12 @@ bool forward(const std::string& name, const SecondInstance& launch) {
         char ack = 0;
         ok = ::recv(fd, &ack, 1, 0) == 1;
     }
-    close(fd);
-    return ok;
+    return ok ? Forwarded::Yes : Forwarded::NoAnswer;
 }
 
 std::optional<SecondInstance> read_launch(int client) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid())
-        return std::nullopt;
+    auto peer = peer_credentials(client);
+    if (!peer || !same_user(*peer, getuid())) return std::nullopt;
     timeval timeout{2, 0};
     setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string buffer;
@@ -84,12 +93,28 @@ std::optional<SecondInstance> read_launch(int client) {
 
 }  // namespace
 
+std::optional<PeerCredentials> peer_credentials(int connected_fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (getsockopt(connected_fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+        size != sizeof peer)
+        return std::nullopt;
+    return PeerCredentials{peer.pid, peer.uid, peer.gid};
+}
+
+bool same_user(const PeerCredentials& peer, uid_t own_uid) { return peer.uid == own_uid; }
+
 std::string SingleInstance::socket_name(const std::string& identifier) {
     return identifier + ".single-instance." + std::to_string(getuid());
 }
 
 zq::Result<std::unique_ptr<SingleInstance>, std::string> SingleInstance::acquire(
     const std::string& name, const SecondInstance& launch, Role& role) {
+    return acquire(name, launch, role, getuid());
+}
+
+zq::Result<std::unique_ptr<SingleInstance>, std::string> SingleInstance::acquire(
+    const std::string& name, const SecondInstance& launch, Role& role, uid_t own_uid) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return zq::fail(std::string("single instance: ") + std::strerror(errno));
@@ -103,9 +128,18 @@ zq::Result<std::unique_ptr<SingleInstance>, std::string> SingleInstance::acquire
         close(fd);
         if (error != EADDRINUSE)
             return zq::fail(std::string("single instance: ") + std::strerror(error));
-        if (forward(name, launch)) {
-            role = Role::Forwarded;
-            return std::unique_ptr<SingleInstance>();
+        std::optional<PeerCredentials> listener;
+        switch (forward(name, launch, own_uid, listener)) {
+            case Forwarded::Yes:
+                role = Role::Forwarded;
+                return std::unique_ptr<SingleInstance>();
+            case Forwarded::ForeignListener:
+                return zq::fail(
+                    "single instance: the launch socket is held by another user" +
+                    (listener ? " (uid " + std::to_string(listener->uid) + ")" : std::string()) +
+                    "; nothing was sent to it");
+            case Forwarded::NoAnswer:
+                break;
         }
         // The holder went away between our bind and connect: try to become primary again.
     }

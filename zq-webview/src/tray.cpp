@@ -8,26 +8,20 @@
 #include <filesystem>
 #include <map>
 
+#include "zq_webview/glib_ptr.hpp"
+
 namespace zq_webview {
 
 bool tray_host_available() {
-    GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!bus) {
-        if (error) g_error_free(error);
-        return false;
-    }
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+    GErrorPtr error;
+    auto bus = adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out(error)));
+    if (!bus) return false;
+    GVariantPtr reply(g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
         "NameHasOwner", g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
-    bool owned = false;
-    if (reply) {
-        g_variant_get(reply, "(b)", &owned);
-        g_variant_unref(reply);
-    }
-    if (error) g_error_free(error);
-    g_object_unref(bus);
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, out(error)));
+    gboolean owned = FALSE;
+    if (reply) g_variant_get(reply.get(), "(b)", &owned);
     return owned;
 }
 
@@ -36,20 +30,17 @@ namespace {
 class IndicatorTray : public TrayIcon {
 public:
     IndicatorTray(TraySpec spec, const std::string& icon_path) : spec_(std::move(spec)) {
-        indicator_ = app_indicator_new(spec_.id.c_str(), icon_path.c_str(),
-                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-        app_indicator_set_title(indicator_, spec_.tooltip.c_str());
-        menu_ = GTK_MENU(gtk_menu_new());
-        g_object_ref_sink(menu_);
-        build(GTK_MENU_SHELL(menu_), spec_.menu);
-        gtk_widget_show_all(GTK_WIDGET(menu_));
-        app_indicator_set_menu(indicator_, menu_);
-        app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+        indicator_ = adopt(app_indicator_new(spec_.id.c_str(), icon_path.c_str(),
+                                             APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+        app_indicator_set_title(indicator_.get(), spec_.tooltip.c_str());
+        menu_ = GObjectPtr<GtkMenu>::adopt_floating(GTK_MENU(gtk_menu_new()));
+        build(GTK_MENU_SHELL(menu_.get()), spec_.menu);
+        gtk_widget_show_all(GTK_WIDGET(menu_.get()));
+        app_indicator_set_menu(indicator_.get(), menu_.get());
+        app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
     }
-    ~IndicatorTray() override {
-        if (indicator_) g_object_unref(indicator_);
-        if (menu_) g_object_unref(menu_);
-    }
+    IndicatorTray(const IndicatorTray&) = delete;
+    IndicatorTray& operator=(const IndicatorTray&) = delete;
 
     zq::Status<std::string> set_text(const std::string& id, const std::string& text) override {
         auto it = items_.find(id);
@@ -123,8 +114,9 @@ private:
     }
 
     TraySpec spec_;
-    AppIndicator* indicator_ = nullptr;
-    GtkMenu* menu_ = nullptr;
+    // The indicator goes first: it still refers to the menu until it is released.
+    GObjectPtr<GtkMenu> menu_;
+    GObjectPtr<AppIndicator> indicator_;
     std::map<std::string, GtkWidget*> items_;
 };
 
@@ -139,16 +131,13 @@ zq::Result<std::unique_ptr<TrayIcon>, std::string> create_tray(TraySpec spec,
         std::error_code ec;
         std::filesystem::create_directories(cache_dir, ec);
         icon_path = (std::filesystem::path(cache_dir) / "tray-icon.png").string();
-        GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+        auto pixbuf = adopt(gdk_pixbuf_new_from_data(
             spec.icon->rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(spec.icon->width),
             static_cast<int>(spec.icon->height), static_cast<int>(spec.icon->width * 4), nullptr,
-            nullptr);
-        GError* error = nullptr;
-        if (!gdk_pixbuf_save(pixbuf, icon_path.c_str(), "png", &error, nullptr)) {
-            if (error) g_error_free(error);
+            nullptr));
+        GErrorPtr error;
+        if (!gdk_pixbuf_save(pixbuf.get(), icon_path.c_str(), "png", out(error), nullptr))
             icon_path.clear();
-        }
-        g_object_unref(pixbuf);
     }
     return std::unique_ptr<TrayIcon>(new IndicatorTray(std::move(spec), icon_path));
 }

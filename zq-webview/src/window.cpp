@@ -71,6 +71,9 @@ bool Window::is_visible() const { return valid() && backend_->is_visible(*state_
 bool Window::is_minimized() const { return valid() && backend_->is_minimized(*state_); }
 bool Window::is_maximized() const { return valid() && backend_->is_maximized(*state_); }
 bool Window::is_focused() const { return valid() && backend_->is_focused(*state_); }
+std::optional<std::uint64_t> Window::native_id() const {
+    return valid() ? backend_->native_id(*state_) : std::nullopt;
+}
 double Window::scale_factor() const { return valid() ? backend_->scale_factor(*state_) : 1.0; }
 std::optional<Position> Window::outer_position() const {
     return valid() ? backend_->outer_position(*state_) : std::nullopt;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstddef>
+#include <cstring>
 #include <zq_webview/headless.hpp>
 #include <zq_webview/single_instance.hpp>
 
@@ -32,4 +38,108 @@ TEST(SingleInstance, SecondLaunchForwardsItsArgumentsAndReleaseFreesTheName) {
     auto successor = SingleInstance::acquire(name, {}, role);
     ASSERT_TRUE(successor);
     EXPECT_EQ(role, SingleInstance::Role::Primary);
+}
+
+TEST(SingleInstance, OnlyAListenerOfTheSameUserIsTrusted) {
+    struct Case {
+        uid_t peer;
+        uid_t own;
+        bool trusted;
+    };
+    for (auto c : {Case{1000, 1000, true}, Case{0, 1000, false}, Case{1001, 1000, false},
+                   Case{1000, 0, false}, Case{0, 0, true}}) {
+        EXPECT_EQ(same_user(PeerCredentials{42, c.peer, c.peer}, c.own), c.trusted)
+            << c.peer << " vs " << c.own;
+    }
+}
+
+TEST(SingleInstance, BothEndsReadTheKernelsCredentials) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    auto seen = peer_credentials(fds[0]);
+    close(fds[0]);
+    close(fds[1]);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->uid, getuid());
+    EXPECT_EQ(seen->gid, getgid());
+    EXPECT_EQ(seen->pid, getpid());
+    EXPECT_FALSE(peer_credentials(-1));
+}
+
+TEST(SingleInstance, ALaunchIsNeverSentToAnotherUsersListener) {
+    const std::string name = "zq-test-foreign-" + std::to_string(getpid());
+    SingleInstance::Role role;
+    auto primary = SingleInstance::acquire(name, {}, role);
+    ASSERT_TRUE(primary);
+    auto backend = make_headless_backend();
+    App app(backend);
+    std::vector<SecondInstance> seen;
+    Handlers h;
+    h.second_instance = [&](App&, const SecondInstance& launch) { seen.push_back(launch); };
+    app.set_handlers(std::move(h));
+    (*primary)->serve(app);
+
+    // Seen from a process of another user, the listener is a stranger.
+    auto refused = SingleInstance::acquire(name, {{"morvessa", "secret-argument"}, "/home/a"}, role,
+                                           getuid() + 1);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("held by another user (uid " + std::to_string(getuid()) + ")"),
+              std::string::npos)
+        << refused.error();
+
+    // The listener serves connections in order: once this launch arrived, the refused one has
+    // been dealt with, and it carried nothing.
+    ASSERT_TRUE(SingleInstance::acquire(name, {{"morvessa"}, "/tmp"}, role));
+    ASSERT_TRUE(backend->wait_and_drain(std::chrono::seconds(5)));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].args, (std::vector<std::string>{"morvessa"}));
+}
+
+// As root the test can make a real listener of another user: a child that drops to "nobody".
+TEST(SingleInstance, AListenerOfAnotherUidReceivesNothing) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to run a listener as another user";
+    const std::string name = "zq-test-nobody-" + std::to_string(getpid());
+    int report[2];
+    int ready[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(report[0]);
+        close(ready[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path + 1, name.data(), name.size());
+        auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || listen(fd, 1) != 0)
+            _exit(3);
+        (void)!write(ready[1], "r", 1);
+        int client = accept(fd, nullptr, nullptr);
+        char buffer[256];
+        ssize_t n = client >= 0 ? read(client, buffer, sizeof buffer) : -1;
+        // Report how many bytes of the launch this stranger got (0: the launcher hung up).
+        (void)!write(report[1], &n, sizeof n);
+        _exit(0);
+    }
+    close(report[1]);
+    close(ready[1]);
+    char r = 0;
+    ASSERT_EQ(read(ready[0], &r, 1), 1);
+
+    SingleInstance::Role role;
+    auto refused = SingleInstance::acquire(name, {{"morvessa", "secret-argument"}, "/root"}, role);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("held by another user (uid 65534)"), std::string::npos)
+        << refused.error();
+    ssize_t received = -1;
+    ASSERT_EQ(read(report[0], &received, sizeof received), static_cast<ssize_t>(sizeof received));
+    EXPECT_EQ(received, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(report[0]);
+    close(ready[0]);
 }

@@ -142,7 +142,6 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
     auto platform = qp::open_desktop_quick_panel_platform();
     ASSERT_TRUE(platform.x11_session);
     auto focus = platform.focus;
-    auto find_panel = platform.find_panel_handle;
     qp::install_quick_panel_state(app, std::move(platform));
 
     std::thread driver([&] {
@@ -163,7 +162,10 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
 
         std::optional<zq_platform::NativeWindow> panel;
         ASSERT_TRUE(eventually([&] {
-            panel = find_panel();
+            panel = on_main(app, [&] {
+                auto window = app.get_window("quick-panel");
+                return window ? window->native_id() : std::nullopt;
+            });
             return panel && focus->foreground_window() == panel;
         })) << "the panel window was not found in front";
         XWindowAttributes attributes{};
@@ -173,7 +175,9 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
         EXPECT_TRUE(eventually([&] {
             XGetWindowAttributes(input_, *panel, &attributes);
             XTranslateCoordinates(input_, *panel, DefaultRootWindow(input_), 0, 0, &x, &y, &child);
-            return attributes.map_state == IsViewable && x == 764 && y == 314;
+            // Placed at (764, 314); Xvfb has no compositing manager, so the window is the
+            // opaque card alone, 16 pixels inside the translucent panel's corner.
+            return attributes.map_state == IsViewable && x == 764 + 16 && y == 314 + 16;
         })) << x
             << "," << y;
 

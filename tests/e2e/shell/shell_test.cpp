@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/json.hpp>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "cleanup.hpp"
 #include "session.hpp"
@@ -206,4 +211,59 @@ TEST_F(ShellE2E, ATestOverItsDeadlineStillStopsItsShellAndDaemon) {
     EXPECT_FALSE(process_alive(shell));
     EXPECT_FALSE(process_alive(daemon)) << "the shell's daemon outlived the test";
     EXPECT_FALSE(fs::exists(inner_home));
+
+// Another local user may take the launch socket's name first. The shell then sends that listener
+// nothing, says why, and starts as the only instance it knows of.
+TEST_F(ShellE2E, ALaunchSocketHeldByAnotherUserGetsNothingAndTheShellStarts) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to run a listener as another user";
+    const std::string root = home.data_root().string();
+    const std::string name = home.data_root().filename().string() + "." +
+                             std::to_string(std::hash<std::string>{}(root)) + ".single-instance." +
+                             std::to_string(getuid());
+    int report[2];
+    int ready[2];
+    ASSERT_EQ(pipe(report), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t stranger = fork();
+    ASSERT_GE(stranger, 0);
+    if (stranger == 0) {
+        close(report[0]);
+        close(ready[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path + 1, name.data(), name.size());
+        auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0 || listen(fd, 1) != 0)
+            _exit(3);
+        (void)!write(ready[1], "r", 1);
+        int client = accept(fd, nullptr, nullptr);
+        char buffer[4096];
+        ssize_t n = client >= 0 ? read(client, buffer, sizeof buffer) : -1;
+        (void)!write(report[1], &n, sizeof n);
+        _exit(0);
+    }
+    close(report[1]);
+    close(ready[1]);
+    char r = 0;
+    ASSERT_EQ(read(ready[0], &r, 1), 1);
+
+    auto shell = start({"--marker-argument"});
+    ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
+    ssize_t received = -1;
+    ASSERT_EQ(read(report[0], &received, sizeof received), static_cast<ssize_t>(sizeof received));
+    EXPECT_EQ(received, 0) << "the other user's listener received the launch";
+    bool said_so = false;
+    for (const auto& line : home.log_lines())
+        said_so =
+            said_so || (line.find("single-instance facility unavailable") != std::string::npos &&
+                        line.find("held by another user (uid 65534)") != std::string::npos);
+    EXPECT_TRUE(said_so);
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+    int status = 0;
+    waitpid(stranger, &status, 0);
+    close(report[0]);
+    close(ready[0]);
 }

@@ -5,6 +5,10 @@
 
 #include "session.hpp"
 
+// clang-format off
+#include <X11/Xlib.h>  // after our headers: Xlib defines Status and None
+// clang-format on
+
 using namespace zq_e2e;
 namespace fs = std::filesystem;
 
@@ -87,4 +91,91 @@ TEST_F(TrayE2E, WithoutATrayHostClosingTheMainWindowQuits) {
     EXPECT_EQ(shell->wait(20s), 0);
     EXPECT_TRUE(home.logged("Tray unavailable; allowing main window close to quit the app"));
     EXPECT_TRUE(home.logged("Application exiting"));
+}
+
+// The quick panel is pre-created hidden and would keep the application alive on its own; without
+// a tray nothing could bring the process back, so the close quits in full and stops the daemon.
+TEST_F(TrayE2E, WithoutATrayHostClosingTheMainWindowQuitsDespiteTheHiddenQuickPanel) {
+    if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+    Process daemon(bin_dir() / "dezuvov", {}, home.env(x->display()), home.path() / "daemon.txt");
+    ASSERT_TRUE(eventually([&] { return fs::exists(home.data_root() / ".daemon-pid"); }, 20s));
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    ASSERT_TRUE(eventually([&] { return home.logged("Quick panel window pre-created"); }));
+    request_close(x->display(), main_window()->id);
+    EXPECT_EQ(shell->wait(20s), 0) << "the shell stayed alive with no window and no tray";
+    EXPECT_TRUE(home.logged("Tray unavailable; allowing main window close to quit the app"));
+    EXPECT_TRUE(home.logged("full quit requested — connected daemon will be stopped"));
+    EXPECT_TRUE(home.logged("full-quit: sent SIGTERM to local daemon"));
+    EXPECT_TRUE(daemon.wait(20s).has_value()) << "the daemon kept running";
+}
+
+namespace {
+// A window manager reparents clients into frames: look below the top level too.
+unsigned long find_viewable(Display* d, Window w, const std::string& title, int depth) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        const bool match = title == name;
+        XFree(name);
+        XWindowAttributes a{};
+        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width > 1)
+            return w;
+    }
+    if (depth == 0) return 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = find_viewable(d, children[i], title, depth - 1);
+        if (children) XFree(children);
+    }
+    return found;
+}
+}  // namespace
+
+// Closing a window that was just shown again is heard every time, under a window manager too.
+TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
+    if (!std::getenv("ZQ_E2E_REOPEN_QP")) disable_quick_panel();
+    std::unique_ptr<Process> daemon;
+    if (std::getenv("ZQ_E2E_REOPEN_DAEMON") && fs::exists(bin_dir() / "dezuvov"))
+        daemon = start(bin_dir() / "dezuvov");
+    std::unique_ptr<Process> wm;
+    if (std::getenv("ZQ_E2E_REOPEN_WM") && fs::exists("/usr/bin/openbox"))
+        wm = start("/usr/bin/openbox", {"--sm-disable"});
+    auto watcher = start(test_bin_dir() / "zq-fake-sni-watcher");
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(home.path() / "output.txt");
+        std::string s((std::istreambuf_iterator<char>(in)), {});
+        return s.find("ready") != std::string::npos;
+    }));
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return home.logged("System tray initialized"); }, 30s));
+    auto count = [&](const std::string& message) {
+        std::size_t n = 0;
+        for (const auto& line : home.log_lines())
+            if (line.find("\"message\":\"" + message + "\"") != std::string::npos) ++n;
+        return n;
+    };
+    const int cycles =
+        std::getenv("ZQ_E2E_REOPEN_CYCLES") ? std::atoi(std::getenv("ZQ_E2E_REOPEN_CYCLES")) : 4;
+    Display* d = XOpenDisplay(x->display().c_str());
+    ASSERT_TRUE(d);
+    auto client = [&] { return find_viewable(d, DefaultRootWindow(d), "Morvessa", 3); };
+    for (int i = 1; i <= cycles; ++i) {
+        unsigned long id = 0;
+        ASSERT_TRUE(eventually([&] { return (id = client()) != 0; }, 30s)) << "cycle " << i;
+        request_close(x->display(), id);
+        ASSERT_TRUE(eventually([&] {
+            return count("Main window closing; webview destroyed, app stays in tray") ==
+                   static_cast<std::size_t>(i);
+        })) << "the close request of cycle "
+            << i << " was not heard";
+        ASSERT_TRUE(eventually([&] { return client() == 0; }));
+        auto again = start(bin_dir() / "morvessa");
+        ASSERT_EQ(again->wait(20s), 0);
+    }
+    XCloseDisplay(d);
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
 }

@@ -19,11 +19,18 @@ const store = createAppStore();
 initializeWindowUi();
 void startShowProtocol();
 
+// Without a compositing manager the shell makes the window opaque and exactly the card's size.
+const opaqueWindow = (window as { __ZQ_OPAQUE_WINDOW__?: boolean }).__ZQ_OPAQUE_WINDOW__ === true;
+
 function QuickPanel() {
   const { t } = useTranslation();
   return (
     <div
-      className="bg-card/95 m-2 flex h-[calc(100%-1rem)] flex-col rounded-2xl border p-4 shadow-xl"
+      className={
+        opaqueWindow
+          ? 'bg-card flex h-full flex-col border p-4'
+          : 'bg-card/95 m-2 flex h-[calc(100%-1rem)] flex-col rounded-2xl border p-4 shadow-xl'
+      }
       data-testid="quick-panel"
     >
       <h1 className="text-ui-section font-semibold">{t('nav.history')}</h1>

@@ -25,6 +25,14 @@ int trap_handler(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
+void DisplayCloser::operator()(_XDisplay* display) const noexcept {
+    if (display) XCloseDisplay(display);
+}
+
+void XFreeDeleter::operator()(void* data) const noexcept {
+    if (data) XFree(data);
+}
+
 zq::Result<DisplayPtr, std::string> open_display(const char* display_name) {
     const char* name = display_name ? display_name : std::getenv("DISPLAY");
     if (!name || !*name) {
@@ -67,18 +75,16 @@ std::optional<std::vector<unsigned long>> read_long_property(Display* display, W
     int actual_format = 0;
     unsigned long count = 0;
     unsigned long remaining = 0;
-    unsigned char* data = nullptr;
+    unsigned char* raw = nullptr;
     int status = XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual_type,
-                                    &actual_format, &count, &remaining, &data);
+                                    &actual_format, &count, &remaining, &raw);
+    XPtr<unsigned char> data(raw);
     if (status != Success || actual_type != type || actual_format != 32 || !data) {
-        if (data) XFree(data);
         return std::nullopt;
     }
     // Format-32 properties come back as an array of C longs whatever the server's word size.
-    auto* longs = reinterpret_cast<unsigned long*>(data);
-    std::vector<unsigned long> values(longs, longs + count);
-    XFree(data);
-    return values;
+    auto* longs = reinterpret_cast<unsigned long*>(data.get());
+    return std::vector<unsigned long>(longs, longs + count);
 }
 
 Atom atom(Display* display, const char* name) {

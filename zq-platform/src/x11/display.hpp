@@ -14,6 +14,7 @@
 #include "zq_platform/input.hpp"
 #include "zq_platform/monitors.hpp"
 #include "zq_platform/shortcuts.hpp"
+#include "zq_platform/x11/handles.hpp"
 #include "zq_platform/x11/session.hpp"
 
 namespace zq_platform::x11 {
@@ -24,15 +25,12 @@ using TextStatus = zq::Status<std::string>;
 
 namespace zq_platform::x11 {
 
-struct DisplayCloser {
-    void operator()(Display* display) const {
-        if (display) XCloseDisplay(display);
+struct ModifierMapFreer {
+    void operator()(XModifierKeymap* map) const noexcept {
+        if (map) XFreeModifiermap(map);
     }
 };
-using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
-
-// Opens a connection of our own; the text explains why when there is none.
-zq::Result<DisplayPtr, std::string> open_display(const char* display_name);
+using ModifierMapPtr = std::unique_ptr<XModifierKeymap, ModifierMapFreer>;
 
 // While alive, X errors on `display` are recorded instead of ending the process; errors of other
 // connections go to the handler that was installed before. Only one trap is active at a time.

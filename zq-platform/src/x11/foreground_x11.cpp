@@ -175,7 +175,7 @@ class X11WindowFocus : public WindowFocus {
         unsigned int count = 0;
         ErrorTrap trap(display_.get());
         bool ok = XQueryTree(display_.get(), w, &root, &parent, &children, &count) != 0;
-        if (children) XFree(children);
+        x11::XPtr<Window> owned(children);
         if (trap.sync() != 0 || !ok) return None;
         return parent;
     }

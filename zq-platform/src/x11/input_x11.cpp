@@ -199,11 +199,11 @@ class X11KeySynthesizer : public KeySynthesizer {
         int max_code = 0;
         XDisplayKeycodes(d, &min_code, &max_code);
         int per_code = 0;
-        KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min_code),
-                                          max_code - min_code + 1, &per_code);
+        x11::XPtr<KeySym> map(XGetKeyboardMapping(d, static_cast<KeyCode>(min_code),
+                                                  max_code - min_code + 1, &per_code));
         if (!map) return {0, true};
         auto sym_at = [&](int code, int level) {
-            return level < per_code ? map[(code - min_code) * per_code + level] : NoSymbol;
+            return level < per_code ? map.get()[(code - min_code) * per_code + level] : NoSymbol;
         };
         auto find_stroke = [&](KeySym sym) -> std::optional<Stroke> {
             for (int code = min_code; code <= max_code; ++code) {
@@ -251,7 +251,7 @@ class X11KeySynthesizer : public KeySynthesizer {
             }
             strokes.push_back(*stroke);
         }
-        XFree(map);
+        map.reset();
 
         std::vector<KeySym> row(static_cast<std::size_t>(per_code));
         for (const auto& [sym, code] : lending) {
@@ -291,8 +291,8 @@ class X11KeySynthesizer : public KeySynthesizer {
         int max_code = 0;
         XDisplayKeycodes(d, &min_code, &max_code);
         int per_code = 0;
-        KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min_code), 1, &per_code);
-        if (map) XFree(map);
+        // Only the number of symbols per keycode is wanted from this reply.
+        x11::XPtr<KeySym> map(XGetKeyboardMapping(d, static_cast<KeyCode>(min_code), 1, &per_code));
         std::vector<KeySym> row(static_cast<std::size_t>(std::max(per_code, 1)), NoSymbol);
         for (int code : lent_) XChangeKeyboardMapping(d, code, per_code, row.data(), 1);
         XSync(d, False);

@@ -65,13 +65,12 @@ class X11DisplayGeometry : public DisplayGeometry {
 #ifdef ZQ_HAVE_XINERAMA
         int count = 0;
         if (XineramaIsActive(d)) {
-            if (XineramaScreenInfo* screens = XineramaQueryScreens(d, &count)) {
+            if (x11::XPtr<XineramaScreenInfo> screens{XineramaQueryScreens(d, &count)}) {
                 for (int i = 0; i < count; ++i) {
-                    out.push_back({screens[i].x_org, screens[i].y_org,
-                                   static_cast<std::uint32_t>(screens[i].width),
-                                   static_cast<std::uint32_t>(screens[i].height), 1.0});
+                    out.push_back({screens.get()[i].x_org, screens.get()[i].y_org,
+                                   static_cast<std::uint32_t>(screens.get()[i].width),
+                                   static_cast<std::uint32_t>(screens.get()[i].height), 1.0});
                 }
-                XFree(screens);
             }
         }
 #endif

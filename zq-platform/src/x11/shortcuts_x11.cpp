@@ -183,7 +183,7 @@ class X11GlobalShortcuts : public GlobalShortcuts {
     static std::vector<unsigned int> lock_mask_combinations(Display* d) {
         unsigned int num_lock = 0;
         unsigned int scroll_lock = 0;
-        if (XModifierKeymap* map = XGetModifierMapping(d)) {
+        if (x11::ModifierMapPtr map{XGetModifierMapping(d)}) {
             auto num = XKeysymToKeycode(d, XK_Num_Lock);
             auto scroll = XKeysymToKeycode(d, XK_Scroll_Lock);
             for (int mod = 0; mod < 8; ++mod) {
@@ -194,7 +194,6 @@ class X11GlobalShortcuts : public GlobalShortcuts {
                     if (code == scroll) scroll_lock = 1u << mod;
                 }
             }
-            XFreeModifiermap(map);
         }
         std::set<unsigned int> masks;
         for (unsigned int caps : {0u, static_cast<unsigned int>(LockMask)}) {

@@ -161,9 +161,14 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
         zq_shell::quick_panel::handle_quick_panel_window_event(a, window, event);
         using Kind = zq_webview::WindowEventKind;
         if (event.kind == Kind::CloseRequested && window.label() == "main") {
-            if (tray_state->present())
+            if (tray_state->present()) {
                 log::info(kRun, "Main window closing; webview destroyed, app stays in tray");
-            else log::info(kRun, "Tray unavailable; allowing main window close to quit the app");
+            } else {
+                log::info(kRun, "Tray unavailable; allowing main window close to quit the app");
+                // The hidden quick panel outlives the main window, so "no window left" never
+                // comes: without a tray nothing could reach this process again. Quit in full.
+                lightweight::request_full_quit(a);
+            }
         } else if (event.kind == Kind::Destroyed && window.label() == "main") {
             main_window->on_destroyed(window);
         } else if (event.kind == Kind::Focused) {

@@ -27,9 +27,11 @@ using detail::state_of;
 constexpr std::string_view kTarget = "zq_shell::quick_panel";
 constexpr std::string_view kStartupTarget = "zq_shell::bootstrap";
 const std::string kLabel(qp::kQuickPanelWindowLabel);
+// Half the transparent margin that the panel's size includes around the page's card.
+constexpr double kOpaqueInset = 16;
 
 // A hidden panel is never the window in front, whatever its native id; this stands for it while
-// the desktop cannot name the window yet (it gets one when first shown).
+// the desktop cannot name the window (a windowing system without window ids).
 constexpr zq_platform::NativeWindow kHiddenPanel = ~zq_platform::NativeWindow{0};
 
 class WebviewPanelWindow : public qp::PanelWindow {
@@ -46,18 +48,22 @@ class WebviewPanelWindow : public qp::PanelWindow {
         window_.set_focus();
     }
     void hide() override { window_.hide(); }
+    // Placement works with the margin included; an opaque panel is the card alone, where the
+    // card of a translucent one would be.
     zq::Status<std::string> set_size(qp::PanelSize logical) override {
         if (!window_.valid()) return zq::fail(std::string("quick panel window was destroyed"));
-        window_.set_size({logical.width, logical.height});
+        const double inset = services_.opaque_inset;
+        window_.set_size({logical.width - 2 * inset, logical.height - 2 * inset});
         return zq::ok();
     }
     zq::Status<std::string> set_position(qp::PanelPoint logical) override {
         if (!window_.valid()) return zq::fail(std::string("quick panel window was destroyed"));
-        window_.set_position({logical.x, logical.y});
+        const double inset = services_.opaque_inset;
+        window_.set_position({logical.x + inset, logical.y + inset});
         return zq::ok();
     }
     std::optional<zq_platform::NativeWindow> native_handle() override {
-        if (auto handle = services_.platform.find_panel_handle()) return handle;
+        if (auto id = window_.native_id()) return static_cast<zq_platform::NativeWindow>(*id);
         if (!window_.is_visible()) return kHiddenPanel;
         return std::nullopt;
     }
@@ -166,7 +172,9 @@ void install_quick_panel_state(zq_webview::App& app, QuickPanelPlatform platform
 
 void ensure_quick_panel_state(zq_webview::App& app) {
     if (app.state<QuickPanelServices>()) return;
-    install_quick_panel_state(app, open_desktop_quick_panel_platform());
+    auto platform = open_desktop_quick_panel_platform();
+    platform.geometry = detail::with_toolkit_scale(std::move(platform.geometry), app.backend_ptr());
+    install_quick_panel_state(app, std::move(platform));
 }
 
 // ---- Start-up
@@ -221,12 +229,22 @@ void pre_create_quick_panel(zq_webview::App& app) {
     d.always_on_top = true;
     d.skip_taskbar = true;
     d.devtools = qp::is_development_env();
+    // See-through pixels are black without a compositing manager: no margin, no transparency.
+    auto services = services_of(app);
+    services->opaque_inset = 0;
+    if (!app.backend().is_composited()) {
+        d.transparent = false;
+        d.width -= 2 * kOpaqueInset;
+        d.height -= 2 * kOpaqueInset;
+        d.initialization_scripts.push_back("window.__ZQ_OPAQUE_WINDOW__ = true;");
+    }
     auto created = app.create_window(d);
     if (!created) {
         log::error(kTarget, "Failed to pre-create quick panel window",
                    {{"error", created.error()}});
         return;
     }
+    if (!d.transparent) services->opaque_inset = kOpaqueInset;
     log::info(kTarget, "Quick panel window pre-created");
 }
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <thread>
 #include <zq_platform/x11/session.hpp>
+#include <zq_webview/backend.hpp>
 
 #include "quick_panel/internal.hpp"
-#include "quick_panel/x11_panel_locator.hpp"
 #include "zq_shell/quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel {
@@ -62,6 +62,36 @@ class UnavailableShortcuts : public zq_platform::GlobalShortcuts {
     std::string reason_;
 };
 
+class ToolkitScaledGeometry : public zq_platform::DisplayGeometry {
+  public:
+    ToolkitScaledGeometry(std::shared_ptr<zq_platform::DisplayGeometry> inner,
+                          std::shared_ptr<zq_webview::Backend> toolkit)
+        : inner_(std::move(inner)), toolkit_(std::move(toolkit)) {}
+    zq::Result<zq_platform::CursorPoint, std::string> cursor_position() override {
+        return inner_->cursor_position();
+    }
+    std::optional<zq_platform::Monitor> monitor_from_point(std::int32_t x,
+                                                           std::int32_t y) override {
+        return rescaled(inner_->monitor_from_point(x, y));
+    }
+    std::optional<zq_platform::Monitor> primary_monitor() override {
+        return rescaled(inner_->primary_monitor());
+    }
+
+  private:
+    std::optional<zq_platform::Monitor> rescaled(std::optional<zq_platform::Monitor> m) const {
+        if (!m) return m;
+        const auto cx = static_cast<std::int32_t>(m->x + static_cast<std::int64_t>(m->width) / 2);
+        const auto cy = static_cast<std::int32_t>(m->y + static_cast<std::int64_t>(m->height) / 2);
+        if (auto scale = toolkit_->monitor_scale_factor(cx, cy); scale && *scale > 0)
+            m->scale_factor = *scale;
+        return m;
+    }
+
+    std::shared_ptr<zq_platform::DisplayGeometry> inner_;
+    std::shared_ptr<zq_webview::Backend> toolkit_;
+};
+
 bool env_set(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -70,6 +100,13 @@ bool env_set(const char* name) {
 }  // namespace
 
 namespace detail {
+std::shared_ptr<zq_platform::DisplayGeometry> with_toolkit_scale(
+    std::shared_ptr<zq_platform::DisplayGeometry> geometry,
+    std::shared_ptr<zq_webview::Backend> toolkit) {
+    if (!geometry || !toolkit) return geometry;
+    return std::make_shared<ToolkitScaledGeometry>(std::move(geometry), std::move(toolkit));
+}
+
 void fill_missing_facilities(QuickPanelPlatform& p, const std::string& reason) {
     if (!p.focus) p.focus = std::make_shared<UnavailableWindowFocus>();
     if (!p.geometry) p.geometry = std::make_shared<UnavailableGeometry>(reason);
@@ -80,9 +117,6 @@ void fill_missing_facilities(QuickPanelPlatform& p, const std::string& reason) {
             [reason]() -> zq::Result<std::unique_ptr<zq_platform::ModifierProbe>, std::string> {
             return zq::fail(reason);
         };
-    }
-    if (!p.find_panel_handle) {
-        p.find_panel_handle = [] { return std::optional<zq_platform::NativeWindow>(); };
     }
     if (!p.now) p.now = &std::chrono::steady_clock::now;
     if (!p.sleep) p.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
@@ -121,14 +155,6 @@ QuickPanelPlatform open_desktop_quick_panel_platform() {
     p.probe_factory = []() -> zq::Result<std::unique_ptr<zq_platform::ModifierProbe>, std::string> {
         return zq_platform::open_x11_modifier_probe();
     };
-    auto locator =
-        p.x11_session
-            ? detail::make_x11_panel_locator(std::string(zq_desktop::quick_panel::kQuickPanelTitle))
-            : nullptr;
-    if (locator)
-        p.find_panel_handle = std::move(locator);
-    else
-        p.find_panel_handle = [] { return std::optional<zq_platform::NativeWindow>(); };
     return p;
 }
 

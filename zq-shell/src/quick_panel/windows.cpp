@@ -1,6 +1,7 @@
 // Giving the focus back to the previous application and sending it keys, on the main thread,
 // and the blocking hand-over to that thread that the commands wait on.
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <zq_desktop/quick_panel/keystrokes.hpp>
@@ -50,13 +51,26 @@ zq::Status<std::string> type_text_into_previous_app(zq_webview::App& app,
 }
 
 qp::MainThreadRunner blocking_main_thread_runner(zq_webview::App& app) {
-    return [&app](qp::MainThreadWork work)
+    return blocking_main_thread_runner(app, kMainThreadAnswerLimit);
+}
+
+qp::MainThreadRunner blocking_main_thread_runner(zq_webview::App& app,
+                                                 std::chrono::milliseconds answer_limit) {
+    return [&app, answer_limit](qp::MainThreadWork work)
                -> zq::Result<zq::Status<std::string>, qp::MainThreadError> {
         if (app.backend().on_main_thread()) return work();
+        // Whoever moves the hand-off out of `Queued` first decides its fate: the main thread
+        // runs the work, or the waiter gives up and the work is never run. A paste after the
+        // page was told it failed, or a shortcut swap after the update lock was released, would
+        // act on a decision already reported the other way.
+        enum class Stage { Queued, Running, Abandoned };
+        auto stage = std::make_shared<std::atomic<Stage>>(Stage::Queued);
         auto promise = std::make_shared<std::promise<zq::Status<std::string>>>();
         auto answer = promise->get_future();
         try {
-            app.backend().post_to_main([promise, work = std::move(work)]() mutable {
+            app.backend().post_to_main([stage, promise, work = std::move(work)]() mutable {
+                auto expected = Stage::Queued;
+                if (!stage->compare_exchange_strong(expected, Stage::Running)) return;
                 try {
                     promise->set_value(work());
                 } catch (...) {
@@ -68,11 +82,14 @@ qp::MainThreadRunner blocking_main_thread_runner(zq_webview::App& app) {
         }
         // From here only the posted work holds the promise: dropping it unanswered breaks it.
         promise.reset();
-        if (answer.wait_for(kMainThreadAnswerLimit) != std::future_status::ready) {
-            return zq::fail(qp::MainThreadError{qp::MainThreadFailure::Dropped, {}});
+        if (answer.wait_for(answer_limit) != std::future_status::ready) {
+            auto expected = Stage::Queued;
+            if (stage->compare_exchange_strong(expected, Stage::Abandoned))
+                return zq::fail(qp::MainThreadError{qp::MainThreadFailure::Dropped, {}});
+            // Started just in time: it is running now, and its answer is the truth.
         }
         try {
-            return answer.get();
+            return answer.get();  // a loop that ended drops the work: the promise breaks
         } catch (...) {
             return zq::fail(qp::MainThreadError{qp::MainThreadFailure::Dropped, {}});
         }

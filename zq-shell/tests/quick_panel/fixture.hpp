@@ -120,6 +120,7 @@ class QuickPanelTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(logs_.installed());
         backend_ = zq_webview::make_headless_backend();
+        backend_->set_native_id("quick-panel", kPanel);
         app_ = std::make_unique<zq_webview::App>(backend_);
         runtime_ = std::make_shared<app::AsyncRuntime>(2, 2);
         app_->manage(runtime_);
@@ -159,11 +160,6 @@ class QuickPanelTest : public ::testing::Test {
         p.monitor_options.clock = [this] {
             clock_.advance(100ms);  // every sample is 100 ms after the previous one
             return clock_.now();
-        };
-        p.find_panel_handle = [this]() -> std::optional<zq_platform::NativeWindow> {
-            auto w = backend_->find("quick-panel");
-            if (w && w->visible) return kPanel;
-            return std::nullopt;
         };
         p.now = [this] { return clock_.now(); };
         p.sleep = [this](std::chrono::milliseconds d) { clock_.advance(d); };

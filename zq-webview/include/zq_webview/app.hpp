@@ -7,6 +7,7 @@
 // use `run_on_main` (main_thread.hpp). emit/emit_to and Responder are safe from any thread.
 
 #include <boost/json/value.hpp>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,6 +91,9 @@ public:
     double scale_factor() const;
     std::optional<Position> outer_position() const;  // logical
     std::optional<Size> outer_size() const;          // logical
+    // The desktop's own id of the window (on X11 its XID), for the facilities that find, compare
+    // or activate windows across applications. Main thread; none while the window has none.
+    std::optional<std::uint64_t> native_id() const;
 
     // Runs script in the window's page (no result).
     void eval(const std::string& script);

@@ -3,6 +3,7 @@
 // requests, the bridge's checks and facility commands, events); a backend only drives its toolkit.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +56,14 @@ public:
     virtual double scale_factor(const WindowState&) const = 0;
     virtual std::optional<Position> outer_position(const WindowState&) const = 0;
     virtual std::optional<Size> outer_size(const WindowState&) const = 0;
+    virtual std::optional<std::uint64_t> native_id(const WindowState&) const = 0;
+
+    // The screen: whether a compositing manager draws translucent windows (without one, a
+    // transparent window shows black where it is see-through), and the scale factor of the
+    // monitor that holds a point given in physical pixels (none outside every monitor).
+    virtual bool is_composited() const = 0;
+    virtual std::optional<double> monitor_scale_factor(std::int32_t physical_x,
+                                                       std::int32_t physical_y) const = 0;
 
     virtual void eval(WindowState&, const std::string& script) = 0;
     // Delivers an event to one window's page (already serialised payload).

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +22,7 @@ struct HeadlessWindow : WindowState {
     bool decorations = true;
     bool always_on_top = false;
     double zoom = 1.0;
+    std::optional<std::uint64_t> native_id;  // assigned at creation; tests may change it
     Position position{};
     Size size{};
     std::vector<std::string> calls;  // "show", "hide", "set_focus", … in order
@@ -65,6 +67,10 @@ public:
     double scale_factor(const WindowState&) const override { return 1.0; }
     std::optional<Position> outer_position(const WindowState&) const override;
     std::optional<Size> outer_size(const WindowState&) const override;
+    std::optional<std::uint64_t> native_id(const WindowState&) const override;
+    bool is_composited() const override;
+    std::optional<double> monitor_scale_factor(std::int32_t physical_x,
+                                               std::int32_t physical_y) const override;
 
     void eval(WindowState&, const std::string& script) override;
     void deliver_event(WindowState&, const std::string& event,
@@ -94,6 +100,12 @@ public:
     std::vector<std::string> opened_urls() const;
     std::optional<int> exit_code() const;
 
+    // The simulated screen: composited unless told otherwise; every monitor at `scale`. Windows
+    // created after set_native_id(label, id) with that label get `id` instead of a counted one.
+    void set_composited(bool composited);
+    void set_monitor_scale(double scale);
+    void set_native_id(const std::string& label, std::uint64_t id);
+
 private:
     App* app_ = nullptr;
     mutable std::mutex mutex_;
@@ -103,6 +115,10 @@ private:
     std::vector<RecordedEvent> events_;
     std::vector<std::string> opened_;
     std::optional<int> exit_code_;
+    std::map<std::string, std::uint64_t> native_ids_;
+    std::uint64_t next_native_id_ = 0x0200'0001;
+    bool composited_ = true;
+    double monitor_scale_ = 1.0;
     std::thread::id main_thread_;
     bool running_ = false;
 };

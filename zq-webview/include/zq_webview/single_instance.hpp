@@ -1,9 +1,14 @@
 #pragma once
 // One shell per user (and profile): the first instance holds an abstract Unix socket; a second
-// launch hands it its arguments and working folder and ends. Only peers of the same user are heard.
+// launch hands it its arguments and working folder and ends. Both ends check who is on the other
+// side: a launch goes only to a listener of the same user, and a listener hears only its user.
+// (Any local user can bind an abstract name first; such a listener never sees a launch.)
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,13 +18,26 @@
 
 namespace zq_webview {
 
+// Who is at the other end of a connected Unix socket, as the kernel tells it.
+struct PeerCredentials {
+    pid_t pid = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+std::optional<PeerCredentials> peer_credentials(int connected_fd);
+// Whether a peer may exchange launches with a process of `own_uid`: only the same user.
+bool same_user(const PeerCredentials& peer, uid_t own_uid);
+
 class SingleInstance {
 public:
     enum class Role { Primary, Forwarded };
 
-    // Becomes the primary instance for `name`, or forwards `launch` to the one that is.
+    // Becomes the primary instance for `name`, or forwards `launch` to the one that is. Fails
+    // (and sends nothing) when the name is held by a listener of another user than `own_uid`.
     static zq::Result<std::unique_ptr<SingleInstance>, std::string> acquire(
         const std::string& name, const SecondInstance& launch, Role& role);
+    static zq::Result<std::unique_ptr<SingleInstance>, std::string> acquire(
+        const std::string& name, const SecondInstance& launch, Role& role, uid_t own_uid);
 
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;

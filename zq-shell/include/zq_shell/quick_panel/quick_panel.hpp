@@ -44,8 +44,6 @@ struct QuickPanelPlatform {
     std::shared_ptr<zq_platform::GlobalShortcuts> shortcuts;
     zq_desktop::modifier_double_tap_monitor::ProbeFactory probe_factory;
     zq_desktop::modifier_double_tap_monitor::MonitorOptions monitor_options;
-    // The panel window's own native handle; none while the desktop cannot tell it.
-    std::function<std::optional<zq_platform::NativeWindow>()> find_panel_handle;
     zq::Status<std::string> x11_session = zq::ok();
     bool wayland_session = false;
     std::function<std::chrono::steady_clock::time_point()> now = &std::chrono::steady_clock::now;
@@ -65,6 +63,9 @@ class QuickPanelServices {
     zq_desktop::quick_panel::ForegroundTracker tracker;
     zq_desktop::quick_panel::PlacementState placement;
     zq_desktop::quick_panel::ShowClock show_clock;
+    // Without a compositing manager the panel is drawn opaque and without its transparent margin:
+    // the window is this much smaller on every side than the placement computes (main thread).
+    double opaque_inset = 0;
 };
 
 // Serialises every change of the quick panel's registration state with the operating system, the
@@ -151,9 +152,12 @@ zq::Status<std::string> send_paste_keystrokes(zq_webview::App& app);
 zq::Status<std::string> type_text_into_previous_app(zq_webview::App& app,
                                                     const std::vector<std::string>& paths);
 
-// Hands work to the main thread and blocks the calling (non-main) thread until it answers. On the
-// main thread itself the work runs at once.
+// Hands work to the main thread and blocks the calling (non-main) thread until it answers, for at
+// most 10 s (`answer_limit`); work whose caller stopped waiting is never run. On the main thread
+// itself the work runs at once.
 zq_desktop::quick_panel::MainThreadRunner blocking_main_thread_runner(zq_webview::App& app);
+zq_desktop::quick_panel::MainThreadRunner blocking_main_thread_runner(
+    zq_webview::App& app, std::chrono::milliseconds answer_limit);
 // A registry whose bindings all request the toggle of this application's panel.
 std::unique_ptr<zq_desktop::shortcuts::ShortcutRegistry> make_quick_panel_registry(
     zq_webview::App& app);
