@@ -8,6 +8,7 @@ import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { setupTexts } from './setup-texts';
+import { shortcutTexts } from './shortcut-texts';
 import { upgradeProgressTexts } from './upgrade-progress';
 
 export * from './languages';
@@ -28,19 +29,19 @@ export function mergeTexts(...trees: object[]): Tree {
 }
 
 // Feature texts come first so each language's own translations override them.
-const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, zhCN);
+const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, shortcutTexts.zh, zhCN);
 const resources = {
   'zh-CN': { translation: zhCNTexts },
   // The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
   'zh-TW': {
-    translation: mergeTexts(setupTexts.zhTW, upgradeProgressTexts.zh, zhTW, {
+    translation: mergeTexts(setupTexts.zhTW, upgradeProgressTexts.zh, shortcutTexts.zhTW, zhTW, {
       upgradeProgress: zhCNTexts.upgradeProgress as Tree,
     }),
   },
-  'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, enUS) },
-  'ja-JP': { translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, jaJP) },
-  'ru-RU': { translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, ruRU) },
-  'pt-BR': { translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, ptBR) },
+  'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, shortcutTexts.en, enUS) },
+  'ja-JP': { translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, shortcutTexts.ja, jaJP) },
+  'ru-RU': { translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, shortcutTexts.ru, ruRU) },
+  'pt-BR': { translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, shortcutTexts.pt, ptBR) },
 };
 
 const initialLanguage = getInitialLanguage();

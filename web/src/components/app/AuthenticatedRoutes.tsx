@@ -7,6 +7,8 @@ import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
 import { Toaster } from '@/components/ui/Toaster';
+import { GlobalShortcuts } from '@/components/GlobalShortcuts';
+import { ShortcutProvider } from '@/contexts/ShortcutContext';
 import { NotAvailableYet } from './StateScreens';
 import { StartupModals } from './StartupModals';
 
@@ -59,7 +61,8 @@ export function AuthenticatedRoutes({
   sidebarTitle: ReactNode;
 }) {
   return (
-    <>
+    <ShortcutProvider>
+      <GlobalShortcuts />
       <DiagnosticsRoutes>
         <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
           <Route path="/" element={<Navigate to="/history" replace />} />
@@ -73,6 +76,6 @@ export function AuthenticatedRoutes({
       </DiagnosticsRoutes>
       <Toaster />
       <StartupModals />
-    </>
+    </ShortcutProvider>
   );
 }
