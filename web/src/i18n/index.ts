@@ -9,6 +9,12 @@ import zhTW from './locales/zh-TW';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { setupTexts } from './setup-texts';
 import { shortcutTexts } from './shortcut-texts';
+import { settingsTextsEn } from './settings-texts';
+import { settingsTextsJa } from './settings-texts.ja';
+import { settingsTextsPt } from './settings-texts.pt';
+import { settingsTextsRu } from './settings-texts.ru';
+import { settingsTextsZh } from './settings-texts.zh';
+import { settingsTextsZhTW } from './settings-texts.zh-TW';
 import { upgradeProgressTexts } from './upgrade-progress';
 
 export * from './languages';
@@ -29,19 +35,34 @@ export function mergeTexts(...trees: object[]): Tree {
 }
 
 // Feature texts come first so each language's own translations override them.
-const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, shortcutTexts.zh, zhCN);
+const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, shortcutTexts.zh, settingsTextsZh, zhCN);
 const resources = {
   'zh-CN': { translation: zhCNTexts },
   // The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
   'zh-TW': {
-    translation: mergeTexts(setupTexts.zhTW, upgradeProgressTexts.zh, shortcutTexts.zhTW, zhTW, {
-      upgradeProgress: zhCNTexts.upgradeProgress as Tree,
-    }),
+    translation: mergeTexts(
+      setupTexts.zhTW,
+      upgradeProgressTexts.zh,
+      shortcutTexts.zhTW,
+      settingsTextsZhTW,
+      zhTW,
+      {
+        upgradeProgress: zhCNTexts.upgradeProgress as Tree,
+      },
+    ),
   },
-  'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, shortcutTexts.en, enUS) },
-  'ja-JP': { translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, shortcutTexts.ja, jaJP) },
-  'ru-RU': { translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, shortcutTexts.ru, ruRU) },
-  'pt-BR': { translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, shortcutTexts.pt, ptBR) },
+  'en-US': {
+    translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, shortcutTexts.en, settingsTextsEn, enUS),
+  },
+  'ja-JP': {
+    translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, shortcutTexts.ja, settingsTextsJa, jaJP),
+  },
+  'ru-RU': {
+    translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, shortcutTexts.ru, settingsTextsRu, ruRU),
+  },
+  'pt-BR': {
+    translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, shortcutTexts.pt, settingsTextsPt, ptBR),
+  },
 };
 
 const initialLanguage = getInitialLanguage();

@@ -1,8 +1,9 @@
-import { useEffect, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { Navigate, Outlet, Route, useLocation } from 'react-router';
 import { AnimatePresence, m } from 'motion/react';
 import { useTranslation } from 'react-i18next';
-import { captureUserIntent, DiagnosticsRoutes } from '@/lib/diagnostics';
+import { DiagnosticsRoutes } from '@/lib/diagnostics';
+import { SettingsPage } from '@/pages/SettingsPage';
 import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
@@ -45,12 +46,6 @@ function HistoryPage() {
 function DevicesPage() {
   const { t } = useTranslation();
   return <NotAvailableYet title={t('nav.devices')} />;
-}
-
-function SettingsPage() {
-  const { t } = useTranslation();
-  useEffect(() => captureUserIntent('open_settings'), []);
-  return <NotAvailableYet title={t('settings.title')} />;
 }
 
 export function AuthenticatedRoutes({
