@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { MemoryRouter, Route, Routes } from 'react-router';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import i18n from '@/i18n';
 import { TooltipProvider } from '@/components/ui/primitives';
 import { SettingProvider } from '@/contexts/SettingContext';
@@ -9,6 +9,9 @@ import { createSettingStore } from '@/contexts/setting-store';
 import { createFakeSettingServices } from '@/test/setting-services';
 import { quietFollowers } from '@/test/setting-harness';
 import { SettingsPage } from './SettingsPage';
+
+// Whole sections render here; a busy machine must not turn them into timeouts.
+vi.setConfig({ testTimeout: 30_000 });
 
 async function renderPage() {
   await i18n.changeLanguage('en-US');

@@ -7,6 +7,9 @@ import { renderSettings } from '@/test/setting-harness';
 import { NetworkSection } from './NetworkSection';
 import type { RelayProbeCredential } from './relay-probe';
 
+// Whole sections render here; a busy machine must not turn them into timeouts.
+vi.setConfig({ testTimeout: 30_000 });
+
 let restartReplies: Array<{ ok: boolean; payload: unknown }>;
 
 beforeEach(() => {

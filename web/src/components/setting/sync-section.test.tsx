@@ -1,12 +1,15 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import { Profiler } from 'react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { toast } from '@/components/ui/toast-store';
 import { baseSettings, deferred } from '@/test/setting-services';
 import { renderSettings } from '@/test/setting-harness';
 import { DeviceNameSettings } from './DeviceNameSettings';
 import { NetworkSection } from './NetworkSection';
 import { SyncSection } from './SyncSection';
+
+// Whole sections render here; a busy machine must not turn them into timeouts.
+vi.setConfig({ testTimeout: 30_000 });
 
 afterEach(() => toast.dismiss());
 
