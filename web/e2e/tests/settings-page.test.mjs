@@ -209,10 +209,21 @@ describe(
       }
     });
 
-    test('Escape on a settings page opened directly goes to the start page', async () => {
+    test('Escape closes an open popover first, then leaves a settings page opened directly for the start page', async () => {
       const { context, page } = await openSettings();
       try {
-        await page.locator('body').click({ position: { x: 700, y: 20 } });
+        await page
+          .getByRole('navigation', { name: 'Settings' })
+          .getByRole('button', { name: 'Network' })
+          .click();
+        await page.getByRole('button', { name: /View the list of requests/ }).click();
+        await page.getByText('Requests that still reach the internet with LAN-only Mode on').waitFor();
+        await settledScreenshot(page, 'settings-network-lan-only-disclosure-en-US');
+        await page.keyboard.press('Escape');
+        await page
+          .getByText('Requests that still reach the internet with LAN-only Mode on')
+          .waitFor({ state: 'hidden' });
+        assert.match(page.url(), /\/settings$/, 'Escape closed only the popover');
         await page.keyboard.press('Escape');
         await page.waitForURL(/\/history$/, { timeout: 10_000 });
       } finally {

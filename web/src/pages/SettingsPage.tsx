@@ -51,7 +51,15 @@ export function SettingsPage() {
     if (historyIndex() > 0) void navigate(-1);
     else void navigate('/');
   };
-  useShortcut({ key: 'esc', scope: 'settings', handler: back });
+  useShortcut({
+    key: 'esc',
+    scope: 'settings',
+    // An open popover or select closes on Escape and marks the key as used; only a bare Escape leaves.
+    preventDefault: false,
+    handler: (event) => {
+      if (!event.defaultPrevented) back();
+    },
+  });
 
   const flat = isLinux && isShellWebview;
   return (
