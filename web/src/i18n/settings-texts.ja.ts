@@ -35,7 +35,13 @@ export const settingsTextsJa: SettingsTexts = {
       storage: '使用容量を確認し、履歴とキャッシュを管理します。',
       about: 'アプリのバージョン、アップデート、プロジェクト情報を表示します。',
     },
-    placeholders: { startup: '起動', language: '言語', telemetry: 'テレメトリ', diagnostics: '診断' },
+    placeholders: {
+      notAvailable: 'まだ利用できません。',
+      startup: '起動',
+      language: '言語',
+      telemetry: 'テレメトリ',
+      diagnostics: '診断',
+    },
     sectionHeadings: { syncBehavior: '同期の動作' },
     restartBanner: {
       restartButton: '今すぐ再起動',

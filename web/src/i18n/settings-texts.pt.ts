@@ -36,6 +36,7 @@ export const settingsTextsPt: SettingsTexts = {
       about: 'Veja a versão do app, atualizações e informações do projeto.',
     },
     placeholders: {
+      notAvailable: 'Ainda não disponível.',
       startup: 'Inicialização',
       language: 'Idioma',
       telemetry: 'Telemetria',

@@ -36,6 +36,7 @@ export const settingsTextsRu: SettingsTexts = {
       about: 'Версия приложения, обновления и сведения о проекте.',
     },
     placeholders: {
+      notAvailable: 'Пока недоступно.',
       startup: 'Запуск',
       language: 'Язык',
       telemetry: 'Телеметрия',

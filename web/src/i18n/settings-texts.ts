@@ -35,6 +35,7 @@ const en = {
       about: 'View the app version, updates, and project information.',
     },
     placeholders: {
+      notAvailable: 'Not available yet.',
       startup: 'Startup',
       language: 'Language',
       telemetry: 'Telemetry',

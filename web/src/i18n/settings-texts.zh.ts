@@ -34,7 +34,13 @@ export const settingsTextsZh: SettingsTexts = {
       storage: '查看空间占用并管理历史和缓存。',
       about: '查看应用版本、更新和项目信息。',
     },
-    placeholders: { startup: '启动', language: '语言', telemetry: '遥测', diagnostics: '诊断' },
+    placeholders: {
+      notAvailable: '尚不可用。',
+      startup: '启动',
+      language: '语言',
+      telemetry: '遥测',
+      diagnostics: '诊断',
+    },
     sectionHeadings: { syncBehavior: '同步行为' },
     restartBanner: {
       restartButton: '立即重启',

@@ -5,7 +5,7 @@ import { SettingRow } from './SettingRow';
 export function NotAvailableRow({ label }: { label: string }) {
   const { t } = useTranslation();
   return (
-    <SettingRow label={label} description={t('common.notAvailableYet')}>
+    <SettingRow label={label} description={t('settings.placeholders.notAvailable')}>
       <span className="text-ui-caption text-muted-foreground" data-testid="not-available-row" />
     </SettingRow>
   );
