@@ -86,8 +86,9 @@ export function useShortcut(options: UseShortcutOptions): void {
     delimiter: ALTERNATIVES_SEPARATOR,
   };
 
+  const primaryKeys = toLibraryKeys(leader);
   useHotkeys(
-    toLibraryKeys(leader),
+    primaryKeys,
     (event) => {
       if (capture) event.stopImmediatePropagation();
       if (!isChord) {
@@ -104,7 +105,8 @@ export function useShortcut(options: UseShortcutOptions): void {
       state.pending = true;
       state.leaderAt = at;
     },
-    { ...libraryOptions, enabled: live },
+    // A binding cleared to the empty text binds nothing.
+    { ...libraryOptions, enabled: live && primaryKeys.length > 0 },
   );
 
   useHotkeys(

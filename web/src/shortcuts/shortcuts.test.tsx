@@ -234,6 +234,18 @@ describe('overrides', () => {
     expect(handler).toHaveBeenCalledTimes(2);
   });
 
+  it('an override of the empty text binds nothing', () => {
+    const handler = vi.fn();
+    render(
+      <ShortcutProvider>
+        <Shortcut id="x" binding="q" scope="global" overrides={{ x: '' }} handler={handler} />
+      </ShortcutProvider>,
+    );
+    press('q');
+    fireEvent.keyDown(document.body, { key: 'Control', code: 'ControlLeft', ctrlKey: true });
+    expect(handler).not.toHaveBeenCalled();
+  });
+
   it('punctuation recorded by key value matches its physical key, and form fields are skipped by default', () => {
     const handler = vi.fn();
     const view = render(

@@ -13,7 +13,7 @@ export function DeviceNameSettings() {
   const { t } = useTranslation();
   const { updateGeneralSetting } = useSettingStore();
   const saved = useSettingSelector((state) => state.setting?.general?.deviceName ?? '');
-  const loading = useSettingSelector((state) => state.loading);
+  const loaded = useSettingSelector((state) => state.setting !== null);
   const [pending, setPending] = useState<string | null>(null);
   const shown = pending ?? saved;
 
@@ -46,7 +46,7 @@ export function DeviceNameSettings() {
         aria-label={t('settings.sections.general.deviceName.label')}
         placeholder={t('settings.sections.general.deviceName.placeholder')}
         value={shown}
-        disabled={loading && pending === null && saved === ''}
+        disabled={!loaded}
         onChange={(event) => setPending(event.target.value)}
         onBlur={save}
       />
