@@ -220,7 +220,7 @@ function NetworkSettingsView({ probe }: { probe?: RelayEditorOptions['probe'] })
       </SettingGroup>
 
       <SettingGroup title={t(`${BASE}groups.relays`)}>
-        <p className="text-ui-caption text-muted-foreground pt-3">{t(`${BASE}customRelays.description`)}</p>
+        <p className="text-ui-caption text-muted-foreground py-3">{t(`${BASE}customRelays.description`)}</p>
         {relayLoading ? (
           <p className="text-ui-body text-muted-foreground py-3">{t(`${BASE}customRelays.loading`)}</p>
         ) : relayError ? (
