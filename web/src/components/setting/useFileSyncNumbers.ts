@@ -14,7 +14,7 @@ const MB = 1024 * 1024;
 export type FileSyncNumberField =
   'smallFileThreshold' | 'maxFileSize' | 'fileCacheQuotaPerDevice' | 'fileRetentionHours';
 
-interface FieldSpec {
+interface FieldLimits {
   keyName: string;
   unit: number;
   min: number;
@@ -22,7 +22,7 @@ interface FieldSpec {
   fallback: number;
 }
 
-export const FILE_SYNC_NUMBER_FIELDS: Readonly<Record<FileSyncNumberField, FieldSpec>> = {
+export const FILE_SYNC_NUMBER_FIELDS: Readonly<Record<FileSyncNumberField, FieldLimits>> = {
   smallFileThreshold: { keyName: 'smallFileThreshold', unit: MB, min: 1, max: 1000, fallback: 10 },
   maxFileSize: { keyName: 'maxFileSize', unit: MB, min: 1, max: 10240, fallback: 5120 },
   fileCacheQuotaPerDevice: { keyName: 'cacheQuota', unit: MB, min: 50, max: 10240, fallback: 500 },
@@ -41,9 +41,9 @@ type Texts = Record<FileSyncNumberField, string>;
 const ERRORS = 'settings.sections.sync.fileSync.';
 
 function savedText(fileSync: FileSyncSettings | undefined, field: FileSyncNumberField): string {
-  const spec = FILE_SYNC_NUMBER_FIELDS[field];
+  const limits = FILE_SYNC_NUMBER_FIELDS[field];
   const value = fileSync?.[field];
-  return typeof value === 'number' ? String(Math.round(value / spec.unit)) : String(spec.fallback);
+  return typeof value === 'number' ? String(Math.round(value / limits.unit)) : String(limits.fallback);
 }
 
 function leadingNumber(text: string): number {
@@ -53,12 +53,12 @@ function leadingNumber(text: string): number {
 
 /** The error key of one field's text, given every field's shown text; null when it is fine. */
 export function fileSyncNumberError(field: FileSyncNumberField, texts: Texts): string | null {
-  const spec = FILE_SYNC_NUMBER_FIELDS[field];
+  const limits = FILE_SYNC_NUMBER_FIELDS[field];
   const text = texts[field];
   if (text.trim().length === 0) return null;
-  if (!/^[0-9]+$/.test(text)) return `${ERRORS}${spec.keyName}.errors.invalid`;
+  if (!/^[0-9]+$/.test(text)) return `${ERRORS}${limits.keyName}.errors.invalid`;
   const value = Number(text);
-  if (value < spec.min || value > spec.max) return `${ERRORS}${spec.keyName}.errors.range`;
+  if (value < limits.min || value > limits.max) return `${ERRORS}${limits.keyName}.errors.range`;
   if (PAIR[field] && leadingNumber(texts.smallFileThreshold) >= leadingNumber(texts.maxFileSize)) {
     return `${ERRORS}smallFileThreshold.errors.exceedsMax`;
   }
