@@ -11,7 +11,7 @@
 #include <zq_daemon_client/connection.hpp>
 #include <zq_observability/log.hpp>
 
-#include "zq_shell/activity_hud/emitter.hpp"
+#include "activity_hud/emitter.hpp"
 
 namespace zq_shell::activity_hud {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD's one listener in this build: every snapshot goes to the log at DEBUG.
 
-#include "zq_shell/activity_hud/emitter.hpp"
+#include "activity_hud/emitter.hpp"
 
 namespace zq_shell::activity_hud {
 

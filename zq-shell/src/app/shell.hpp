@@ -14,9 +14,9 @@
 #include <zq_desktop/task_registry/task_registry.hpp>
 #include <zq_webview/app.hpp>
 
-#include "zq_shell/app/async_runtime.hpp"
-#include "zq_shell/app/main_window.hpp"
-#include "zq_shell/runtime.hpp"
+#include "app/async_runtime.hpp"
+#include "app/main_window.hpp"
+#include "runtime.hpp"
 
 namespace zq_shell::app {
 

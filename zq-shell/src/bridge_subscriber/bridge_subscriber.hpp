@@ -10,7 +10,7 @@
 #include <zq_daemon_client/realtime/cancel_signal.hpp>
 #include <zq_desktop/task_registry/cancellation.hpp>
 
-#include "zq_shell/activity_hud/emitter.hpp"
+#include "activity_hud/emitter.hpp"
 
 namespace zq_shell::bridge_subscriber {
 

@@ -10,8 +10,8 @@
 #include <zq_daemon_client/realtime/bridge.hpp>
 #include <zq_desktop/task_registry/cancellation.hpp>
 
-#include "zq_shell/activity_hud/emitter.hpp"
-#include "zq_shell/bridge_subscriber/bridge_subscriber.hpp"
+#include "activity_hud/emitter.hpp"
+#include "bridge_subscriber/bridge_subscriber.hpp"
 
 namespace zq_shell::bridge_subscriber {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::commands::config {
 

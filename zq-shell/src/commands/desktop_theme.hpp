@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::desktop_theme {
 

@@ -1,4 +1,4 @@
-#include "zq_shell/commands/mod.hpp"
+#include "commands/device.hpp"
 
 #include <unistd.h>
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "zq_shell/commands/spec_helpers.hpp"
-#include "zq_shell/runtime.hpp"
+#include "commands/spec_helpers.hpp"
+#include "runtime.hpp"
 
 namespace zq_shell::commands {
 

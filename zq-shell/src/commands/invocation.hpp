@@ -20,7 +20,7 @@
 #include <zq_webview/app.hpp>
 
 #include "zq_shell/commands/error.hpp"
-#include "zq_shell/commands/trace.hpp"
+#include "commands/trace.hpp"
 
 namespace zq_shell::commands {
 

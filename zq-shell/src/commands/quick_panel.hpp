@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::modifier_double_tap_platform {
 

@@ -1,23 +1,23 @@
-#include "zq_shell/command_registry.hpp"
+#include "commands/registry.hpp"
 
 #include <unistd.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
-#include "zq_shell/commands/config.hpp"
-#include "zq_shell/commands/content_lock.hpp"
-#include "zq_shell/commands/desktop_theme.hpp"
-#include "zq_shell/commands/mod.hpp"
-#include "zq_shell/commands/quick_panel.hpp"
-#include "zq_shell/commands/restart.hpp"
-#include "zq_shell/commands/settings.hpp"
-#include "zq_shell/commands/startup.hpp"
-#include "zq_shell/commands/storage.hpp"
-#include "zq_shell/commands/tray.hpp"
-#include "zq_shell/commands/updater.hpp"
-#include "zq_shell/commands/visual_effects.hpp"
-#include "zq_shell/commands/window_chrome.hpp"
+#include "commands/config.hpp"
+#include "commands/content_lock.hpp"
+#include "commands/desktop_theme.hpp"
+#include "commands/device.hpp"
+#include "commands/quick_panel.hpp"
+#include "commands/restart.hpp"
+#include "commands/settings.hpp"
+#include "commands/startup.hpp"
+#include "commands/storage.hpp"
+#include "commands/tray.hpp"
+#include "commands/updater.hpp"
+#include "commands/visual_effects.hpp"
+#include "commands/window_chrome.hpp"
 
 namespace zq_shell::command_registry {
 

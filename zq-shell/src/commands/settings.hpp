@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::commands::settings {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shorthand for declaring commands in the command modules.
 
-#include "zq_shell/commands/invocation.hpp"
+#include "commands/invocation.hpp"
 
 namespace zq_shell::commands {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Opening the data and log folders, revealing a file, and the diagnostic log archive.
 
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::commands::storage {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The tray menu's language.
 
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::commands::tray {
 

@@ -7,7 +7,7 @@
 #include <variant>
 #include <zq_json/values.hpp>
 
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::commands::updater {
 

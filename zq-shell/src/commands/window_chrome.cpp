@@ -1,6 +1,6 @@
-#include "zq_shell/commands/window_chrome.hpp"
+#include "commands/window_chrome.hpp"
 
-#include "zq_shell/app/main_window.hpp"
+#include "app/main_window.hpp"
 
 namespace zq_shell::commands::window_chrome {
 namespace {

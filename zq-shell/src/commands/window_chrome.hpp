@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::commands::window_chrome {
 

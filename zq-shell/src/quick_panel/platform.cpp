@@ -6,7 +6,7 @@
 
 #include "quick_panel/internal.hpp"
 #include "quick_panel/x11_panel_locator.hpp"
-#include "zq_shell/quick_panel/quick_panel.hpp"
+#include "quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "quick_panel/blocking.hpp"
 #include "quick_panel/internal.hpp"
-#include "zq_shell/app/async_runtime.hpp"
-#include "zq_shell/quick_panel/quick_panel.hpp"
+#include "app/async_runtime.hpp"
+#include "quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel {
 namespace {
