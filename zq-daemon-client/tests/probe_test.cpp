@@ -76,8 +76,7 @@ TEST(HealthRecord, ReadingTable) {
          true, ""},
         {R"({"status":"ok","packageVersion":"1","apiRevision":"r","residency":"server_headless"})",
          false,
-         "unknown variant `server_headless`, expected one of `standalone`, `serverHeadless`, "
-         "`oneshot`"},
+         "unknown variant, expected one of `standalone`, `serverHeadless`, `oneshot`"},
         {R"({"status":"ok","packageVersion":"1","apiRevision":"r","residency":"Standalone"})",
          false, "unknown variant"},
         {R"({"status":"ok","packageVersion":"1"})", false, "missing field `apiRevision`"},

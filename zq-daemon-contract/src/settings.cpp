@@ -125,8 +125,7 @@ zq::Result<RetentionRuleDto, std::string> read_rule(const json::value& value,
         std::string_view kind(value.as_string().data(), value.as_string().size());
         if (std::find(kRuleKinds.begin(), kRuleKinds.end(), kind) != kRuleKinds.end())
             return zq::fail(std::string("invalid type: unit variant, expected struct variant"));
-        return zq::fail("unknown variant `" + std::string(kind) + "`, expected " +
-                        rule_kind_list());
+        return zq::fail("unknown variant, expected " + rule_kind_list());
     }
     if (!value.is_object())
         return zq::fail("invalid type: " + zq_json::detail::unexpected(value) +
@@ -162,7 +161,7 @@ zq::Result<RetentionRuleDto, std::string> read_rule(const json::value& value,
         if (!wire) return zq::fail(wire.error());
         rule.value = RetentionSensitive{Duration::seconds(wire->max_age)};
     } else {
-        return zq::fail("unknown variant `" + kind + "`, expected " + rule_kind_list());
+        return zq::fail("unknown variant, expected " + rule_kind_list());
     }
     return rule;
 }

@@ -54,13 +54,15 @@ TEST(ProfileRecovery, Failures) {
          "missing field `losses`"},
         {"{" + base_flags + R"(,"cleanupPending":false})", "missing field `state`"},
         {R"({"state":"Recovered",)" + base_flags + R"(,"cleanupPending":false,"losses":[]})",
-         "unknown variant `Recovered`, expected one of `not_required`, `awaiting_passphrase`, "
+         "unknown variant, expected one of `not_required`, `awaiting_passphrase`, "
          "`recovering`, "
-         "`recovered`, `partially_recoverable`, `failed`, `admission_recovery_required`"},
+         "`recovered`, `partially_recoverable`, `failed`, `admission_recovery_required` at "
+         "`state`"},
         {R"({"state":"recovered ",)" + base_flags + R"(,"cleanupPending":false,"losses":[]})",
-         "unknown variant `recovered `, expected one of `not_required`, `awaiting_passphrase`, "
+         "unknown variant, expected one of `not_required`, `awaiting_passphrase`, "
          "`recovering`, "
-         "`recovered`, `partially_recoverable`, `failed`, `admission_recovery_required`"},
+         "`recovered`, `partially_recoverable`, `failed`, `admission_recovery_required` at "
+         "`state`"},
         {R"({"state":"recovered","state":"failed",)" + base_flags +
              R"(,"cleanupPending":false,"losses":[]})",
          "duplicate field `state`"},
@@ -77,7 +79,7 @@ TEST(ProfileRecovery, StateFromName) {
               ProfileRecoveryStateDto::PartiallyRecoverable);
     auto bad = profile_recovery_state_from_name("NotRequired");
     ASSERT_FALSE(bad);
-    EXPECT_NE(bad.error().find("`NotRequired`"), std::string::npos);
+    EXPECT_EQ(bad.error().find("NotRequired"), std::string::npos) << "never the value read";
     EXPECT_NE(bad.error().find("`admission_recovery_required`"), std::string::npos);
     EXPECT_EQ(diagnostic_name(ProfileRecoveryStateDto::AwaitingPassphrase), "AwaitingPassphrase");
 }

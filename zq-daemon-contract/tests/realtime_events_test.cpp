@@ -151,21 +151,6 @@ TEST(PayloadRecords, ErrorTextsNameFieldsButNeverValues) {
     EXPECT_EQ(variant.error().find("hidden-value"), std::string::npos) << variant.error();
 }
 
-TEST(RedactReaderError, Table) {
-    struct Case {
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {R"(invalid type: string "a\"b", expected u64)", "invalid type: a string, expected u64"},
-        {"invalid value: integer `-1`, expected u64", "invalid value: an integer, expected u64"},
-        {"invalid type: floating point `10.5`, expected u64",
-         "invalid type: a floating point number, expected u64"},
-        {"unknown variant `x`, expected `a` or `b`", "unknown variant, expected `a` or `b`"},
-        {"missing field `peerId`", "missing field `peerId`"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(redact_reader_error(c.in), c.out) << c.in;
-}
-
 TEST(CancelBodies, AbsentReasonIsLeftOut) {
     EXPECT_EQ(write_cancel_entry_receive_request({"a1", std::nullopt}), R"({"attemptId":"a1"})");
     EXPECT_EQ(write_cancel_transfer_request({"local_user"}), R"({"reason":"local_user"})");

@@ -107,15 +107,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NullQuickPanel", [](auto& d) { d["quickPanel"] = nullptr; },
              "expected struct QuickPanelSettingsDto"},
         Case{"UnknownChannel", [](auto& d) { at(d, "general")["updateChannel"] = "nightly"; },
-             "unknown variant `nightly`, expected one of `stable`, `alpha`, `beta`, `rc`"},
+             "unknown variant, expected one of `stable`, `alpha`, `beta`, `rc`"},
         Case{"NullChannel", [](auto& d) { at(d, "general")["updateChannel"] = nullptr; }, nullptr},
         Case{"UnknownPosition",
              [](auto& d) {
                  d["quickPanel"] = json::object{{"position", "top"}};
              },
-             "unknown variant `top`, expected `center` or `follow_cursor`"},
+             "unknown variant, expected `center` or `follow_cursor`"},
         Case{"CapitalTheme", [](auto& d) { at(d, "general")["theme"] = "Dark"; },
-             "unknown variant `Dark`"},
+             "unknown variant, expected"},
         Case{"GeneralGivenAsString", [](auto& d) { d["general"] = "x"; },
              "expected struct GeneralSettingsDto"},
         Case{"MaxRetries256", [](auto& d) { at(d, "pairing")["maxRetries"] = 256; }, "u8"},
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NullRelayUrls", [](auto& d) { at(d, "network")["customRelayUrls"] = nullptr; },
              "invalid type: null"},
         Case{"CapitalBbr", [](auto& d) { at(d, "network")["congestionController"] = "BBR3"; },
-             "unknown variant `BBR3`, expected `cubic` or `bbr3`"},
+             "unknown variant, expected `cubic` or `bbr3`"},
         Case{"RetentionHoursTooLarge",
              [](auto& d) { at(d, "fileSync")["fileRetentionHours"] = 4294967296ull; }, "u32"},
         Case{"FractionalFileSize", [](auto& d) { at(d, "fileSync")["maxFileSize"] = 5.5; }, "u64"},
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                  at(d, "retentionPolicy")["rules"] =
                      json::array{json::object{{"byNone", json::object{}}}};
              },
-             "unknown variant `byNone`, expected one of `byAge`, `byCount`, `byContentType`, "
+             "unknown variant, expected one of `byAge`, `byCount`, `byContentType`, "
              "`byTotalSize`, `sensitive`"},
         Case{"RuleEmptyByCount",
              [](auto& d) {

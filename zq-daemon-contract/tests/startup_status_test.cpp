@@ -52,14 +52,14 @@ TEST(StartupStatus, RejectsWhatItCannotRead) {
         std::string reason_part;
     };
     const Case cases[] = {
-        {progress_with(head + R"("state":"sleeping",)" + actions), "unknown variant `sleeping`"},
+        {progress_with(head + R"("state":"sleeping",)" + actions), "unknown variant, expected one of"},
         {progress_with(head + R"("state":"ready","allowed_actions":{"retry":false})"),
          "missing field `export_diagnostics`"},
         {progress_with(head + R"("state":"ready","state":"failed",)" + actions),
          "duplicate field `state`"},
         {progress_with(R"("attempt_id":"a","sequence":-1,"elapsed_ms":5,"state":"ready",)" +
                        actions),
-         "invalid value: integer `-1`"},
+         "invalid value: negative integer, expected u64 at `progress.sequence`"},
         {progress_with(R"("attempt_id":"a","sequence":1.5,"elapsed_ms":5,"state":"ready",)" +
                        actions),
          "invalid type: floating point"},

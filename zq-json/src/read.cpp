@@ -1,7 +1,6 @@
 #include "zq_json/read.hpp"
 
 #include <algorithm>
-#include <boost/json/serialize.hpp>
 
 namespace zq_json::detail {
 
@@ -12,20 +11,31 @@ bool ReadContext::repeated(std::string_view key) const {
     return std::find(repeated_->begin(), repeated_->end(), pointer) != repeated_->end();
 }
 
+std::string failure_text(ReadFailure&& failure) {
+    if (failure.path.empty() || failure.names_field) return std::move(failure.reason);
+    std::string location;
+    for (auto it = failure.path.rbegin(); it != failure.path.rend(); ++it) {
+        if (!location.empty() && !it->starts_with('[')) location += '.';
+        location += *it;
+    }
+    return std::move(failure.reason) + " at `" + location + "`";
+}
+
+// The kind of a value, never the value itself.
 std::string unexpected(const boost::json::value& v) {
     switch (v.kind()) {
         case boost::json::kind::null:
             return "null";
         case boost::json::kind::bool_:
-            return std::string("boolean `") + (v.get_bool() ? "true" : "false") + "`";
+            return "boolean";
         case boost::json::kind::int64:
-            return "integer `" + std::to_string(v.get_int64()) + "`";
+            return v.get_int64() < 0 ? "negative integer" : "integer";
         case boost::json::kind::uint64:
-            return "integer `" + std::to_string(v.get_uint64()) + "`";
+            return "integer";
         case boost::json::kind::double_:
-            return "floating point `" + boost::json::serialize(v) + "`";
+            return "floating point";
         case boost::json::kind::string:
-            return "string " + boost::json::serialize(v);
+            return "string";
         case boost::json::kind::array:
             return "sequence";
         case boost::json::kind::object:

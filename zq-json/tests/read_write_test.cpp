@@ -50,18 +50,18 @@ TEST(Record, StrictFailures) {
         {R"({"sessionId":"a","sessionId":"b","sampleId":1,"createdAtUnixMs":0,"modes":[]})",
          "duplicate field `sessionId`"},
         {R"({"sessionId":"a","sampleId":1,"createdAtUnixMs":0,"modes":["left"]})",
-         "unknown variant `left`, expected one of `auto`, `session_only`, `platform_default`"},
+         "unknown variant, expected one of `auto`, `session_only`, `platform_default` at `modes[0]`"},
         {R"({"sessionId":1,"sampleId":1,"createdAtUnixMs":0,"modes":[]})",
-         "invalid type: integer `1`, expected a string"},
+         "invalid type: integer, expected a string at `sessionId`"},
         {R"({"sessionId":"a","sampleId":-1,"createdAtUnixMs":0,"modes":[]})",
-         "invalid value: integer `-1`, expected u32"},
+         "invalid value: negative integer, expected u32 at `sampleId`"},
         {R"({"sessionId":"a","sampleId":1.5,"createdAtUnixMs":0,"modes":[]})",
-         "invalid type: floating point `1.5E0`, expected u32"},
+         "invalid type: floating point, expected u32 at `sampleId`"},
         {R"({"sessionId":"a","sampleId":4294967296,"createdAtUnixMs":0,"modes":[]})",
-         "invalid value: integer `4294967296`, expected u32"},
+         "invalid value: integer, expected u32 at `sampleId`"},
         {R"({"sessionId":null,"sampleId":1,"createdAtUnixMs":0,"modes":[]})",
-         "invalid type: null, expected a string"},
-        {R"("text")", "invalid type: string \"text\", expected struct Record"},
+         "invalid type: null, expected a string at `sessionId`"},
+        {R"("text")", "invalid type: string, expected struct Record"},
     };
     for (const auto& c : cases) EXPECT_EQ(read_error<sample::Record>(c.text), c.reason) << c.text;
 }
@@ -90,7 +90,7 @@ TEST(Record, DefaultAppliesOnlyWhenAbsent) {
     ASSERT_TRUE(absent);
     EXPECT_EQ(absent->retries, 3u);
     EXPECT_EQ(read_error<sample::WithDefault>(R"({"name":"n","retries":null})"),
-              "invalid type: null, expected u32");
+              "invalid type: null, expected u32 at `retries`");
 }
 
 TEST(Parse, ExactlyOneValue) {
@@ -104,7 +104,7 @@ TEST(UnitEnum, StringsAndObjectForms) {
     EXPECT_EQ(round_trip<sample::Mode>(R"("platform_default")"), R"("platform_default")");
     EXPECT_EQ(round_trip<sample::Mode>(R"({"session_only":null})"), R"("session_only")");
     EXPECT_EQ(read_error<sample::Mode>(R"("Auto")"),
-              "unknown variant `Auto`, expected one of `auto`, `session_only`, `platform_default`");
+              "unknown variant, expected one of `auto`, `session_only`, `platform_default`");
     EXPECT_EQ(round_trip<sample::Kind>(R"("windowsportable")"), R"("windowsportable")");
     EXPECT_EQ(read_error<sample::Kind>(R"({"appimage":null})"),
               "invalid type: map, expected enum Kind");
@@ -112,14 +112,14 @@ TEST(UnitEnum, StringsAndObjectForms) {
     EXPECT_EQ(round_trip<sample::Code>(R"({"code":"WRONG_PASSPHRASE"})"),
               R"({"code":"WRONG_PASSPHRASE"})");
     EXPECT_EQ(read_error<sample::Code>(R"("INTERNAL")"),
-              "invalid type: string \"INTERNAL\", expected internally tagged enum Code");
+              "invalid type: string, expected internally tagged enum Code");
 }
 
 TEST(DataEnum, TaggedForms) {
     EXPECT_EQ(round_trip<sample::Failure>(R"({"message":"abc","code":"NotFound"})"),
               R"({"code":"NotFound","message":"abc"})");
     EXPECT_EQ(read_error<sample::Failure>(R"({"code":"Gone","message":"x"})"),
-              "unknown variant `Gone`, expected `NotFound` or `Timeout`");
+              "unknown variant, expected `NotFound` or `Timeout`");
     EXPECT_EQ(read_error<sample::Failure>(R"({"message":"x"})"), "missing field `code`");
 
     EXPECT_EQ(round_trip<sample::ConfigError>(R"({"kind":"cancelled"})"),
@@ -131,6 +131,28 @@ TEST(DataEnum, TaggedForms) {
     EXPECT_EQ(round_trip<sample::Event>(R"({"event":"Started","data":{"contentLength":12}})"),
               R"({"event":"Started","data":{"contentLength":12}})");
     EXPECT_EQ(round_trip<sample::Event>(R"({"event":"Finished"})"), R"({"event":"Finished"})");
+}
+
+TEST(Record, ReasonsNeverQuoteTheValueRead) {
+    // Whatever was sent (a passphrase in the wrong place, clipboard text), the reason carries
+    // only kinds, field names and expected types.
+    const std::string marker = "marker-7f3e9c";
+    const std::string texts[] = {
+        R"({"sessionId":")" + marker + R"(","sampleId":")" + marker +
+            R"(","createdAtUnixMs":0,"modes":[]})",
+        R"({"sessionId":"a","sampleId":1,"createdAtUnixMs":0,"modes":[")" + marker + R"("]})",
+        R"({"sessionId":"a","sampleId":1,"createdAtUnixMs":0,"modes":[],"inner":{"ready":")" +
+            marker + R"("}})",
+        R"(")" + marker + R"(")",
+    };
+    for (const auto& text : texts) {
+        auto reason = read_error<sample::Record>(text);
+        EXPECT_FALSE(reason.empty()) << text;
+        EXPECT_EQ(reason.find(marker), std::string::npos) << reason;
+    }
+    EXPECT_EQ(read_error<sample::Mode>("\"" + marker + "\"").find(marker), std::string::npos);
+    EXPECT_EQ(read_error<sample::Record>(texts[2]),
+              "invalid type: string, expected a boolean at `inner.ready`");
 }
 
 TEST(DataEnum, UntaggedByShape) {

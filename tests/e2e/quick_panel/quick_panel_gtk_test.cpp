@@ -11,11 +11,10 @@
 #include <future>
 #include <mutex>
 #include <zq_observability/pipeline.hpp>
-#include <zq_shell/app/async_runtime.hpp>
-#include <zq_shell/commands/invocation.hpp>
-#include <zq_shell/commands/settings.hpp>
-#include <zq_shell/quick_panel/command_bodies.hpp>
-#include <zq_shell/quick_panel/quick_panel.hpp>
+#include "app/async_runtime.hpp"
+#include "commands/invocation.hpp"
+#include "commands/settings.hpp"
+#include "quick_panel/quick_panel.hpp"
 #include <zq_webview/backend.hpp>
 #include <zq_webview/context.hpp>
 #include <zq_webview/gtk.hpp>
@@ -223,7 +222,6 @@ TEST_F(QuickPanelShellX11, CancelledFolderPickerAnswersNull) {
     app.manage(runtime);
 
     auto spec = zq_shell::commands::settings::pick_directory_command();
-    spec.body = qp::pick_directory_body;
     std::promise<std::pair<bool, boost::json::value>> answered;
     auto answer = answered.get_future();
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 #include <zq_desktop/quick_panel/placement.hpp>
-#include <zq_shell/quick_panel/quick_panel.hpp>
+#include "quick_panel/quick_panel.hpp"
 #include <zq_webview/backend.hpp>
 #include <zq_webview/context.hpp>
 #include <zq_webview/gtk.hpp>

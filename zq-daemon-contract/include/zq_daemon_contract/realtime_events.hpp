@@ -36,12 +36,8 @@ struct DaemonWsEvent {
 };
 BOOST_DESCRIBE_STRUCT(DaemonWsEvent, (), (topic, type, session_id, ts, payload))
 
-// Parses one frame. The error is the reader's text (values redacted).
+// Parses one frame. The error is the reader's text, which never quotes a value.
 zq::Result<DaemonWsEvent, std::string> parse_daemon_ws_event(std::string_view text);
-
-// Removes the values that the JSON reader quotes in its error texts ("invalid type: string
-// \"...\"" becomes "invalid type: a string"), keeping field and type names.
-std::string redact_reader_error(std::string_view reason);
 
 // ---- payload records -------------------------------------------------------------------------
 
@@ -180,13 +176,12 @@ BOOST_DESCRIBE_STRUCT(FileTransferProgressPayload, (),
 // The cancel requests and replies are the clipboard and member records' (clipboard.hpp,
 // member.hpp).
 
-// Reads a payload record from a frame's payload, refusing keys repeated inside the payload. The
-// error text has its values redacted.
+// Reads a payload record from a frame's payload, refusing keys repeated inside the payload.
 template <class T>
 zq::Result<T, std::string> read_event_payload(const DaemonWsEvent& event) {
     zq_json::Document payload{event.payload, event.payload_repeated_keys};
     auto read = zq_json::from_json<T>(payload);
-    if (!read) return zq::fail(redact_reader_error(read.error()));
+    if (!read) return zq::fail(std::move(read).error());
     return std::move(*read);
 }
 

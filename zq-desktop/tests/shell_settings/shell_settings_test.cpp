@@ -38,7 +38,7 @@ TEST(ShellSettings, ParseTable) {
     } cases[] = {
         {"", false, ""},
         {"   \n", false, ""},
-        {R"({"general":{"startup_mode":"hidden"}})", false, "unknown variant `hidden`"},
+        {R"({"general":{"startup_mode":"hidden"}})", false, "unknown variant, expected"},
         {R"({"general":{},"general":{}})", false, "duplicate field `general`"},
         {R"({"general":{"auto_start":true,"auto_start":false}})", false,
          "duplicate field `auto_start`"},

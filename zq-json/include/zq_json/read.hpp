@@ -3,8 +3,11 @@
 // - unknown members are ignored; a missing required member fails ("missing field `x`"), as does a
 //   member given twice ("duplicate field `x`") when the input came through parse_document;
 // - optional members may be absent or null; a defaulted member keeps its default only when absent;
-// - an enumeration text outside its list fails, naming the text and the accepted names;
-// - a value of the wrong JSON type fails ("invalid type: ..., expected ...");
+// - an enumeration text outside its list fails, listing the accepted names;
+// - a value of the wrong JSON type fails ("invalid type: string, expected a boolean");
+// - a failure of a member's value names where it happened ("… at `request.passphrase`").
+// A reason names kinds, fields and expected types, never the value that was read: the values are
+// the caller's data (a passphrase, clipboard text) and reasons end up in replies and logs.
 // - unsigned counters reject negative, fractional and exponent forms.
 
 #include <boost/json.hpp>
@@ -31,7 +34,29 @@ namespace detail {
 // result value at the public entry points; they never leave this header's functions.
 struct ReadFailure {
     std::string reason;
+    // Where it happened, innermost first: member names, and "[i]" for sequence elements.
+    std::vector<std::string> path;
+    // The reason names the member itself ("missing field `x`"): no location is added.
+    bool names_field = false;
 };
+
+[[noreturn]] inline void fail_field(std::string reason) {
+    throw ReadFailure{std::move(reason), {}, true};
+}
+
+// The reason with its location, as the public entry points give it.
+std::string failure_text(ReadFailure&& failure);
+
+// Runs `read`, adding `segment` to the location of a failure that passes through.
+template <class F>
+decltype(auto) within(std::string_view segment, F&& read) {
+    try {
+        return read();
+    } catch (ReadFailure& f) {
+        f.path.emplace_back(segment);
+        throw;
+    }
+}
 
 [[noreturn]] inline void fail_read(std::string reason) {
     throw ReadFailure{std::move(reason)};
@@ -141,8 +166,7 @@ E read_unit_enum_name(const boost::json::value& v, std::string_view text) {
         if (!found && rename_variant(described<E>::rename, d.name) == text) found = d.value;
     });
     if (!found) {
-        fail_read("unknown variant `" + std::string(text) + "`, expected " +
-                  expected_names(unit_variant_names<E>()));
+        fail_read("unknown variant, expected " + expected_names(unit_variant_names<E>()));
     }
     return *found;
 }
@@ -156,8 +180,8 @@ E read_unit_enum(const boost::json::value& v, ReadContext& ctx) {
             fail_type(v, std::string("internally tagged enum ") + std::string(tr::name));
         const auto& obj = v.as_object();
         auto it = obj.find(tr::tag);
-        if (it == obj.end()) fail_read("missing field `" + std::string(tr::tag) + "`");
-        if (ctx.repeated(tr::tag)) fail_read("duplicate field `" + std::string(tr::tag) + "`");
+        if (it == obj.end()) fail_field("missing field `" + std::string(tr::tag) + "`");
+        if (ctx.repeated(tr::tag)) fail_field("duplicate field `" + std::string(tr::tag) + "`");
         if (!it->value().is_string()) fail_type(it->value(), "variant identifier");
         const auto& s = it->value().get_string();
         return read_unit_enum_name<E>(v, std::string_view(s.data(), s.size()));
@@ -199,13 +223,13 @@ S read_fields_object(const boost::json::object& obj, ReadContext& ctx, Rename ru
                 if constexpr (is_optional<M>::value) {
                     out.*d.pointer = std::nullopt;
                 } else {
-                    if (!is_defaulted(defaulted, d.name)) fail_read("missing field `" + key + "`");
+                    if (!is_defaulted(defaulted, d.name)) fail_field("missing field `" + key + "`");
                 }
                 return;
             }
-            if (ctx.repeated(key)) fail_read("duplicate field `" + key + "`");
+            if (ctx.repeated(key)) fail_field("duplicate field `" + key + "`");
             auto scope = ctx.enter(key);
-            out.*d.pointer = read_value<M>(it->value(), ctx);
+            out.*d.pointer = within(key, [&] { return read_value<M>(it->value(), ctx); });
         });
     return out;
 }
@@ -230,7 +254,8 @@ S read_fields_array(const boost::json::array& arr, ReadContext& ctx, std::string
         [&](auto d) {
             using M = std::remove_cvref_t<decltype(out.*d.pointer)>;
             auto scope = ctx.enter(std::to_string(i));
-            out.*d.pointer = read_value<M>(arr[i], ctx);
+            out.*d.pointer = within("[" + std::to_string(i) + "]",
+                                    [&] { return read_value<M>(arr[i], ctx); });
             ++i;
         });
     return out;
@@ -271,7 +296,7 @@ A read_variant_payload(const boost::json::value* v, ReadContext& ctx, bool inter
         return A{};
     } else if constexpr (vt::newtype) {
         static_assert(n == 1, "a newtype variant has exactly one field");
-        if (!v) fail_read("missing field `" + std::string(described<T>::content) + "`");
+        if (!v) fail_field("missing field `" + std::string(described<T>::content) + "`");
         A out{};
         boost::mp11::mp_for_each<boost::describe::describe_members<A, boost::describe::mod_public>>(
             [&](auto d) {
@@ -280,7 +305,7 @@ A read_variant_payload(const boost::json::value* v, ReadContext& ctx, bool inter
             });
         return out;
     } else {
-        if (!v) fail_read("missing field `" + std::string(described<T>::content) + "`");
+        if (!v) fail_field("missing field `" + std::string(described<T>::content) + "`");
         std::string what =
             "struct variant " + std::string(described<T>::name) + "::" + std::string(vt::name);
         if (v->is_object())
@@ -317,8 +342,8 @@ T read_data_enum(const boost::json::value& v, ReadContext& ctx) {
         if (!v.is_object()) fail_type(v, what);
         const auto& obj = v.as_object();
         auto tag_it = obj.find(tr::tag);
-        if (tag_it == obj.end()) fail_read("missing field `" + std::string(tr::tag) + "`");
-        if (ctx.repeated(tr::tag)) fail_read("duplicate field `" + std::string(tr::tag) + "`");
+        if (tag_it == obj.end()) fail_field("missing field `" + std::string(tr::tag) + "`");
+        if (ctx.repeated(tr::tag)) fail_field("duplicate field `" + std::string(tr::tag) + "`");
         if (!tag_it->value().is_string()) fail_type(tag_it->value(), "variant identifier");
         std::string_view name(tag_it->value().get_string().data(),
                               tag_it->value().get_string().size());
@@ -334,7 +359,7 @@ T read_data_enum(const boost::json::value& v, ReadContext& ctx) {
             } else {
                 auto c = obj.find(tr::content);
                 if (c != obj.end() && ctx.repeated(tr::content))
-                    fail_read("duplicate field `" + std::string(tr::content) + "`");
+                    fail_field("duplicate field `" + std::string(tr::content) + "`");
                 const boost::json::value* payload = c == obj.end() ? nullptr : &c->value();
                 if (member_count<A>() == 0) payload = nullptr;  // unit: content absent or ignored
                 auto scope = ctx.enter(tr::content);
@@ -343,8 +368,7 @@ T read_data_enum(const boost::json::value& v, ReadContext& ctx) {
             }
         });
         if (!found)
-            fail_read("unknown variant `" + std::string(name) + "`, expected " +
-                      expected_names(names));
+            fail_read("unknown variant, expected " + expected_names(names));
         return *found;
     }
 }
@@ -394,8 +418,11 @@ T read_value(const boost::json::value& v, ReadContext& ctx) {
         out.reserve(v.get_array().size());
         std::size_t i = 0;
         for (const auto& e : v.get_array()) {
-            auto scope = ctx.enter(std::to_string(i++));
-            out.push_back(read_value<typename T::value_type>(e, ctx));
+            auto scope = ctx.enter(std::to_string(i));
+            out.push_back(within("[" + std::to_string(i) + "]", [&] {
+                return read_value<typename T::value_type>(e, ctx);
+            }));
+            ++i;
         }
         return out;
     } else if constexpr (is_string_map<T>::value) {
@@ -427,7 +454,7 @@ zq::Result<T, std::string> from_json(const boost::json::value& v) {
     try {
         return detail::read_value<T>(v, ctx);
     } catch (detail::ReadFailure& f) {
-        return zq::fail(std::move(f.reason));
+        return zq::fail(detail::failure_text(std::move(f)));
     }
 }
 
@@ -440,7 +467,7 @@ zq::Result<T, std::string> from_json(const boost::json::value& v,
     try {
         return detail::read_value<T>(v, ctx);
     } catch (detail::ReadFailure& f) {
-        return zq::fail(std::move(f.reason));
+        return zq::fail(detail::failure_text(std::move(f)));
     }
 }
 
@@ -457,7 +484,7 @@ requires DescribedUnitEnum<E> zq::Result<E, std::string> enum_from_string(std::s
     try {
         return detail::read_unit_enum_name<E>(boost::json::value(nullptr), text);
     } catch (detail::ReadFailure& f) {
-        return zq::fail(std::move(f.reason));
+        return zq::fail(detail::failure_text(std::move(f)));
     }
 }
 

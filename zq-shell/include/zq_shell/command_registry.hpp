@@ -1,26 +1,11 @@
 #pragma once
-// The one list of the pages' 60 commands. The dispatcher answers exactly these names, in this
-// order of comparison, and the bindings export describes exactly these.
+// The description of the pages' 60 commands, for the bindings export: exactly the commands the
+// shell's dispatcher answers, in its order.
 
-#include <boost/asio/any_io_executor.hpp>
 #include <vector>
 #include <zq_json/bindings.hpp>
-#include <zq_webview/app.hpp>
-
-#include "zq_shell/commands/invocation.hpp"
 
 namespace zq_shell::command_registry {
-
-const std::vector<commands::CommandSpec>& command_list();
-
-// Handles one invocation: answers `get_shell_pid` and `mark_main_window_ready` on the calling
-// thread, hands every other known command to a detached task on `executor`, and returns false for
-// an unknown name without answering it.
-bool dispatch_command(zq_webview::App& app, zq_webview::Invocation invocation,
-                      const boost::asio::any_io_executor& executor);
-
-// The bridge's command handler: dispatch_command, and "Command {} not found" for unknown names.
-zq_webview::CommandHandler make_command_handler(boost::asio::any_io_executor executor);
 
 // The 60 command descriptions in list order; the registry is left holding every type they use.
 std::vector<zq_json::CommandDescription> collect_command_types(zq_json::TypeRegistry& registry);

@@ -1,4 +1,4 @@
-#include "zq_shell/activity_hud/actions.hpp"
+#include "activity_hud/actions.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

@@ -1,4 +1,4 @@
-#include "zq_shell/activity_hud/emitter.hpp"
+#include "activity_hud/emitter.hpp"
 
 #include <algorithm>
 #include <cmath>

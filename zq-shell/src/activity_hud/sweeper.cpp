@@ -5,7 +5,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "zq_shell/activity_hud/actions.hpp"
+#include "activity_hud/actions.hpp"
 
 namespace zq_shell::activity_hud {
 

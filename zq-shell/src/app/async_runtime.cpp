@@ -1,4 +1,4 @@
-#include "zq_shell/app/async_runtime.hpp"
+#include "app/async_runtime.hpp"
 
 #include <pthread.h>
 

@@ -9,7 +9,7 @@
 #include <zq_platform/atomic_write.hpp>
 
 #include "standins.hpp"
-#include "zq_shell/app/shell.hpp"
+#include "app/shell.hpp"
 
 namespace zq_shell::app {
 

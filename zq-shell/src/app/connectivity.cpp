@@ -1,4 +1,4 @@
-#include "zq_shell/app/connectivity.hpp"
+#include "app/connectivity.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

@@ -1,11 +1,11 @@
-#include "zq_shell/app/main_window.hpp"
+#include "app/main_window.hpp"
 
 #include <charconv>
 #include <zq_observability/log.hpp>
 #include <zq_webview/backend.hpp>
 #include <zq_webview/context.hpp>
 
-#include "zq_shell/commands/window_chrome.hpp"
+#include "commands/window_chrome.hpp"
 
 namespace zq_shell::app {
 

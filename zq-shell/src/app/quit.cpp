@@ -1,4 +1,4 @@
-#include "zq_shell/app/quit.hpp"
+#include "app/quit.hpp"
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/signal_set.hpp>

@@ -12,16 +12,16 @@
 #include <zq_webview/single_instance.hpp>
 
 #include "standins.hpp"
-#include "zq_shell/quick_panel/quick_panel.hpp"
-#include "zq_shell/app/connectivity.hpp"
-#include "zq_shell/app/quit.hpp"
-#include "zq_shell/app/shell.hpp"
-#include "zq_shell/command_registry.hpp"
-#include "zq_shell/commands/window_chrome.hpp"
-#include "zq_shell/content_lock/state.hpp"
-#include "zq_shell/lifecycle/pending_navigation.hpp"
-#include "zq_shell/lifecycle/shell_link.hpp"
-#include "zq_shell/tray/tray.hpp"
+#include "quick_panel/quick_panel.hpp"
+#include "app/connectivity.hpp"
+#include "app/quit.hpp"
+#include "app/shell.hpp"
+#include "commands/registry.hpp"
+#include "commands/window_chrome.hpp"
+#include "content_lock/state.hpp"
+#include "lifecycle/pending_navigation.hpp"
+#include "lifecycle/shell_link.hpp"
+#include "tray/tray.hpp"
 
 namespace zq_shell::app {
 

@@ -10,11 +10,11 @@
 #include <zq_observability/log.hpp>
 
 #include "standins.hpp"
-#include "zq_shell/quick_panel/quick_panel.hpp"
-#include "zq_shell/bridge_subscriber/setup.hpp"
-#include "zq_shell/app/quit.hpp"
-#include "zq_shell/app/shell.hpp"
-#include "zq_shell/tray/tray.hpp"
+#include "quick_panel/quick_panel.hpp"
+#include "bridge_subscriber/setup.hpp"
+#include "app/quit.hpp"
+#include "app/shell.hpp"
+#include "tray/tray.hpp"
 
 namespace zq_shell::app {
 

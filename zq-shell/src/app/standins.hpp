@@ -9,7 +9,7 @@
 #include <zq_desktop/shell_settings/shell_settings.hpp>
 #include <zq_webview/app.hpp>
 
-#include "zq_shell/app/shell.hpp"
+#include "app/shell.hpp"
 
 namespace zq_shell::app::standins {
 

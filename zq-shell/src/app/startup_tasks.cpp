@@ -4,11 +4,11 @@
 #include <zq_desktop/startup/shell_actions.hpp>
 #include <zq_webview/backend.hpp>
 
-#include "zq_shell/app/quit.hpp"
-#include "zq_shell/app/shell.hpp"
-#include "zq_shell/lifecycle/pending_navigation.hpp"
-#include "zq_shell/lifecycle/restart_commands.hpp"
-#include "zq_shell/lifecycle/shell_link.hpp"
+#include "app/quit.hpp"
+#include "app/shell.hpp"
+#include "lifecycle/pending_navigation.hpp"
+#include "commands/restart.hpp"
+#include "lifecycle/shell_link.hpp"
 
 namespace zq_shell::app {
 
@@ -63,7 +63,7 @@ void handle_tray_menu_event(zq_webview::App& app, Shell& shell, const std::strin
     } else if (id == "tray.restart") {
         auto link = lifecycle::lifecycle_shell_for(app);
         asio::co_spawn(shell.async->executor(),
-                       [link]() -> asio::awaitable<void> { co_await lifecycle::full_restart(*link); },
+                       [link]() -> asio::awaitable<void> { co_await commands::restart::full_restart(*link); },
                        asio::detached);
     }
 }

@@ -1,4 +1,4 @@
-#include "zq_shell/bridge_subscriber/bridge_subscriber.hpp"
+#include "bridge_subscriber/bridge_subscriber.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>

@@ -1,7 +1,7 @@
-#include "zq_shell/bridge_subscriber/setup.hpp"
+#include "bridge_subscriber/setup.hpp"
 
-#include "zq_shell/activity_hud/actions.hpp"
-#include "zq_shell/activity_hud/tracing_listener.hpp"
+#include "activity_hud/actions.hpp"
+#include "activity_hud/tracing_listener.hpp"
 
 namespace zq_shell::bridge_subscriber {
 

@@ -1,4 +1,4 @@
-#include "zq_shell/commands/config.hpp"
+#include "commands/config.hpp"
 
 // The bodies are the configuration bundles' to fill; they also add `connectionState`
 // (DaemonConnectionState) in front of the arguments where the command takes it.

@@ -1,4 +1,4 @@
-#include "zq_shell/commands/desktop_theme.hpp"
+#include "commands/desktop_theme.hpp"
 
 // The bodies are the desktop theme's to fill; they also add the shared state
 // (`state`: DesktopThemeState) in front of the arguments.

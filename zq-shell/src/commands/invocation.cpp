@@ -1,5 +1,5 @@
 #include <algorithm>
-#include "zq_shell/commands/invocation.hpp"
+#include "commands/invocation.hpp"
 
 #include <exception>
 

@@ -1,53 +1,258 @@
-#include "zq_shell/commands/quick_panel.hpp"
+#include "commands/quick_panel.hpp"
 
+#include <functional>
 #include <zq_daemon_client/connection.hpp>
+#include <zq_desktop/quick_panel/availability.hpp>
+#include <zq_desktop/quick_panel/keystrokes.hpp>
+#include <zq_desktop/shortcuts/settings_update.hpp>
+#include <zq_json/write.hpp>
+#include <zq_webview/main_thread.hpp>
 
-#include "zq_shell/quick_panel/command_bodies.hpp"
-#include "zq_shell/quick_panel/quick_panel.hpp"
+#include "app/async_runtime.hpp"
+#include "quick_panel/blocking.hpp"
+#include "quick_panel/internal.hpp"
+#include "quick_panel/quick_panel.hpp"
+#include "quick_panel/settings_store.hpp"
 
-// The bodies live with the quick panel; the states they share are registered by its start-up.
+// The quick panel's commands: its show protocol and layout answer a plain text on failure, its
+// settings a CommandError. The states they share are registered by the panel's start-up, or on
+// first use.
 namespace zq_shell::commands::quick_panel {
 namespace {
 
-using modifier_double_tap_platform::ModifierDoubleTapAvailability;
-namespace body = zq_shell::quick_panel;
+namespace asio = boost::asio;
+namespace qp = zq_desktop::quick_panel;
+namespace sc = zq_desktop::shortcuts;
+namespace panel = zq_shell::quick_panel;
 
-boost::asio::awaitable<CommandOutcome> paste_to_previous_app(CommandCall& call) {
-    return body::paste_to_previous_app_body(call);
+using modifier_double_tap_platform::ModifierDoubleTapAvailability;
+using panel::detail::state_of;
+using Body = asio::awaitable<CommandOutcome>;
+
+CommandOutcome text_failure(std::string message) {
+    return error::failure_reply(ErrorShape::Text, std::move(message));
 }
-boost::asio::awaitable<CommandOutcome> type_file_paths_to_previous_app(CommandCall& call) {
-    return body::type_file_paths_to_previous_app_body(call);
+
+CommandOutcome settings_reply(const zq::Status<sc::SettingsCommandError>& result) {
+    if (!result)
+        return CommandOutcome::failure(
+            error::command_error_to_json(panel::detail::to_command_error(result.error())));
+    return CommandOutcome::success(nullptr);
 }
-boost::asio::awaitable<CommandOutcome> dismiss_quick_panel(CommandCall& call) {
-    return body::dismiss_quick_panel_body(call);
+
+CommandOutcome missing_state(ErrorShape shape, std::string_view type_name) {
+    return error::failure_reply(shape, std::string(type_name) + " is not managed");
 }
-boost::asio::awaitable<CommandOutcome> set_quick_panel_layout(CommandCall& call) {
-    return body::set_quick_panel_layout_body(call);
+
+// Hands fire-and-forget work to the main thread; the text when the hand-over itself fails.
+std::optional<std::string> post_to_main(zq_webview::App& app, std::function<void()> work) {
+    try {
+        app.backend().post_to_main(std::move(work));
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
 }
-boost::asio::awaitable<CommandOutcome> finalize_quick_panel_show(CommandCall& call) {
-    return body::finalize_quick_panel_show_body(call);
+
+// The number arguments of the layout commands are declared nullable for the page's sake; the
+// command itself needs a number.
+std::optional<CommandOutcome> require_number(CommandCall& call, std::string_view source_name,
+                                             const std::optional<double>& value) {
+    if (value) return std::nullopt;
+    auto reason = zq_json::from_json<double>(boost::json::value(nullptr));
+    return text_failure(invalid_args_text(
+        zq_json::lower_camel(source_name), call.spec().name,
+        reason ? std::string("expected a number") : std::move(reason).error()));
 }
-boost::asio::awaitable<CommandOutcome> mark_quick_panel_ready(CommandCall& call) {
-    return body::mark_quick_panel_ready_body(call);
+
+// ---- Show protocol and layout
+
+Body mark_quick_panel_ready(CommandCall& call) {
+    auto& app = call.app();
+    auto controller = state_of<panel::QuickPanelToggleController>(app);
+    auto marked = qp::mark_quick_panel_ready(*controller, [&app]() -> zq::Status<std::string> {
+        if (auto failed = post_to_main(app, [&app] { panel::toggle_quick_panel(app); })) {
+            return zq::fail(*failed);
+        }
+        return zq::ok();
+    });
+    if (!marked) co_return text_failure(marked.error());
+    co_return CommandOutcome::success(nullptr);
 }
-boost::asio::awaitable<CommandOutcome> get_quick_panel_double_tap_availability(CommandCall& call) {
-    return body::get_quick_panel_double_tap_availability_body(call);
+
+Body finalize_quick_panel_show(CommandCall& call) {
+    auto& app = call.app();
+    if (auto failed = post_to_main(app, [&app] { panel::show_and_focus_quick_panel(app); })) {
+        co_return text_failure("Failed to dispatch to main thread: " + *failed);
+    }
+    co_return CommandOutcome::success(nullptr);
 }
-boost::asio::awaitable<CommandOutcome> quick_panel_uses_compositor_shortcuts(CommandCall& call) {
-    return body::quick_panel_uses_compositor_shortcuts_body(call);
+
+Body dismiss_quick_panel(CommandCall& call) {
+    auto& app = call.app();
+    if (auto failed = post_to_main(app, [&app] { panel::close_quick_panel(app); })) {
+        co_return text_failure("Failed to dispatch to main thread: " + *failed);
+    }
+    co_return CommandOutcome::success(nullptr);
 }
-boost::asio::awaitable<CommandOutcome> set_quick_panel_enabled(CommandCall& call) {
-    return body::set_quick_panel_enabled_body(call);
+
+Body set_quick_panel_layout(CommandCall& call) {
+    auto& app = call.app();
+    auto scale = call.arg<std::optional<double>>("scale");
+    auto window_scale = call.arg<std::optional<double>>("window_scale");
+    const bool expanded = call.arg<bool>("preview_expanded");
+    if (auto refused = require_number(call, "scale", scale)) co_return *refused;
+    if (auto refused = require_number(call, "window_scale", window_scale)) co_return *refused;
+    call.span().record("scale", *scale);
+    call.span().record("window_scale", *window_scale);
+    call.span().record("preview_expanded", expanded);
+    if (auto failed = post_to_main(app, [&app, s = *scale, expanded] {
+            panel::apply_quick_panel_layout(app, s, expanded);
+        })) {
+        co_return text_failure("Failed to dispatch to main thread: " + *failed);
+    }
+    co_return CommandOutcome::success(nullptr);
 }
-boost::asio::awaitable<CommandOutcome> set_quick_panel_double_tap_modifier(CommandCall& call) {
-    return body::set_quick_panel_double_tap_modifier_body(call);
+
+Body resolve_quick_panel_expand_side(CommandCall& call) {
+    auto& app = call.app();
+    auto scale = call.arg<std::optional<double>>("scale");
+    if (auto refused = require_number(call, "scale", scale)) co_return *refused;
+    call.span().record("scale", *scale);
+    std::optional<qp::QuickPanelExpandSide> side;
+    try {
+        side = co_await zq_webview::run_on_main(app.backend(), [&app, s = *scale] {
+            return panel::resolve_quick_panel_expand_side(app, s);
+        });
+    } catch (...) {
+    }
+    if (!side) co_return text_failure("Main thread dropped expand-side result");
+    auto wire = *side == qp::QuickPanelExpandSide::Left ? QuickPanelExpandSide::Left
+                                                        : QuickPanelExpandSide::Right;
+    co_return CommandOutcome::success(zq_json::to_json(wire));
 }
-boost::asio::awaitable<CommandOutcome> set_quick_panel_position(CommandCall& call) {
-    return body::set_quick_panel_position_body(call);
+
+// ---- Pasting and typing into the application that had focus
+
+Body paste_to_previous_app(CommandCall& call) {
+    auto& app = call.app();
+    auto runtime = call.state<app::AsyncRuntime>();
+    if (!runtime) co_return missing_state(ErrorShape::Text, "AsyncRuntime");
+    auto paste = [&app] {
+        return qp::paste_to_previous_app(panel::blocking_main_thread_runner(app),
+                                         [&app] { return panel::send_paste_keystrokes(app); });
+    };
+    auto pasted = co_await panel::detail::run_blocking(runtime->blocking(), paste);
+    if (!pasted) co_return text_failure(pasted.error());
+    co_return CommandOutcome::success(nullptr);
 }
-boost::asio::awaitable<CommandOutcome> resolve_quick_panel_expand_side(CommandCall& call) {
-    return body::resolve_quick_panel_expand_side_body(call);
+
+Body type_file_paths_to_previous_app(CommandCall& call) {
+    auto& app = call.app();
+    auto request = call.arg<FilePathInputRequest>("request");
+    call.span().record("path_count", static_cast<std::uint64_t>(request.file_paths.size()));
+    auto runtime = call.state<app::AsyncRuntime>();
+    if (!runtime) co_return missing_state(ErrorShape::Text, "AsyncRuntime");
+    const auto& paths = request.file_paths;
+    auto type = [&app, &paths] {
+        return qp::type_file_paths_to_previous_app(
+            panel::blocking_main_thread_runner(app),
+            [&app, &paths] { return panel::type_text_into_previous_app(app, paths); });
+    };
+    auto typed = co_await panel::detail::run_blocking(runtime->blocking(), type);
+    if (!typed) co_return text_failure(typed.error());
+    co_return CommandOutcome::success(nullptr);
 }
+
+// ---- Settings
+
+Body set_quick_panel_position(CommandCall& call) {
+    auto& app = call.app();
+    auto position = call.arg<QuickPanelPositionArg>("position");
+    call.span().record("position", position == QuickPanelPositionArg::FollowCursor
+                                       ? "follow_cursor"
+                                       : "center");
+    auto deps = panel::detail::settings_deps(app);
+    if (!deps) co_return missing_state(ErrorShape::CommandError, deps.error());
+    auto store = panel::detail::open_store(*deps);
+    if (!store)
+        co_return CommandOutcome::failure(
+            error::command_error_to_json(error::internal_command_error(store.error())));
+    auto services = state_of<panel::QuickPanelServices>(app);
+    const auto mode = position == QuickPanelPositionArg::FollowCursor
+                          ? qp::QuickPanelPosition::FollowCursor
+                          : qp::QuickPanelPosition::Center;
+    auto save = [&store, &services, mode] {
+        return sc::set_quick_panel_position(**store, services->placement, mode);
+    };
+    auto saved = co_await panel::detail::run_blocking(deps->runtime->blocking(), save);
+    co_return settings_reply(saved);
+}
+
+using PanelSetting =
+    std::function<zq::Status<sc::SettingsCommandError>(sc::QuickPanelCommandContext&)>;
+
+// The registration-changing settings share their steps: the update lock, the settings store, the
+// registered shortcuts, the double-tap monitor and the toggle controller, then one change applied
+// on a blocking worker.
+Body apply_panel_setting(CommandCall& call, PanelSetting change) {
+    auto& app = call.app();
+    auto deps = panel::detail::settings_deps(app);
+    if (!deps) co_return missing_state(ErrorShape::CommandError, deps.error());
+    auto lock = state_of<panel::KeyboardShortcutsUpdateLock>(app);
+    co_await lock->acquire();
+    panel::KeyboardShortcutsUpdateLock::Guard guard(lock);
+    auto store = panel::detail::open_store(*deps);
+    if (!store)
+        co_return CommandOutcome::failure(
+            error::command_error_to_json(error::internal_command_error(store.error())));
+    auto current = state_of<panel::CurrentShortcuts>(app);
+    auto monitor = state_of<panel::ModifierDoubleTapMonitor>(app);
+    auto controller = state_of<panel::QuickPanelToggleController>(app);
+    auto apply = [&] {
+        sc::QuickPanelCommandContext context{panel::detail::shortcut_context(app, **store, *current),
+                                             *monitor, *controller,
+                                             [&app] { panel::pre_create_quick_panel(app); }};
+        return change(context);
+    };
+    auto result = co_await panel::detail::run_blocking(deps->runtime->blocking(), apply);
+    co_return settings_reply(result);
+}
+
+Body set_quick_panel_enabled(CommandCall& call) {
+    const bool enabled = call.arg<bool>("enabled");
+    call.span().record("enabled", enabled);
+    PanelSetting change = [enabled](sc::QuickPanelCommandContext& context) {
+        return sc::set_quick_panel_enabled(context, enabled);
+    };
+    co_return co_await apply_panel_setting(call, std::move(change));
+}
+
+Body set_quick_panel_double_tap_modifier(CommandCall& call) {
+    auto modifier = call.arg<QuickPanelDoubleTapModifierArg>("modifier");
+    const auto code = static_cast<sc::DoubleTapModifier>(static_cast<int>(modifier));
+    call.span().record(
+        "modifier", std::string(zq_desktop::modifier_double_tap_monitor::modifier_wire_name(code)));
+    PanelSetting change = [code](sc::QuickPanelCommandContext& context) {
+        return sc::set_quick_panel_double_tap_modifier(context, code);
+    };
+    co_return co_await apply_panel_setting(call, std::move(change));
+}
+
+Body get_quick_panel_double_tap_availability(CommandCall& call) {
+    auto services = state_of<panel::QuickPanelServices>(call.app());
+    auto availability = qp::double_tap_availability(services->platform.x11_session);
+    auto wire = static_cast<ModifierDoubleTapAvailability>(static_cast<int>(availability));
+    co_return CommandOutcome::success(zq_json::to_json(wire));
+}
+
+Body quick_panel_uses_compositor_shortcuts(CommandCall& call) {
+    auto services = state_of<panel::QuickPanelServices>(call.app());
+    co_return CommandOutcome::success(qp::quick_panel_uses_compositor_shortcuts(
+        services->platform.x11_session, services->platform.wayland_session));
+}
+
+// ---- Declarations
 
 ParamSpec connection_state() {
     return state<zq_daemon_client::DaemonConnectionState>("connectionState",
@@ -55,9 +260,10 @@ ParamSpec connection_state() {
 }
 std::vector<ParamSpec> update_states() {
     return {connection_state(),
-            state<body::CurrentShortcuts>("shortcutRegistry", "CurrentShortcuts"),
-            state<body::ModifierDoubleTapMonitor>("modifierMonitor", "ModifierDoubleTapMonitor"),
-            state<body::KeyboardShortcutsUpdateLock>("updateLock", "KeyboardShortcutsUpdateLock")};
+            state<panel::CurrentShortcuts>("shortcutRegistry", "CurrentShortcuts"),
+            state<panel::ModifierDoubleTapMonitor>("modifierMonitor", "ModifierDoubleTapMonitor"),
+            state<panel::KeyboardShortcutsUpdateLock>("updateLock",
+                                                      "KeyboardShortcutsUpdateLock")};
 }
 template <class... P>
 std::vector<ParamSpec> with(std::vector<ParamSpec> states, P... json) {
@@ -70,7 +276,6 @@ constexpr ErrorShape kText = ErrorShape::Text;
 constexpr ErrorShape kCE = ErrorShape::CommandError;
 
 }  // namespace
-
 CommandSpec paste_to_previous_app_command() {
     return command("paste_to_previous_app",
                    " Pastes into the application that had focus before the panel.", {},

@@ -1,16 +1,77 @@
-#include "zq_shell/commands/settings.hpp"
+#include "commands/settings.hpp"
 
-#include "zq_shell/quick_panel/command_bodies.hpp"
+#include <zq_desktop/shortcuts/settings_update.hpp>
+#include <zq_json/write.hpp>
 
-// The bodies live with the quick panel, whose shortcut registry and update lock they share.
+#include "quick_panel/blocking.hpp"
+#include "quick_panel/folder_picker.hpp"
+#include "quick_panel/internal.hpp"
+#include "quick_panel/quick_panel.hpp"
+#include "quick_panel/settings_store.hpp"
+
+// The settings pages' keyboard shortcuts, which share the quick panel's registration and update
+// lock, and their folder picker.
 namespace zq_shell::commands::settings {
 namespace {
 
-boost::asio::awaitable<CommandOutcome> update_keyboard_shortcuts(CommandCall& call) {
-    return zq_shell::quick_panel::update_keyboard_shortcuts_body(call);
+namespace asio = boost::asio;
+namespace sc = zq_desktop::shortcuts;
+namespace panel = zq_shell::quick_panel;
+
+CommandOutcome command_failure(const error::CommandError& e) {
+    return CommandOutcome::failure(error::command_error_to_json(e));
 }
-boost::asio::awaitable<CommandOutcome> pick_directory(CommandCall& call) {
-    return zq_shell::quick_panel::pick_directory_body(call);
+
+sc::ShortcutKeyDto from_page(const ShortcutKeyDto& key) {
+    if (const auto* single = std::get_if<SingleShortcut>(&key.value)) {
+        return sc::ShortcutKeyDto::single(single->binding);
+    }
+    return sc::ShortcutKeyDto::multiple(std::get<MultipleShortcuts>(key.value).bindings);
+}
+
+ShortcutKeyDto to_page(const sc::ShortcutKeyDto& key) {
+    if (const auto* single = std::get_if<std::string>(&key.value)) {
+        return {SingleShortcut{*single}};
+    }
+    return {MultipleShortcuts{std::get<std::vector<std::string>>(key.value)}};
+}
+
+// Saves the map and keeps the toggle shortcut's registration in step.
+asio::awaitable<CommandOutcome> update_keyboard_shortcuts(CommandCall& call) {
+    auto& app = call.app();
+    auto shortcuts =
+        call.arg<std::map<std::string, std::optional<ShortcutKeyDto>>>("shortcuts");
+    call.span().record("shortcut_count", static_cast<std::uint64_t>(shortcuts.size()));
+    auto deps = panel::detail::settings_deps(app);
+    if (!deps)
+        co_return error::failure_reply(ErrorShape::CommandError, deps.error() + " is not managed");
+    auto lock = panel::detail::state_of<panel::KeyboardShortcutsUpdateLock>(app);
+    co_await lock->acquire();
+    panel::KeyboardShortcutsUpdateLock::Guard guard(lock);
+    auto store = panel::detail::open_store(*deps);
+    if (!store) co_return command_failure(error::internal_command_error(store.error()));
+    sc::ShortcutPatch patch;
+    for (const auto& [id, value] : shortcuts) {
+        patch.insert_or_assign(id, value ? std::optional(from_page(*value)) : std::nullopt);
+    }
+    auto current = panel::detail::state_of<panel::CurrentShortcuts>(app);
+    auto apply = [&] {
+        auto context = panel::detail::shortcut_context(app, **store, *current);
+        return sc::update_keyboard_shortcuts(context, patch);
+    };
+    auto merged = co_await panel::detail::run_blocking(deps->runtime->blocking(), apply);
+    if (!merged) co_return command_failure(panel::detail::to_command_error(merged.error()));
+    UpdateKeyboardShortcutsResult result;
+    for (const auto& [id, key] : *merged) result.keyboard_shortcuts.emplace(id, to_page(key));
+    co_return CommandOutcome::success(zq_json::to_json(result));
+}
+
+// The folder the user picked (absolute path text), null when cancelled.
+asio::awaitable<CommandOutcome> pick_directory(CommandCall& call) {
+    auto picked = co_await panel::pick_folder(call.app());
+    if (!picked) co_return command_failure(error::internal_command_error(picked.error()));
+    if (!*picked) co_return CommandOutcome::success(nullptr);
+    co_return CommandOutcome::success(boost::json::value(**picked));
 }
 
 }  // namespace

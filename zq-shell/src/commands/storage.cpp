@@ -1,6 +1,6 @@
-#include "zq_shell/commands/storage.hpp"
+#include "commands/storage.hpp"
 
-#include "zq_shell/runtime.hpp"
+#include "runtime.hpp"
 
 // The bodies are the storage and diagnostics owners' to fill.
 namespace zq_shell::commands::storage {

@@ -1,4 +1,4 @@
-#include "zq_shell/commands/trace.hpp"
+#include "commands/trace.hpp"
 
 #include <zq_json/read.hpp>
 #include <zq_observability/log.hpp>

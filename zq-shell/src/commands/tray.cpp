@@ -1,8 +1,8 @@
-#include "zq_shell/commands/tray.hpp"
+#include "commands/tray.hpp"
 
 #include <zq_webview/main_thread.hpp>
 
-#include "zq_shell/tray/tray.hpp"
+#include "tray/tray.hpp"
 
 namespace zq_shell::commands::tray {
 namespace {

@@ -1,8 +1,8 @@
-#include "zq_shell/commands/updater.hpp"
+#include "commands/updater.hpp"
 
 #include <zq_json/values.hpp>
 
-#include "zq_shell/runtime.hpp"
+#include "runtime.hpp"
 
 // The bodies are the updater's to fill; it also adds its shared states (`pending`: PendingUpdate,
 // `runtime`: ShellAppRuntime, `connectionState`: DaemonConnectionState) where each command takes

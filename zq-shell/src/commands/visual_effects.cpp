@@ -1,4 +1,4 @@
-#include "zq_shell/commands/visual_effects.hpp"
+#include "commands/visual_effects.hpp"
 
 // The bodies are the visual-effects service's to fill; it also adds the shared state
 // (`service`: VisualEffectsService) in front of the other parameters.

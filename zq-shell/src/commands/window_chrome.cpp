@@ -1,6 +1,6 @@
-#include "zq_shell/commands/window_chrome.hpp"
+#include "commands/window_chrome.hpp"
 
-#include "zq_shell/app/main_window.hpp"
+#include "app/main_window.hpp"
 
 namespace zq_shell::commands::window_chrome {
 namespace {
@@ -8,12 +8,22 @@ namespace {
 namespace log = zq_observability::log;
 constexpr std::string_view kTarget = "zq_shell::commands::window_chrome";
 
-// The window subsystem fills these two bodies.
+// Any window may report; only the main window's report of its current generation counts, and a
+// malformed generation is ignored: the page learns nothing either way.
 boost::asio::awaitable<CommandOutcome> main_window_presentation_ready(CommandCall& call) {
-    return not_available(call);
+    if (auto main_window = call.state<app::MainWindow>()) {
+        main_window->presentation_ready(call.invocation().window_label,
+                                        call.arg<std::string>("generation"));
+    }
+    co_return CommandOutcome::success(nullptr);
 }
+
+// This desktop draws no window buttons of its own to move: the offsets are recorded and nothing
+// else happens.
 boost::asio::awaitable<CommandOutcome> set_traffic_light_position(CommandCall& call) {
-    return not_available(call);
+    if (auto x = call.arg<std::optional<double>>("offset_x")) call.span().record("offset_x", *x);
+    if (auto y = call.arg<std::optional<double>>("offset_y")) call.span().record("offset_y", *y);
+    co_return CommandOutcome::success(nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "zq_shell/content_lock/daemon_calls.hpp"
+#include "content_lock/daemon_calls.hpp"
 
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>

@@ -1,4 +1,4 @@
-#include "zq_shell/content_lock/state.hpp"
+#include "content_lock/state.hpp"
 
 namespace zq_shell::commands::content_lock {
 

@@ -1,4 +1,4 @@
-#include "zq_shell/lifecycle/shell_link.hpp"
+#include "lifecycle/shell_link.hpp"
 
 #include <zq_webview/app.hpp>
 

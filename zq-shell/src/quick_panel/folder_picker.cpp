@@ -6,12 +6,10 @@
 #include <zq_webview/backend.hpp>
 #include <zq_webview/main_thread.hpp>
 
-#include "zq_shell/quick_panel/command_bodies.hpp"
+#include "quick_panel/folder_picker.hpp"
 
 namespace zq_shell::quick_panel {
 namespace {
-
-namespace error = commands::error;
 
 struct Picked {
     bool ok = true;
@@ -53,8 +51,9 @@ Picked pick_folder_on_main_thread() {
 
 }  // namespace
 
-Body pick_directory_body(CommandCall& call) {
-    auto& app = call.app();
+boost::asio::awaitable<zq::Result<std::optional<std::string>, std::string>> pick_folder(
+    zq_webview::App& app) {
+    using R = zq::Result<std::optional<std::string>, std::string>;
     Picked picked;
     std::string failure;
     try {
@@ -64,16 +63,9 @@ Body pick_directory_body(CommandCall& call) {
     } catch (...) {
         failure = "unknown failure";
     }
-    if (!failure.empty()) {
-        co_return CommandOutcome::failure(error::command_error_to_json(
-            error::internal_command_error("folder dialog task failed to join: " + failure)));
-    }
-    if (!picked.ok) {
-        co_return CommandOutcome::failure(
-            error::command_error_to_json(error::internal_command_error(picked.error)));
-    }
-    if (!picked.path) co_return CommandOutcome::success(nullptr);
-    co_return CommandOutcome::success(boost::json::value(*picked.path));
+    if (!failure.empty()) co_return R(zq::fail("folder dialog task failed to join: " + failure));
+    if (!picked.ok) co_return R(zq::fail(std::move(picked.error)));
+    co_return R(std::move(picked.path));
 }
 
 }  // namespace zq_shell::quick_panel

@@ -5,7 +5,7 @@
 #include <string>
 #include <zq_webview/app.hpp>
 
-#include "zq_shell/quick_panel/quick_panel.hpp"
+#include "quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel::detail {
 

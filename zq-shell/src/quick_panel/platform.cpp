@@ -6,7 +6,7 @@
 #include <zq_webview/backend.hpp>
 
 #include "quick_panel/internal.hpp"
-#include "zq_shell/quick_panel/quick_panel.hpp"
+#include "quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel {
 namespace {

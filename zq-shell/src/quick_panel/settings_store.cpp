@@ -92,4 +92,34 @@ zq::Status<std::string> DaemonShortcutSettingsStore::save_quick_panel_position(
     return save(std::move(dto));
 }
 
+zq::Result<SettingsDeps, std::string> settings_deps(zq_webview::App& app) {
+    SettingsDeps deps{app.state<app::AsyncRuntime>(),
+                      app.state<zq_daemon_client::DaemonConnectionState>()};
+    if (!deps.runtime) return zq::fail(std::string("AsyncRuntime"));
+    if (!deps.connection) return zq::fail(std::string("DaemonConnectionState"));
+    return deps;
+}
+
+zq::Result<std::unique_ptr<DaemonShortcutSettingsStore>, std::string> open_store(
+    const SettingsDeps& deps) {
+    auto client = zq_daemon_client::http::DaemonQueryClient::create(deps.connection);
+    if (!client) return zq::fail(std::move(client).error());
+    return std::make_unique<DaemonShortcutSettingsStore>(std::move(client).value(),
+                                                         deps.runtime->executor());
+}
+
+sc::ShortcutCommandContext shortcut_context(zq_webview::App& app, sc::ShortcutSettingsStore& store,
+                                            CurrentShortcuts& current) {
+    return sc::ShortcutCommandContext{store, current, blocking_main_thread_runner(app),
+                                      [&app] { return make_quick_panel_registry(app); }};
+}
+
+commands::error::CommandError to_command_error(const sc::SettingsCommandError& e) {
+    using commands::error::CommandErrorCode;
+    return commands::error::CommandError::make(e.code == sc::SettingsErrorCode::Conflict
+                                                   ? CommandErrorCode::Conflict
+                                                   : CommandErrorCode::InternalError,
+                                               e.message);
+}
+
 }  // namespace zq_shell::quick_panel::detail

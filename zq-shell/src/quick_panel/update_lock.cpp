@@ -5,7 +5,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "zq_shell/quick_panel/quick_panel.hpp"
+#include "quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel {
 

@@ -1,4 +1,4 @@
-#include "zq_shell/tray/tray.hpp"
+#include "tray/tray.hpp"
 
 #include <zq_observability/log.hpp>
 #include <zq_webview/context.hpp>

@@ -15,7 +15,7 @@
 #include <zq/result.hpp>
 #include <zq_webview/updater/release.hpp>
 
-#include "zq_shell/commands/updater.hpp"
+#include "commands/updater.hpp"
 
 namespace zq_shell::updater {
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "activity_hud/hud_support.hpp"
-#include "zq_shell/activity_hud/actions.hpp"
+#include "activity_hud/actions.hpp"
 
 namespace zq_shell::activity_hud {
 namespace {

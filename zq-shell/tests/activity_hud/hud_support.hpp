@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "zq_shell/activity_hud/emitter.hpp"
+#include "activity_hud/emitter.hpp"
 
 namespace zq_shell::activity_hud::testing {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "activity_hud/hud_support.hpp"
-#include "zq_shell/activity_hud/actions.hpp"
-#include "zq_shell/activity_hud/tracing_listener.hpp"
+#include "activity_hud/actions.hpp"
+#include "activity_hud/tracing_listener.hpp"
 
 namespace zq_shell::activity_hud {
 namespace {

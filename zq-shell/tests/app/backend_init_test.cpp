@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <zq_shell/app/shell.hpp>
+#include "app/shell.hpp"
 
 using namespace zq_shell::app;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <boost/asio/use_future.hpp>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <thread>
-#include <zq_shell/app/connectivity.hpp>
+#include "app/connectivity.hpp"
 
 using namespace zq_shell::app;
 namespace asio = boost::asio;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zq_shell/app/main_window.hpp>
+#include "app/main_window.hpp"
 #include <zq_webview/context.hpp>
 #include <zq_webview/headless.hpp>
 

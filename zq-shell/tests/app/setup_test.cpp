@@ -4,8 +4,8 @@
 #include <fstream>
 #include <mutex>
 #include <zq_observability/pipeline.hpp>
-#include <zq_shell/app/shell.hpp>
-#include <zq_shell/tray/tray.hpp>
+#include "app/shell.hpp"
+#include "tray/tray.hpp"
 #include <zq_webview/context.hpp>
 #include <zq_webview/headless.hpp>
 

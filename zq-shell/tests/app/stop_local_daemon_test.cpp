@@ -12,7 +12,7 @@
 #include <zq_daemon_process/process.hpp>
 #include <zq_daemon_process/records.hpp>
 #include <zq_observability/pipeline.hpp>
-#include <zq_shell/app/quit.hpp>
+#include "app/quit.hpp"
 
 namespace {
 

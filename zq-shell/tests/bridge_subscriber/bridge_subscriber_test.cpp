@@ -1,4 +1,4 @@
-#include "zq_shell/bridge_subscriber/bridge_subscriber.hpp"
+#include "bridge_subscriber/bridge_subscriber.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <zq_observability/pipeline.hpp>
 
 #include "activity_hud/hud_support.hpp"
-#include "zq_shell/bridge_subscriber/setup.hpp"
+#include "bridge_subscriber/setup.hpp"
 
 namespace zq_shell::bridge_subscriber {
 namespace {

@@ -3,13 +3,13 @@
 #include <boost/json.hpp>
 #include <zq_json/read.hpp>
 #include <zq_json/write.hpp>
-#include <zq_shell/commands/config.hpp>
-#include <zq_shell/commands/desktop_theme.hpp>
-#include <zq_shell/commands/quick_panel.hpp>
-#include <zq_shell/commands/settings.hpp>
-#include <zq_shell/commands/startup.hpp>
-#include <zq_shell/commands/updater.hpp>
-#include <zq_shell/commands/visual_effects.hpp>
+#include "commands/config.hpp"
+#include "commands/desktop_theme.hpp"
+#include "commands/quick_panel.hpp"
+#include "commands/settings.hpp"
+#include "commands/startup.hpp"
+#include "commands/updater.hpp"
+#include "commands/visual_effects.hpp"
 
 namespace json = boost::json;
 using namespace zq_shell;

@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <zq_shell/commands/window_chrome.hpp>
-#include <zq_shell/runtime.hpp>
+#include "commands/window_chrome.hpp"
+#include "runtime.hpp"
 
 #include "harness.hpp"
 
@@ -84,7 +84,7 @@ TEST(Dispatcher, ArgumentFailuresAreTextsNamingTheKey) {
          "invalid args `mode` for command `set_visual_effects_mode`: command "
          "set_visual_effects_mode missing required key mode"},
         {"set_quick_panel_position", R"({"position":"left"})",
-         "invalid args `position` for command `set_quick_panel_position`: unknown variant `left`, "
+         "invalid args `position` for command `set_quick_panel_position`: unknown variant, "
          "expected `center` or `follow_cursor`"},
         {"set_quick_panel_layout", R"({"scale":null})",
          "invalid args `previewExpanded` for command `set_quick_panel_layout`: command "
@@ -96,8 +96,8 @@ TEST(Dispatcher, ArgumentFailuresAreTextsNamingTheKey) {
          "invalid args `sample` for command `report_visual_effects_sample`: invalid length 6, "
          "expected struct EffectsSample with 7 elements"},
         {"unlock_content", R"({"request":{"passphrase":5}})",
-         "invalid args `request` for command `unlock_content`: invalid type: integer `5`, expected "
-         "a string"},
+         "invalid args `request` for command `unlock_content`: invalid type: integer, expected "
+         "a string at `passphrase`"},
     };
     for (const auto& c : cases) {
         auto r = h.call(c.command, args(c.sent));

@@ -2,7 +2,7 @@
 
 #include <set>
 #include <zq_json/bindings.hpp>
-#include <zq_shell/command_registry.hpp>
+#include "commands/registry.hpp"
 
 using namespace zq_shell::command_registry;
 using Form = zq_json::CommandResultDescription::Form;

@@ -2,7 +2,7 @@
 
 #include <boost/json.hpp>
 #include <zq_json/document.hpp>
-#include <zq_shell/commands/trace.hpp>
+#include "commands/trace.hpp"
 
 using namespace zq_shell::commands;
 

@@ -1,13 +1,13 @@
 // The content-lock commands run through the command wrapper, as a page calls them.
 
-#include "zq_shell/content_lock/command_bodies.hpp"
+#include "commands/content_lock.hpp"
 
 #include <zq_webview/headless.hpp>
 
 #include "fixture.hpp"
-#include "zq_shell/app/main_window.hpp"
-#include "zq_shell/commands/content_lock.hpp"
-#include "zq_shell/commands/spec_helpers.hpp"
+#include "app/main_window.hpp"
+#include "commands/content_lock.hpp"
+#include "commands/spec_helpers.hpp"
 
 namespace zq_shell::commands::content_lock::testing {
 namespace {
@@ -163,6 +163,49 @@ TEST_F(ContentLockCommandTest, AMissingPassphraseNeverReachesTheBody) {
     auto r = call(unlock, {{"request", json::object{{"pass", "x"}}}});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.payload.is_string()) << r.payload;
+    EXPECT_EQ(all_requests(), 0u);
+}
+
+TEST_F(ContentLockCommandTest, ThePassphraseIsReadFromEitherForm) {
+    manage_all();
+    set_encryption(true, false);
+    set_data("encryption.passphrase", "pw");
+    const auto unlock = unlock_content_command();
+    // The stand-in accepts only the stored passphrase, so a success shows what was sent.
+    auto r = call(unlock, {{"request", json::array{"pw"}}});
+    EXPECT_TRUE(r.ok) << r.payload;
+    EXPECT_EQ(r.payload, json::value(nullptr));
+    r = call(unlock, {{"request", json::array{"nope"}}});
+    EXPECT_FALSE(r.ok);
+    r = call(unlock, {{"request", json::object{{"passphrase", "pw"}}}});
+    EXPECT_TRUE(r.ok) << r.payload;
+}
+
+TEST_F(ContentLockCommandTest, AMistypedPassphraseIsNeverEchoed) {
+    manage_all();
+    const std::string marker = "marker-passphrase-5d1b";
+    const auto unlock = unlock_content_command();
+    ASSERT_TRUE(daemon_->clear_requests());
+    const json::object mistyped[] = {
+        {{"request", json::object{{"passphrase", json::array{marker}}}}},
+        {{"request", marker}},
+        {{"request", json::array{marker, marker}}},
+        {{"request", json::array{json::array{marker}}}},
+    };
+    for (const auto& args : mistyped) {
+        auto r = call(unlock, args);
+        EXPECT_FALSE(r.ok);
+        ASSERT_TRUE(r.payload.is_string()) << r.payload;
+        const std::string reply(r.payload.as_string());
+        EXPECT_EQ(reply.find(marker), std::string::npos) << reply;
+        EXPECT_NE(reply.find("invalid args `request` for command `unlock_content`"),
+                  std::string::npos)
+            << reply;
+    }
+    EXPECT_EQ(call(unlock, mistyped[0]).payload,
+              json::value("invalid args `request` for command `unlock_content`: invalid type: "
+                          "sequence, expected a string at `passphrase`"));
+    for (const auto& line : logs_.lines()) EXPECT_EQ(line.find(marker), std::string::npos) << line;
     EXPECT_EQ(all_requests(), 0u);
 }
 

@@ -25,7 +25,7 @@
 #include <vector>
 #include <zq_observability/pipeline.hpp>
 
-#include "zq_shell/content_lock/commands.hpp"
+#include "commands/content_lock.hpp"
 
 namespace zq_shell::commands::content_lock::testing {
 

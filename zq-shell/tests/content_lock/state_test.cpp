@@ -5,7 +5,7 @@
 #include <boost/json.hpp>
 #include <zq_json/write.hpp>
 
-#include "zq_shell/content_lock/commands.hpp"
+#include "commands/content_lock.hpp"
 
 namespace zq_shell::commands::content_lock {
 namespace {

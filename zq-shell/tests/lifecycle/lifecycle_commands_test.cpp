@@ -4,13 +4,19 @@
 #include <zq_json/write.hpp>
 
 #include "lifecycle_harness.hpp"
-#include "zq_shell/lifecycle/restart_commands.hpp"
-#include "zq_shell/lifecycle/startup_commands.hpp"
+#include "commands/restart.hpp"
+#include "commands/startup.hpp"
 
 namespace {
 
 using namespace lifecycle_test;
-namespace lc = zq_shell::lifecycle;
+// The lifecycle commands' operations and the application link they work through.
+namespace lc {
+using namespace zq_shell::lifecycle;
+using namespace zq_shell::commands::restart;
+using namespace zq_shell::commands::startup;
+using zq_shell::commands::error::CommandError;
+}  // namespace lc
 namespace probe = zq_desktop::daemon_probe;
 using zq_daemon_client::DaemonConnectionState;
 

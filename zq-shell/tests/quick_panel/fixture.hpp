@@ -23,9 +23,9 @@
 #include <zq_platform/shortcuts_fake.hpp>
 #include <zq_webview/headless.hpp>
 
-#include "zq_shell/app/async_runtime.hpp"
-#include "zq_shell/commands/invocation.hpp"
-#include "zq_shell/quick_panel/quick_panel.hpp"
+#include "app/async_runtime.hpp"
+#include "commands/invocation.hpp"
+#include "quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel::testing {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <zq_webview/headless.hpp>
 
-#include "zq_shell/quick_panel/quick_panel.hpp"
+#include "quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel {
 namespace {

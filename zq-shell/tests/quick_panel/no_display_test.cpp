@@ -4,9 +4,8 @@
 #include <cstdlib>
 
 #include "fixture.hpp"
-#include "zq_shell/commands/quick_panel.hpp"
-#include "zq_shell/commands/settings.hpp"
-#include "zq_shell/quick_panel/command_bodies.hpp"
+#include "commands/quick_panel.hpp"
+#include "commands/settings.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {
@@ -87,7 +86,6 @@ namespace {
 
 TEST_F(WithoutX11Test, FolderPickerWithoutADisplayIsAnInternalError) {
     auto spec = commands::settings::pick_directory_command();
-    spec.body = pick_directory_body;
     auto reply = call(spec);
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.payload,

@@ -2,7 +2,7 @@
 // double tap, driven through the shell's own entry points and the page's commands.
 
 #include "fixture.hpp"
-#include "zq_shell/commands/quick_panel.hpp"
+#include "commands/quick_panel.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {

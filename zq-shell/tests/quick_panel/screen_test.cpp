@@ -5,7 +5,7 @@
 
 #include "fixture.hpp"
 #include "quick_panel/internal.hpp"
-#include "zq_shell/commands/quick_panel.hpp"
+#include "commands/quick_panel.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {

@@ -8,9 +8,8 @@
 #include <zq_daemon_client/connection.hpp>
 
 #include "fixture.hpp"
-#include "zq_shell/commands/quick_panel.hpp"
-#include "zq_shell/commands/settings.hpp"
-#include "zq_shell/quick_panel/command_bodies.hpp"
+#include "commands/quick_panel.hpp"
+#include "commands/settings.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {
@@ -20,7 +19,6 @@ namespace cmd = commands::quick_panel;
 // The settings command as its module declares it, with this component's body.
 commands::CommandSpec update_keyboard_shortcuts_spec() {
     auto spec = commands::settings::update_keyboard_shortcuts_command();
-    spec.body = update_keyboard_shortcuts_body;
     return spec;
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <zq_shell/tray/tray.hpp>
+#include "tray/tray.hpp"
 #include <zq_webview/headless.hpp>
 
 using namespace zq_shell::tray;

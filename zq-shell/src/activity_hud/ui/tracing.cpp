@@ -1,6 +1,6 @@
 #include <zq_observability/log.hpp>
 
-#include "zq_shell/activity_hud/tracing_listener.hpp"
+#include "activity_hud/tracing_listener.hpp"
 
 namespace zq_shell::activity_hud {
 
