@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <zq_testing/temp_folder.hpp>
 
 namespace zq_e2e {
 
@@ -20,19 +21,19 @@ using namespace std::chrono_literals;
 bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 20s);
 
 class Xvfb {
-public:
+  public:
     Xvfb();
     ~Xvfb();
     bool ok() const { return pid_ > 0 && !display_.empty(); }
     const std::string& display() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };
 
 class Process {
-public:
+  public:
     Process(const std::filesystem::path& program, std::vector<std::string> args,
             std::map<std::string, std::string> env, const std::filesystem::path& output);
     ~Process();
@@ -42,16 +43,15 @@ public:
     bool running();
     void signal(int sig);
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> status_;
 };
 
 // A temporary home with XDG folders; removed at the end.
 class Home {
-public:
+  public:
     Home();
-    ~Home();
     const std::filesystem::path& path() const { return root_; }
     std::filesystem::path data_root() const;  // the shell's app data folder
     std::map<std::string, std::string> env(const std::string& display) const;
@@ -59,7 +59,8 @@ public:
     std::vector<std::string> log_lines() const;
     bool logged(const std::string& message) const;
 
-private:
+  private:
+    zq_testing::TempFolder folder_;
     std::filesystem::path root_;
 };
 
@@ -71,7 +72,7 @@ struct WindowInfo {
 };
 
 class XClient {
-public:
+  public:
     explicit XClient(const std::string& display);
     ~XClient();
     bool ok() const { return display_ != nullptr; }
@@ -80,7 +81,7 @@ public:
     // Distinct colours in the window's pixels; writes a PPM (and a PNG when `convert` exists).
     size_t distinct_colours(unsigned long window, const std::filesystem::path& save_as);
 
-private:
+  private:
     void* display_ = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -64,10 +65,12 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
     if (options.home) {
         self->home_ = *options.home;
     } else {
-        std::string pattern = (fs::temp_directory_path() / "zq-fake-daemon-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return zq::fail(errno_text("mkdtemp"));
-        self->home_ = pattern;
-        self->owns_home_ = true;
+        try {
+            self->owned_home_.emplace("zq-fake-daemon");
+        } catch (const std::exception& e) {
+            return zq::fail(std::string(e.what()));
+        }
+        self->home_ = self->owned_home_->path();
     }
     self->env_ = {{"HOME", self->home_.string()},
                   {"XDG_DATA_HOME", (self->home_ / ".local" / "share").string()},
@@ -141,11 +144,8 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
 }
 
 FakeDaemonProcess::~FakeDaemonProcess() {
+    // The owned home goes after this, once the daemon no longer writes into it.
     if (pid_ > 0) (void)terminate();
-    if (owns_home_) {
-        std::error_code ec;
-        fs::remove_all(home_, ec);
-    }
 }
 
 std::string FakeDaemonProcess::base_url() const {
