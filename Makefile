@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test lint clean
 
 all: build
 
@@ -21,6 +21,10 @@ run: build
 
 test: build
 	bash scripts/test.sh $(BUILD)
+
+# clang-format (check only), ESLint and Prettier on the pages, clang-tidy over the compile database.
+lint: configure
+	bash scripts/lint.sh all $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
