@@ -11,6 +11,6 @@ namespace zq_testing {
 // is the pause between checks (zero yields the thread instead).
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds limit = std::chrono::seconds(10),
-                std::chrono::milliseconds interval = std::chrono::milliseconds(1));
+                std::chrono::milliseconds interval = std::chrono::milliseconds(10));
 
 }  // namespace zq_testing
