@@ -114,7 +114,7 @@ struct NamedTypeDescription {
 
 class TypeRegistry {
   public:
-    bool contains(const std::string& identity) const { return types_.count(identity) != 0; }
+    bool contains(const std::string& identity) const { return types_.contains(identity); }
     const NamedTypeDescription* find(const std::string& identity) const;
     // First registration wins; the slot is reserved before the definition is built so that a type
     // reached again while it is being described is only referred to.

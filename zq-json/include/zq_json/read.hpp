@@ -7,6 +7,7 @@
 // - a value of the wrong JSON type fails ("invalid type: ..., expected ...");
 // - unsigned counters reject negative, fractional and exponent forms.
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <cstdint>
 #include <map>
@@ -179,9 +180,7 @@ E read_unit_enum(const boost::json::value& v, ReadContext& ctx) {
 }
 
 inline bool is_defaulted(std::span<const std::string_view> list, std::string_view name) {
-    for (auto n : list)
-        if (n == name) return true;
-    return false;
+    return std::ranges::find(list, name) != list.end();
 }
 
 // Reads the described members of S from an object, renaming by `rule`. Other members (an
