@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build build-app run test clean
+.PHONY: all deps configure build build-app run test lint clean
 
 all: build
 
@@ -26,6 +26,10 @@ run: build-app
 
 test: build
 	bash scripts/test.sh $(BUILD)
+
+# clang-format (check only), ESLint and Prettier on the pages, clang-tidy over the compile database.
+lint: configure
+	bash scripts/lint.sh all $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs every test: CTest (native, including the whole-program tests under Xvfb), Vitest (pages) and
-# the pages' end-to-end tests in Chromium, then two checks of the run itself: no process it started
-# still runs, and no token or marker text reached a test's logs. Ends with one line
-# "N passed, N failed".
+# Runs the style checks (clang-format, ESLint), then every test: CTest (native, including the
+# whole-program tests under Xvfb), Vitest (pages) and the pages' end-to-end tests in Chromium, then
+# two checks of the run itself: no process it started still runs, and no token or marker text
+# reached a test's logs. Ends with one line "N passed, N failed".
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-build}" && pwd)"
@@ -20,6 +20,12 @@ run_dir="$build/test-runs/$(date -u +%Y%m%dT%H%M%SZ)-$$"
 mkdir -p "$run_dir"
 chmod 700 "$build/test-runs" "$run_dir"
 export ZQ_TEST_RUN_DIR="$run_dir"
+
+# Style first: a misformatted C++ file or an ESLint finding fails the run like a failing test.
+# (clang-tidy is slower than the whole test suite here; `make lint` runs it.)
+for check in format eslint; do
+  if bash scripts/lint.sh "$check"; then add 1 0; else add 0 1; status=1; fi
+done
 
 # Native tests. A private session bus lets the tray and notification tests talk to their fakes.
 ctest_log="$build/ctest.log"

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +7,8 @@
 #include <sstream>
 
 #include "zq_daemon_client/connection.hpp"
+#include "zq_testing/environment.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace zq_daemon_client {
 namespace {
@@ -16,18 +17,10 @@ namespace fs = std::filesystem;
 
 class ConnectionInfoTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        unsetenv("MORVESSA_DAEMON_BASE_URL");
-        unsetenv("MORVESSA_DAEMON_TOKEN_PATH");
-        std::string pattern = (fs::temp_directory_path() / "zq-conn-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        unsetenv("MORVESSA_DAEMON_BASE_URL");
-        unsetenv("MORVESSA_DAEMON_TOKEN_PATH");
-        fs::remove_all(dir);
-    }
+    // Tests set these freely; the fixture starts them unset and puts them back afterwards.
+    zq_testing::ScopedEnv base_url_{"MORVESSA_DAEMON_BASE_URL", nullptr};
+    zq_testing::ScopedEnv token_path_{"MORVESSA_DAEMON_TOKEN_PATH", nullptr};
+    zq_testing::TempFolder folder_{"zq-conn"};
 
     fs::path write(const std::string& name, const std::string& content) {
         auto path = dir / name;
@@ -44,7 +37,7 @@ class ConnectionInfoTest : public ::testing::Test {
         };
     }
 
-    fs::path dir;
+    fs::path dir = folder_.path();
     int reads = 0;
     std::optional<ConnRecordEndpoint> record = ConnRecordEndpoint{"127.0.0.1", 42715, "rec-token"};
     std::optional<ChainError> record_error;

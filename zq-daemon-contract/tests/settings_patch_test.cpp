@@ -4,6 +4,12 @@
 
 #include <boost/json.hpp>
 
+// GCC 12 at -O2 reports the vectors inside the patch's engaged optionals as maybe-uninitialized
+// when it inlines their copy; every field here is set before it is read.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace zq_daemon_contract {
 namespace {
 

@@ -9,23 +9,27 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "test_support.hpp"
 #include "zq_daemon_process/records.hpp"
+#include "zq_testing/environment.hpp"
+#include "zq_testing/eventually.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace zdp = zq_daemon_process;
 namespace fs = std::filesystem;
-using zq_test::read_file;
-using zq_test::TempDir;
-using zq_test::wait_until;
-using zq_test::write_file;
+using zq_testing::eventually;
+using zq_testing::read_text;
+using zq_testing::TempFolder;
+using zq_testing::write_text;
 
 namespace {
 
 void make_executable_script(const fs::path& path, const std::string& body) {
-    write_file(path, "#!/bin/sh\n" + body);
+    write_text(path, "#!/bin/sh\n" + body);
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
 }
 
@@ -45,7 +49,7 @@ std::string field(const std::string& text, const std::string& key) {
 }
 
 pid_t parent_of(pid_t pid) {
-    std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat = read_text("/proc/" + std::to_string(pid) + "/stat");
     auto close_paren = stat.rfind(')');
     return static_cast<pid_t>(std::stol(stat.substr(close_paren + 4)));
 }
@@ -54,8 +58,8 @@ class SpawnTest : public ::testing::Test {
   protected:
     void SetUp() override {
         out_ = tmp_.path() / "probe.out";
-        setenv("SPAWN_PROBE_OUT", out_.c_str(), 1);
-        unsetenv("ZQ_DAEMON_RUN_MODE");
+        probe_out_.emplace("SPAWN_PROBE_OUT", out_.c_str());
+        run_mode_.emplace("ZQ_DAEMON_RUN_MODE", nullptr);
         zdp::set_data_root_resolver([d = tmp_.path() / "data"] { return std::optional(d); });
     }
     void TearDown() override {
@@ -63,13 +67,15 @@ class SpawnTest : public ::testing::Test {
         zdp::set_data_root_resolver({});
     }
     std::string await_probe() {
-        EXPECT_TRUE(wait_until([&] { return fs::exists(out_); }));
-        std::string text = read_file(out_);
+        EXPECT_TRUE(eventually([&] { return fs::exists(out_); }));
+        std::string text = read_text(out_);
         spawned_ = std::stoi(field(text, "pid"));
         return text;
     }
-    TempDir tmp_;
+    TempFolder tmp_;
     fs::path out_;
+    std::optional<zq_testing::ScopedEnv> probe_out_;
+    std::optional<zq_testing::ScopedEnv> run_mode_;
     pid_t spawned_ = -1;
 };
 
@@ -115,7 +121,7 @@ TEST_F(SpawnTest, MissingExecutableIsResolveBinary) {
 
 TEST_F(SpawnTest, ExecFailureIsSpawnErrorWithCause) {
     // A regular file that is not executable: found, but cannot be started.
-    write_file(tmp_.path() / "dezuvov", "not a program");
+    write_text(tmp_.path() / "dezuvov", "not a program");
     zdp::BinarySearch search{tmp_.path() / "morvessa", "", std::nullopt};
     auto r = zdp::spawn_daemon(std::nullopt, search);
     ASSERT_FALSE(r.has_value());
@@ -127,12 +133,12 @@ TEST_F(SpawnTest, ExecFailureIsSpawnErrorWithCause) {
 
 TEST_F(SpawnTest, DetachedWithOriginAndHandoverRunMode) {
     make_executable_script(tmp_.path() / "dezuvov", kProbeScript);
-    write_file(tmp_.path() / "data" / ".dezuvov-handover.json",
+    write_text(tmp_.path() / "data" / ".dezuvov-handover.json",
                R"({"target_mode":"user service","generation":7})");
     // A descriptor the shell holds open without close-on-exec must not reach the daemon. It names
     // a file of its own, so it cannot be mistaken for stdio or for what the loader opens.
     const fs::path leaked_file = tmp_.path() / "leaked-descriptor";
-    write_file(leaked_file, "");
+    write_text(leaked_file, "");
     int leaked = open(leaked_file.c_str(), O_RDONLY);
     ASSERT_GE(leaked, 3);
     zdp::BinarySearch search{tmp_.path() / "morvessa", "", std::nullopt};
@@ -149,7 +155,7 @@ TEST_F(SpawnTest, DetachedWithOriginAndHandoverRunMode) {
     const std::string proc = "/proc/" + std::to_string(spawned_);
     bool leaked_seen = false;
     std::vector<std::string> fds;
-    const bool settled = wait_until([&] {
+    const bool settled = eventually([&] {
         std::error_code ec;
         if (fs::read_symlink(proc + "/exe", ec).filename() != "sleep") return false;
         fds.clear();
@@ -160,7 +166,7 @@ TEST_F(SpawnTest, DetachedWithOriginAndHandoverRunMode) {
             fds.push_back(it->path().filename().string());
         }
         std::sort(fds.begin(), fds.end());
-        const std::string stat = read_file(proc + "/stat");
+        const std::string stat = read_text(proc + "/stat");
         const auto paren = stat.rfind(')');
         const bool asleep =
             paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S';
@@ -179,7 +185,7 @@ TEST_F(SpawnTest, DetachedWithOriginAndHandoverRunMode) {
 
 TEST_F(SpawnTest, WithoutHandoverOnlyTheOriginIsSet) {
     make_executable_script(tmp_.path() / "dezuvov", kProbeScript);
-    write_file(tmp_.path() / "data" / ".dezuvov-handover.json", R"({"target_mode":"x"})");
+    write_text(tmp_.path() / "data" / ".dezuvov-handover.json", R"({"target_mode":"x"})");
     zdp::BinarySearch search{tmp_.path() / "morvessa", "", std::nullopt};
     ASSERT_TRUE(zdp::spawn_daemon(std::nullopt, search).has_value());
     std::string text = await_probe();
@@ -198,7 +204,7 @@ pid_t start_named_sleeper(const fs::path& dir, const char* name) {
         _exit(127);
     }
     // Wait until the exec has happened so /proc names the new image.
-    wait_until([&] {
+    eventually([&] {
         std::error_code ec;
         return fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).filename() == name;
     });
@@ -227,7 +233,7 @@ TEST(StopTest, RefusalsNeverSignal) {
 }
 
 TEST(StopTest, ReusedPidOfAnotherProgramIsTreatedAsGone) {
-    TempDir tmp;
+    TempFolder tmp;
     pid_t other = start_named_sleeper(tmp.path(), "not-the-daemon");
     EXPECT_TRUE(zdp::is_process_alive(other));
     EXPECT_FALSE(zdp::is_daemon_process_alive(other));
@@ -240,12 +246,12 @@ TEST(StopTest, ReusedPidOfAnotherProgramIsTreatedAsGone) {
 }
 
 TEST(StopTest, DaemonIsEndedBySigtermAndThenNotAlive) {
-    TempDir tmp;
+    TempFolder tmp;
     pid_t daemon = start_named_sleeper(tmp.path(), "dezuvov");
     EXPECT_TRUE(zdp::is_daemon_process_alive(daemon));
     ASSERT_TRUE(zdp::terminate_process(daemon).has_value());
     // An ended but unreaped child is not alive.
-    ASSERT_TRUE(wait_until([&] { return !zdp::is_process_alive(daemon); }));
+    ASSERT_TRUE(eventually([&] { return !zdp::is_process_alive(daemon); }));
     int status = 0;
     ASSERT_EQ(waitpid(daemon, &status, 0), daemon);
     EXPECT_TRUE(WIFSIGNALED(status));

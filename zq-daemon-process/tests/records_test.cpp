@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "test_support.hpp"
 #include "zq_daemon_process/diag.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace zdp = zq_daemon_process;
-using zq_test::TempDir;
-using zq_test::write_file;
+using zq_testing::TempFolder;
+using zq_testing::write_text;
 
 namespace {
 
@@ -22,7 +23,7 @@ class RecordsTest : public ::testing::Test {
         zdp::testing::reset_pid_path_cache();
     }
     std::filesystem::path at(const char* name) const { return dir_.path() / name; }
-    TempDir dir_;
+    TempFolder dir_;
 };
 
 TEST_F(RecordsTest, PidRecordForms) {
@@ -57,7 +58,7 @@ TEST_F(RecordsTest, PidRecordForms) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        write_file(at(".daemon-pid"), c.text);
+        write_text(at(".daemon-pid"), c.text);
         auto r = zdp::read_pid_metadata();
         if (c.error) {
             ASSERT_FALSE(r.has_value());
@@ -88,7 +89,7 @@ TEST_F(RecordsTest, MissingPidRecordIsNone) {
 TEST_F(RecordsTest, ConnectionRecordValidation) {
     const std::string good =
         R"({"format":1,"host":"127.0.0.1","port":4100,"token":"t0k","pid":5,"startedAtMs":9,"more":true})";
-    write_file(at("daemon.conn"), "\n " + good + " \n");
+    write_text(at("daemon.conn"), "\n " + good + " \n");
     auto ok = zdp::read_daemon_conn();
     ASSERT_TRUE(ok.has_value()) << ok.error().chain();
     ASSERT_TRUE(ok->has_value());
@@ -115,7 +116,7 @@ TEST_F(RecordsTest, ConnectionRecordValidation) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        write_file(at("daemon.conn"), c.text);
+        write_text(at("daemon.conn"), c.text);
         auto r = zdp::read_daemon_conn();
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error().message(), c.message);
@@ -142,7 +143,7 @@ TEST(RecordsNoDataFolder, PidFailureIsCachedAndConnReportsTheFolder) {
                   "unavailable");
     }
     // The cached failure stays even once a folder could be resolved.
-    TempDir dir;
+    TempFolder dir;
     zdp::set_data_root_resolver([p = dir.path()] { return std::optional(p); });
     EXPECT_FALSE(zdp::read_pid_metadata().has_value());
     zdp::set_data_root_resolver([] { return std::optional<std::filesystem::path>(); });
@@ -159,13 +160,13 @@ TEST_F(RecordsTest, HandoverRecord) {
     EXPECT_FALSE(zdp::read_handover_record(dir_.path()).has_value());
     EXPECT_TRUE(events.empty());
 
-    write_file(at(".dezuvov-handover.json"), R"({"target_mode":"service","generation":3})");
+    write_text(at(".dezuvov-handover.json"), R"({"target_mode":"service","generation":3})");
     auto rec = zdp::read_handover_record(dir_.path());
     ASSERT_TRUE(rec.has_value());
     EXPECT_EQ(rec->target_mode, "service");
     EXPECT_EQ(rec->generation, 3u);
 
-    write_file(at(".dezuvov-handover.json"), R"({"target_mode":"service"})");
+    write_text(at(".dezuvov-handover.json"), R"({"target_mode":"service"})");
     EXPECT_FALSE(zdp::read_handover_record(dir_.path()).has_value());
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].level, zdp::diag::Level::Warn);
@@ -176,31 +177,22 @@ TEST_F(RecordsTest, HandoverRecord) {
 
 }  // namespace
 
-#include <zq_observability/pipeline.hpp>
+#include <zq_testing/log_capture.hpp>
 
 namespace {
 
 TEST(DiagForwarding, WithoutASinkLinesReachTheShellLog) {
-    namespace obs = zq_observability;
     std::vector<std::string> lines;
-    std::mutex mutex;
-    auto filter = obs::Filter::parse("trace");
-    ASSERT_TRUE(filter.has_value());
-    auto pipeline =
-        std::make_shared<const obs::Pipeline>(obs::PipelineConfig{*filter, *filter,
-                                                                  [&](std::string_view line) {
-                                                                      std::lock_guard lock(mutex);
-                                                                      lines.emplace_back(line);
-                                                                  },
-                                                                  nullptr});
-    ASSERT_TRUE(obs::install_default(pipeline).has_value());
-    auto previous = zdp::diag::set_sink({});
-    zdp::diag::log(zdp::diag::Level::Warn, "zq_desktop::daemon_probe", "forwarded line",
-                   {{"pid", 42}, {"reason", "process is not running"}, {"retryable", false}},
-                   "startup.cold_launch_actions");
-    zdp::diag::set_sink(previous);
-    obs::uninstall_default(pipeline.get());
-    std::lock_guard lock(mutex);
+    {
+        zq_testing::LogCapture logs;
+        ASSERT_TRUE(logs.installed());
+        auto previous = zdp::diag::set_sink({});
+        zdp::diag::log(zdp::diag::Level::Warn, "zq_desktop::daemon_probe", "forwarded line",
+                       {{"pid", 42}, {"reason", "process is not running"}, {"retryable", false}},
+                       "startup.cold_launch_actions");
+        zdp::diag::set_sink(previous);
+        lines = logs.lines();
+    }
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("forwarded line"), std::string::npos);
     EXPECT_NE(lines[0].find("process is not running"), std::string::npos);

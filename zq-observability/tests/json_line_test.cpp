@@ -6,6 +6,7 @@
 
 #include "test_support.hpp"
 #include "zq_observability/format.hpp"
+#include "zq_testing/environment.hpp"
 
 namespace zq_observability {
 namespace {
@@ -33,15 +34,17 @@ TEST(JsonLine, BareEventHasExactlyTheFourKeys) {
 }
 
 TEST(JsonLine, TimestampIsUtcWithTruncatedMillisecondsWhateverTheLocalZone) {
-    ::setenv("TZ", "Asia/Kathmandu", 1);
-    ::tzset();
-    std::string out;
-    append_rfc3339_millis(utc(1999, 12, 31, 23, 59, 59, 999) + std::chrono::microseconds(999), out);
-    EXPECT_EQ(out, "1999-12-31T23:59:59.999Z");
-    out.clear();
-    append_console_time(utc(2026, 2, 3, 4, 5, 6, 7), out);
-    EXPECT_EQ(out, "2026-02-03 04:05:06.007");
-    ::unsetenv("TZ");
+    {
+        zq_testing::ScopedEnv zone("TZ", "Asia/Kathmandu");
+        ::tzset();
+        std::string out;
+        append_rfc3339_millis(utc(1999, 12, 31, 23, 59, 59, 999) + std::chrono::microseconds(999),
+                              out);
+        EXPECT_EQ(out, "1999-12-31T23:59:59.999Z");
+        out.clear();
+        append_console_time(utc(2026, 2, 3, 4, 5, 6, 7), out);
+        EXPECT_EQ(out, "2026-02-03 04:05:06.007");
+    }
     ::tzset();
 }
 

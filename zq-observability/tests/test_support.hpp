@@ -1,8 +1,6 @@
 #pragma once
-// Shared helpers: a temporary folder, an injectable environment, a manual clock and an in-memory
-// line sink that can be awaited with a deadline.
-
-#include <unistd.h>
+// Shared helpers (temporary folders come from zq-testing): an injectable environment, a manual
+// clock and an in-memory line sink that can be awaited with a deadline.
 
 #include <boost/json.hpp>
 #include <chrono>
@@ -17,28 +15,13 @@
 
 #include "zq_observability/writer.hpp"
 #include "zq_platform/app_dirs.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace zq_observability::testing {
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zq-obs-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-  private:
-    std::filesystem::path path_;
-};
+using zq_testing::read_text;
+using zq_testing::TempFolder;
 
 inline zq_platform::EnvReader env_of(std::map<std::string, std::string> vars) {
     return [vars = std::move(vars)](const char* name) -> std::optional<std::string> {
@@ -103,11 +86,6 @@ inline std::vector<std::string> split_lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-inline std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The keys of a JSON object line, in the order they appear.

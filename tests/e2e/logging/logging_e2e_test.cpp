@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <zq_testing/temp_folder.hpp>
 
 #include "cleanup.hpp"
 
@@ -58,9 +59,6 @@ struct Outcome {
 class ShellRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zq-e2e-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        home_ = pattern;
         fs::create_directories(data_home());
         ASSERT_TRUE(fs::exists(shell_executable()))
             << "no shell executable at " << shell_executable();
@@ -70,8 +68,7 @@ class ShellRun : public ::testing::Test {
         zq_e2e::stop_everything_of_home(home_);
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         zq_e2e::keep_logs_for_scan(home_, std::string("ShellRun.") + test->name());
-        std::error_code ignored;
-        fs::remove_all(home_, ignored);
+        // The temporary folder itself goes with the fixture.
     }
 
     fs::path data_home() const { return home_ / "data"; }
@@ -155,7 +152,8 @@ class ShellRun : public ::testing::Test {
         return boost::json::parse(line).as_object();
     }
 
-    fs::path home_;
+    zq_testing::TempFolder home_folder_{"zq-e2e"};
+    fs::path home_ = home_folder_.path();
 };
 
 std::vector<std::string> keys_of(const boost::json::object& object) {

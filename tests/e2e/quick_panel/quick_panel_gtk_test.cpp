@@ -15,6 +15,8 @@
 #include "commands/invocation.hpp"
 #include "commands/settings.hpp"
 #include "quick_panel/quick_panel.hpp"
+#include <zq_testing/eventually.hpp>
+#include <zq_testing/log_capture.hpp>
 #include <zq_webview/backend.hpp>
 #include <zq_webview/context.hpp>
 #include <zq_webview/gtk.hpp>
@@ -35,42 +37,7 @@ class NoAssets : public zq_webview::AssetSource {
     }
 };
 
-class LogLines {
-  public:
-    LogLines() {
-        zq_observability::PipelineConfig config;
-        config.console_filter = *zq_observability::Filter::parse("debug");
-        config.file_filter = zq_observability::silent_filter();
-        config.console = [this](std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        };
-        pipeline_ = std::make_shared<const zq_observability::Pipeline>(std::move(config));
-        (void)zq_observability::install_default(pipeline_);
-    }
-    ~LogLines() { zq_observability::uninstall_default(pipeline_.get()); }
-    std::size_t count(std::string_view text) const {
-        std::lock_guard lock(mutex_);
-        std::size_t n = 0;
-        for (const auto& l : lines_)
-            if (l.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    std::shared_ptr<const zq_observability::Pipeline> pipeline_;
-};
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(10ms);  // polling another process's state, not synchronising
-    }
-    return true;
-}
+using zq_testing::eventually;
 
 class QuickPanelShellX11 : public ::testing::Test {
   protected:
@@ -115,7 +82,7 @@ class QuickPanelShellX11 : public ::testing::Test {
 
     zq_test::XvfbSession* session_ = nullptr;
     Display* input_ = nullptr;
-    LogLines logs_;
+    zq_testing::LogCapture logs_{"debug"};
 };
 
 TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp) {

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <zq_testing/eventually.hpp>
 
 #include "cleanup.hpp"
 
@@ -22,12 +23,8 @@ namespace zq_e2e {
 namespace fs = std::filesystem;
 
 bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (ready()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(50ms);
-    }
+    // The shell is another process: checking it every 50 ms is plenty and keeps Xvfb quiet.
+    return zq_testing::eventually(ready, timeout, 50ms);
 }
 
 fs::path bin_dir() {
@@ -54,8 +51,8 @@ Xvfb::Xvfb() {
         dup2(null, 1);
         dup2(null, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
-               "-nolisten", "tcp", "-nolisten", "unix", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
+               "tcp", "-nolisten", "unix", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -134,14 +131,14 @@ std::optional<int> Process::wait(std::chrono::milliseconds timeout) {
     return status_;
 }
 
-bool Process::running() { return !wait(0ms); }
+bool Process::running() {
+    return !wait(0ms);
+}
 void Process::signal(int sig) {
     if (pid_ > 0 && !status_) kill(pid_, sig);
 }
 
-Home::Home() {
-    char pattern[] = "/tmp/zq-e2e-XXXXXX";
-    root_ = mkdtemp(pattern);
+Home::Home() : folder_("zq-e2e"), root_(folder_.path()) {
     fs::create_directories(root_ / ".local/share");
     fs::create_directories(root_ / ".config");
     fs::create_directories(root_ / ".cache");
@@ -149,16 +146,16 @@ Home::Home() {
 }
 
 Home::~Home() {
-    // Before the folder goes: whatever still runs with this home (a daemon a shell spawned, a shell
-    // a driver started) is stopped, and the logs are kept for the run's final scan.
+    // Before the folder goes (with `folder_`): whatever still runs with this home (a daemon a shell
+    // spawned, a shell a driver started) is stopped, and the logs are kept for the run's final scan.
     stop_everything_of_home(root_);
     keep_logs_for_scan(root_, test_label());
     untrack_home(root_);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
 }
 
-fs::path Home::data_root() const { return root_ / ".local/share/app.morvessa.desktop"; }
+fs::path Home::data_root() const {
+    return root_ / ".local/share/app.morvessa.desktop";
+}
 
 std::map<std::string, std::string> Home::env(const std::string& display) const {
     std::map<std::string, std::string> env{
@@ -182,8 +179,8 @@ std::map<std::string, std::string> Home::env(const std::string& display) const {
 std::vector<std::string> Home::log_lines() const {
     std::vector<std::string> lines;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root_, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root_, ec);
+         it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
         const auto name = it->path().filename().string();
         if (it->is_regular_file() && name.rfind("morvessa-gui.json", 0) == 0) {

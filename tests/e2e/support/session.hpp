@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <zq_testing/temp_folder.hpp>
 
 namespace zq_e2e {
 
@@ -20,13 +21,13 @@ using namespace std::chrono_literals;
 bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 20s);
 
 class Xvfb {
-public:
+  public:
     Xvfb();
     ~Xvfb();
     bool ok() const { return pid_ > 0 && !display_.empty(); }
     const std::string& display() const { return display_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string display_;
 };
@@ -34,7 +35,7 @@ private:
 // A child program in its own process group. One still running at the end is asked to quit with
 // Ctrl-C (the shell's full quit) and killed only when it does not.
 class Process {
-public:
+  public:
     Process(const std::filesystem::path& program, std::vector<std::string> args,
             std::map<std::string, std::string> env, const std::filesystem::path& output);
     ~Process();
@@ -44,7 +45,7 @@ public:
     bool running();
     void signal(int sig);
 
-private:
+  private:
     pid_t pid_ = -1;
     std::optional<int> status_;
     std::string program_;
@@ -53,9 +54,11 @@ private:
 // A temporary home with XDG folders. At the end, whatever still runs with it is stopped (a daemon
 // through its own process record), its logs are kept for the run's scan, and it is removed.
 class Home {
-public:
+  public:
     Home();
     ~Home();
+    Home(const Home&) = delete;
+    Home& operator=(const Home&) = delete;
     const std::filesystem::path& path() const { return root_; }
     std::filesystem::path data_root() const;  // the shell's app data folder
     std::map<std::string, std::string> env(const std::string& display) const;
@@ -63,7 +66,8 @@ public:
     std::vector<std::string> log_lines() const;
     bool logged(const std::string& message) const;
 
-private:
+  private:
+    zq_testing::TempFolder folder_;
     std::filesystem::path root_;
 };
 
@@ -75,7 +79,7 @@ struct WindowInfo {
 };
 
 class XClient {
-public:
+  public:
     explicit XClient(const std::string& display);
     ~XClient();
     bool ok() const { return display_ != nullptr; }
@@ -84,7 +88,7 @@ public:
     // Distinct colours in the window's pixels; writes a PPM (and a PNG when `convert` exists).
     size_t distinct_colours(unsigned long window, const std::filesystem::path& save_as);
 
-private:
+  private:
     void* display_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <zq_testing/files.hpp>
 
 namespace fake_daemon::testing {
 namespace {
@@ -19,12 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace json = boost::json;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using zq_testing::read_text;
 
 std::unique_ptr<FakeDaemonProcess> start(FakeDaemonOptions options = {}) {
     auto daemon = FakeDaemonProcess::start(std::move(options));
@@ -43,14 +39,14 @@ std::string session_token(FakeDaemonProcess& daemon) {
 TEST(FakeDaemonRecords, WrittenLikeTheDaemonAndRemovedOnSigterm) {
     auto daemon = start({.env = {{"ZQ_DAEMON_SPAWN_ORIGIN", "gui"}}});
     ASSERT_TRUE(daemon);
-    auto conn = json::parse(read_file(daemon->data_dir() / "daemon.conn")).as_object();
+    auto conn = json::parse(read_text(daemon->data_dir() / "daemon.conn")).as_object();
     EXPECT_EQ(conn.at("format").as_int64(), 1);
     EXPECT_EQ(conn.at("host").as_string(), "127.0.0.1");
     EXPECT_EQ(conn.at("port").to_number<int>(), daemon->port());
     EXPECT_EQ(conn.at("pid").to_number<int>(), daemon->pid());
     EXPECT_FALSE(daemon->token().empty());
     EXPECT_TRUE(fs::exists(daemon->data_dir() / "daemon-startup.conn"));
-    auto pid = json::parse(read_file(daemon->data_dir() / ".daemon-pid")).as_object();
+    auto pid = json::parse(read_text(daemon->data_dir() / ".daemon-pid")).as_object();
     EXPECT_EQ(pid.at("mode").as_string(), "standalone");
     EXPECT_EQ(pid.at("spawnedBy").as_string(), "gui");
     EXPECT_EQ(pid.at("packageVersion").as_string(), "1.0.0");
@@ -69,8 +65,8 @@ TEST(FakeDaemonRecords, VariantsFromTheCommandLine) {
                .env = {{"ZQ_PROFILE", "dev"}}});
     ASSERT_TRUE(daemon);
     EXPECT_EQ(daemon->data_dir().filename(), "app.morvessa.desktop-dev");
-    EXPECT_EQ(read_file(daemon->data_dir() / ".daemon-pid"), std::to_string(daemon->pid()) + "\n");
-    auto handover = json::parse(read_file(daemon->data_dir() / ".dezuvov-handover.json"));
+    EXPECT_EQ(read_text(daemon->data_dir() / ".daemon-pid"), std::to_string(daemon->pid()) + "\n");
+    auto handover = json::parse(read_text(daemon->data_dir() / ".dezuvov-handover.json"));
     EXPECT_EQ(handover.at("target_mode").as_string(), "server");
     EXPECT_EQ(handover.at("generation").as_int64(), 7);
     auto info = daemon->request("GET", "/__control/info");

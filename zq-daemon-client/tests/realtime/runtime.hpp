@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+#include <zq_testing/eventually.hpp>
 
 namespace zq_daemon_client::ws_bridge::testing {
 
@@ -40,15 +41,7 @@ class Runtime {
     std::vector<std::thread> threads_;
 };
 
-// Polls `condition` until it holds or the deadline passes; for states that publish no event.
-inline bool eventually(const std::function<bool()>& condition,
-                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
+// For states that publish no event.
+using zq_testing::eventually;
 
 }  // namespace zq_daemon_client::ws_bridge::testing

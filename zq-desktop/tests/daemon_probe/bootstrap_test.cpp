@@ -63,12 +63,12 @@ TEST_F(BootstrapTest, AdoptsACompatibleDaemon) {
 TEST_F(BootstrapTest, WaitsForALiveDaemonThatDoesNotAcceptConnectionsYet) {
     start();
     const auto pid = static_cast<std::uint32_t>(daemon_->pid());
-    const std::string real = read_file(record("daemon.conn"));
+    const std::string real = read_text(record("daemon.conn"));
     // The record names the live daemon but a port nobody listens on, for ten virtual seconds.
-    write_file(record("daemon.conn"), conn_json(pid, "127.0.0.1", 1, daemon_->token()));
+    write_text(record("daemon.conn"), conn_json(pid, "127.0.0.1", 1, daemon_->token()));
     auto clock = std::make_shared<VirtualClock>();
     clock->on_sleep = [&](auto elapsed) {
-        if (elapsed >= std::chrono::seconds(10)) write_file(record("daemon.conn"), real);
+        if (elapsed >= std::chrono::seconds(10)) write_text(record("daemon.conn"), real);
     };
     bootstrap(cells_, spawning(clock));
     ASSERT_FALSE(cells_.status->failure().has_value()) << cells_.status->failure()->detail;
@@ -78,7 +78,7 @@ TEST_F(BootstrapTest, WaitsForALiveDaemonThatDoesNotAcceptConnectionsYet) {
 
     // Never answering: the fixed 45-second wait ends the bootstrap.
     Cells later;
-    write_file(record("daemon.conn"), conn_json(pid, "127.0.0.1", 1, daemon_->token()));
+    write_text(record("daemon.conn"), conn_json(pid, "127.0.0.1", 1, daemon_->token()));
     auto clock2 = std::make_shared<VirtualClock>();
     bootstrap(later, spawning(clock2));
     auto failure = later.status->failure();
@@ -91,7 +91,7 @@ TEST_F(BootstrapTest, WaitsForALiveDaemonThatDoesNotAcceptConnectionsYet) {
 TEST_F(BootstrapTest, SpawnsADetachedDaemonWhenNoneRuns) {
     start();
     ASSERT_TRUE(daemon_->terminate().has_value());  // leaves an empty data folder behind
-    write_file(record(".dezuvov-handover.json"), R"({"target_mode":"service","generation":4})");
+    write_text(record(".dezuvov-handover.json"), R"({"target_mode":"service","generation":4})");
     bootstrap(cells_, spawning());
     ASSERT_FALSE(cells_.status->failure().has_value()) << cells_.status->failure()->detail;
     EXPECT_TRUE(is_cold_launch(*cells_.kind));
@@ -101,7 +101,7 @@ TEST_F(BootstrapTest, SpawnsADetachedDaemonWhenNoneRuns) {
     auto info = cells_.connection->connection_info();
     ASSERT_TRUE(info.has_value());
     // It is not our child (it outlives the shell) and knows the shell started it.
-    std::string stat = read_file("/proc/" + std::to_string(*pid) + "/stat");
+    std::string stat = read_text("/proc/" + std::to_string(*pid) + "/stat");
     auto ppid = std::stol(stat.substr(stat.rfind(')') + 4));
     EXPECT_NE(ppid, getpid());
     auto meta = zdp::read_pid_metadata();
@@ -174,7 +174,7 @@ TEST_F(BootstrapTest, NeverSignalsADaemonHostedInAnotherGui) {
     start();
     const auto pid = static_cast<std::uint32_t>(daemon_->pid());
     ASSERT_TRUE(daemon_->set_health({{"packageVersion", "0.9.0"}}).has_value());
-    write_file(record(".daemon-pid"),
+    write_text(record(".daemon-pid"),
                R"({"pid":)" + std::to_string(pid) + R"(,"mode":"in_process","startedAtMs":1})");
     bootstrap(cells_, spawning());
     auto failure = cells_.status->failure();
@@ -194,7 +194,7 @@ TEST_F(BootstrapTest, FailsWhenTheOldDaemonKeepsAnsweringAfterTheExitWait) {
     start();
     ASSERT_TRUE(daemon_->set_health({{"packageVersion", "0.9.0"}}).has_value());
     // The process record names a process that has ended: nothing to stop, yet the daemon answers.
-    write_file(record(".daemon-pid"), std::to_string(dead_pid()));
+    write_text(record(".daemon-pid"), std::to_string(dead_pid()));
     auto clock = std::make_shared<VirtualClock>();
     bootstrap(cells_, spawning(clock));
     auto failure = cells_.status->failure();

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -28,6 +27,9 @@
 #include "zq_daemon_process/process.hpp"
 #include "zq_daemon_process/records.hpp"
 #include "zq_desktop/daemon_probe/wait_clock.hpp"
+#include "zq_testing/environment.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace lifecycle_test {
 
@@ -97,41 +99,26 @@ class LogRecorder {
 };
 
 // Points this process (and whatever it spawns) at `env`'s HOME and XDG folders; restores on exit.
+// The daemon's record paths are cached per process, so the cache is dropped on both edges.
 class ScopedEnvironment {
   public:
-    explicit ScopedEnvironment(const std::map<std::string, std::string>& env) {
-        for (const auto& [k, v] : env) {
-            const char* old = std::getenv(k.c_str());
-            saved_.emplace_back(k, old ? std::optional<std::string>(old) : std::nullopt);
-            setenv(k.c_str(), v.c_str(), 1);
-        }
-        zq_daemon_process::testing::reset_pid_path_cache();
-    }
-    ~ScopedEnvironment() {
-        for (const auto& [k, v] : saved_) {
-            if (v) {
-                setenv(k.c_str(), v->c_str(), 1);
-            } else {
-                unsetenv(k.c_str());
-            }
-        }
+    explicit ScopedEnvironment(const std::map<std::string, std::string>& env) : vars_(env) {
         zq_daemon_process::testing::reset_pid_path_cache();
     }
 
   private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    struct ResetOnExit {
+        ResetOnExit() = default;
+        ResetOnExit(const ResetOnExit&) = delete;
+        ResetOnExit& operator=(const ResetOnExit&) = delete;
+        ~ResetOnExit() { zq_daemon_process::testing::reset_pid_path_cache(); }
+    };
+    ResetOnExit reset_on_exit_;  // declared first: runs after the variables are back
+    zq_testing::ScopedEnvironment vars_;
 };
 
-inline void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-inline std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using zq_testing::read_text;
+using zq_testing::write_text;
 
 using FakeDaemon = fake_daemon::testing::FakeDaemonProcess;
 using FakeDaemonOptions = fake_daemon::testing::FakeDaemonOptions;

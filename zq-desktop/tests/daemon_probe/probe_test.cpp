@@ -24,11 +24,10 @@ HealthProbeOutcome probe() {
 class ProbeWithoutDaemon : public ::testing::Test {
   protected:
     ProbeWithoutDaemon()
-        : env_({{"HOME", home_.string()}, {"XDG_DATA_HOME", (home_ / "share").string()}}) {}
-    ~ProbeWithoutDaemon() override { fs::remove_all(home_); }
+        : env_({{"HOME", home_.path().string()}, {"XDG_DATA_HOME", (home_ / "share").string()}}) {}
     fs::path data_dir() const { return home_ / "share" / "app.morvessa.desktop"; }
 
-    fs::path home_ = fs::temp_directory_path() / ("zq-probe-" + std::to_string(getpid()));
+    zq_testing::TempFolder home_{"zq-probe"};
     ScopedEnvironment env_;
 };
 
@@ -38,7 +37,7 @@ TEST_F(ProbeWithoutDaemon, NoRecordOrDeadProcessIsNotRunning) {
     EXPECT_TRUE(logs.events().empty());
 
     auto pid = dead_pid();
-    write_file(data_dir() / "daemon.conn", conn_json(pid, "127.0.0.1", 9));
+    write_text(data_dir() / "daemon.conn", conn_json(pid, "127.0.0.1", 9));
     EXPECT_EQ(probe().kind, Kind::NotRunning);
     auto stale =
         logs.with_message("daemon.conn PID is stale \xE2\x80\x94 treating the daemon as absent");
@@ -48,7 +47,7 @@ TEST_F(ProbeWithoutDaemon, NoRecordOrDeadProcessIsNotRunning) {
 }
 
 TEST_F(ProbeWithoutDaemon, UnreadableRecordAndNonIpHostFailTheProbe) {
-    write_file(data_dir() / "daemon.conn", "{");
+    write_text(data_dir() / "daemon.conn", "{");
     auto o = probe();
     ASSERT_EQ(o.kind, Kind::ProbeFailed);
     EXPECT_EQ(
@@ -56,7 +55,7 @@ TEST_F(ProbeWithoutDaemon, UnreadableRecordAndNonIpHostFailTheProbe) {
         "failed to probe daemon health: failed to resolve daemon HTTP address from connection "
         "file");
 
-    write_file(data_dir() / "daemon.conn",
+    write_text(data_dir() / "daemon.conn",
                conn_json(static_cast<std::uint32_t>(getpid()), "localhost", 9));
     // Our own pid is alive but is not a daemon: the record counts as stale, nothing is contacted.
     EXPECT_EQ(probe().kind, Kind::NotRunning);
@@ -182,19 +181,19 @@ TEST_F(ProbeAgainstDaemon, StartupStatusOnlyFromLoopback) {
 
     const auto record = daemon_->data_dir() / "daemon-startup.conn";
     const auto pid = static_cast<std::uint32_t>(daemon_->pid());
-    write_file(record, conn_json(pid, "10.0.0.5", daemon_->port(), daemon_->token()));
+    write_text(record, conn_json(pid, "10.0.0.5", daemon_->port(), daemon_->token()));
     status = run(progress::fetch_daemon_startup_status(*client));
     ASSERT_FALSE(status.has_value());
     EXPECT_EQ(status.error().message(), "startup address is not loopback");
 
     // Another loopback address is contacted; nobody listens there, so there is no status.
-    write_file(record, conn_json(pid, "127.0.0.2", daemon_->port(), daemon_->token()));
+    write_text(record, conn_json(pid, "127.0.0.2", daemon_->port(), daemon_->token()));
     status = run(progress::fetch_daemon_startup_status(*client));
     ASSERT_TRUE(status.has_value()) << status.error().chain();
     EXPECT_FALSE(status->has_value());
 
     // A wrong bearer token is rejected by the daemon.
-    write_file(record, conn_json(pid, "127.0.0.1", daemon_->port(), "wrong"));
+    write_text(record, conn_json(pid, "127.0.0.1", daemon_->port(), "wrong"));
     status = run(progress::fetch_daemon_startup_status(*client));
     ASSERT_FALSE(status.has_value());
     EXPECT_EQ(status.error().message(), "startup status request rejected");
@@ -233,8 +232,8 @@ TEST_F(ReadinessWait, KeepsWaitingWhileTheDaemonReportsProgress) {
     clock_->on_sleep = [&](auto elapsed) {
         if (elapsed >= std::chrono::minutes(3) &&
             !fs::exists(daemon_->data_dir() / "daemon.conn")) {
-            write_file(daemon_->data_dir() / "daemon.conn",
-                       read_file(daemon_->data_dir() / "daemon-startup.conn"));
+            write_text(daemon_->data_dir() / "daemon.conn",
+                       read_text(daemon_->data_dir() / "daemon-startup.conn"));
         }
     };
     auto r = wait();

@@ -132,7 +132,7 @@ TEST_F(RestartTest, WithoutAProcessRecordNothingIsSignalled) {
 TEST_F(RestartTest, AStaleInProcessRecordDoesNotBlock) {
     start();
     const auto stale = dead_pid();
-    write_file(daemon_->data_dir() / ".daemon-pid",
+    write_text(daemon_->data_dir() / ".daemon-pid",
                R"({"pid":)" + std::to_string(stale) + R"(,"mode":"in_process","startedAtMs":1})");
     auto r = run(restart_local_daemon("1.0.0", spawning()));
     ASSERT_TRUE(r.has_value()) << r.error().display();
@@ -155,7 +155,7 @@ TEST_F(RestartTest, ALiveInProcessDaemonIsLeftAlone) {
     start();
     const std::string record =
         R"({"pid":)" + std::to_string(original_pid()) + R"(,"mode":"in_process","startedAtMs":1})";
-    write_file(daemon_->data_dir() / ".daemon-pid", record);
+    write_text(daemon_->data_dir() / ".daemon-pid", record);
     auto r = run(restart_local_daemon("1.0.0", spawning()));
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind, DaemonStartError::Kind::IncompatibleDaemon);
@@ -163,7 +163,7 @@ TEST_F(RestartTest, ALiveInProcessDaemonIsLeftAlone) {
                                      std::to_string(original_pid()) +
                                      "); quit the hosting GUI first");
     EXPECT_TRUE(zdp::is_process_alive(original_pid()));
-    EXPECT_EQ(read_file(daemon_->data_dir() / ".daemon-pid"), record);
+    EXPECT_EQ(read_text(daemon_->data_dir() / ".daemon-pid"), record);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <zq_platform/foreground_fake.hpp>
+#include <zq_testing/environment.hpp>
 
 namespace zq_desktop::quick_panel {
 namespace {
@@ -145,13 +146,9 @@ TEST(DevelopmentEnvTest, AcceptsDevAndDevelopmentInAnyCase) {
                           {"devel", false},   {"", false},           {"prod", false},
                           {"dev\xff", false}, {nullptr, false}};
     for (const auto& c : cases) {
-        if (c.value)
-            setenv("MORVESSA_ENV", c.value, 1);
-        else
-            unsetenv("MORVESSA_ENV");
+        zq_testing::ScopedEnv env("MORVESSA_ENV", c.value);
         EXPECT_EQ(is_development_env(), c.expected) << (c.value ? c.value : "(unset)");
     }
-    unsetenv("MORVESSA_ENV");
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <zq_desktop/shell_settings/shell_settings.hpp>
+#include <zq_testing/temp_folder.hpp>
 
 using namespace zq_desktop::shell_settings;
 
 TEST(ShellSettings, DefaultsForAMissingFileAndForAnEmptyObject) {
-    auto dir = std::filesystem::temp_directory_path() / ("zq-settings-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    zq_testing::TempFolder dir("zq-settings");
     auto missing = read_shell_settings(dir / "settings.json");
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->auto_start);
@@ -27,7 +27,6 @@ TEST(ShellSettings, DefaultsForAMissingFileAndForAnEmptyObject) {
 
     std::filesystem::create_directories(dir / "folder.json");
     EXPECT_FALSE(read_shell_settings(dir / "folder.json"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ShellSettings, ParseTable) {
@@ -65,7 +64,8 @@ TEST(ShellSettings, StartupFormDerivesTheFlags) {
     EXPECT_TRUE(l.start_hidden);
     EXPECT_FALSE(l.silent_start);
 
-    auto silent = parse_stored_settings(R"({"general":{"startup_mode":"silent","language":"pt-BR"}})");
+    auto silent =
+        parse_stored_settings(R"({"general":{"startup_mode":"silent","language":"pt-BR"}})");
     ASSERT_TRUE(silent);
     auto s = to_startup(*silent);
     EXPECT_TRUE(s.start_hidden);
@@ -78,7 +78,8 @@ TEST(ShellSettings, StartupFormDerivesTheFlags) {
     auto p = to_startup(*panel);
     EXPECT_FALSE(p.enabled);
     EXPECT_EQ(p.position, QuickPanelPosition::Center);
-    EXPECT_EQ(p.keyboard_shortcuts.at("toggle"), zq_desktop::shortcuts::ShortcutKeyDto::single("Alt+V"));
+    EXPECT_EQ(p.keyboard_shortcuts.at("toggle"),
+              zq_desktop::shortcuts::ShortcutKeyDto::single("Alt+V"));
     EXPECT_FALSE(p.keyboard_shortcuts.at("chord").is_single());
 }
 
@@ -92,9 +93,10 @@ TEST(ShellSettings, LoadsOnABlockingThread) {
     auto guard = boost::asio::make_work_guard(io);
     std::thread runner([&] { io.run(); });
     boost::asio::thread_pool blocking(1);
-    auto result = boost::asio::co_spawn(io, load_shell_settings(blocking, "/nonexistent/settings.json"),
-                                        boost::asio::use_future)
-                      .get();
+    auto result =
+        boost::asio::co_spawn(io, load_shell_settings(blocking, "/nonexistent/settings.json"),
+                              boost::asio::use_future)
+            .get();
     EXPECT_TRUE(result);
     guard.reset();
     runner.join();

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "daemon_probe/lifecycle_harness.hpp"
 #include "zq_daemon_process/diag.hpp"
 
 namespace asio = boost::asio;
@@ -20,22 +21,7 @@ using zq_desktop::task_registry::TaskRegistry;
 
 namespace {
 
-struct LogCapture {
-    LogCapture() {
-        old = diag::set_sink([this](const diag::Event& e) {
-            std::lock_guard lock(mutex);
-            events.push_back(e);
-        });
-    }
-    ~LogCapture() { diag::set_sink(old); }
-    std::vector<diag::Event> snapshot() {
-        std::lock_guard lock(mutex);
-        return events;
-    }
-    std::mutex mutex;
-    std::vector<diag::Event> events;
-    diag::Sink old;
-};
+using lifecycle_test::LogRecorder;
 
 TEST(CancellationTokenTest, ChildrenFollowTheirParent) {
     CancellationToken root;
@@ -54,7 +40,7 @@ TEST(CancellationTokenTest, ChildrenFollowTheirParent) {
 }
 
 TEST(TaskRegistryTest, CancelAllStopsTrackedTasksWhetherTheyWatchOrNot) {
-    LogCapture logs;
+    LogRecorder logs;
     asio::io_context io;
     TaskRegistry registry;
     bool watcher_saw_cancel = false;
@@ -77,7 +63,7 @@ TEST(TaskRegistryTest, CancelAllStopsTrackedTasksWhetherTheyWatchOrNot) {
     EXPECT_TRUE(watcher_saw_cancel);
     EXPECT_TRUE(registry.running().empty());
     std::vector<std::string> completed;
-    for (const auto& e : logs.snapshot()) {
+    for (const auto& e : logs.events()) {
         if (e.message == "Task completed") {
             EXPECT_EQ(e.level, diag::Level::Debug);
             EXPECT_EQ(e.target, "zq_desktop::task_registry");
@@ -89,7 +75,7 @@ TEST(TaskRegistryTest, CancelAllStopsTrackedTasksWhetherTheyWatchOrNot) {
 }
 
 TEST(TaskRegistryTest, ATaskThatEndsByItselfIsLoggedOnce) {
-    LogCapture logs;
+    LogRecorder logs;
     asio::io_context io;
     TaskRegistry registry;
     registry.spawn(io.get_executor(), "short",
@@ -97,7 +83,7 @@ TEST(TaskRegistryTest, ATaskThatEndsByItselfIsLoggedOnce) {
     io.run_for(std::chrono::seconds(5));
     EXPECT_TRUE(registry.running().empty());
     int count = 0;
-    for (const auto& e : logs.snapshot()) count += e.message == "Task completed";
+    for (const auto& e : logs.events()) count += e.message == "Task completed";
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(registry.token().is_cancelled());
 }

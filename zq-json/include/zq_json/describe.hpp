@@ -43,7 +43,10 @@ struct TypeExpression {
     std::string identity;                      // Reference
 
     static TypeExpression primitive_of(Primitive p);
-    static TypeExpression of(Kind kind, std::vector<TypeExpression> items = {});
+    // Two overloads rather than a default argument: a default `{}` here would need the field and
+    // variant records complete before they are declared.
+    static TypeExpression of(Kind kind);
+    static TypeExpression of(Kind kind, std::vector<TypeExpression> items);
     static TypeExpression reference(std::string identity);
     friend bool operator==(const TypeExpression&, const TypeExpression&);
 };
@@ -72,6 +75,9 @@ inline TypeExpression TypeExpression::primitive_of(Primitive p) {
     t.kind = Kind::Primitive;
     t.primitive = p;
     return t;
+}
+inline TypeExpression TypeExpression::of(Kind kind) {
+    return of(kind, {});
 }
 inline TypeExpression TypeExpression::of(Kind kind, std::vector<TypeExpression> items) {
     TypeExpression t;
@@ -108,7 +114,7 @@ struct NamedTypeDescription {
 
 class TypeRegistry {
   public:
-    bool contains(const std::string& identity) const { return types_.count(identity) != 0; }
+    bool contains(const std::string& identity) const { return types_.contains(identity); }
     const NamedTypeDescription* find(const std::string& identity) const;
     // First registration wins; the slot is reserved before the definition is built so that a type
     // reached again while it is being described is only referred to.

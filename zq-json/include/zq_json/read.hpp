@@ -10,6 +10,7 @@
 // the caller's data (a passphrase, clipboard text) and reasons end up in replies and logs.
 // - unsigned counters reject negative, fractional and exponent forms.
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <cstdint>
 #include <map>
@@ -203,9 +204,7 @@ E read_unit_enum(const boost::json::value& v, ReadContext& ctx) {
 }
 
 inline bool is_defaulted(std::span<const std::string_view> list, std::string_view name) {
-    for (auto n : list)
-        if (n == name) return true;
-    return false;
+    return std::ranges::find(list, name) != list.end();
 }
 
 // Reads the described members of S from an object, renaming by `rule`. Other members (an

@@ -4,12 +4,13 @@
 
 #include <map>
 
-#include "fs/temp_folder.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace zq_platform {
 namespace {
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using zq_testing::TempFolder;
 
 EnvReader env_of(std::map<std::string, std::string> vars) {
     return [vars = std::move(vars)](const char* name) -> std::optional<std::string> {
@@ -90,7 +91,7 @@ TEST(AppDirs, PortableDecision) {
     };
     for (const auto& c : cases) {
         fs::remove_all(tmp / "portable.dat");
-        if (c.marker_file) testing::write_text(tmp / "portable.dat", "");
+        if (c.marker_file) zq_testing::write_text(tmp / "portable.dat", "");
         if (c.marker_folder) fs::create_directory(tmp / "portable.dat");
         auto env = c.variable ? env_of({{"ZQ_PORTABLE", *c.variable}}) : env_of({});
         auto dir = detect_portable_data_dir(env, exe);

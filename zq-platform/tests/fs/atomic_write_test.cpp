@@ -2,14 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "fs/temp_folder.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace zq_platform {
 namespace {
 namespace fs = std::filesystem;
-using testing::read_text;
-using testing::TempFolder;
-using testing::write_text;
+using zq_testing::read_text;
+using zq_testing::TempFolder;
+using zq_testing::write_text;
 
 TEST(AtomicWrite, TemporaryNames) {
     EXPECT_EQ(temporary_path_for("/a/device_id.txt"), fs::path("/a/device_id.txt.tmp"));

@@ -4,14 +4,15 @@
 
 #include <regex>
 
-#include "fs/temp_folder.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace zq_platform {
 namespace {
 namespace fs = std::filesystem;
-using testing::read_text;
-using testing::TempFolder;
-using testing::write_text;
+using zq_testing::read_text;
+using zq_testing::TempFolder;
+using zq_testing::write_text;
 
 const std::regex kLowerV4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
 

@@ -8,31 +8,12 @@
 #include <zq_platform/monitors.hpp>
 #include <zq_platform/shortcuts.hpp>
 #include <zq_platform/x11/session.hpp>
+#include <zq_testing/environment.hpp>
 
 namespace zq_platform {
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using zq_testing::ScopedEnv;
 
 TEST(X11Availability, WaylandOnlySessionReportsUnavailableEverywhere) {
     ScopedEnv display("DISPLAY", nullptr);

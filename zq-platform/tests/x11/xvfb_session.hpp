@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+#include <zq_testing/temp_folder.hpp>
 
 extern char** environ;
 
@@ -98,15 +100,16 @@ class ChildProcess {
 class XvfbSession {
   public:
     XvfbSession() {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zq-x11-home-XXXXXX";
-        if (mkdtemp(pattern.data())) home_ = pattern;
+        // Without a home of its own the session runs with the caller's.
+        try {
+            home_folder_.emplace("zq-x11-home");
+            home_ = home_folder_->path().string();
+        } catch (const std::exception&) {
+        }
     }
     ~XvfbSession() {
         wm_.stop();
         server_.stop();
-        std::error_code ignored;
-        if (!home_.empty()) std::filesystem::remove_all(home_, ignored);
     }
 
     // Environment for programs started on this display: a private home and XDG folders, so
@@ -180,6 +183,7 @@ class XvfbSession {
     ChildProcess server_;
     ChildProcess wm_;
     std::string display_;
+    std::optional<zq_testing::TempFolder> home_folder_;
     std::string home_;
 };
 

@@ -1,7 +1,7 @@
 #include <unistd.h>
 
-#include <boost/json.hpp>
 #include <algorithm>
+#include <boost/json.hpp>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -76,7 +76,7 @@ json::object load_store(const std::filesystem::path& root, const StoreSpec& spec
     if (!std::filesystem::exists(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
     std::ostringstream buffer;
-    if (!in || !(buffer << in.rdbuf()) && std::filesystem::file_size(path, ec) > 0) {
+    if (!in || (!(buffer << in.rdbuf()) && std::filesystem::file_size(path, ec) > 0)) {
         log::warn(spec.target, std::string("failed to read ") + spec.file + "; treating as empty",
                   {{"error", "read failed"}, {"path", path}});
         return {};
@@ -122,7 +122,8 @@ zq::Status<std::string> initialize_default_device_name(const std::filesystem::pa
     auto& object = root.as_object();
     if (!object.contains("general")) object["general"] = json::object();
     auto& general = object["general"];
-    if (!general.is_object()) return zq::fail(std::string("settings.general must be a JSON object"));
+    if (!general.is_object())
+        return zq::fail(std::string("settings.general must be a JSON object"));
     if (auto* current = general.as_object().if_contains("device_name");
         current && current->is_string() && !current->as_string().empty())
         return zq::ok();
@@ -133,7 +134,8 @@ zq::Status<std::string> initialize_default_device_name(const std::filesystem::pa
     std::filesystem::create_directories(settings_path.parent_path(), ec);
     if (ec) return zq::fail(ec.message());
     auto written = zq_platform::write_file_atomically(settings_path, text);
-    if (!written) return zq::fail(written.error().error.message() + ": " + written.error().path.string());
+    if (!written)
+        return zq::fail(written.error().error.message() + ": " + written.error().path.string());
     return zq::ok();
 }
 
@@ -146,8 +148,10 @@ void initialize_backend(Shell& shell) {
 
     const auto& root = shell.runtime->app_data_root();
     auto notify = std::make_shared<NotifyContext>();
-    notify->last_notified = load_store(root, {"last_notified_update.json", "update_scheduler::last_notified"});
-    notify->skipped_version = load_store(root, {"skipped_version.json", "update_scheduler::skipped_version"});
+    notify->last_notified =
+        load_store(root, {"last_notified_update.json", "update_scheduler::last_notified"});
+    notify->skipped_version =
+        load_store(root, {"skipped_version.json", "update_scheduler::skipped_version"});
     notify->prompt_throttle =
         load_store(root, {"update_prompt_throttle.json", "update_scheduler::prompt_throttle"});
     if (shell.app) shell.app->manage(notify);

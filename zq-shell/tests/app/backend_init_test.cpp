@@ -3,42 +3,32 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <zq_testing/files.hpp>
+#include <zq_testing/temp_folder.hpp>
+
 #include "app/shell.hpp"
 
 using namespace zq_shell::app;
 namespace fs = std::filesystem;
 
 namespace {
-struct TempDir {
-    TempDir() {
-        path = fs::temp_directory_path() / ("zq-shell-" + std::to_string(getpid()) + "-" +
-                                            std::to_string(counter++));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-    static inline int counter = 0;
-};
-std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using zq_testing::read_text;
+using zq_testing::TempFolder;
 }  // namespace
 
 TEST(DefaultDeviceName, WritesTheComputerNameOnlyWhenMissing) {
-    TempDir dir;
-    auto settings = dir.path / "settings.json";
+    TempFolder dir("zq-shell");
+    auto settings = dir.path() / "settings.json";
     ASSERT_TRUE(initialize_default_device_name(settings, "desk"));
-    EXPECT_EQ(read(settings), "{\n  \"general\": {\n    \"device_name\": \"desk\"\n  }\n}");
-    EXPECT_FALSE(fs::exists(dir.path / "settings.json.tmp"));
+    EXPECT_EQ(read_text(settings), "{\n  \"general\": {\n    \"device_name\": \"desk\"\n  }\n}");
+    EXPECT_FALSE(fs::exists(dir.path() / "settings.json.tmp"));
 
     std::ofstream(settings) << R"({"z":1,"general":{"device_name":"","b":[1,{"y":2,"x":1}]}})";
     ASSERT_TRUE(initialize_default_device_name(settings, "desk"));
-    EXPECT_EQ(read(settings),
-              "{\n  \"general\": {\n    \"b\": [\n      1,\n      {\n        \"x\": 1,\n        \"y\": "
-              "2\n      }\n    ],\n    \"device_name\": \"desk\"\n  },\n  \"z\": 1\n}");
+    EXPECT_EQ(
+        read_text(settings),
+        "{\n  \"general\": {\n    \"b\": [\n      1,\n      {\n        \"x\": 1,\n        \"y\": "
+        "2\n      }\n    ],\n    \"device_name\": \"desk\"\n  },\n  \"z\": 1\n}");
 
     const auto before = fs::last_write_time(settings);
     ASSERT_TRUE(initialize_default_device_name(settings, "other"));
@@ -46,8 +36,8 @@ TEST(DefaultDeviceName, WritesTheComputerNameOnlyWhenMissing) {
 }
 
 TEST(DefaultDeviceName, RefusesDocumentsOfTheWrongShape) {
-    TempDir dir;
-    auto settings = dir.path / "settings.json";
+    TempFolder dir("zq-shell");
+    auto settings = dir.path() / "settings.json";
     std::ofstream(settings) << "[1]";
     auto root = initialize_default_device_name(settings, "desk");
     ASSERT_FALSE(root);
@@ -56,12 +46,12 @@ TEST(DefaultDeviceName, RefusesDocumentsOfTheWrongShape) {
     auto general = initialize_default_device_name(settings, "desk");
     ASSERT_FALSE(general);
     EXPECT_EQ(general.error(), "settings.general must be a JSON object");
-    EXPECT_EQ(read(settings), R"({"general":"x"})");
+    EXPECT_EQ(read_text(settings), R"({"general":"x"})");
 }
 
 TEST(DesktopPreferences, FollowFlag) {
-    TempDir dir;
-    auto path = dir.path / "desktop-preferences.json";
+    TempFolder dir("zq-shell");
+    auto path = dir.path() / "desktop-preferences.json";
     EXPECT_TRUE(load_follow_desktop_theme(path));
     struct Case {
         const char* text;

@@ -5,8 +5,8 @@
 #include <boost/asio.hpp>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <thread>
-#include <zq_observability/filter.hpp>
-#include <zq_observability/pipeline.hpp>
+#include <zq_testing/eventually.hpp>
+#include <zq_testing/log_capture.hpp>
 
 #include "activity_hud/hud_support.hpp"
 #include "bridge_subscriber/setup.hpp"
@@ -17,42 +17,7 @@ namespace {
 namespace wsb = zq_daemon_client::ws_bridge;
 using activity_hud::testing::Hud;
 
-// Counts WARN lines of one target, through a console sink.
-class WarnCounter {
-  public:
-    WarnCounter() {
-        pipeline_ =
-            std::make_shared<const zq_observability::Pipeline>(zq_observability::PipelineConfig{
-                *zq_observability::Filter::parse("zq_shell::bridge_subscriber=warn"),
-                zq_observability::Filter(),
-                [this](std::string_view line) {
-                    std::lock_guard lock(mutex_);
-                    lines_.emplace_back(line);
-                },
-                nullptr});
-        EXPECT_TRUE(zq_observability::install_default(pipeline_));
-    }
-    ~WarnCounter() { zq_observability::uninstall_default(pipeline_.get()); }
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    std::shared_ptr<const zq_observability::Pipeline> pipeline_;
-};
-
-// Polls a condition that publishes no event of its own, with a deadline.
-bool eventually(const std::function<bool()>& condition) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
+using zq_testing::eventually;
 
 TEST(BridgeSubscriberEvents, PeerEventsAskTheTrayAndTransferEventsFeedTheHud) {
     Hud hud;
@@ -62,7 +27,9 @@ TEST(BridgeSubscriberEvents, PeerEventsAskTheTrayAndTransferEventsFeedTheHud) {
         ++refreshes;
         return answer;
     };
-    WarnCounter warnings;
+    // The WARN lines of the subscriber's own target.
+    zq_testing::LogCapture warnings("zq_shell::bridge_subscriber=warn");
+    EXPECT_TRUE(warnings.installed());
 
     handle_bridge_event(wsb::PeersNameUpdated{"p", "n"}, *hud.emitter, refresh);
     handle_bridge_event(wsb::PeersChanged{}, *hud.emitter, refresh);

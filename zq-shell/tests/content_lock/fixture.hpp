@@ -19,11 +19,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 #include <zq_observability/pipeline.hpp>
+#include <zq_testing/log_capture.hpp>
 
 #include "commands/content_lock.hpp"
 
@@ -32,49 +32,7 @@ namespace zq_shell::commands::content_lock::testing {
 namespace asio = boost::asio;
 namespace json = boost::json;
 
-// Every log line of every target, ANSI colours removed.
-class LogCapture {
-  public:
-    LogCapture() {
-        zq_observability::PipelineConfig config;
-        config.console_filter = *zq_observability::Filter::parse("trace");
-        config.file_filter = zq_observability::silent_filter();
-        config.console = [this](std::string_view line) {
-            static const std::regex ansi("\x1b\\[[0-9;]*m");
-            std::lock_guard lock(mutex_);
-            lines_.push_back(std::regex_replace(std::string(line), ansi, ""));
-        };
-        pipeline_ = std::make_shared<const zq_observability::Pipeline>(std::move(config));
-        installed_ = static_cast<bool>(zq_observability::install_default(pipeline_));
-    }
-    ~LogCapture() { zq_observability::uninstall_default(pipeline_.get()); }
-    bool installed() const { return installed_; }
-
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    // Lines holding every one of the given texts.
-    std::vector<std::string> matching(std::initializer_list<std::string_view> texts) const {
-        std::vector<std::string> out;
-        for (const auto& line : lines()) {
-            bool all = true;
-            for (auto t : texts) all = all && line.find(t) != std::string::npos;
-            if (all) out.push_back(line);
-        }
-        return out;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    std::shared_ptr<const zq_observability::Pipeline> pipeline_;
-    bool installed_ = false;
-};
+using zq_testing::LogCapture;
 
 class RecordingEmitter {
   public:

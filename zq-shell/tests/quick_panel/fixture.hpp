@@ -13,7 +13,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <vector>
 #include <zq_observability/pipeline.hpp>
@@ -21,6 +20,7 @@
 #include <zq_platform/input_fake.hpp>
 #include <zq_platform/monitors.hpp>
 #include <zq_platform/shortcuts_fake.hpp>
+#include <zq_testing/log_capture.hpp>
 #include <zq_webview/headless.hpp>
 
 #include "app/async_runtime.hpp"
@@ -34,45 +34,7 @@ namespace json = boost::json;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Every log line, ANSI colours removed.
-class LogCapture {
-  public:
-    LogCapture() {
-        zq_observability::PipelineConfig config;
-        config.console_filter = *zq_observability::Filter::parse("trace");
-        config.file_filter = zq_observability::silent_filter();
-        config.console = [this](std::string_view line) {
-            static const std::regex ansi("\x1b\\[[0-9;]*m");
-            std::lock_guard lock(mutex_);
-            lines_.push_back(std::regex_replace(std::string(line), ansi, ""));
-        };
-        pipeline_ = std::make_shared<const zq_observability::Pipeline>(std::move(config));
-        installed_ = static_cast<bool>(zq_observability::install_default(pipeline_));
-    }
-    ~LogCapture() { zq_observability::uninstall_default(pipeline_.get()); }
-    bool installed() const { return installed_; }
-
-    bool logged(std::initializer_list<std::string_view> texts) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& line : lines_) {
-            bool all = true;
-            for (auto t : texts) all = all && line.find(t) != std::string::npos;
-            if (all) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    std::shared_ptr<const zq_observability::Pipeline> pipeline_;
-    bool installed_ = false;
-};
+using zq_testing::LogCapture;
 
 class ManualClock {
   public:

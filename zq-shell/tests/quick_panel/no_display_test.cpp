@@ -6,32 +6,14 @@
 #include "fixture.hpp"
 #include "commands/quick_panel.hpp"
 #include "commands/settings.hpp"
+#include "zq_testing/environment.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {
 
 namespace cmd = commands::quick_panel;
 
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using zq_testing::ScopedEnv;
 
 class WithoutX11Test : public QuickPanelTest {
   protected:

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -66,10 +67,12 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
     if (options.home) {
         self->home_ = *options.home;
     } else {
-        std::string pattern = (fs::temp_directory_path() / "zq-fake-daemon-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) return zq::fail(errno_text("mkdtemp"));
-        self->home_ = pattern;
-        self->owns_home_ = true;
+        try {
+            self->owned_home_.emplace("zq-fake-daemon");
+        } catch (const std::exception& e) {
+            return zq::fail(std::string(e.what()));
+        }
+        self->home_ = self->owned_home_->path();
     }
     self->env_ = {{"HOME", self->home_.string()},
                   {"XDG_DATA_HOME", (self->home_ / ".local" / "share").string()},
@@ -143,6 +146,7 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
 }
 
 FakeDaemonProcess::~FakeDaemonProcess() {
+    // The owned home goes after this, once the daemon no longer writes into it.
     if (pid_ > 0) (void)terminate();
     // In a test run its diagnostics are kept for the run's final scan: no token may be in them.
     if (const char* run = std::getenv("ZQ_TEST_RUN_DIR"); run && *run) {
@@ -154,10 +158,6 @@ FakeDaemonProcess::~FakeDaemonProcess() {
             ("stand-in-" + std::to_string(::getpid()) + "-" + std::to_string(kept++));
         if (fs::exists(log, ec) && fs::create_directories(target, ec))
             fs::copy_file(log, target / "dezuvov.log", ec);
-    }
-    if (owns_home_) {
-        std::error_code ec;
-        fs::remove_all(home_, ec);
     }
 }
 

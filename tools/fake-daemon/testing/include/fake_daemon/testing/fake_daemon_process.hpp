@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 #include <zq/result.hpp>
+#include <zq_testing/temp_folder.hpp>
 
 namespace fake_daemon::testing {
 
@@ -89,7 +90,7 @@ class FakeDaemonProcess {
     std::string token_;
     std::filesystem::path home_;
     std::filesystem::path data_dir_;
-    bool owns_home_ = false;
+    std::optional<zq_testing::TempFolder> owned_home_;  // when no home was given
     std::map<std::string, std::string> env_;
 };
 
