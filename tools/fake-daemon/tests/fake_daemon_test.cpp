@@ -96,7 +96,7 @@ TEST(FakeDaemonRecords, ConnectionRecordsAreTheUsersOnlyWhateverTheUmask) {
 TEST(FakeDaemonRecords, AnInProcessPidRecordOnRequest) {
     auto daemon = start({.args = {"--pid-mode", "in_process"}});
     ASSERT_TRUE(daemon);
-    auto pid = json::parse(read_file(daemon->data_dir() / ".daemon-pid")).as_object();
+    auto pid = json::parse(read_text(daemon->data_dir() / ".daemon-pid")).as_object();
     EXPECT_EQ(pid.at("mode").as_string(), "in_process");
     EXPECT_EQ(pid.at("pid").to_number<int>(), daemon->pid());
 
@@ -111,7 +111,7 @@ TEST(FakeDaemonRecords, ATestRunLedgerHoldsEveryTokenHandedOut) {
     ASSERT_TRUE(daemon);
     auto session = session_token(*daemon);
     auto ledger =
-        read_file(run / "secrets" / ("dezuvov-" + std::to_string(daemon->pid()) + ".txt"));
+        read_text(run / "secrets" / ("dezuvov-" + std::to_string(daemon->pid()) + ".txt"));
     EXPECT_EQ(ledger, daemon->token() + "\n" + session + "\n");
     daemon.reset();
     fs::remove_all(run);
