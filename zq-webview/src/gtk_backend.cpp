@@ -12,6 +12,8 @@
 
 #include <zq_json/document.hpp>
 
+#include "gio_opener.hpp"
+#include "gtk_dialog.hpp"
 #include "zq_webview/gtk.hpp"
 
 namespace zq_webview {
@@ -308,6 +310,16 @@ public:
         if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
             if (error) g_error_free(error);
         }
+    }
+
+    void show_dialog(DialogRequest request, DialogCallback done) override {
+        gtk::show_native_dialog(std::move(request), std::move(done));
+    }
+    zq::Status<std::string> open_path(const std::string& path) override {
+        return gio::open_with_default_handler(path);
+    }
+    zq::Status<std::string> reveal_item(const std::string& path) override {
+        return gio::reveal_in_file_manager(path);
     }
 
 private:
