@@ -63,7 +63,15 @@ void on_response(GtkNativeDialog* native, gint response, gpointer data) {
     DialogAnswer answer = std::optional<DialogChoice>{};
     if (response == GTK_RESPONSE_ACCEPT) answer = chosen_item(GTK_FILE_CHOOSER(native));
     auto done = std::move(pending->done);
-    pending.reset();  // drops the dialog before the caller runs on
+    // The dialog is let go once its response has been handled all the way through: its widgets
+    // still finish work of their own (the name entry's completion) after this handler.
+    g_idle_add(
+        [](gpointer dialog) -> gboolean {
+            g_object_unref(dialog);
+            return G_SOURCE_REMOVE;
+        },
+        pending->dialog.release());
+    pending.reset();
     done(std::move(answer));
 }
 
