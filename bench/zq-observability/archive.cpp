@@ -40,10 +40,11 @@ class LogFolder {
                 std::size_t written = 0;
                 std::string line;
                 while (written < per_file) {
-                    line = R"({"timestamp":"2025-01-0)" + std::to_string(day) + "T10:" +
-                           std::to_string(random() % 60) + R"(:00.123Z","level":"INFO",)" +
+                    line = R"({"timestamp":"2025-01-0)" + std::to_string(day) +
+                           "T10:" + std::to_string(random() % 60) + R"(:00.123Z","level":"INFO",)" +
                            R"("target":"zq_shell::commands","message":"request )" +
-                           std::to_string(random()) + R"(","span":{"name":"command.x","trace_id":")" +
+                           std::to_string(random()) +
+                           R"(","span":{"name":"command.x","trace_id":")" +
                            std::to_string(random()) + "\"}}\n";
                     out << line;
                     written += line.size();

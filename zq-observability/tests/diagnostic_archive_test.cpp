@@ -1,6 +1,8 @@
 // The diagnostic archive read back with libzip: which logs it takes, in what order, how each entry
 // is stored, what the manifest says, and that a failure never costs the user an older archive.
 
+#include "zq_observability/diagnostic_archive.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,7 +15,6 @@
 #include <regex>
 
 #include "test_support.hpp"
-#include "zq_observability/diagnostic_archive.hpp"
 
 namespace zq_observability::diagnostics {
 namespace {
@@ -136,12 +137,18 @@ TEST(DiagnosticArchiveNames, OnlyTheFourFormsWithAWholeDateAreLogs) {
         const char* name;
         bool log;
     } cases[] = {
-        {"engine.2025-01-02.jsonl", true},      {"morvessa-gui.json.2025-01-01", true},
-        {"morvessa-daemon.json.2025-01-01", true}, {"morvessa-cli.json.2025-12-31", true},
-        {"morvessa-gui.json.", false},          {"morvessa-gui.json", false},
-        {"engine..jsonl", false},               {"engine.jsonl", false},
-        {"engine.2025-01-02.json", false},      {"morvessa-gui.json.2025-02-30", false},
-        {"morvessa-gui.json.2025-01-01.bak", false}, {"Morvessa-gui.json.2025-01-01", false},
+        {"engine.2025-01-02.jsonl", true},
+        {"morvessa-gui.json.2025-01-01", true},
+        {"morvessa-daemon.json.2025-01-01", true},
+        {"morvessa-cli.json.2025-12-31", true},
+        {"morvessa-gui.json.", false},
+        {"morvessa-gui.json", false},
+        {"engine..jsonl", false},
+        {"engine.jsonl", false},
+        {"engine.2025-01-02.json", false},
+        {"morvessa-gui.json.2025-02-30", false},
+        {"morvessa-gui.json.2025-01-01.bak", false},
+        {"Morvessa-gui.json.2025-01-01", false},
         {"notes.txt", false},
     };
     for (const auto& c : cases) EXPECT_EQ(log_file_date(c.name).has_value(), c.log) << c.name;
@@ -187,8 +194,9 @@ TEST_F(DiagnosticArchive, WhatAFolderHoldsDecidesTheArchiveOrItsAbsence) {
         ASSERT_TRUE(report) << report.error().chain();
         EXPECT_EQ(names_in(out()), std::vector<std::string>{"manifest.json"});
         auto collection = manifest_of(out()).at("collection");
-        EXPECT_EQ(collection, json::parse(R"({"includedFiles":[],"unreadableFiles":[],)"
-                                          R"("truncatedFiles":[],"concurrentWritesPossible":true})"));
+        EXPECT_EQ(collection,
+                  json::parse(R"({"includedFiles":[],"unreadableFiles":[],)"
+                              R"("truncatedFiles":[],"concurrentWritesPossible":true})"));
     }
 }
 
@@ -230,7 +238,8 @@ TEST_F(DiagnosticArchive, TheManifestIsExactlyThis) {
     write_log("morvessa-gui.json.2025-01-01", "{}\n");
     DiagnosticArchiveOptions options;
     options.offline = true;
-    options.startup_status = json::parse(R"({"package_version":"1.0.0","progress":{"sequence":3}})");
+    options.startup_status =
+        json::parse(R"({"package_version":"1.0.0","progress":{"sequence":3}})");
     auto before = system_clock::now();
     ASSERT_TRUE(build_diagnostic_archive(logs(), out(), options));
     auto after = system_clock::now();
@@ -244,7 +253,8 @@ TEST_F(DiagnosticArchive, TheManifestIsExactlyThis) {
     EXPECT_EQ(text, R"({
   "schemaVersion": 1,
   "mode": "offline",
-  "exportedAt": ")" + exported + R"(",
+  "exportedAt": ")" + exported +
+                        R"(",
   "since": null,
   "enginePreparation": null,
   "startupStatus": {

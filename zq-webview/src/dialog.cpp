@@ -8,7 +8,8 @@ namespace zq_webview::detail {
 
 void show_dialog_on_main(Backend& backend, DialogRequest request,
                          std::function<void(std::exception_ptr, DialogAnswer)> done) {
-    backend.post_to_main([&backend, request = std::move(request), done = std::move(done)]() mutable {
+    backend.post_to_main([&backend, request = std::move(request),
+                          done = std::move(done)]() mutable {
         // A backend that answered and then threw must not resume the caller twice.
         auto answered = std::make_shared<std::atomic<bool>>(false);
         auto once = [answered, done](std::exception_ptr error, DialogAnswer answer) {

@@ -36,7 +36,9 @@ struct VariantUnref {
 using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
 
 // Takes over an error filled in by a GLib call: `GError* raw = nullptr; call(&raw);`.
-inline ErrorPtr take(GError* raw) { return ErrorPtr(raw); }
+inline ErrorPtr take(GError* raw) {
+    return ErrorPtr(raw);
+}
 
 inline std::string message(const ErrorPtr& error) {
     return error && error->message ? error->message : "unknown error";

@@ -83,9 +83,8 @@ void show_native_dialog(DialogRequest request, DialogCallback done) {
         return;
     }
     auto pending = std::make_unique<PendingDialog>();
-    pending->dialog.reset(gtk_file_chooser_native_new(nullptr, nullptr,
-                                                      chooser_action(request.action), nullptr,
-                                                      nullptr));
+    pending->dialog.reset(gtk_file_chooser_native_new(
+        nullptr, nullptr, chooser_action(request.action), nullptr, nullptr));
     auto* chooser = GTK_FILE_CHOOSER(pending->dialog.get());
     for (const auto& filter : request.filters) {
         GtkFileFilter* f = gtk_file_filter_new();  // floating: the chooser takes it

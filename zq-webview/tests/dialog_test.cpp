@@ -49,7 +49,8 @@ TEST_F(DialogFacility, TwoDialogsAtOnceAreAnsweredEachByItsOwnUser) {
     start_runtime();
 
     auto show = [&](DialogAction action, std::string name) {
-        return asio::co_spawn(io_, show_dialog(*backend, {action, {{"ZIP archive", {"zip"}}}, name}),
+        return asio::co_spawn(io_,
+                              show_dialog(*backend, {action, {{"ZIP archive", {"zip"}}}, name}),
                               asio::use_future);
     };
     std::future<DialogAnswer> first;
@@ -79,7 +80,8 @@ TEST_F(DialogFacility, TwoDialogsAtOnceAreAnsweredEachByItsOwnUser) {
     EXPECT_FALSE(b->has_value());
     auto shown = backend->dialogs();
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0], (DialogRequest{DialogAction::SaveFile, {{"ZIP archive", {"zip"}}}, "a.zip"}));
+    EXPECT_EQ(shown[0],
+              (DialogRequest{DialogAction::SaveFile, {{"ZIP archive", {"zip"}}}, "a.zip"}));
     EXPECT_EQ(shown[1].action, DialogAction::OpenFile);
 }
 
@@ -141,6 +143,6 @@ TEST(OpenerFacility, HeadlessRecordsCallsAndFailsWhenTold) {
     auto revealed = backend->reveal_item("/data/x.zip");
     ASSERT_FALSE(revealed);
     EXPECT_EQ(revealed.error(), "no handler");
-    EXPECT_EQ(backend->opener_calls(),
-              (std::vector<HeadlessBackend::OpenerCall>{{"open", "/data"}, {"reveal", "/data/x.zip"}}));
+    EXPECT_EQ(backend->opener_calls(), (std::vector<HeadlessBackend::OpenerCall>{
+                                           {"open", "/data"}, {"reveal", "/data/x.zip"}}));
 }

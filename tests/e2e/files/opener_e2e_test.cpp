@@ -66,8 +66,8 @@ class OpenerE2E : public ::testing::Test {
     }
     fs::path record() const { return home_.path() / "opened.txt"; }
     bool recorded(const std::string& line) {
-        return eventually([&] { return read_text(record()).find(line + "\n") != std::string::npos; },
-                          10s);
+        return eventually(
+            [&] { return read_text(record()).find(line + "\n") != std::string::npos; }, 10s);
     }
 
     Home home_;
@@ -92,13 +92,15 @@ TEST_F(OpenerE2E, TheFileManagerIsAskedToShowTheItemItself) {
         test_bin_dir() / "zq-fake-file-manager", std::vector<std::string>{},
         std::map<std::string, std::string>{{"DBUS_SESSION_BUS_ADDRESS", bus_->address()}},
         home_.path() / "file-manager.txt");
-    ASSERT_TRUE(eventually(
-        [&] { return read_text(home_.path() / "file-manager.txt").find("ready") != std::string::npos; }));
+    ASSERT_TRUE(eventually([&] {
+        return read_text(home_.path() / "file-manager.txt").find("ready") != std::string::npos;
+    }));
 
     auto revealed = backend_->reveal_item(item.string());
     ASSERT_TRUE(revealed) << revealed.error();
     EXPECT_NE(read_text(home_.path() / "file-manager.txt")
-                  .find("ShowItems file://" + home_.path().string() + "/exports%20%231/logs%202025.zip\n"),
+                  .find("ShowItems file://" + home_.path().string() +
+                        "/exports%20%231/logs%202025.zip\n"),
               std::string::npos)
         << read_text(home_.path() / "file-manager.txt");
     EXPECT_FALSE(fs::exists(record())) << "the folder was opened as well";

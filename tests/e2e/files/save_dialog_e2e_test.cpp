@@ -157,9 +157,10 @@ TEST_F(SaveDialogE2E, TheDialogOffersTheDefaultNameTakesATypedPathAndEscapeCance
                 invocation.responder = zq_webview::Responder([&](bool ok, boost::json::value v) {
                     answered.set_value({ok, std::move(v)});
                 });
-                boost::asio::co_spawn(runtime->executor(),
-                                      zq_shell::commands::run_command(a, std::move(invocation), spec),
-                                      boost::asio::detached);
+                boost::asio::co_spawn(
+                    runtime->executor(),
+                    zq_shell::commands::run_command(a, std::move(invocation), spec),
+                    boost::asio::detached);
                 auto on_main = [&](auto fn) {
                     std::promise<decltype(fn())> p;
                     b.post_to_main([&] { p.set_value(fn()); });
@@ -179,7 +180,8 @@ TEST_F(SaveDialogE2E, TheDialogOffersTheDefaultNameTakesATypedPathAndEscapeCance
                     type(typed.string());
                     ASSERT_TRUE(eventually([&] {
                         return on_main([] {
-                                   gchar* name = gtk_file_chooser_get_current_name(focused_chooser());
+                                   gchar* name =
+                                       gtk_file_chooser_get_current_name(focused_chooser());
                                    std::string text = name ? name : "";
                                    g_free(name);
                                    return text;

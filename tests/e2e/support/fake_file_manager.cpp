@@ -46,7 +46,9 @@ int main() {
             std::puts("ready");
             std::fflush(stdout);
         },
-        [](GDBusConnection*, const gchar*, gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); },
+        [](GDBusConnection*, const gchar*, gpointer l) {
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+        },
         info, nullptr);
     g_main_loop_run(loop);
     return 0;

@@ -89,9 +89,9 @@ void register_config_routes(Routes& routes, State& state) {
                                           "importing replaces this device's identity");
                    if (auto refused = open_bundle(state, *password)) return *refused;
                    state.area("config.staged") = json::object{{"sourcePath", *source}};
-                   return envelope(json::object{
-                       {"stagedOk", true},
-                       {"unlockRequiredAfterApply", flag(state, "config.unlockRequiredAfterApply")}});
+                   return envelope(json::object{{"stagedOk", true},
+                                                {"unlockRequiredAfterApply",
+                                                 flag(state, "config.unlockRequiredAfterApply")}});
                });
 }
 

@@ -56,8 +56,8 @@ zq::Result<DiagnosticArchiveReport, ArchiveError> build_diagnostic_archive(
 bool log_file_in_range(std::chrono::year_month_day file_date, std::optional<UtcTime> last_write,
                        std::optional<UtcTime> since);
 
-// The date in a recognised log file name ("morvessa-gui.json.2025-01-02", "engine.2025-01-02.jsonl",
-// …), or none for any other name.
+// The date in a recognised log file name ("morvessa-gui.json.2025-01-02",
+// "engine.2025-01-02.jsonl", …), or none for any other name.
 std::optional<std::chrono::year_month_day> log_file_date(std::string_view name);
 
 // RFC 3339 in UTC with "Z", the fraction of a second in 3, 6 or 9 digits, the shortest that is

@@ -23,7 +23,9 @@ namespace fs = std::filesystem;
 namespace json = boost::json;
 using namespace std::chrono;
 
-ArchiveError io_error(int code) { return {std::strerror(code), std::nullopt}; }
+ArchiveError io_error(int code) {
+    return {std::strerror(code), std::nullopt};
+}
 
 UtcTime file_time(const struct timespec& t) {
     return UtcTime(seconds(t.tv_sec) + nanoseconds(t.tv_nsec));
@@ -125,7 +127,8 @@ class TempFile {
         return TempFile(fd, pattern);
     }
     TempFile(TempFile&& other) noexcept
-        : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
+        : fd_(std::exchange(other.fd_, -1)),
+          path_(std::move(other.path_)),
           kept_(std::exchange(other.kept_, true)) {}
     ~TempFile() {
         if (fd_ >= 0) ::close(fd_);
@@ -146,7 +149,9 @@ struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 
-ArchiveError zip_failure(zip_error_t* error) { return {zip_error_strerror(error), std::nullopt}; }
+ArchiveError zip_failure(zip_error_t* error) {
+    return {zip_error_strerror(error), std::nullopt};
+}
 
 struct ZipError {
     ZipError() { zip_error_init(&value); }
@@ -258,18 +263,20 @@ std::string rfc3339_utc(UtcTime time) {
     year_month_day date(day);
     hh_mm_ss<nanoseconds> clock(time - day);
     char buffer[64];
-    int n = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02lld",
-                          static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                          static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                          static_cast<int>(clock.minutes().count()),
-                          static_cast<long long>(clock.seconds().count()));
+    int n = std::snprintf(
+        buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02lld", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
+        static_cast<long long>(clock.seconds().count()));
     std::string out(buffer, static_cast<std::size_t>(n));
     auto nanos = clock.subseconds().count();
     if (nanos != 0) {
         if (nanos % 1'000'000 == 0)
-            n = std::snprintf(buffer, sizeof buffer, ".%03lld", static_cast<long long>(nanos / 1'000'000));
+            n = std::snprintf(buffer, sizeof buffer, ".%03lld",
+                              static_cast<long long>(nanos / 1'000'000));
         else if (nanos % 1'000 == 0)
-            n = std::snprintf(buffer, sizeof buffer, ".%06lld", static_cast<long long>(nanos / 1'000));
+            n = std::snprintf(buffer, sizeof buffer, ".%06lld",
+                              static_cast<long long>(nanos / 1'000));
         else
             n = std::snprintf(buffer, sizeof buffer, ".%09lld", static_cast<long long>(nanos));
         out.append(buffer, static_cast<std::size_t>(n));
@@ -361,7 +368,8 @@ zq::Result<DiagnosticArchiveReport, ArchiveError> testing::build_diagnostic_arch
         m["schemaVersion"] = 1;
         m["mode"] = options.offline ? "offline" : "online";
         m["exportedAt"] = rfc3339_utc(time_point_cast<nanoseconds>(system_clock::now()));
-        m["since"] = options.since ? json::value(rfc3339_utc(*options.since)) : json::value(nullptr);
+        m["since"] =
+            options.since ? json::value(rfc3339_utc(*options.since)) : json::value(nullptr);
         m["enginePreparation"] = options.engine_preparation.value_or(nullptr);
         m["startupStatus"] = options.startup_status.value_or(nullptr);
         m["collection"] = report_json(report);

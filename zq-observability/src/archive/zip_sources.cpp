@@ -81,9 +81,9 @@ zip_int64_t OutputFile::callback(void* raw, void* data, zip_uint64_t length, zip
         case ZIP_SOURCE_SEEK: {
             struct stat info {};
             if (::fstat(self->fd_, &info) != 0) return fail(&self->error_, ZIP_ER_READ, errno);
-            auto offset = zip_source_seek_compute_offset(
-                self->read_offset_, static_cast<zip_uint64_t>(info.st_size), data, length,
-                &self->error_);
+            auto offset = zip_source_seek_compute_offset(self->read_offset_,
+                                                         static_cast<zip_uint64_t>(info.st_size),
+                                                         data, length, &self->error_);
             if (offset < 0) return -1;
             self->read_offset_ = static_cast<std::uint64_t>(offset);
             return 0;
@@ -139,7 +139,8 @@ zip_int64_t LogSource::callback(void* raw, void* data, zip_uint64_t length, zip_
             return 0;
         case ZIP_SOURCE_READ: {
             // A file that grew since it was opened is cut at the size it had then.
-            std::uint64_t want = std::min<std::uint64_t>({length, kChunk, self->limit_ - self->copied_});
+            std::uint64_t want =
+                std::min<std::uint64_t>({length, kChunk, self->limit_ - self->copied_});
             if (want == 0) return 0;
             ssize_t n;
             do {
@@ -171,10 +172,9 @@ zip_int64_t LogSource::callback(void* raw, void* data, zip_uint64_t length, zip_
         case ZIP_SOURCE_FREE:
             return 0;  // owned by the archive builder
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
-                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                                  ZIP_SOURCE_SUPPORTS, -1);
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
         default:
             return fail(&self->error_, ZIP_ER_OPNOTSUPP, 0);
     }
@@ -212,10 +212,9 @@ zip_int64_t LateTextSource::callback(void* raw, void* data, zip_uint64_t length,
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&self->error_, data, length);
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
-                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                                  ZIP_SOURCE_SUPPORTS, -1);
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
         default:
             return fail(&self->error_, ZIP_ER_OPNOTSUPP, 0);
     }

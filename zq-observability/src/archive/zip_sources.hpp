@@ -15,8 +15,7 @@ namespace zq_observability::diagnostics::detail {
 // The archive's own file, written in place: libzip makes no temporary file of its own.
 class OutputFile {
   public:
-    OutputFile(int fd, std::optional<std::uint64_t> fail_after)
-        : fd_(fd), fail_after_(fail_after) {
+    OutputFile(int fd, std::optional<std::uint64_t> fail_after) : fd_(fd), fail_after_(fail_after) {
         zip_error_init(&error_);
     }
     ~OutputFile() { zip_error_fini(&error_); }

@@ -28,8 +28,9 @@ zq::Result<std::filesystem::path, std::string> local_path_from_dialog(
         return zq::fail(std::move(text));
     }
     if (host && g_ascii_strcasecmp(host.get(), "localhost") != 0)
-        return zq::fail("The URI \xe2\x80\x9c" + choice.value + "\xe2\x80\x9d names the host \xe2\x80\x9c" +
-                        std::string(host.get()) + "\xe2\x80\x9d, not this computer");
+        return zq::fail("The URI \xe2\x80\x9c" + choice.value +
+                        "\xe2\x80\x9d names the host \xe2\x80\x9c" + std::string(host.get()) +
+                        "\xe2\x80\x9d, not this computer");
     return std::filesystem::path(path.get());
 }
 

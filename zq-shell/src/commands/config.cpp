@@ -22,7 +22,9 @@ using zq_daemon_client::DaemonQueryClient;
 constexpr std::string_view kTarget = "zq_shell::commands::config";
 constexpr ErrorShape kCfg = ErrorShape::ConfigCommandError;
 
-zq_webview::FileFilter bundle_filter() { return {"Morvessa config bundle", {"zqbundle"}}; }
+zq_webview::FileFilter bundle_filter() {
+    return {"Morvessa config bundle", {"zqbundle"}};
+}
 constexpr const char* kDefaultBundleName = "morvessa-config.zqbundle";
 
 ConfigCommandError internal(std::string message) {
@@ -66,7 +68,8 @@ asio::awaitable<zq::Result<std::optional<std::filesystem::path>, ConfigCommandEr
     if (!answer) co_return R(zq::fail(internal(answer.error())));
     if (!answer->has_value()) co_return R(std::optional<std::filesystem::path>{});
     auto path = local_path_from_dialog(**answer);
-    if (!path) co_return R(zq::fail(internal("selected path is not a local file: " + path.error())));
+    if (!path)
+        co_return R(zq::fail(internal("selected path is not a local file: " + path.error())));
     co_return R(std::optional(std::move(*path)));
 }
 
@@ -108,8 +111,8 @@ asio::awaitable<CommandOutcome> import_config_package(CommandCall& call) {
 }
 
 asio::awaitable<CommandOutcome> export_config_package(CommandCall& call) {
-    zq_webview::DialogRequest request{zq_webview::DialogAction::SaveFile, {bundle_filter()},
-                                      kDefaultBundleName};
+    zq_webview::DialogRequest request{
+        zq_webview::DialogAction::SaveFile, {bundle_filter()}, kDefaultBundleName};
     auto chosen = co_await ask_user(call, std::move(request), "save dialog task failed to join: ");
     if (!chosen) co_return failure(chosen.error());
     if (!chosen->has_value()) co_return failure({error::ConfigCancelled{}});
@@ -143,18 +146,18 @@ CommandSpec pick_config_bundle_path_command() {
                    "command.config.pick_config_bundle_path", pick_config_bundle_path);
 }
 CommandSpec preview_config_import_command() {
-    return command("preview_config_import", " Opens a bundle with its password and describes it.",
-                   {connection_state_param(), arg<std::string>("password"),
-                    arg<std::string>("source_path")},
-                   returns<ConfigImportPreview>(kCfg), "command.config.preview_config_import",
-                   preview_config_import);
+    return command(
+        "preview_config_import", " Opens a bundle with its password and describes it.",
+        {connection_state_param(), arg<std::string>("password"), arg<std::string>("source_path")},
+        returns<ConfigImportPreview>(kCfg), "command.config.preview_config_import",
+        preview_config_import);
 }
 CommandSpec import_config_package_command() {
-    return command("import_config_package", " Stages a bundle for import.",
-                   {connection_state_param(), arg<std::string>("password"),
-                    arg<std::string>("source_path")},
-                   returns<ImportConfigStageResult>(kCfg), "command.config.import_config_package",
-                   import_config_package);
+    return command(
+        "import_config_package", " Stages a bundle for import.",
+        {connection_state_param(), arg<std::string>("password"), arg<std::string>("source_path")},
+        returns<ImportConfigStageResult>(kCfg), "command.config.import_config_package",
+        import_config_package);
 }
 
 }  // namespace zq_shell::commands::config

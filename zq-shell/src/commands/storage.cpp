@@ -56,15 +56,16 @@ asio::awaitable<CommandOutcome> open_logs_directory(CommandCall& call) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec)
-        co_return failure(CommandErrorCode::InternalError, "Failed to create logs directory " +
-                                                               lossy_path_text(dir) + ": " +
-                                                               ec.message());
+        co_return failure(
+            CommandErrorCode::InternalError,
+            "Failed to create logs directory " + lossy_path_text(dir) + ": " + ec.message());
     co_return co_await open_folder(call, std::move(dir), "Opened logs directory");
 }
 
 asio::awaitable<CommandOutcome> reveal_path(CommandCall& call) {
     auto path = call.arg<std::string>("path");
-    if (!path_exists(path)) co_return failure(CommandErrorCode::NotFound, "Path does not exist: " + path);
+    if (!path_exists(path))
+        co_return failure(CommandErrorCode::NotFound, "Path does not exist: " + path);
     auto& backend = call.app().backend();
     auto revealed =
         co_await on_blocking_thread(call, [&backend, &path] { return backend.reveal_item(path); });

@@ -41,7 +41,8 @@ Body pick_directory_body(CommandCall& call) {
         co_return internal("selected path is not a local directory: " + chosen.value);
     // The pages keep the folder as text; a path they could not give back unchanged is refused.
     if (!g_utf8_validate(chosen.value.data(), static_cast<gssize>(chosen.value.size()), nullptr)) {
-        gchar* shown = g_utf8_make_valid(chosen.value.data(), static_cast<gssize>(chosen.value.size()));
+        gchar* shown =
+            g_utf8_make_valid(chosen.value.data(), static_cast<gssize>(chosen.value.size()));
         std::string text = std::string("selected directory path is not valid UTF-8: ") + shown;
         g_free(shown);
         co_return internal(std::move(text));

@@ -33,7 +33,8 @@ TEST_F(ConfigCommands, RequestBodiesAreExactlyTheOnesTheDaemonReads) {
 
     auto staged = call("import_config_package", open_args("bundle-pass", "/b/x.zqbundle"));
     ASSERT_TRUE(staged.ok) << staged.value;
-    EXPECT_EQ(json::serialize(staged.value), R"({"stagedOk":true,"unlockRequiredAfterApply":false})");
+    EXPECT_EQ(json::serialize(staged.value),
+              R"({"stagedOk":true,"unlockRequiredAfterApply":false})");
 
     backend_->script_dialog(chose_path("/tmp/out/my.zqbundle"));
     auto exported = call("export_config_package");
@@ -75,14 +76,13 @@ TEST_F(ConfigCommands, EveryFailureIsOneConfigCommandError) {
     const std::vector<Case> cases = {
         {"the daemon's own code, export while locked",
          [&] {
-             set_data("encryption.state", json::object{{"initialized", true}, {"sessionReady", false}});
+             set_data("encryption.state",
+                      json::object{{"initialized", true}, {"sessionReady", false}});
              backend_->script_dialog(chose_path("/tmp/a.zqbundle"));
          },
          "export_config_package",
          R"({"kind":"daemon","status":423,"code":"LOCKED","message":"unlock before exporting"})"},
-        {"a wrong password",
-         [] {},
-         "preview_config_import",
+        {"a wrong password", [] {}, "preview_config_import",
          R"({"kind":"daemon","status":422,"code":"INVALID_PASSWORD_OR_CORRUPT",)"
          R"("message":"the password is wrong or the bundle is damaged"})"},
         {"a body that is no error record",
@@ -111,13 +111,15 @@ TEST_F(ConfigCommands, EveryFailureIsOneConfigCommandError) {
         c.arrange();
         json::object args;
         if (c.command != "export_config_package")
-            args = open_args(c.what == std::string("a wrong password") ? "nope" : "bundle-pass", "/b.zqbundle");
+            args = open_args(c.what == std::string("a wrong password") ? "nope" : "bundle-pass",
+                             "/b.zqbundle");
         auto reply = call(c.command, args);
         EXPECT_FALSE(reply.ok);
         std::string expected = c.expected;
         std::string got = json::serialize(reply.value);
         if (expected.ends_with("…"))
-            EXPECT_TRUE(got.starts_with(expected.substr(0, expected.size() - std::string("…").size())))
+            EXPECT_TRUE(
+                got.starts_with(expected.substr(0, expected.size() - std::string("…").size())))
                 << got;
         else
             EXPECT_EQ(got, expected);
@@ -148,9 +150,9 @@ TEST_F(ConfigCommands, CancellingTheDialogsNeverReachesTheDaemon) {
 
     auto dialogs = backend_->dialogs();
     ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs[0], (zq_webview::DialogRequest{DialogAction::OpenFile,
-                                                     {{"Morvessa config bundle", {"zqbundle"}}},
-                                                     ""}));
+    EXPECT_EQ(dialogs[0],
+              (zq_webview::DialogRequest{
+                  DialogAction::OpenFile, {{"Morvessa config bundle", {"zqbundle"}}}, ""}));
 }
 
 TEST_F(ConfigCommands, TheDaemonsPathWinsAndChosenPathsBecomeText) {
@@ -196,8 +198,9 @@ TEST_F(ConfigCommands, CreationTimesKeepTheirSignAndFullRange) {
         set_data("config.preview", *preview);
         auto reply = call("preview_config_import", open_args("bundle-pass", "/b.zqbundle"));
         ASSERT_TRUE(reply.ok) << reply.value;
-        EXPECT_NE(json::serialize(reply.value).find("\"createdAtUnixMs\":" + std::to_string(t) + ","),
-                  std::string::npos)
+        EXPECT_NE(
+            json::serialize(reply.value).find("\"createdAtUnixMs\":" + std::to_string(t) + ","),
+            std::string::npos)
             << reply.value;
     }
 }
@@ -222,7 +225,8 @@ TEST_F(ConfigCommands, TwoExportsAtOnceEachHaveTheirOwnDialog) {
     auto b = promise_b->get_future();
     ASSERT_EQ(a.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     ASSERT_EQ(b.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    std::vector<std::string> replies{json::serialize(a.get().value), json::serialize(b.get().value)};
+    std::vector<std::string> replies{json::serialize(a.get().value),
+                                     json::serialize(b.get().value)};
     std::sort(replies.begin(), replies.end());
     EXPECT_EQ(replies, (std::vector<std::string>{R"({"kind":"cancelled"})",
                                                  R"({"path":"/tmp/one.zqbundle"})"}));

@@ -4,7 +4,6 @@
 #include <zip.h>
 
 #include <boost/asio/ip/tcp.hpp>
-
 #include <cstdlib>
 #include <ctime>
 
@@ -50,9 +49,10 @@ class DiagnosticsCommands : public ShellFilesTest {
     void SetUp() override {
         ShellFilesTest::SetUp();
         // The start-up record is looked up in this home, never the machine's own.
-        home_env_ = std::make_unique<lifecycle_test::ScopedEnvironment>(
-            std::map<std::string, std::string>{{"HOME", (temp_ / "home").string()},
-                                               {"XDG_DATA_HOME", (temp_ / "home" / "share").string()}});
+        home_env_ =
+            std::make_unique<lifecycle_test::ScopedEnvironment>(std::map<std::string, std::string>{
+                {"HOME", (temp_ / "home").string()},
+                {"XDG_DATA_HOME", (temp_ / "home" / "share").string()}});
     }
     void TearDown() override {
         ShellFilesTest::TearDown();
@@ -98,10 +98,9 @@ TEST_F(DiagnosticsCommands, WithoutAStartupRecordTheManifestHasNoStatusAndNothin
     auto dialogs = backend_->dialogs();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].action, zq_webview::DialogAction::SaveFile);
-    EXPECT_EQ(dialogs[0].filters,
-              (std::vector<zq_webview::FileFilter>{{"ZIP archive", {"zip"}}}));
-    EXPECT_TRUE(std::regex_match(dialogs[0].default_name,
-                                 std::regex(R"(morvessa-logs-\d{8}-\d{6}\.zip)")))
+    EXPECT_EQ(dialogs[0].filters, (std::vector<zq_webview::FileFilter>{{"ZIP archive", {"zip"}}}));
+    EXPECT_TRUE(
+        std::regex_match(dialogs[0].default_name, std::regex(R"(morvessa-logs-\d{8}-\d{6}\.zip)")))
         << dialogs[0].default_name;
 }
 
@@ -209,8 +208,10 @@ TEST(DiagnosticsArchiveName, TheDefaultNameIsInUtcWhateverTheLocalZone) {
     // 23:30 local is 22:30 UTC of the same day.
     auto at = sys_days{year{2025} / 3 / 1} + hours{22} + minutes{30};
     EXPECT_EQ(commands::diagnostics::default_archive_name(at), "morvessa-logs-20250301-223000.zip");
-    if (saved) setenv("TZ", saved->c_str(), 1);
-    else unsetenv("TZ");
+    if (saved)
+        setenv("TZ", saved->c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 
@@ -223,12 +224,12 @@ TEST_F(DiagnosticsWithShellLog, TheArchiveHoldsNoSecretOfTheSameRun) {
     with_daemon();
     set_data("encryption.state", json::object{{"initialized", true}, {"sessionReady", false}});
     set_data("encryption.passphrase", "correct horse battery staple");
-    auto unlocked = call("unlock_content",
-                         json::object{{"request", json::object{{"passphrase",
-                                                                "correct horse battery staple"}}}});
+    auto unlocked = call(
+        "unlock_content",
+        json::object{{"request", json::object{{"passphrase", "correct horse battery staple"}}}});
     ASSERT_TRUE(unlocked.ok) << unlocked.value;
-    auto preview = call("preview_config_import", json::object{{"password", "bundle-pass"},
-                                                              {"sourcePath", "/b.zqbundle"}});
+    auto preview = call("preview_config_import",
+                        json::object{{"password", "bundle-pass"}, {"sourcePath", "/b.zqbundle"}});
     ASSERT_TRUE(preview.ok) << preview.value;
 
     std::vector<std::string> secrets{"correct horse battery staple", "bundle-pass",
@@ -252,7 +253,8 @@ TEST_F(DiagnosticsWithShellLog, TheArchiveHoldsNoSecretOfTheSameRun) {
     for (const auto& [name, content] : entries) all_text += content;
     // The run's own log is in there, so its absence of secrets means something.
     EXPECT_NE(all_text.find("command.content_lock.unlock"), std::string::npos);
-    for (const auto& secret : secrets) EXPECT_EQ(all_text.find(secret), std::string::npos) << secret;
+    for (const auto& secret : secrets)
+        EXPECT_EQ(all_text.find(secret), std::string::npos) << secret;
 }
 
 }  // namespace

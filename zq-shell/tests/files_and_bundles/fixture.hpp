@@ -13,17 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <regex>
 #include <thread>
 #include <zq_daemon_client/http/query.hpp>
+#include <zq_observability/pipeline.hpp>
 #include <zq_shell/app/async_runtime.hpp>
 #include <zq_shell/command_registry.hpp>
 #include <zq_shell/content_lock/state.hpp>
 #include <zq_shell/runtime.hpp>
 #include <zq_webview/app.hpp>
 #include <zq_webview/headless.hpp>
-
-#include <regex>
-#include <zq_observability/pipeline.hpp>
 
 namespace zq_shell::files_testing {
 
@@ -43,7 +42,9 @@ inline DialogAnswer chose_path(std::string path) {
 inline DialogAnswer chose_url(std::string url) {
     return std::optional(DialogChoice{DialogChoice::Kind::Url, std::move(url)});
 }
-inline DialogAnswer cancelled() { return std::optional<DialogChoice>{}; }
+inline DialogAnswer cancelled() {
+    return std::optional<DialogChoice>{};
+}
 
 class TempTree {
   public:
@@ -126,7 +127,8 @@ class ShellFilesTest : public ::testing::Test {
     virtual bool log_to_file() const { return false; }
 
     void SetUp() override {
-        logs_ = std::make_unique<LogCapture>(log_to_file() ? std::optional(log_dir()) : std::nullopt);
+        logs_ =
+            std::make_unique<LogCapture>(log_to_file() ? std::optional(log_dir()) : std::nullopt);
         ASSERT_TRUE(logs_->installed());
         backend_ = zq_webview::make_headless_backend();
         app_ = std::make_unique<zq_webview::App>(backend_);
@@ -170,10 +172,9 @@ class ShellFilesTest : public ::testing::Test {
     Reply call(const std::string& command, json::object args = {}) {
         auto promise = std::make_shared<std::promise<Reply>>();
         auto future = promise->get_future();
-        backend_->page_invoke("main", command, std::move(args),
-                              [promise](bool ok, json::value v) {
-                                  promise->set_value(Reply{ok, std::move(v)});
-                              });
+        backend_->page_invoke("main", command, std::move(args), [promise](bool ok, json::value v) {
+            promise->set_value(Reply{ok, std::move(v)});
+        });
         if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
             ADD_FAILURE() << command << " did not answer";
             return {};

@@ -12,8 +12,9 @@ using StorageCommands = ShellFilesTest;
 TEST_F(StorageCommands, AMissingDataFolderIsNotFoundAndNeitherCreatedNorOpened) {
     auto reply = call("open_data_directory");
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.value, json::parse(R"({"code":"NotFound","message":"Directory does not exist: )" +
-                                       data_root().string() + "\"}"));
+    EXPECT_EQ(reply.value,
+              json::parse(R"({"code":"NotFound","message":"Directory does not exist: )" +
+                          data_root().string() + "\"}"));
     EXPECT_FALSE(fs::exists(data_root()));
     EXPECT_TRUE(backend_->opener_calls().empty());
 
@@ -39,9 +40,8 @@ TEST_F(StorageCommands, ALogFolderThatCannotBeCreatedIsAnInternalError) {
     auto reply = call("open_logs_directory");
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.value.at("code"), "InternalError");
-    EXPECT_EQ(reply.value.at("message"),
-              json::value("Failed to create logs directory " + log_dir().string() +
-                          ": Not a directory"));
+    EXPECT_EQ(reply.value.at("message"), json::value("Failed to create logs directory " +
+                                                     log_dir().string() + ": Not a directory"));
     EXPECT_TRUE(backend_->opener_calls().empty());
 }
 
@@ -49,8 +49,8 @@ TEST_F(StorageCommands, RevealShowsExistingItemsOnly) {
     const auto item = temp_ / "export dir" / "logs #1.zip";
     auto reply = call("reveal_path", json::object{{"path", item.string()}});
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.value,
-              json::parse(R"({"code":"NotFound","message":"Path does not exist: )" + item.string() + "\"}"));
+    EXPECT_EQ(reply.value, json::parse(R"({"code":"NotFound","message":"Path does not exist: )" +
+                                       item.string() + "\"}"));
     EXPECT_TRUE(backend_->opener_calls().empty());
 
     write_file(item, "zip");

@@ -69,9 +69,10 @@ inline boost::asio::awaitable<DialogAnswer> show_dialog(Backend& backend, Dialog
             detail::show_dialog_on_main(
                 backend, std::move(req), [shared](std::exception_ptr error, DialogAnswer answer) {
                     auto ex = boost::asio::get_associated_executor(*shared);
-                    boost::asio::dispatch(ex, [shared, error, answer = std::move(answer)]() mutable {
-                        std::move (*shared)(error, std::move(answer));
-                    });
+                    boost::asio::dispatch(ex,
+                                          [shared, error, answer = std::move(answer)]() mutable {
+                                              std::move (*shared)(error, std::move(answer));
+                                          });
                 });
         },
         boost::asio::use_awaitable, std::move(request));
