@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio.hpp>
+#include <filesystem>
 #include <future>
+#include <zq_webview/context.hpp>
 #include <zq_webview/dialog.hpp>
 #include <zq_webview/headless.hpp>
+#include <zq_webview/permissions.hpp>
 
 using namespace zq_webview;
 namespace asio = boost::asio;
@@ -145,4 +148,39 @@ TEST(OpenerFacility, HeadlessRecordsCallsAndFailsWhenTold) {
     EXPECT_EQ(revealed.error(), "no handler");
     EXPECT_EQ(backend->opener_calls(), (std::vector<HeadlessBackend::OpenerCall>{
                                            {"open", "/data"}, {"reveal", "/data/x.zip"}}));
+}
+
+TEST(OpenerFacility, ThePagesRevealFacilityShowsTheItemThroughTheOpener) {
+    auto backend = make_headless_backend();
+    App app(backend);
+    auto context = std::make_shared<Context>();
+    PermissionTable table;
+    table.allowed["plugin:opener|reveal_item_in_dir"] = {PermissionGrant{{"main"}, {}, true}};
+    context->permissions = std::make_shared<PermissionTable>(std::move(table));
+    app.set_context(context);
+    WindowDefinition main;
+    main.label = "main";
+    ASSERT_TRUE(app.create_window(main));
+
+    auto reveal = [&](std::string path) {
+        auto answer = std::make_shared<std::promise<std::pair<bool, boost::json::value>>>();
+        backend->page_invoke("main", "plugin:opener|reveal_item_in_dir",
+                             boost::json::object{{"path", path}},
+                             [answer](bool ok, boost::json::value v) {
+                                 answer->set_value({ok, std::move(v)});
+                             });
+        backend->drain();
+        auto future = answer->get_future();
+        EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        return future.get();
+    };
+    const std::string item = std::filesystem::temp_directory_path().string();
+    EXPECT_TRUE(reveal(item).first);
+    backend->fail_opener("no file manager");
+    auto failed = reveal(item);
+    EXPECT_FALSE(failed.first);
+    EXPECT_EQ(failed.second, boost::json::value("no file manager"));
+    EXPECT_FALSE(reveal("/no/such/item").first);
+    EXPECT_EQ(backend->opener_calls(),
+              (std::vector<HeadlessBackend::OpenerCall>{{"reveal", item}, {"reveal", item}}));
 }
