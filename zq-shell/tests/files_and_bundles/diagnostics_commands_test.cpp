@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <cstdlib>
 #include <ctime>
+#include <zq_desktop/daemon_probe/probe_client.hpp>
 
 #include "commands/diagnostics.hpp"
 #include "fixture.hpp"
@@ -155,6 +156,21 @@ TEST_F(DiagnosticsCommands, AStatusThatCannotBeHadNeverStopsTheExport) {
         EXPECT_EQ(status_warnings("startup_status_unavailable") - before, c.warnings);
     }
     EXPECT_EQ(logged({"startup_status_unavailable", "retryable"}), 2u);
+}
+
+TEST_F(DiagnosticsCommands, AProbeClientThatCannotBeBuiltOnlyCostsTheStatus) {
+    some_logs();
+    zq_desktop::daemon_probe::set_probe_client_factory(
+        []() -> zq::Result<std::shared_ptr<zq_desktop::daemon_probe::ProbeHttpClient>,
+                           zq_desktop::daemon_probe::ChainedError> {
+            return zq::fail(zq_desktop::daemon_probe::ChainedError("no TLS backend"));
+        });
+    const auto destination = temp_ / "no-client.zip";
+    auto reply = export_to(destination);
+    zq_desktop::daemon_probe::set_probe_client_factory({});
+    ASSERT_TRUE(reply.ok) << reply.value;
+    EXPECT_TRUE(manifest_of(destination).at("startupStatus").is_null());
+    EXPECT_EQ(status_warnings("startup_status_client_failed"), 1u);
 }
 
 TEST_F(DiagnosticsCommands, CancellingWritesNothing) {
