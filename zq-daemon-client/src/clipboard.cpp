@@ -57,6 +57,21 @@ request_config_export(const DaemonQueryClient& client, contract::ExportConfigReq
         client, Method::Post, "/config/export", std::move(payload));
 }
 
+asio::awaitable<zq::Result<contract::PreviewImportResponse, DaemonClientError>>
+request_config_import_preview(const DaemonQueryClient& client,
+                              contract::PreviewImportRequest request) {
+    auto payload = CallPayload::json(contract::write_preview_import_request(request));
+    co_return co_await http::call_enveloped<contract::PreviewImportResponse>(
+        client, Method::Post, "/config/import/preview", std::move(payload));
+}
+
+asio::awaitable<zq::Result<contract::ImportConfigResponse, DaemonClientError>>
+request_config_import(const DaemonQueryClient& client, contract::ImportConfigRequest request) {
+    auto payload = CallPayload::json(contract::write_import_config_request(request));
+    co_return co_await http::call_enveloped<contract::ImportConfigResponse>(
+        client, Method::Post, "/config/import", std::move(payload));
+}
+
 }  // namespace config
 
 namespace setup_v2 {

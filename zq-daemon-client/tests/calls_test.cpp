@@ -230,7 +230,7 @@ TEST_F(CallsTest, SmallCallsRoundTrip) {
     auto exported = run_sync(config::request_config_export(*client, {"/tmp/x.zqbundle"}));
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().kind, DaemonClientError::Kind::Status);
-    EXPECT_EQ(exported.error().code, "encryption_not_initialized");
+    EXPECT_EQ(exported.error().code, "NOT_INITIALIZED");
 
     contract::MemberSyncPreferencesPatchDto patch;
     patch.send_enabled = false;

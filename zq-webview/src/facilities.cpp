@@ -2,6 +2,7 @@
 // calling window's grant before it runs.
 #include <boost/json.hpp>
 #include <filesystem>
+#include <thread>
 
 #include "zq_webview/app.hpp"
 #include "zq_webview/backend.hpp"
@@ -160,13 +161,17 @@ void App::run_facility(Invocation& inv) {
                 return;
             }
             std::error_code ec;
-            auto folder = std::filesystem::path(*path).parent_path();
             if (!std::filesystem::exists(*path, ec)) {
                 r.reject(json::value("path does not exist: " + *path));
                 return;
             }
-            backend_->open_external("file://" + folder.string());
-            r.resolve(nullptr);
+            // The file manager is asked over the session bus, which may start it: never on the
+            // loop's thread.
+            std::thread([backend = backend_, item = *path, reply = r]() mutable {
+                auto revealed = backend->reveal_item(item);
+                if (revealed) reply.resolve(nullptr);
+                else reply.reject(json::value(revealed.error()));
+            }).detach();
             return;
         }
     }

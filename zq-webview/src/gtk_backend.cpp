@@ -12,6 +12,8 @@
 
 #include <zq_json/document.hpp>
 
+#include "gio_opener.hpp"
+#include "gtk_dialog.hpp"
 #include "gtk_native.hpp"
 #include "zq_webview/glib_ptr.hpp"
 #include "zq_webview/gtk.hpp"
@@ -326,6 +328,16 @@ public:
     void open_external(const std::string& url) override {
         GErrorPtr error;
         (void)g_app_info_launch_default_for_uri(url.c_str(), nullptr, out(error));
+    }
+
+    void show_dialog(DialogRequest request, DialogCallback done) override {
+        gtk::show_native_dialog(std::move(request), std::move(done));
+    }
+    zq::Status<std::string> open_path(const std::string& path) override {
+        return gio::open_with_default_handler(path);
+    }
+    zq::Status<std::string> reveal_item(const std::string& path) override {
+        return gio::reveal_in_file_manager(path);
     }
 
 private:

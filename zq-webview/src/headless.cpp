@@ -209,6 +209,81 @@ void HeadlessBackend::open_external(const std::string& url) {
     opened_.push_back(url);
 }
 
+void HeadlessBackend::show_dialog(DialogRequest request, DialogCallback done) {
+    std::optional<DialogAnswer> answer;
+    {
+        std::lock_guard lock(mutex_);
+        dialogs_.push_back(std::move(request));
+        if (!scripted_dialogs_.empty()) {
+            answer = std::move(scripted_dialogs_.front());
+            scripted_dialogs_.pop_front();
+        } else if (hold_dialogs_) {
+            waiting_dialogs_.push_back(std::move(done));
+            return;
+        }
+    }
+    if (!answer) answer = zq::fail(std::string("dialog is unavailable: no display"));
+    done(std::move(*answer));
+}
+
+void HeadlessBackend::script_dialog(DialogAnswer answer) {
+    std::lock_guard lock(mutex_);
+    scripted_dialogs_.push_back(std::move(answer));
+}
+
+void HeadlessBackend::hold_dialogs(bool hold) {
+    std::lock_guard lock(mutex_);
+    hold_dialogs_ = hold;
+}
+
+bool HeadlessBackend::answer_dialog(DialogAnswer answer) {
+    DialogCallback done;
+    {
+        std::lock_guard lock(mutex_);
+        if (waiting_dialogs_.empty()) return false;
+        done = std::move(waiting_dialogs_.front());
+        waiting_dialogs_.pop_front();
+    }
+    post_to_main([done = std::move(done), answer = std::move(answer)]() mutable {
+        done(std::move(answer));
+    });
+    return true;
+}
+
+std::size_t HeadlessBackend::waiting_dialogs() const {
+    std::lock_guard lock(mutex_);
+    return waiting_dialogs_.size();
+}
+
+std::vector<DialogRequest> HeadlessBackend::dialogs() const {
+    std::lock_guard lock(mutex_);
+    return dialogs_;
+}
+
+zq::Status<std::string> HeadlessBackend::open_path(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    opener_calls_.push_back({"open", path});
+    if (opener_failure_) return zq::fail(*opener_failure_);
+    return zq::ok();
+}
+
+zq::Status<std::string> HeadlessBackend::reveal_item(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    opener_calls_.push_back({"reveal", path});
+    if (opener_failure_) return zq::fail(*opener_failure_);
+    return zq::ok();
+}
+
+std::vector<HeadlessBackend::OpenerCall> HeadlessBackend::opener_calls() const {
+    std::lock_guard lock(mutex_);
+    return opener_calls_;
+}
+
+void HeadlessBackend::fail_opener(std::optional<std::string> error) {
+    std::lock_guard lock(mutex_);
+    opener_failure_ = std::move(error);
+}
+
 void HeadlessBackend::drain() {
     {
         std::lock_guard lock(mutex_);

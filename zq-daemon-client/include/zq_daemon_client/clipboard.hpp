@@ -42,6 +42,16 @@ boost::asio::awaitable<zq::Result<zq_daemon_contract::ExportConfigResponse, Daem
 request_config_export(const DaemonQueryClient& client,
                       zq_daemon_contract::ExportConfigRequest request);
 
+// POST "/config/import/preview" with {"password", "sourcePath"}.
+boost::asio::awaitable<zq::Result<zq_daemon_contract::PreviewImportResponse, DaemonClientError>>
+request_config_import_preview(const DaemonQueryClient& client,
+                              zq_daemon_contract::PreviewImportRequest request);
+
+// POST "/config/import" with {"password", "sourcePath", "confirmed"}.
+boost::asio::awaitable<zq::Result<zq_daemon_contract::ImportConfigResponse, DaemonClientError>>
+request_config_import(const DaemonQueryClient& client,
+                      zq_daemon_contract::ImportConfigRequest request);
+
 }  // namespace config
 
 namespace setup_v2 {

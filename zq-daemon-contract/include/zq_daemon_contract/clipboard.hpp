@@ -1,6 +1,7 @@
 #pragma once
 // Small replies of the clipboard, configuration and setup routes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <zq_json/traits.hpp>
@@ -28,6 +29,36 @@ struct ExportConfigResponse {
     friend bool operator==(const ExportConfigResponse&, const ExportConfigResponse&) = default;
 };
 BOOST_DESCRIBE_STRUCT(ExportConfigResponse, (), (path))
+
+// Bodies of the import routes; members in this order on the wire.
+struct PreviewImportRequest {
+    std::string password;
+    std::string source_path;
+};
+struct ImportConfigRequest {
+    std::string password;
+    std::string source_path;
+    bool confirmed = true;
+};
+
+struct PreviewImportResponse {
+    std::string app_version;
+    std::string source_mode;
+    std::int64_t created_at_unix_ms = 0;
+    std::string profile_id;
+    std::string device_fingerprint;
+    friend bool operator==(const PreviewImportResponse&, const PreviewImportResponse&) = default;
+};
+BOOST_DESCRIBE_STRUCT(PreviewImportResponse, (),
+                      (app_version, source_mode, created_at_unix_ms, profile_id,
+                       device_fingerprint))
+
+struct ImportConfigResponse {
+    bool staged_ok = false;
+    bool unlock_required_after_apply = false;
+    friend bool operator==(const ImportConfigResponse&, const ImportConfigResponse&) = default;
+};
+BOOST_DESCRIBE_STRUCT(ImportConfigResponse, (), (staged_ok, unlock_required_after_apply))
 
 struct SetupStateResponse {
     bool has_completed = false;
@@ -59,6 +90,8 @@ struct CancelEntryReceiveResponse {
 BOOST_DESCRIBE_STRUCT(CancelEntryReceiveResponse, (), (outcome))
 
 std::string write_export_config_request(const ExportConfigRequest& request);
+std::string write_preview_import_request(const PreviewImportRequest& request);
+std::string write_import_config_request(const ImportConfigRequest& request);
 std::string write_cancel_entry_receive_request(const CancelEntryReceiveRequest& request);
 std::string write_cancel_transfer_request(const CancelTransferRequest& request);
 
@@ -66,5 +99,7 @@ std::string write_cancel_transfer_request(const CancelTransferRequest& request);
 
 ZQ_CONTRACT_RECORD(CaptureCurrentClipboardResponse, "zq_daemon_contract::api::dto::clipboard")
 ZQ_CONTRACT_RECORD(ExportConfigResponse, "zq_daemon_contract::api::dto::config")
+ZQ_CONTRACT_RECORD(PreviewImportResponse, "zq_daemon_contract::api::dto::config")
+ZQ_CONTRACT_RECORD(ImportConfigResponse, "zq_daemon_contract::api::dto::config")
 ZQ_CONTRACT_RECORD(SetupStateResponse, "zq_daemon_contract::api::dto::setup")
 ZQ_CONTRACT_RECORD(CancelEntryReceiveResponse, "zq_daemon_contract::api::dto::clipboard")

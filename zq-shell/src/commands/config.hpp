@@ -13,7 +13,7 @@ using error::ConfigCommandError;
 struct ConfigImportPreview {
     std::string app_version;
     std::string source_mode;
-    std::uint64_t created_at_unix_ms = 0;
+    std::int64_t created_at_unix_ms = 0;
     std::string profile_id;
     std::string device_fingerprint;
 };

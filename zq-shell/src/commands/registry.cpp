@@ -9,6 +9,7 @@
 #include "commands/content_lock.hpp"
 #include "commands/desktop_theme.hpp"
 #include "commands/device.hpp"
+#include "commands/diagnostics.hpp"
 #include "commands/quick_panel.hpp"
 #include "commands/restart.hpp"
 #include "commands/settings.hpp"
@@ -64,7 +65,7 @@ const std::vector<CommandSpec>& command_list() {
         c::updater::set_auto_download_update_command(),
         c::storage::open_data_directory_command(),
         c::storage::open_logs_directory_command(),
-        c::storage::export_startup_logs_command(),
+        c::diagnostics::export_startup_logs_command(),
         c::storage::reveal_path_command(),
         c::quick_panel::paste_to_previous_app_command(),
         c::quick_panel::type_file_paths_to_previous_app_command(),

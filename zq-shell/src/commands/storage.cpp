@@ -1,22 +1,77 @@
+// Opening the data and log folders and showing an item in the file manager, through the
+// framework's opener facility.
+
 #include "commands/storage.hpp"
 
+#include <filesystem>
+#include <zq_webview/backend.hpp>
+
+#include "commands/blocking_work.hpp"
+#include "commands/chosen_path.hpp"
 #include "runtime.hpp"
 
-// The bodies are the storage and diagnostics owners' to fill.
 namespace zq_shell::commands::storage {
 namespace {
 
-boost::asio::awaitable<CommandOutcome> open_data_directory(CommandCall& call) {
-    return not_available(call);
+namespace asio = boost::asio;
+namespace fs = std::filesystem;
+namespace log = zq_observability::log;
+using error::CommandErrorCode;
+
+constexpr std::string_view kTarget = "zq_shell::commands::storage";
+
+CommandOutcome failure(CommandErrorCode code, std::string message) {
+    return CommandOutcome::failure(
+        error::command_error_to_json(error::CommandError::make(code, std::move(message))));
 }
-boost::asio::awaitable<CommandOutcome> open_logs_directory(CommandCall& call) {
-    return not_available(call);
+
+bool path_exists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::status(path, ec));
 }
-boost::asio::awaitable<CommandOutcome> export_startup_logs(CommandCall& call) {
-    return not_available(call);
+
+// The folder goes to the opener as it is on disk; the text is what logs and messages show.
+asio::awaitable<CommandOutcome> open_folder(CommandCall& call, fs::path dir,
+                                            std::string_view opened_message) {
+    auto& backend = call.app().backend();
+    auto opened =
+        co_await on_blocking_thread(call, [&backend, &dir] { return backend.open_path(dir); });
+    if (!opened) co_return failure(CommandErrorCode::InternalError, opened.error());
+    log::info(call.span(), kTarget, opened_message, {{"dir", lossy_path_text(dir)}});
+    co_return CommandOutcome::success(nullptr);
 }
-boost::asio::awaitable<CommandOutcome> reveal_path(CommandCall& call) {
-    return not_available(call);
+
+asio::awaitable<CommandOutcome> open_data_directory(CommandCall& call) {
+    fs::path dir = call.state<ShellAppRuntime>()->app_data_root();
+    // Never created here: a missing data folder means the daemon has not run, and an empty new
+    // folder would only hide that.
+    if (!path_exists(dir))
+        co_return failure(CommandErrorCode::NotFound,
+                          "Directory does not exist: " + lossy_path_text(dir));
+    co_return co_await open_folder(call, std::move(dir), "Opened data directory");
+}
+
+asio::awaitable<CommandOutcome> open_logs_directory(CommandCall& call) {
+    fs::path dir = call.state<ShellAppRuntime>()->log_dir();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        co_return failure(
+            CommandErrorCode::InternalError,
+            "Failed to create logs directory " + lossy_path_text(dir) + ": " + ec.message());
+    co_return co_await open_folder(call, std::move(dir), "Opened logs directory");
+}
+
+asio::awaitable<CommandOutcome> reveal_path(CommandCall& call) {
+    auto path = call.arg<std::string>("path");
+    if (!path_exists(path))
+        co_return failure(CommandErrorCode::NotFound, "Path does not exist: " + path);
+    auto& backend = call.app().backend();
+    auto revealed =
+        co_await on_blocking_thread(call, [&backend, &path] { return backend.reveal_item(path); });
+    if (!revealed) co_return failure(CommandErrorCode::InternalError, revealed.error());
+    log::info(call.span(), kTarget, "Revealed path in file manager", {{"path", path}});
+    co_return CommandOutcome::success(nullptr);
 }
 
 ParamSpec runtime_param() {
@@ -34,12 +89,6 @@ CommandSpec open_logs_directory_command() {
     return command("open_logs_directory", " Opens the log folder in the file manager.",
                    {runtime_param()}, returns<void>(ErrorShape::CommandError),
                    "command.storage.open_logs_dir", open_logs_directory);
-}
-CommandSpec export_startup_logs_command() {
-    return command("export_startup_logs",
-                   " Saves a diagnostic log archive; null when the user cancels.",
-                   {runtime_param()}, returns<std::optional<std::string>>(ErrorShape::CommandError),
-                   "command.diagnostics.export_startup_logs", export_startup_logs);
 }
 CommandSpec reveal_path_command() {
     return command("reveal_path", " Shows a file in its folder, selected.",

@@ -1,6 +1,6 @@
 #pragma once
-// The settings pages' folder picker: the system's folder dialog, run modally on the main thread
-// while the caller waits.
+// The settings pages' folder picker: the system's folder dialog on the toolkit's thread, while the
+// caller waits.
 
 #include <boost/asio/awaitable.hpp>
 #include <optional>

@@ -118,8 +118,6 @@ TEST(Dispatcher, CommandsOfUnbuiltSubsystemsAnswerInTheirDeclaredShape) {
         {"update_autostart", R"({"enabled":true})", false,
          R"({"code":"InternalError","message":"command update_autostart is not available yet"})"},
         {"unlock_content", R"({"request":["secret"]})", false, R"({"code":"INTERNAL"})"},
-        {"export_config_package", "{}", false,
-         R"({"kind":"internal","message":"command export_config_package is not available yet"})"},
         {"set_visual_effects_mode", R"({"mode":{"smooth":null}})", false,
          R"("command set_visual_effects_mode is not available yet")"},
         {"show_content_unlock", "{}", true, "null"},

@@ -72,7 +72,7 @@ TEST_F(WithoutX11Test, FolderPickerWithoutADisplayIsAnInternalError) {
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.payload,
               json::parse(R"({"code":"InternalError",)"
-                          R"("message":"folder dialog is unavailable: no display"})"));
+                          R"("message":"dialog is unavailable: no display"})"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <zq/result.hpp>
 
 #include "zq_webview/app.hpp"
+#include "zq_webview/dialog.hpp"
 
 namespace zq_webview {
 
@@ -80,6 +81,17 @@ public:
 
     // Hands a URL to the system's handler (browser, mail client).
     virtual void open_external(const std::string& url) = 0;
+
+    // The dialog facility. Main thread: shows the dialog and returns at once; `done` runs exactly
+    // once, on the main thread, when the user has answered.
+    virtual void show_dialog(DialogRequest request, DialogCallback done) = 0;
+
+    // The opener facility; any thread. Opens a path with the system's default handler (a folder
+    // in the file manager). The error is the system's own text.
+    virtual zq::Status<std::string> open_path(const std::string& path) = 0;
+    // Shows an item in its folder in the file manager, selected where the file manager can;
+    // never opens the item itself.
+    virtual zq::Status<std::string> reveal_item(const std::string& path) = 0;
 };
 
 }  // namespace zq_webview

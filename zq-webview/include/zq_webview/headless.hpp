@@ -81,6 +81,9 @@ public:
     int run_loop(std::function<void()> on_start) override;
     void quit(int code) override;
     void open_external(const std::string& url) override;
+    void show_dialog(DialogRequest request, DialogCallback done) override;
+    zq::Status<std::string> open_path(const std::string& path) override;
+    zq::Status<std::string> reveal_item(const std::string& path) override;
 
     // Test helpers. drain() runs queued main-thread work on the calling thread until the queue is
     // empty; wait_and_drain waits up to `timeout` for work to arrive first.
@@ -94,6 +97,25 @@ public:
     void user_close(const std::string& label);
     void page_loaded(const std::string& label);
     void focus_changed(const std::string& label, bool focused);
+
+    // The dialog facility, played by the test. Scripted answers go to the next dialogs, oldest
+    // first. A dialog with no scripted answer waits for answer_dialog() while dialogs are held;
+    // otherwise it fails as it would on a machine without a display.
+    void script_dialog(DialogAnswer answer);
+    void hold_dialogs(bool hold);
+    // Answers the oldest waiting dialog (on the main thread); false when none waits.
+    bool answer_dialog(DialogAnswer answer);
+    std::size_t waiting_dialogs() const;
+    std::vector<DialogRequest> dialogs() const;  // every dialog shown, in order
+
+    // The opener facility records its calls and succeeds unless told to fail.
+    struct OpenerCall {
+        std::string action;  // "open" or "reveal"
+        std::string path;
+        friend bool operator==(const OpenerCall&, const OpenerCall&) = default;
+    };
+    std::vector<OpenerCall> opener_calls() const;
+    void fail_opener(std::optional<std::string> error);
 
     std::shared_ptr<HeadlessWindow> find(const std::string& label) const;
     std::vector<RecordedEvent> events() const;
@@ -114,6 +136,12 @@ private:
     std::vector<std::shared_ptr<HeadlessWindow>> windows_;
     std::vector<RecordedEvent> events_;
     std::vector<std::string> opened_;
+    std::deque<DialogAnswer> scripted_dialogs_;
+    std::deque<DialogCallback> waiting_dialogs_;
+    std::vector<DialogRequest> dialogs_;
+    bool hold_dialogs_ = false;
+    std::vector<OpenerCall> opener_calls_;
+    std::optional<std::string> opener_failure_;
     std::optional<int> exit_code_;
     std::map<std::string, std::uint64_t> native_ids_;
     std::uint64_t next_native_id_ = 0x0200'0001;

@@ -1,0 +1,81 @@
+// The folder commands over the headless opener, which records what it was asked to open.
+
+#include "fixture.hpp"
+
+namespace zq_shell::files_testing {
+namespace {
+
+using OpenerCall = zq_webview::HeadlessBackend::OpenerCall;
+
+using StorageCommands = ShellFilesTest;
+
+TEST_F(StorageCommands, AMissingDataFolderIsNotFoundAndNeitherCreatedNorOpened) {
+    auto reply = call("open_data_directory");
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.value,
+              json::parse(R"({"code":"NotFound","message":"Directory does not exist: )" +
+                          data_root().string() + "\"}"));
+    EXPECT_FALSE(fs::exists(data_root()));
+    EXPECT_TRUE(backend_->opener_calls().empty());
+
+    fs::create_directories(data_root());
+    reply = call("open_data_directory");
+    EXPECT_TRUE(reply.ok) << reply.value;
+    EXPECT_TRUE(reply.value.is_null());
+    EXPECT_EQ(backend_->opener_calls(), (std::vector<OpenerCall>{{"open", data_root().string()}}));
+    EXPECT_EQ(logged({"Opened data directory", data_root().string()}), 1u);
+}
+
+TEST_F(StorageCommands, AMissingLogFolderIsCreatedWithItsParentsAndOpened) {
+    auto reply = call("open_logs_directory");
+    EXPECT_TRUE(reply.ok) << reply.value;
+    EXPECT_TRUE(fs::is_directory(log_dir()));
+    EXPECT_EQ(backend_->opener_calls(), (std::vector<OpenerCall>{{"open", log_dir().string()}}));
+    EXPECT_EQ(logged({"Opened logs directory", log_dir().string()}), 1u);
+}
+
+TEST_F(StorageCommands, ALogFolderThatCannotBeCreatedIsAnInternalError) {
+    // A file where the data folder should be: no permission trick, so it holds for root too.
+    write_file(data_root(), "not a folder");
+    auto reply = call("open_logs_directory");
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.value.at("code"), "InternalError");
+    EXPECT_EQ(reply.value.at("message"), json::value("Failed to create logs directory " +
+                                                     log_dir().string() + ": Not a directory"));
+    EXPECT_TRUE(backend_->opener_calls().empty());
+}
+
+TEST_F(StorageCommands, RevealShowsExistingItemsOnly) {
+    const auto item = temp_ / "export dir" / "logs #1.zip";
+    auto reply = call("reveal_path", json::object{{"path", item.string()}});
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.value, json::parse(R"({"code":"NotFound","message":"Path does not exist: )" +
+                                       item.string() + "\"}"));
+    EXPECT_TRUE(backend_->opener_calls().empty());
+
+    write_file(item, "zip");
+    reply = call("reveal_path", json::object{{"path", item.string()}});
+    EXPECT_TRUE(reply.ok) << reply.value;
+    EXPECT_EQ(backend_->opener_calls(), (std::vector<OpenerCall>{{"reveal", item.string()}}));
+    EXPECT_EQ(logged({"Revealed path in file manager", item.string()}), 1u);
+}
+
+TEST_F(StorageCommands, AnOpenerFailureIsAnInternalErrorWithItsText) {
+    fs::create_directories(data_root());
+    backend_->fail_opener("No application is registered as handling this file");
+    for (auto [command, args] : std::vector<std::pair<std::string, json::object>>{
+             {"open_data_directory", {}},
+             {"open_logs_directory", {}},
+             {"reveal_path", {{"path", data_root().string()}}}}) {
+        auto reply = call(command, args);
+        EXPECT_FALSE(reply.ok) << command;
+        EXPECT_EQ(reply.value,
+                  json::parse(R"({"code":"InternalError",)"
+                              R"("message":"No application is registered as handling this file"})"))
+            << command;
+    }
+    EXPECT_EQ(logged({"Opened"}), 0u);
+}
+
+}  // namespace
+}  // namespace zq_shell::files_testing
