@@ -18,7 +18,7 @@
 #include <zq_daemon_client/http/query.hpp>
 #include <zq_observability/pipeline.hpp>
 #include "app/async_runtime.hpp"
-#include <zq_shell/command_registry.hpp>
+#include "commands/registry.hpp"
 #include "content_lock/state.hpp"
 #include "runtime.hpp"
 #include <zq_webview/app.hpp>
