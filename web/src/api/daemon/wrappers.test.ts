@@ -13,9 +13,9 @@ import {
   probeRelayUrl,
   updateSettings,
 } from './settings';
+import { normalizeInvitationCode } from '@/components/device/invitation-code';
 import {
   classifySetupError,
-  normalizeInvitationCode,
   redeemInvitation,
   SetupV2Error,
   switchSpace,
