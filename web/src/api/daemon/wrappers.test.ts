@@ -14,12 +14,7 @@ import {
   updateSettings,
 } from './settings';
 import { normalizeInvitationCode } from '@/components/device/invitation-code';
-import {
-  classifySetupError,
-  redeemInvitation,
-  SetupV2Error,
-  switchSpace,
-} from './setup';
+import { classifySetupError, redeemInvitation, SetupV2Error, switchSpace } from './setup';
 
 let harness: ReturnType<typeof startDaemonHarness>;
 beforeEach(() => {
