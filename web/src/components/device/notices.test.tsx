@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render, screen } from '@testing-library/react';
 import { MemoryRouter, Route, Routes } from 'react-router';
 import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import i18n from '@/i18n';
@@ -21,12 +21,15 @@ describe('re-pairing notice', () => {
   beforeEach(() => window.localStorage.clear());
 
   function mount() {
-    applyServerSetupState({
-      hasCompleted: true,
-      currentInvitation: null,
-      deviceName: 'Desk',
-      rePairingRequired: true,
-    });
+    applyServerSetupState(
+      {
+        hasCompleted: true,
+        currentInvitation: null,
+        deviceName: 'Desk',
+        rePairingRequired: true,
+      },
+      null,
+    );
     return render(
       <MemoryRouter initialEntries={['/history']}>
         <Routes>
