@@ -51,8 +51,9 @@ class NameRegistry {
   private readonly idsByAlias = new Map<string, Set<string>>();
 
   record(deviceId: string | undefined, name: string | null | undefined): void {
-    if (typeof deviceId !== 'string') return;
-    const text = typeof name === 'string' ? name : '';
+    // A record without a name carries no name: it must not erase one learnt elsewhere.
+    if (typeof deviceId !== 'string' || typeof name !== 'string') return;
+    const text = name;
     this.names.set(deviceId, text);
     const alias = aliasOf(text);
     let ids = this.idsByAlias.get(alias);
