@@ -60,6 +60,8 @@ describe('finished transfers', () => {
   bench(
     'heap of the section after 5 000 finished transfers',
     () => {
+      const gc = (globalThis as { gc?: () => void }).gc;
+      gc?.();
       const before = process.memoryUsage().heapUsed;
       const store = configureStore({
         reducer,
@@ -76,9 +78,14 @@ describe('finished transfers', () => {
         for (const a of events.reduce(done).actions) store.dispatch(a);
       }
       const records = Object.keys(store.getState().fileTransfer.activeTransfers).length;
+      gc?.();
       const after = process.memoryUsage().heapUsed;
+      const serialised = JSON.stringify(store.getState().fileTransfer).length;
       console.log(
-        `finished records kept: ${records}; heap grew by about ${((after - before) / 1048576).toFixed(1)} MiB`,
+        `finished records kept: ${records}; section as JSON ${(serialised / 1024).toFixed(0)} KiB; ` +
+          (gc
+            ? `heap grew by ${((after - before) / 1048576).toFixed(1)} MiB`
+            : 'heap not measured (needs --expose-gc)'),
       );
     },
     { iterations: 3, warmupIterations: 0 },
