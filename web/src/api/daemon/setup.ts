@@ -143,7 +143,6 @@ async function guarded<T>(operation: SetupOperation, run: () => Promise<T>): Pro
   }
 }
 
-
 export interface SetupState {
   hasCompleted: boolean;
   currentInvitation: { code: string; expiresAtMs: number } | null;

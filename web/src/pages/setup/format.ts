@@ -52,4 +52,3 @@ export const INITIALIZE_ERROR_KEYS: Record<string, string> = {
   already_setup: 'alreadyInitialized',
   service_unavailable: 'serviceUnavailable',
 };
-

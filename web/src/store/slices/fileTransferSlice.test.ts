@@ -230,3 +230,15 @@ describe('clipboard events through the reducer', () => {
     expect(store.getState()).toBe(before);
   });
 });
+
+describe('actions without their payload', () => {
+  it.each(Object.keys(fileTransferSlice.actions))('%s changes and throws nothing', (name) => {
+    const store = newStore();
+    store.dispatch(sample());
+    const before = store.getState().fileTransfer;
+    const creator = (fileTransferSlice.actions as Record<string, (p?: unknown) => UnknownAction>)[name]!;
+    expect(() => store.dispatch(creator(undefined))).not.toThrow();
+    if (name !== 'cancelClipboardWrite' && name !== 'clearCompletedTransfers')
+      expect(store.getState().fileTransfer).toBe(before);
+  });
+});
