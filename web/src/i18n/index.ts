@@ -7,6 +7,7 @@ import ruRU from './locales/ru-RU';
 import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
+import { deviceTexts } from './device-texts';
 import { setupTexts } from './setup-texts';
 import { settingsTextsEn } from './settings-texts';
 import { settingsTextsJa } from './settings-texts.ja';
@@ -56,6 +57,7 @@ const settingsTexts: FeatureTexts = {
 
 // Each feature keeps its texts in its own module; adding one is one line here.
 const FEATURES: readonly FeatureTexts[] = [
+  deviceTexts,
   setupTexts,
   upgradeProgressTexts,
   unlockTexts,
