@@ -6,6 +6,7 @@ import ptBR from './locales/pt-BR';
 import ruRU from './locales/ru-RU';
 import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
+import { diagnosticsTexts } from './diagnostics-texts';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { setupTexts } from './setup-texts';
 import { settingsTextsEn } from './settings-texts';
@@ -61,6 +62,7 @@ const FEATURES: readonly FeatureTexts[] = [
   unlockTexts,
   shortcutTexts,
   settingsTexts,
+  diagnosticsTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>
