@@ -16,6 +16,7 @@ import { settingsTextsRu } from './settings-texts.ru';
 import { settingsTextsZh } from './settings-texts.zh';
 import { settingsTextsZhTW } from './settings-texts.zh-TW';
 import { shortcutTexts } from './shortcut-texts';
+import { storageTexts } from './storage-texts';
 import { unlockTexts } from './unlock-texts';
 import { upgradeProgressTexts } from './upgrade-progress';
 
@@ -63,6 +64,7 @@ const FEATURES: readonly FeatureTexts[] = [
   shortcutTexts,
   settingsTexts,
   diagnosticsTexts,
+  storageTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

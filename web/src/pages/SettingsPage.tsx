@@ -6,6 +6,7 @@ import type { SettingsCategoryId } from '@/components/setting/categories';
 import { GeneralSection } from '@/components/setting/GeneralSection';
 import { NetworkSection } from '@/components/setting/NetworkSection';
 import { SettingsPageHeader, SettingsSidebar } from '@/components/setting/SettingsSidebar';
+import { StorageSection } from '@/components/setting/storage/StorageSection';
 import { SyncSection } from '@/components/setting/SyncSection';
 import { useShortcut } from '@/hooks/useShortcut';
 import { useShortcutScope } from '@/hooks/useShortcutScope';
@@ -30,7 +31,7 @@ const SECTIONS: Record<SettingsCategoryId, () => ReactNode> = {
   sync: () => <SyncSection />,
   security: () => <NotAvailableSection />,
   network: () => <NetworkSection />,
-  storage: () => <NotAvailableSection />,
+  storage: () => <StorageSection />,
   about: () => <NotAvailableSection />,
 };
 
