@@ -18,24 +18,30 @@ export const STORAGE_CATEGORIES: readonly {
     key: 'database',
     bytes: 'databaseBytes',
     label: 'storageUsage.database',
-    color: 'var(--chart-1)',
+    color: 'var(--chart-1, #4f6ef7)',
     icon: Database,
   },
   {
     key: 'vault',
     bytes: 'vaultBytes',
     label: 'storageUsage.blobVault',
-    color: 'var(--chart-2)',
+    color: 'var(--chart-2, #2bb3a3)',
     icon: HardDrive,
   },
   {
     key: 'cache',
     bytes: 'cacheBytes',
     label: 'storageUsage.cache',
-    color: 'var(--chart-3)',
+    color: 'var(--chart-3, #e8a33d)',
     icon: FolderOpen,
   },
-  { key: 'logs', bytes: 'logsBytes', label: 'storageUsage.logs', color: 'var(--chart-4)', icon: FolderOpen },
+  {
+    key: 'logs',
+    bytes: 'logsBytes',
+    label: 'storageUsage.logs',
+    color: 'var(--chart-4, #9b6bd8)',
+    icon: FolderOpen,
+  },
 ];
 
 /** A category's share of the total in percent; a visible segment is never thinner than 2 %. */
