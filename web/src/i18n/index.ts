@@ -7,6 +7,7 @@ import ruRU from './locales/ru-RU';
 import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
 import { diagnosticsTexts } from './diagnostics-texts';
+import { backupTexts } from './backup-texts';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { setupTexts } from './setup-texts';
 import { settingsTextsEn } from './settings-texts';
@@ -65,6 +66,7 @@ const FEATURES: readonly FeatureTexts[] = [
   settingsTexts,
   diagnosticsTexts,
   storageTexts,
+  backupTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

@@ -1,13 +1,15 @@
 import { useTranslation } from 'react-i18next';
 import { useSetting } from '@/contexts/SettingContext';
+import { ConfigBackupGroup } from './ConfigBackupGroup';
 import { RetentionPolicyGroup } from './RetentionPolicyGroup';
 import { SearchIndexGroup } from './SearchIndexGroup';
 import { StorageDataGroup } from './StorageDataGroup';
 import { StorageUsageGroup } from './StorageUsageGroup';
+import { UpgradeBackupGroup } from './UpgradeBackupGroup';
 import { useStorageStats } from './useStorageStats';
 
 /** The storage category: usage, search index, retention, data, and the backup groups. */
-export function StorageSection({ backups }: { backups?: React.ReactNode }) {
+export function StorageSection() {
   const { t } = useTranslation();
   const { error } = useSetting();
   if (error) {
@@ -17,10 +19,10 @@ export function StorageSection({ backups }: { backups?: React.ReactNode }) {
       </p>
     );
   }
-  return <StorageGroups backups={backups} />;
+  return <StorageGroups />;
 }
 
-function StorageGroups({ backups }: { backups?: React.ReactNode }) {
+function StorageGroups() {
   const { stats, loading, error, refresh } = useStorageStats();
   return (
     <div className="flex flex-col gap-6" data-testid="storage-section">
@@ -28,7 +30,8 @@ function StorageGroups({ backups }: { backups?: React.ReactNode }) {
       <SearchIndexGroup />
       <RetentionPolicyGroup />
       <StorageDataGroup onChanged={refresh} />
-      {backups}
+      <UpgradeBackupGroup />
+      <ConfigBackupGroup />
     </div>
   );
 }
