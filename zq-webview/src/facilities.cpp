@@ -6,6 +6,7 @@
 #include "zq_webview/app.hpp"
 #include "zq_webview/backend.hpp"
 #include "zq_webview/context.hpp"
+#include "zq_webview/notify.hpp"
 
 namespace zq_webview {
 
@@ -141,6 +142,34 @@ void App::run_facility(Invocation& inv) {
         if (command == "version") return r.resolve(json::value(context_->version));
         if (command == "name") return r.resolve(json::value(context_->product_name));
         if (command == "identifier") return r.resolve(json::value(context_->identifier));
+    }
+    if (facility == "notification") {
+        if (command == "is_permission_granted") return r.resolve(notification_server_available());
+        if (command == "permission_state" || command == "request_permission")
+            return r.resolve(json::value(notification_server_available() ? "granted" : "denied"));
+        if (command == "notify") {
+            const auto* options = arg(args, "options");
+            const json::object& o = options && options->is_object() ? options->as_object() : args;
+            const auto title = text_arg(o, "title");
+            const auto id = number_arg(o, "id");
+            if (!title) {
+                r.reject(json::value("invalid args `title` for command `notify`"));
+                return;
+            }
+            // The page knows its notification by its own id; activating it raises the event,
+            // with that id, in the main window.
+            auto shown = show_page_notification(
+                id ? static_cast<std::int64_t>(*id) : 0, *title, text_arg(o, "body").value_or(""),
+                [this](std::int64_t page_id) {
+                    emit_to("main", "notification://action", json::object{{"id", page_id}});
+                });
+            if (!shown) {
+                r.reject(json::value(shown.error()));
+                return;
+            }
+            r.resolve(nullptr);
+            return;
+        }
     }
     if (facility == "opener") {
         if (command == "open_url") {

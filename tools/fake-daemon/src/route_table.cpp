@@ -7,6 +7,7 @@ void register_startup_routes(Routes&, State&);
 void register_lifecycle_routes(Routes&, State&);
 void register_setup_flow_routes(Routes&, State&);
 void register_storage_routes(Routes&, State&);
+void register_device_group_routes(Routes&, State&);
 
 void register_all_routes(Routes& routes, State& state) {
     // One line per area. Areas added later (start-up, lifecycle, setup flows, ...) add their own
@@ -27,6 +28,7 @@ void register_all_routes(Routes& routes, State& state) {
     register_lifecycle_routes(routes, state);
     register_setup_flow_routes(routes, state);
     register_storage_routes(routes, state);
+    register_device_group_routes(routes, state);
 }
 
 }  // namespace fake_daemon

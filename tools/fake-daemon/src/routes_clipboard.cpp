@@ -17,7 +17,13 @@ void register_clipboard_routes(Routes& routes, State& state) {
     state.area("clipboard.captureEntryId") = nullptr;
     state.area("clipboard.cancelOutcome") = "cancelled";
     state.area("clipboard.restored") = json::array();
+    // Receive attempts in flight: [{entryId, attemptId, state, totalBytes, completedBytes}].
+    state.area("clipboard.receives") = json::array();
 
+    routes.add("GET", "/clipboard/receives", Auth::Session,
+               [](State& state, const Request&, const Params&) {
+                   return envelope(state.area("clipboard.receives"));
+               });
     routes.add("POST", "/clipboard/capture-current", Auth::Session,
                [](State& state, const Request&, const Params&) {
                    json::object data;

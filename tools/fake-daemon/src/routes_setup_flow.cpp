@@ -183,7 +183,12 @@ void register_setup_flow_routes(Routes& routes, State& state) {
 
     routes.add("GET", "/member/device-group-choices", Auth::Session,
                [](State& state, const Request&, const Params&) {
-                   return envelope(json::object{{"deviceTrust", state.area("setup.trust")}});
+                   const auto& revision = state.area("deviceGroups.revision");
+                   const auto& issues = state.area("deviceGroups.issues");
+                   return envelope(json::object{
+                       {"revision", revision.is_int64() ? revision.as_int64() : 1},
+                       {"issues", issues.is_array() ? issues : json::value(json::array())},
+                       {"deviceTrust", state.area("setup.trust")}});
                });
 }
 

@@ -9,6 +9,7 @@ import zhTW from './locales/zh-TW';
 import { diagnosticsTexts } from './diagnostics-texts';
 import { backupTexts } from './backup-texts';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
+import { deviceTexts } from './device-texts';
 import { setupTexts } from './setup-texts';
 import { settingsTextsEn } from './settings-texts';
 import { settingsTextsJa } from './settings-texts.ja';
@@ -59,6 +60,7 @@ const settingsTexts: FeatureTexts = {
 
 // Each feature keeps its texts in its own module; adding one is one line here.
 const FEATURES: readonly FeatureTexts[] = [
+  deviceTexts,
   setupTexts,
   upgradeProgressTexts,
   unlockTexts,

@@ -8,6 +8,8 @@ import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
 import { Toaster } from '@/components/ui/Toaster';
+import { DeviceTrustDialogHost } from '@/components/device/DeviceTrustDialogHost';
+import { DeviceTrustProvider } from '@/contexts/DeviceTrustContext';
 import { GlobalShortcuts } from '@/components/GlobalShortcuts';
 import { ShortcutProvider } from '@/contexts/ShortcutContext';
 import { NotAvailableYet } from './StateScreens';
@@ -58,19 +60,22 @@ export function AuthenticatedRoutes({
   return (
     <ShortcutProvider>
       <GlobalShortcuts />
-      <DiagnosticsRoutes>
-        <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
-          <Route path="/" element={<Navigate to="/history" replace />} />
-          <Route path="/history" element={<HistoryPage />} />
-          <Route path="/devices" element={<DevicesPage />} />
-        </Route>
-        <Route element={<SettingsFullLayout titleBar={fullTitleBar} />}>
-          <Route path="/settings" element={<SettingsPage />} />
-        </Route>
-        <Route path="*" element={<Navigate to="/" replace />} />
-      </DiagnosticsRoutes>
-      <Toaster />
-      <StartupModals />
+      <DeviceTrustProvider enabled>
+        <DiagnosticsRoutes>
+          <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
+            <Route path="/" element={<Navigate to="/history" replace />} />
+            <Route path="/history" element={<HistoryPage />} />
+            <Route path="/devices" element={<DevicesPage />} />
+          </Route>
+          <Route element={<SettingsFullLayout titleBar={fullTitleBar} />}>
+            <Route path="/settings" element={<SettingsPage />} />
+          </Route>
+          <Route path="*" element={<Navigate to="/" replace />} />
+        </DiagnosticsRoutes>
+        <Toaster />
+        <StartupModals />
+        <DeviceTrustDialogHost />
+      </DeviceTrustProvider>
     </ShortcutProvider>
   );
 }
