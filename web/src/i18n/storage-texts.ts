@@ -6,6 +6,10 @@ const en = {
   settings: {
     sectionHeadings: { historyRetention: 'History retention' },
     sections: {
+      security: {
+        autoUnlock: { label: 'Auto unlock', description: 'Automatically unlock from keychain on startup' },
+        loadError: 'Failed to load settings:',
+      },
       storage: {
         loadError: 'Failed to load storage settings:',
         storageUsage: {
@@ -87,6 +91,10 @@ const zh: Texts = {
   settings: {
     sectionHeadings: { historyRetention: '历史保留' },
     sections: {
+      security: {
+        autoUnlock: { label: '自动解锁', description: '启动时自动从钥匙串解锁' },
+        loadError: '加载设置失败：',
+      },
       storage: {
         loadError: '加载存储设置失败：',
         storageUsage: {
@@ -157,6 +165,10 @@ const zhTW: Texts = {
   settings: {
     sectionHeadings: { historyRetention: '歷史保留' },
     sections: {
+      security: {
+        autoUnlock: { label: '自動解鎖', description: '啟動時自動從鑰匙圈解鎖' },
+        loadError: '載入設定失敗：',
+      },
       storage: {
         loadError: '載入儲存空間設定失敗：',
         storageUsage: {
@@ -227,6 +239,13 @@ const ja: Texts = {
   settings: {
     sectionHeadings: { historyRetention: '履歴の保持' },
     sections: {
+      security: {
+        autoUnlock: {
+          label: '自動ロック解除',
+          description: '起動時にキーチェーンから自動でロックを解除します',
+        },
+        loadError: '設定を読み込めませんでした：',
+      },
       storage: {
         loadError: 'ストレージ設定を読み込めませんでした：',
         storageUsage: {
@@ -300,6 +319,13 @@ const ru: Texts = {
   settings: {
     sectionHeadings: { historyRetention: 'Хранение истории' },
     sections: {
+      security: {
+        autoUnlock: {
+          label: 'Автоматическая разблокировка',
+          description: 'Автоматически разблокировать из связки ключей при запуске',
+        },
+        loadError: 'Не удалось загрузить настройки:',
+      },
       storage: {
         loadError: 'Не удалось загрузить настройки хранилища:',
         storageUsage: {
@@ -379,6 +405,13 @@ const pt: Texts = {
   settings: {
     sectionHeadings: { historyRetention: 'Retenção do histórico' },
     sections: {
+      security: {
+        autoUnlock: {
+          label: 'Desbloqueio automático',
+          description: 'Desbloquear automaticamente pelo chaveiro ao iniciar',
+        },
+        loadError: 'Falha ao carregar as configurações:',
+      },
       storage: {
         loadError: 'Falha ao carregar as configurações de armazenamento:',
         storageUsage: {

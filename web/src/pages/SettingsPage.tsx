@@ -6,6 +6,7 @@ import type { SettingsCategoryId } from '@/components/setting/categories';
 import { GeneralSection } from '@/components/setting/GeneralSection';
 import { NetworkSection } from '@/components/setting/NetworkSection';
 import { SettingsPageHeader, SettingsSidebar } from '@/components/setting/SettingsSidebar';
+import { SecuritySection } from '@/components/setting/SecuritySection';
 import { StorageSection } from '@/components/setting/storage/StorageSection';
 import { SyncSection } from '@/components/setting/SyncSection';
 import { useShortcut } from '@/hooks/useShortcut';
@@ -29,7 +30,7 @@ const SECTIONS: Record<SettingsCategoryId, () => ReactNode> = {
   shortcuts: () => <NotAvailableSection />,
   quickPanel: () => <NotAvailableSection />,
   sync: () => <SyncSection />,
-  security: () => <NotAvailableSection />,
+  security: () => <SecuritySection />,
   network: () => <NetworkSection />,
   storage: () => <StorageSection />,
   about: () => <NotAvailableSection />,
