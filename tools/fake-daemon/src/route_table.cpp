@@ -6,6 +6,7 @@ namespace fake_daemon {
 void register_startup_routes(Routes&, State&);
 void register_lifecycle_routes(Routes&, State&);
 void register_setup_flow_routes(Routes&, State&);
+void register_storage_routes(Routes&, State&);
 void register_device_group_routes(Routes&, State&);
 
 void register_all_routes(Routes& routes, State& state) {
@@ -26,6 +27,7 @@ void register_all_routes(Routes& routes, State& state) {
     register_startup_routes(routes, state);
     register_lifecycle_routes(routes, state);
     register_setup_flow_routes(routes, state);
+    register_storage_routes(routes, state);
     register_device_group_routes(routes, state);
 }
 

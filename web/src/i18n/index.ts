@@ -6,6 +6,8 @@ import ptBR from './locales/pt-BR';
 import ruRU from './locales/ru-RU';
 import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
+import { diagnosticsTexts } from './diagnostics-texts';
+import { backupTexts } from './backup-texts';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { deviceTexts } from './device-texts';
 import { setupTexts } from './setup-texts';
@@ -16,6 +18,7 @@ import { settingsTextsRu } from './settings-texts.ru';
 import { settingsTextsZh } from './settings-texts.zh';
 import { settingsTextsZhTW } from './settings-texts.zh-TW';
 import { shortcutTexts } from './shortcut-texts';
+import { storageTexts } from './storage-texts';
 import { unlockTexts } from './unlock-texts';
 import { upgradeProgressTexts } from './upgrade-progress';
 
@@ -63,6 +66,9 @@ const FEATURES: readonly FeatureTexts[] = [
   unlockTexts,
   shortcutTexts,
   settingsTexts,
+  diagnosticsTexts,
+  storageTexts,
+  backupTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

@@ -23,6 +23,17 @@ export function openUrl(url: string): Promise<void> {
   return invoke<void>('plugin:opener|open_url', { url });
 }
 
+/**
+ * A call to one of the framework's own facilities ("plugin:<facility>|<call>"), which the shell
+ * checks against the window's permissions; shell commands go through `commands` instead.
+ */
+export function invokeFacility<T>(
+  call: `plugin:${string}|${string}`,
+  args: Record<string, unknown> = {},
+): Promise<T> {
+  return invoke<T>(call, args);
+}
+
 /** The wire form of the trace argument. */
 export type TraceArg = { trace_id: string; timestamp: number } | null;
 

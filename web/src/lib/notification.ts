@@ -2,7 +2,7 @@
  * The shell's desktop notifications. Permission means a notification server answers; without one
  * nothing is sent and nothing fails.
  */
-import { invoke, listen, type UnlistenFn } from '@/lib/ipc';
+import { invokeFacility, listen, type UnlistenFn } from '@/lib/ipc';
 
 export const NOTIFICATION_ACTION_EVENT = 'notification://action';
 
@@ -13,11 +13,11 @@ export interface NotificationOptions {
 }
 
 export async function isPermissionGranted(): Promise<boolean> {
-  return (await invoke<boolean>('plugin:notification|is_permission_granted')) === true;
+  return (await invokeFacility<boolean>('plugin:notification|is_permission_granted')) === true;
 }
 
 export async function sendNotification(options: NotificationOptions): Promise<void> {
-  await invoke<void>('plugin:notification|notify', { options });
+  await invokeFacility<void>('plugin:notification|notify', { options });
 }
 
 /** The user activated one of our notifications; the payload names its id. */

@@ -6,6 +6,8 @@ import type { SettingsCategoryId } from '@/components/setting/categories';
 import { GeneralSection } from '@/components/setting/GeneralSection';
 import { NetworkSection } from '@/components/setting/NetworkSection';
 import { SettingsPageHeader, SettingsSidebar } from '@/components/setting/SettingsSidebar';
+import { SecuritySection } from '@/components/setting/SecuritySection';
+import { StorageSection } from '@/components/setting/storage/StorageSection';
 import { SyncSection } from '@/components/setting/SyncSection';
 import { useShortcut } from '@/hooks/useShortcut';
 import { useShortcutScope } from '@/hooks/useShortcutScope';
@@ -28,9 +30,9 @@ const SECTIONS: Record<SettingsCategoryId, () => ReactNode> = {
   shortcuts: () => <NotAvailableSection />,
   quickPanel: () => <NotAvailableSection />,
   sync: () => <SyncSection />,
-  security: () => <NotAvailableSection />,
+  security: () => <SecuritySection />,
   network: () => <NetworkSection />,
-  storage: () => <NotAvailableSection />,
+  storage: () => <StorageSection />,
   about: () => <NotAvailableSection />,
 };
 

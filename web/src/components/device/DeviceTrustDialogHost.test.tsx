@@ -217,6 +217,7 @@ describe('desktop effects inside the shell', () => {
   });
 });
 
-vi.mock('@/lib/daemon-ws', () => ({
+vi.mock('@/lib/daemon-ws', async (original) => ({
+  ...(await original<typeof import('@/lib/daemon-ws')>()),
   daemonWs: { subscribe: () => () => {}, onReconnect: () => () => {} },
 }));

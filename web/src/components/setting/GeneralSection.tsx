@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { SoundSettings } from '@/components/settings/SoundSettings';
 import { DeviceNameSettings } from './DeviceNameSettings';
+import { LogsSettings } from './LogsSettings';
 import { NotAvailableRow } from './NotAvailableRow';
 import { SettingGroup } from './SettingGroup';
 
@@ -17,8 +18,8 @@ export function GeneralSection() {
       <SoundSettings />
       <SettingGroup>
         <NotAvailableRow label={t('settings.placeholders.telemetry')} />
-        <NotAvailableRow label={t('settings.placeholders.diagnostics')} />
       </SettingGroup>
+      <LogsSettings />
     </div>
   );
 }

@@ -18,6 +18,7 @@ export function Select({
   placeholder,
   ariaLabel,
   className,
+  disabled,
 }: {
   value: string;
   onValueChange: (value: string) => void;
@@ -25,10 +26,11 @@ export function Select({
   placeholder?: ReactNode;
   ariaLabel?: string;
   className?: string;
+  disabled?: boolean;
 }) {
   const reduced = useReducedMotion();
   return (
-    <SelectPrimitive.Root value={value} onValueChange={onValueChange}>
+    <SelectPrimitive.Root value={value} onValueChange={onValueChange} disabled={disabled}>
       <SelectPrimitive.Trigger
         aria-label={ariaLabel}
         data-zq-sound-press=""

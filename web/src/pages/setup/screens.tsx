@@ -568,7 +568,7 @@ export function PairingCompleteScreen({
 export function ImportConfigScreen({ onBack }: { onBack: () => void }) {
   const { t } = useTranslation();
   const [errorKind, setErrorKind] = useState<ConfigImportErrorKind | null>(null);
-  const flow = useConfigImport(setErrorKind);
+  const flow = useConfigImport({ onError: (kind) => setErrorKind(kind) });
   const clearing =
     <T extends unknown[]>(run: (...args: T) => unknown) =>
     (...args: T) => {

@@ -1,0 +1,154 @@
+// The storage section and the Logs group in Chromium against the stand-in daemon.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import { startShimServer } from '../shim-server.mjs';
+import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
+
+async function waitUntil(check, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > deadline) throw new Error('condition not met in time');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+describe(
+  'storage and logs settings against the stand-in daemon',
+  { skip: !standInDaemonAvailable() && 'build/bin/dezuvov is not built' },
+  () => {
+    let shim;
+    let daemon;
+    let browser;
+
+    before(async () => {
+      shim = await startShimServer({ distDir: DIST });
+      daemon = await startStandInDaemon();
+      browser = await launchBrowser();
+    });
+    after(async () => {
+      await browser?.close();
+      await daemon?.close();
+      await shim?.close();
+    });
+
+    beforeEach(async () => {
+      await daemon.setData('encryption.state', { initialized: true, sessionReady: true });
+      await daemon.setData('lifecycle', { state: 'Ready', pendingReason: null, retries: 0, ready: false });
+      await fetch(`${daemon.baseUrl}/__control/scripts/clear`, { method: 'POST' });
+      shim.setCommands({
+        get_device_meta: {
+          deviceId: 'dev-1',
+          deviceRole: 'gui',
+          platform: 'linux',
+          appVersion: '0.1.0',
+          appChannel: 'stable',
+          runtimeProfile: 'test',
+          developmentMode: false,
+        },
+        get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
+        get_daemon_session: () => daemon.exchangeSession(),
+        unlock_content_from_keyring: true,
+        get_content_unlocked: true,
+        get_profile_recovery: {
+          state: 'not_required',
+          canSubmitPassphrase: false,
+          restartRequired: false,
+          backgroundReady: true,
+          cleanupPending: false,
+          losses: [],
+          admission: null,
+        },
+        get_daemon_bootstrap_failure: null,
+        get_daemon_startup_status: null,
+        mark_main_window_ready: null,
+        main_window_presentation_ready: null,
+        take_pending_navigation: null,
+        set_tray_language: null,
+        open_data_directory: null,
+        open_logs_directory: null,
+        reveal_path: null,
+        export_startup_logs: '/tmp/retained-logs.zip',
+        'plugin:event|emit': null,
+        'plugin:window|set_decorations': null,
+        'plugin:window|is_maximized': false,
+      });
+    });
+
+    async function openCategory(name) {
+      const context = await browser.browser.newContext({ viewport: { width: 1100, height: 900 } });
+      await context.addInitScript(shellWebviewInitScript({ localStorage: { 'morvessa.language': 'en-US' } }));
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error));
+      await page.goto(`${shim.origin}/settings`);
+      await page.getByTestId('settings-page').waitFor({ timeout: 15_000 });
+      await page.getByRole('navigation', { name: 'Settings' }).getByRole('button', { name }).click();
+      return { context, page, errors };
+    }
+
+    test('storage: usage, retention saved into the record, rebuild, clear cache and history', async () => {
+      const { context, page, errors } = await openCategory('Storage');
+      try {
+        await page.getByTestId('storage-total').waitFor();
+        assert.equal(await page.getByTestId('storage-total').innerText(), '5.0 MB');
+        await page.getByText('Ready', { exact: true }).waitFor();
+        await settledScreenshot(page, 'settings-storage-en-US');
+
+        await page.getByRole('combobox', { name: 'History retention' }).click();
+        await page.getByRole('option', { name: '60 days' }).click();
+        await waitUntil(async () => {
+          const policy = (await daemon.getData('settings')).retentionPolicy;
+          return policy?.rules?.[0]?.byAge?.maxAge === 60 * 86400;
+        });
+
+        await page.getByRole('button', { name: 'Rebuild', exact: true }).click();
+        await waitUntil(
+          async () => (await daemon.getData('search.status')).lastRebuildCompletedAtMs !== null,
+        );
+
+        await page.getByRole('button', { name: 'Clear cache' }).click();
+        await waitUntil(async () => (await daemon.getData('storage.stats')).cacheBytes === 0);
+        await page.getByTestId('storage-total').filter({ hasText: '4.3 MB' }).waitFor();
+
+        await page.getByRole('button', { name: 'Clear all' }).click();
+        await page.getByText('Confirm clear history').waitFor();
+        await page.keyboard.press('Escape');
+        await page.getByText('Confirm clear history').waitFor({ state: 'detached' });
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+
+    test('logs: a detailed capture, and an export that falls back to the shell when the daemon cannot', async () => {
+      const { context, page, errors } = await openCategory('General');
+      try {
+        await page
+          .getByText('Record detailed logs temporarily. Stops automatically after 10 minutes.')
+          .waitFor();
+        await page.getByRole('switch', { name: 'Capture detailed logs' }).click();
+        await page.getByText('Recording detailed logs. Stops automatically in about 10 minutes.').waitFor();
+        await settledScreenshot(page, 'settings-logs-en-US');
+
+        await page.getByRole('button', { name: 'Export logs' }).click();
+        await page.getByText('Logs exported').waitFor();
+        const reveal = await shim.waitForCall((call) => call.cmd === 'reveal_path');
+        assert.equal(reveal.args.path, '/tmp/morvessa-logs.zip');
+
+        await daemon.setData('diagnostics.export', { path: null });
+        await page.getByRole('button', { name: 'Export logs' }).click();
+        await page.getByText(/Existing logs were exported without a live flush confirmation/).waitFor();
+        await shim.waitForCall((call) => call.cmd === 'export_startup_logs');
+        assert.equal(await page.getByTestId('export-path').innerText(), '/tmp/retained-logs.zip');
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  },
+);
