@@ -10,7 +10,8 @@ import { useTransferProgress } from './useTransferProgress';
 
 type Handler = (event: { topic: string; eventType: string; payload: unknown; ts: number }) => void;
 const ws = vi.hoisted(() => ({ handlers: new Set<Handler>() }));
-vi.mock('@/lib/daemon-ws', () => ({
+vi.mock('@/lib/daemon-ws', async (original) => ({
+  ...(await original<typeof import('@/lib/daemon-ws')>()),
   daemonWs: {
     subscribe: (_topics: string[], handler: Handler) => {
       ws.handlers.add(handler);
