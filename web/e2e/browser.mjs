@@ -71,3 +71,20 @@ export async function settledScreenshot(page, name) {
   );
   await page.screenshot({ path: join(ARTIFACTS_DIR, `${name}.png`) });
 }
+
+/**
+ * The shell's content-lock answers for a page whose content is open: no profile recovery pending
+ * and the grant given. Tests of the lock itself answer these commands their own way.
+ */
+export const UNLOCKED_CONTENT = {
+  get_content_unlocked: true,
+  get_profile_recovery: {
+    state: 'not_required',
+    canSubmitPassphrase: false,
+    restartRequired: false,
+    backgroundReady: true,
+    cleanupPending: false,
+    losses: [],
+    admission: null,
+  },
+};

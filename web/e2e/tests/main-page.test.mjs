@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import { launchBrowser, settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
 import { startFakeDaemonRoutes } from '../fake-daemon-routes.mjs';
 import { startShimServer } from '../shim-server.mjs';
 
@@ -47,6 +47,7 @@ describe('main page', () => {
       },
       get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
       get_daemon_session: { sessionToken: daemon.sessionToken, expiresInSecs: 300, refreshAtSecs: 240 },
+      ...UNLOCKED_CONTENT,
       mark_main_window_ready: null,
       main_window_presentation_ready: null,
       take_pending_navigation: null,

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import { launchBrowser, settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -46,6 +46,7 @@ describe(
         unlock_content_from_keyring: true,
         get_daemon_bootstrap_failure: null,
         get_daemon_startup_status: null,
+        ...UNLOCKED_CONTENT,
         mark_main_window_ready: null,
         main_window_presentation_ready: null,
         take_pending_navigation: null,

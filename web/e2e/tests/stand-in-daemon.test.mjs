@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import { launchBrowser, settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -51,6 +51,7 @@ describe(
         },
         get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
         get_daemon_session: () => daemon.exchangeSession(),
+        ...UNLOCKED_CONTENT,
         mark_main_window_ready: null,
         main_window_presentation_ready: null,
         take_pending_navigation: null,

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, afterEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import { launchBrowser, settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -88,6 +88,7 @@ describe(
         get_daemon_session: () => daemon.exchangeSession(),
         get_daemon_bootstrap_failure: null,
         get_daemon_startup_status: null,
+        ...UNLOCKED_CONTENT,
         mark_main_window_ready: null,
         main_window_presentation_ready: null,
         take_pending_navigation: null,
