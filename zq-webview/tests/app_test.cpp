@@ -82,9 +82,10 @@ TEST_F(HeadlessApp, FacilityGrantsFollowTheCallingWindow) {
         auto r = call(c.window, c.command);
         ASSERT_TRUE(r.answered) << c.window << " " << c.command;
         EXPECT_EQ(r.ok, c.allowed) << c.window << " " << c.command;
-        if (!c.allowed)
+        if (!c.allowed) {
             EXPECT_EQ(r.payload, json::value(std::string("Command ") + c.command +
                                              " not allowed by ACL"));
+        }
     }
 }
 

@@ -213,12 +213,13 @@ void serve_release(Stream& stream, State& state, const std::string& origin,
     if (!content) return send(stream, head(404, "text/plain", 9) + "not found");
     auto& [body, type] = *content;
 
-    std::optional<std::size_t> length = body.size();
+    std::string announced = "exact";
+    if (const auto* cl = script.if_contains("contentLength"); cl && cl->is_string())
+        announced = std::string(cl->as_string());
+    std::optional<std::size_t> length;
+    if (announced == "wrong") length = body.size() + 100;
+    else if (announced != "none") length = body.size();
     std::size_t sent = body.size();
-    if (const auto* cl = script.if_contains("contentLength"); cl && cl->is_string()) {
-        if (cl->as_string() == "none") length.reset();
-        if (cl->as_string() == "wrong") length = body.size() + 100;
-    }
     if (long truncate = number(script, "truncate"); truncate > 0)
         sent = std::min(sent, static_cast<std::size_t>(truncate));
     send(stream, head(200, type, length));

@@ -51,9 +51,11 @@ TEST(ConnectivityOpportunity, EachFocusGainSendsOneRequestWithItsReason) {
     EXPECT_EQ(presence_requests(**daemon), 2u);
     auto requests = (*daemon)->requests();
     ASSERT_TRUE(requests);
-    for (auto& r : *requests)
-        if (r.as_object().at("path").as_string() == "/presence/opportunity")
+    for (auto& r : *requests) {
+        if (r.as_object().at("path").as_string() == "/presence/opportunity") {
             EXPECT_NE(boost::json::serialize(r).find("foreground"), std::string::npos);
+        }
+    }
 }
 
 TEST(ConnectivityOpportunity, NotConnectedSendsNothingAndA503IsAFailure) {

@@ -126,7 +126,9 @@ TEST(UpdateCheck, StateTable) {
         auto result = zu::do_check_for_update(facility, pending, std::nullopt, "1.0.0", emitted.sink());
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(static_cast<int>(pending.state.index()), c.after_index) << c.name;
-        if (c.bytes_kept) EXPECT_EQ(std::get<zu::PendingReady>(pending.state).bytes, bytes);
+        if (c.bytes_kept) {
+            EXPECT_EQ(std::get<zu::PendingReady>(pending.state).bytes, bytes);
+        }
         ASSERT_EQ(emitted.events.size(), 1u) << c.name;
         EXPECT_EQ(emitted.events[0].first, "update-available");
         EXPECT_EQ(emitted.events[0].second.is_null(), !c.found) << c.name;
