@@ -8,7 +8,6 @@
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
 
-#include "standins.hpp"
 #include "zq_shell/app/shell.hpp"
 
 namespace zq_shell::app {

@@ -11,7 +11,8 @@
 #include <zq_webview/gtk.hpp>
 #include <zq_webview/single_instance.hpp>
 
-#include "standins.hpp"
+#include "adapters/autostart.hpp"
+#include "desktop_theme/desktop_theme.hpp"
 #include "zq_shell/quick_panel/quick_panel.hpp"
 #include "zq_shell/app/connectivity.hpp"
 #include "zq_shell/app/quit.hpp"
@@ -138,7 +139,10 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     app.manage(std::make_shared<lifecycle::PendingNavigation>());
     lifecycle::lifecycle_shell_for(app);
     app.manage(shell->tasks);
-    app.manage(std::make_shared<DesktopThemeState>());
+    app.manage(std::make_shared<desktop_theme::DesktopThemeState>());
+    app.manage(std::make_shared<adapters::autostart::AutostartFacility>(
+        adapters::autostart::AutostartFacility{zq_platform::make_xdg_autostart(
+            {context->identifier, context->product_name, {"--autostart"}, {}, {}})}));
     app.manage(shell->async);
     zq_shell::quick_panel::ensure_quick_panel_state(app);
     app.manage(main_window);

@@ -9,7 +9,8 @@
 #include <zq_desktop/shell_settings/shell_settings.hpp>
 #include <zq_observability/log.hpp>
 
-#include "standins.hpp"
+#include "adapters/autostart.hpp"
+#include "desktop_theme/desktop_theme.hpp"
 #include "zq_shell/quick_panel/quick_panel.hpp"
 #include "zq_shell/bridge_subscriber/setup.hpp"
 #include "zq_shell/app/quit.hpp"
@@ -22,39 +23,6 @@ namespace log = zq_observability::log;
 namespace asio = boost::asio;
 constexpr std::string_view kRun = "zq_shell::run";
 
-bool load_follow_desktop_theme(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec) && !ec) return true;
-        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
-                  {{"error_kind", "preference_read_failed"}, {"io_kind", "Other"}});
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    boost::system::error_code ec;
-    auto value = boost::json::parse(text, ec);
-    if (ec || !value.is_object()) {
-        const bool truncated = !ec ? false
-                                   : ec == boost::json::error::incomplete ||
-                                         text.find_first_not_of(" \t\r\n") == std::string::npos;
-        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
-                  {{"error_kind", "preference_read_failed"},
-                   {"io_kind", truncated ? "UnexpectedEof" : "InvalidData"}});
-        return false;
-    }
-    auto* follow = value.as_object().if_contains("followOmarchyTheme");
-    if (!follow) return true;
-    if (!follow->is_bool()) {
-        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
-                  {{"error_kind", "preference_read_failed"}, {"io_kind", "InvalidData"}});
-        return false;
-    }
-    return follow->as_bool();
-}
-
 zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     // 1. A launch that only asked for the quick panel, with no shell running, has nothing to do.
     if (shell.quick_panel_launch) {
@@ -66,13 +34,8 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     }
 
     // 2. Desktop theme preference.
-    {
-        const bool follow =
-            load_follow_desktop_theme(shell.runtime->app_data_root() / "desktop-preferences.json");
-        auto theme = app.state<DesktopThemeState>();
-        std::lock_guard lock(theme->mutex);
-        theme->follow_desktop_theme = follow;
-    }
+    if (auto theme = app.state<desktop_theme::DesktopThemeState>())
+        desktop_theme::load_desktop_theme_preference(*theme, shell.runtime->app_data_root());
 
     // 3. The application handle, for event emission from tasks.
     shell.runtime->set_app_handle(&app);
@@ -120,7 +83,7 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
 
     // 10. Start at login follows the stored setting.
     if (loaded) {
-        auto reconciled = standins::apply_os_autostart(app, settings.auto_start);
+        auto reconciled = adapters::autostart::apply_os_autostart(app, settings.auto_start);
         if (!reconciled)
             log::warn(kRun, "Failed to reconcile OS autostart on startup",
                       {{"error", reconciled.error()}, {"auto_start", settings.auto_start}});

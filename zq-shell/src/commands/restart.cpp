@@ -3,7 +3,6 @@
 #include "zq_shell/lifecycle/restart_commands.hpp"
 #include "zq_shell/lifecycle/shell_link.hpp"
 
-// update_autostart's body belongs to start at login, which this build does not have yet.
 namespace zq_shell::commands::restart {
 namespace {
 
@@ -24,9 +23,6 @@ boost::asio::awaitable<CommandOutcome> restart_daemon(CommandCall& call) {
         co_return CommandOutcome::failure(error::command_error_to_json(restarted.error()));
     co_return CommandOutcome::success(nullptr);
 }
-boost::asio::awaitable<CommandOutcome> update_autostart(CommandCall& call) {
-    return not_available(call);
-}
 
 }  // namespace
 
@@ -39,11 +35,6 @@ CommandSpec restart_daemon_command() {
     return command("restart_daemon", " Restarts the local daemon.", {},
                    returns<void>(ErrorShape::CommandError), "command.restart.restart_daemon",
                    restart_daemon);
-}
-CommandSpec update_autostart_command() {
-    return command("update_autostart", " Turns start at login on or off.", {arg<bool>("enabled")},
-                   returns<void>(ErrorShape::CommandError), "command.autostart.update",
-                   update_autostart, {"enabled"});
 }
 
 }  // namespace zq_shell::commands::restart

@@ -115,8 +115,6 @@ TEST(Dispatcher, CommandsOfUnbuiltSubsystemsAnswerInTheirDeclaredShape) {
         const char* expected;
     };
     const Case cases[] = {
-        {"update_autostart", R"({"enabled":true})", false,
-         R"({"code":"InternalError","message":"command update_autostart is not available yet"})"},
         {"unlock_content", R"({"request":["secret"]})", false, R"({"code":"INTERNAL"})"},
         {"export_config_package", "{}", false,
          R"({"kind":"internal","message":"command export_config_package is not available yet"})"},

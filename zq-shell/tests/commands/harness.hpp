@@ -29,6 +29,7 @@ class CommandHarness {
     ~CommandHarness() { pool_.join(); }
 
     zq_webview::App& app() { return app_; }
+    zq_webview::HeadlessBackend& backend() { return *backend_; }
 
     std::future<Reply> call_async(const std::string& label, const std::string& command,
                                   boost::json::object args = {}) {

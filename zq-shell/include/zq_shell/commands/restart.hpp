@@ -1,5 +1,5 @@
 #pragma once
-// Restarting the shell or the daemon, and start at login.
+// Restarting the shell or the daemon.
 
 #include "zq_shell/commands/spec_helpers.hpp"
 
@@ -7,6 +7,5 @@ namespace zq_shell::commands::restart {
 
 CommandSpec restart_app_command();
 CommandSpec restart_daemon_command();
-CommandSpec update_autostart_command();
 
 }  // namespace zq_shell::commands::restart
