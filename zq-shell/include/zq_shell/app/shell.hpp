@@ -55,8 +55,6 @@ void start_daemon_bootstrap(Shell& shell);
 // The cold-launch actions (automatic unlock, lifecycle retry, restoring the last entry, the
 // lightweight hand-off); detached, not tracked.
 void spawn_cold_launch(Shell& shell);
-// The tray menu's items.
-void handle_tray_menu_event(zq_webview::App& app, Shell& shell, const std::string& id);
 
 // Writes the computer's name into settings.json's general.device_name unless a non-empty name is
 // there. Keeps every other member; objects are written with their keys sorted.
