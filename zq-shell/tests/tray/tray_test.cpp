@@ -85,3 +85,17 @@ TEST(Tray, NoHostLeavesNoTray) {
     EXPECT_FALSE(state.present());
     EXPECT_TRUE(set_tray_language(state, "ja"));
 }
+
+TEST(Tray, AThrowingIconBuildLeavesTheAppRunningWithoutTray) {
+    auto backend = zq_webview::make_headless_backend();
+    zq_webview::App app(backend);
+    TrayState state;
+    bool device_sync_started = false;
+    auto setup = setup_with([](zq_webview::TraySpec) -> zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string> {
+        throw std::runtime_error("host vanished");
+    });
+    setup.start_device_sync = [&](auto, auto) { device_sync_started = true; };
+    EXPECT_TRUE(build_system_tray(app, state, "en-US", false, setup));
+    EXPECT_FALSE(state.present());
+    EXPECT_TRUE(device_sync_started);  // the device task exists without an icon
+}

@@ -154,33 +154,44 @@ zq::Status<std::string> render_device_sync_items(DeviceSyncMenuState& state,
     return zq::ok();
 }
 
-void handle_device_item(TrayState& tray, DeviceSyncMenuState& state, DeviceSyncRequests& requests,
-                        const std::string& peer_id, const std::function<void()>& notify_failure) {
-    auto failed = [&](const std::string& error) {
-        log::warn(kTarget, "Failed to handle device sync menu action", {{"error", error}});
-        if (notify_failure) notify_failure();
-    };
+namespace {
+
+// Under both locks; the failure is reported by the caller once they are released (the
+// notification reads the tray's language under the tray's lock).
+std::optional<std::string> toggle_device_item(TrayState& tray, DeviceSyncMenuState& state,
+                                              DeviceSyncRequests& requests,
+                                              const std::string& peer_id) {
     std::lock_guard tray_lock(tray.mutex);
-    if (!tray.record) return;
+    if (!tray.record) return std::nullopt;
     std::lock_guard lock(state.mutex);
     auto it = std::find_if(state.items.begin(), state.items.end(),
                            [&](const Entry& e) { return e.peer_id == peer_id; });
-    if (it == state.items.end() || it->state == SyncState::Unreadable) return;
+    if (it == state.items.end() || it->state == SyncState::Unreadable) return std::nullopt;
     const bool on = it->state == SyncState::On;
     const auto id = item_id(peer_id);
     auto* menu = state.menu;
     // The mark changes only when a later pass reads the new state back.
     if (menu)
-        if (auto set = menu->set_checked(id, on); !set) return failed(set.error());
-    if (state.pending.count(peer_id)) return;
+        if (auto set = menu->set_checked(id, on); !set) return set.error();
+    if (state.pending.count(peer_id)) return std::nullopt;
     if (menu)
-        if (auto set = menu->set_enabled(id, false); !set) return failed(set.error());
+        if (auto set = menu->set_enabled(id, false); !set) return set.error();
     if (requests.send(DeviceSyncRequest{peer_id, !on})) {
         state.pending.insert(peer_id);
-        return;
+        return std::nullopt;
     }
-    if (menu) menu->set_enabled(id, true);
-    failed("the device sync task has ended");
+    if (menu) (void)menu->set_enabled(id, true);
+    return std::string("the device sync task has ended");
+}
+
+}  // namespace
+
+void handle_device_item(TrayState& tray, DeviceSyncMenuState& state, DeviceSyncRequests& requests,
+                        const std::string& peer_id, const std::function<void()>& notify_failure) {
+    auto error = toggle_device_item(tray, state, requests, peer_id);
+    if (!error) return;
+    log::warn(kTarget, "Failed to handle device sync menu action", {{"error", *error}});
+    if (notify_failure) notify_failure();
 }
 
 // ---- the task
