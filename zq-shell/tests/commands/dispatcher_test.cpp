@@ -6,6 +6,7 @@
 #include <zq_shell/runtime.hpp>
 
 #include "harness.hpp"
+#include "visual_effects.hpp"
 
 using zq_shell::testing::args;
 using zq_shell::testing::CommandHarness;
@@ -74,6 +75,9 @@ TEST(Dispatcher, DeviceIdNeedsTheRuntimeAndAWellFormedTrace) {
 
 TEST(Dispatcher, ArgumentFailuresAreTextsNamingTheKey) {
     CommandHarness h;
+    boost::asio::thread_pool effects_pool(1);
+    h.app().manage(std::make_shared<zq_shell::visual_effects::VisualEffectsService>(
+        effects_pool.get_executor(), zq_shell::visual_effects::VisualEffectsService::Sources{}));
     struct Case {
         const char* command;
         const char* sent;
@@ -118,8 +122,6 @@ TEST(Dispatcher, CommandsOfUnbuiltSubsystemsAnswerInTheirDeclaredShape) {
         {"unlock_content", R"({"request":["secret"]})", false, R"({"code":"INTERNAL"})"},
         {"export_config_package", "{}", false,
          R"({"kind":"internal","message":"command export_config_package is not available yet"})"},
-        {"set_visual_effects_mode", R"({"mode":{"smooth":null}})", false,
-         R"("command set_visual_effects_mode is not available yet")"},
         {"show_content_unlock", "{}", true, "null"},
     };
     for (const auto& c : cases) {
