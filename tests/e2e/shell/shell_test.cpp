@@ -211,6 +211,7 @@ TEST_F(ShellE2E, ATestOverItsDeadlineStillStopsItsShellAndDaemon) {
     EXPECT_FALSE(process_alive(shell));
     EXPECT_FALSE(process_alive(daemon)) << "the shell's daemon outlived the test";
     EXPECT_FALSE(fs::exists(inner_home));
+}
 
 // Another local user may take the launch socket's name first. The shell then sends that listener
 // nothing, says why, and starts as the only instance it knows of.
