@@ -179,3 +179,70 @@ TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);
 }
+
+namespace {
+
+// Runs a command and returns what it printed.
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The bus name of the shell's status item, once it has one.
+std::string status_item_name() {
+    const auto names = output_of(
+        "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+        "--method org.freedesktop.DBus.ListNames 2>/dev/null");
+    const std::string prefix = "org.kde.StatusNotifierItem-";
+    auto at = names.find(prefix);
+    if (at == std::string::npos) return {};
+    auto end = names.find('\'', at);
+    return names.substr(at, end - at);
+}
+
+std::string call_item(const std::string& name, const std::string& method) {
+    return output_of("gdbus call --session --dest " + name +
+                     " --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem." +
+                     method + " 0 0 2>&1");
+}
+
+}  // namespace
+
+// A left click (Activate) shows the main window; the right click's ContextMenu leaves the drawing
+// of the exported menu to the host and shows nothing.
+TEST_F(TrayE2E, ActivateShowsTheWindowAndContextMenuDoesNot) {
+    fs::create_directories(home.data_root());
+    std::ofstream(home.data_root() / "settings.json")
+        << R"({"quick_panel":{"enabled":false},"general":{"startup_mode":"lightweight"}})";
+    auto watcher = start(test_bin_dir() / "zq-fake-sni-watcher");
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(home.path() / "output.txt");
+        std::string s((std::istreambuf_iterator<char>(in)), {});
+        return s.find("ready") != std::string::npos;
+    }));
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return home.logged("System tray initialized"); }, 30s));
+    std::string item;
+    ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
+
+    EXPECT_EQ(call_item(item, "ContextMenu"), "()\n");
+    // Answered in order on the shell's loop: once this property read returns, the context menu
+    // call has been handled.
+    EXPECT_NE(output_of("gdbus call --session --dest " + item +
+                        " --object-path /StatusNotifierItem --method "
+                        "org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ItemIsMenu"),
+              "");
+    EXPECT_FALSE(home.logged("Main window created"));
+    EXPECT_FALSE(main_window().has_value());
+
+    EXPECT_EQ(call_item(item, "Activate"), "()\n");
+    EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+}
