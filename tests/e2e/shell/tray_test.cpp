@@ -246,3 +246,68 @@ TEST_F(TrayE2E, ActivateShowsTheWindowAndContextMenuDoesNot) {
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);
 }
+
+namespace {
+
+std::string menu_layout(const std::string& item) {
+    return output_of("gdbus call --session --dest " + item +
+                     " --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' '@as []' "
+                     "2>&1");
+}
+
+// The dbusmenu id of the item labelled `label`, or -1.
+int menu_id(const std::string& layout, const std::string& label) {
+    const auto at = layout.find("'label': <'" + label + "'>");
+    if (at == std::string::npos) return -1;
+    const auto open = layout.rfind("<(", at);
+    if (open == std::string::npos) return -1;
+    return std::atoi(layout.c_str() + open + 2);
+}
+
+void click(const std::string& item, int id) {
+    output_of("gdbus call --session --dest " + item +
+              " --object-path /MenuBar --method com.canonical.dbusmenu.Event " + std::to_string(id) +
+              " clicked '<int32 0>' 0 2>&1");
+}
+
+}  // namespace
+
+// Through the exported menu as a host sends it: "Settings" opens the closed main window, the sync
+// item flips sync in the daemon and relabels itself.
+TEST_F(TrayE2E, MenuClicksOpenSettingsAndFlipSync) {
+    if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+    fs::create_directories(home.data_root());
+    std::ofstream(home.data_root() / "settings.json")
+        << R"({"quick_panel":{"enabled":false},"general":{"startup_mode":"lightweight"}})";
+    auto watcher = start(test_bin_dir() / "zq-fake-sni-watcher");
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(home.path() / "output.txt");
+        std::string s((std::istreambuf_iterator<char>(in)), {});
+        return s.find("ready") != std::string::npos;
+    }));
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return home.logged("System tray initialized"); }, 30s));
+    std::string item;
+    ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
+
+    const auto layout = menu_layout(item);
+    const int settings = menu_id(layout, "Settings");
+    ASSERT_GT(settings, 0) << layout;
+    click(item, settings);
+    EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+
+    // The sync switch needs the daemon the shell started.
+    ASSERT_TRUE(eventually([&] { return home.logged("Device sync switch saved") ||
+                                        menu_layout(item).find("No paired devices") != std::string::npos; },
+                           30s));
+    const bool enabled_before = menu_id(menu_layout(item), "Disable Sync") > 0;
+    const std::string current = enabled_before ? "Disable Sync" : "Enable Sync";
+    const std::string flipped = enabled_before ? "Enable Sync" : "Disable Sync";
+    click(item, menu_id(menu_layout(item), current));
+    EXPECT_TRUE(eventually([&] { return menu_id(menu_layout(item), flipped) > 0; }, 30s))
+        << menu_layout(item);
+    EXPECT_TRUE(home.logged("Tray sync switch saved"));
+
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+}
