@@ -14,6 +14,7 @@
 
 #include "gio_opener.hpp"
 #include "gtk_dialog.hpp"
+#include "color_scheme.hpp"
 #include "gtk_native.hpp"
 #include "zq_webview/glib_ptr.hpp"
 #include "zq_webview/gtk.hpp"
@@ -551,6 +552,7 @@ zq::Result<std::shared_ptr<Backend>, std::string> make_gtk_backend(
     std::shared_ptr<const Context> context, GtkOptions options) {
     if (!gtk_init_check(nullptr, nullptr))
         return zq::fail(std::string("cannot open a display for the application's windows"));
+    follow_portal_color_scheme();
     return std::shared_ptr<Backend>(std::make_shared<GtkBackend>(std::move(context), std::move(options)));
 }
 

@@ -179,3 +179,135 @@ TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);
 }
+
+namespace {
+
+// Runs a command and returns what it printed.
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The bus name of the shell's status item, once it has one.
+std::string status_item_name() {
+    const auto names = output_of(
+        "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+        "--method org.freedesktop.DBus.ListNames 2>/dev/null");
+    const std::string prefix = "org.kde.StatusNotifierItem-";
+    auto at = names.find(prefix);
+    if (at == std::string::npos) return {};
+    auto end = names.find('\'', at);
+    return names.substr(at, end - at);
+}
+
+std::string call_item(const std::string& name, const std::string& method) {
+    return output_of("gdbus call --session --dest " + name +
+                     " --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem." +
+                     method + " 0 0 2>&1");
+}
+
+}  // namespace
+
+// A left click (Activate) shows the main window; the right click's ContextMenu leaves the drawing
+// of the exported menu to the host and shows nothing.
+TEST_F(TrayE2E, ActivateShowsTheWindowAndContextMenuDoesNot) {
+    fs::create_directories(home.data_root());
+    std::ofstream(home.data_root() / "settings.json")
+        << R"({"quick_panel":{"enabled":false},"general":{"startup_mode":"lightweight"}})";
+    auto watcher = start(test_bin_dir() / "zq-fake-sni-watcher");
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(home.path() / "output.txt");
+        std::string s((std::istreambuf_iterator<char>(in)), {});
+        return s.find("ready") != std::string::npos;
+    }));
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return home.logged("System tray initialized"); }, 30s));
+    std::string item;
+    ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
+
+    EXPECT_EQ(call_item(item, "ContextMenu"), "()\n");
+    // Answered in order on the shell's loop: once this property read returns, the context menu
+    // call has been handled.
+    EXPECT_NE(output_of("gdbus call --session --dest " + item +
+                        " --object-path /StatusNotifierItem --method "
+                        "org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ItemIsMenu"),
+              "");
+    EXPECT_FALSE(home.logged("Main window created"));
+    EXPECT_FALSE(main_window().has_value());
+
+    EXPECT_EQ(call_item(item, "Activate"), "()\n");
+    EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+}
+
+namespace {
+
+std::string menu_layout(const std::string& item) {
+    return output_of("gdbus call --session --dest " + item +
+                     " --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' '@as []' "
+                     "2>&1");
+}
+
+// The dbusmenu id of the item labelled `label`, or -1.
+int menu_id(const std::string& layout, const std::string& label) {
+    const auto at = layout.find("'label': <'" + label + "'>");
+    if (at == std::string::npos) return -1;
+    const auto open = layout.rfind("<(", at);
+    if (open == std::string::npos) return -1;
+    return std::atoi(layout.c_str() + open + 2);
+}
+
+void click(const std::string& item, int id) {
+    output_of("gdbus call --session --dest " + item +
+              " --object-path /MenuBar --method com.canonical.dbusmenu.Event " + std::to_string(id) +
+              " clicked '<int32 0>' 0 2>&1");
+}
+
+}  // namespace
+
+// Through the exported menu as a host sends it: "Settings" opens the closed main window, the sync
+// item flips sync in the daemon and relabels itself.
+TEST_F(TrayE2E, MenuClicksOpenSettingsAndFlipSync) {
+    if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+    fs::create_directories(home.data_root());
+    std::ofstream(home.data_root() / "settings.json")
+        << R"({"quick_panel":{"enabled":false},"general":{"startup_mode":"lightweight"}})";
+    auto watcher = start(test_bin_dir() / "zq-fake-sni-watcher");
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(home.path() / "output.txt");
+        std::string s((std::istreambuf_iterator<char>(in)), {});
+        return s.find("ready") != std::string::npos;
+    }));
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return home.logged("System tray initialized"); }, 30s));
+    std::string item;
+    ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
+
+    const auto layout = menu_layout(item);
+    const int settings = menu_id(layout, "Settings");
+    ASSERT_GT(settings, 0) << layout;
+    click(item, settings);
+    EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+
+    // The sync switch needs the daemon the shell started.
+    ASSERT_TRUE(eventually([&] { return home.logged("Device sync switch saved") ||
+                                        menu_layout(item).find("No paired devices") != std::string::npos; },
+                           30s));
+    const bool enabled_before = menu_id(menu_layout(item), "Disable Sync") > 0;
+    const std::string current = enabled_before ? "Disable Sync" : "Enable Sync";
+    const std::string flipped = enabled_before ? "Enable Sync" : "Disable Sync";
+    click(item, menu_id(menu_layout(item), current));
+    EXPECT_TRUE(eventually([&] { return menu_id(menu_layout(item), flipped) > 0; }, 30s))
+        << menu_layout(item);
+    EXPECT_TRUE(home.logged("Tray sync switch saved"));
+
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+}

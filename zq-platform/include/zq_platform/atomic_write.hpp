@@ -42,6 +42,12 @@ zq::Status<AtomicWriteError> write_file_atomically(const std::filesystem::path& 
                                                    std::string_view contents,
                                                    AtomicWriteOptions options = {});
 
+// The same replace through an exclusively created "<name>.tmp<random>" file, for files that
+// more than one writer may save at once. No fallback: a failed rename keeps the old file and
+// removes the temporary one.
+zq::Status<AtomicWriteError> write_file_via_unique_temporary(const std::filesystem::path& target,
+                                                             std::string_view contents);
+
 // The folder fsync, on its own, for callers that rename files themselves. Failures are ignored:
 // the data is already in place and some file systems cannot sync folders.
 void sync_folder(const std::filesystem::path& folder);

@@ -1,10 +1,12 @@
 #include "zq_platform/atomic_write.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zq_platform {
 namespace fs = std::filesystem;
@@ -36,10 +38,8 @@ class Fd {
     int fd_;
 };
 
-// Creates or truncates `path`, writes everything, fsyncs and closes it.
-std::error_code write_whole_file(const fs::path& path, std::string_view contents) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (fd.get() < 0) return last_error();
+// Writes everything to an open file, fsyncs and closes it.
+std::error_code write_all(Fd& fd, std::string_view contents) {
     const char* p = contents.data();
     size_t left = contents.size();
     while (left > 0) {
@@ -53,6 +53,13 @@ std::error_code write_whole_file(const fs::path& path, std::string_view contents
     }
     if (::fsync(fd.get()) != 0) return last_error();
     return fd.close();
+}
+
+// Creates or truncates `path`, writes everything, fsyncs and closes it.
+std::error_code write_whole_file(const fs::path& path, std::string_view contents) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (fd.get() < 0) return last_error();
+    return write_all(fd, contents);
 }
 
 }  // namespace
@@ -90,6 +97,29 @@ zq::Status<AtomicWriteError> write_file_atomically(const fs::path& target,
         return zq::fail(AtomicWriteError{AtomicWriteStage::direct_write, target, ec, rename_error});
     }
     fs::remove(tmp, ignored);
+    sync_folder(target.parent_path());
+    return zq::ok();
+}
+
+zq::Status<AtomicWriteError> write_file_via_unique_temporary(const fs::path& target,
+                                                             std::string_view contents) {
+    // mkostemp creates the file exclusively under a fresh random name, so two writers (or a
+    // planted file or link) never share one temporary file.
+    std::string name = temporary_path_for(target).string() + "XXXXXX";
+    Fd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, last_error(), {}});
+    ::fchmod(fd.get(), 0644);
+    std::error_code ignored;
+    if (auto ec = write_all(fd, contents)) {
+        fs::remove(name, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, ec, {}});
+    }
+    if (std::rename(name.c_str(), target.c_str()) != 0) {
+        const auto ec = last_error();
+        fs::remove(name, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::rename, target, ec, {}});
+    }
     sync_folder(target.parent_path());
     return zq::ok();
 }

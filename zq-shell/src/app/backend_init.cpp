@@ -8,7 +8,6 @@
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
 
-#include "standins.hpp"
 #include "app/shell.hpp"
 
 namespace zq_shell::app {

@@ -11,7 +11,6 @@
 #include <zq_webview/gtk.hpp>
 #include <zq_webview/single_instance.hpp>
 
-#include "standins.hpp"
 #include "quick_panel/quick_panel.hpp"
 #include "app/connectivity.hpp"
 #include "app/quit.hpp"
@@ -22,6 +21,9 @@
 #include "lifecycle/pending_navigation.hpp"
 #include "lifecycle/shell_link.hpp"
 #include "tray/tray.hpp"
+#include "adapters/autostart.hpp"
+#include "visual_effects.hpp"
+#include "desktop_theme/desktop_theme.hpp"
 
 namespace zq_shell::app {
 
@@ -138,7 +140,18 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     app.manage(std::make_shared<lifecycle::PendingNavigation>());
     lifecycle::lifecycle_shell_for(app);
     app.manage(shell->tasks);
-    app.manage(std::make_shared<DesktopThemeState>());
+    app.manage(std::make_shared<desktop_theme::DesktopThemeState>());
+    visual_effects::VisualEffectsService::Sources effects_sources;
+    effects_sources.data_dir = basics.app_data_root;
+    effects_sources.run_blocking = [async = shell->async](std::function<void()> work) {
+        asio::post(async->blocking(), std::move(work));
+    };
+    auto effects = std::make_shared<visual_effects::VisualEffectsService>(
+        shell->async->executor(), std::move(effects_sources));
+    app.manage(effects);
+    app.manage(std::make_shared<adapters::autostart::AutostartFacility>(
+        adapters::autostart::AutostartFacility{zq_platform::make_xdg_autostart(
+            {context->identifier, context->product_name, {"--autostart"}, {}, {}})}));
     app.manage(shell->async);
     zq_shell::quick_panel::ensure_quick_panel_state(app);
     app.manage(main_window);
@@ -155,7 +168,7 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
                    {"url", url}});
         main_window->on_page_load(window, kind);
     };
-    handlers.window_event = [main_window, tray_state, daemon_client, async = shell->async](
+    handlers.window_event = [main_window, tray_state, daemon_client, async = shell->async, effects](
                                 zq_webview::App& a, zq_webview::Window& window,
                                 const zq_webview::WindowEvent& event) {
         zq_shell::quick_panel::handle_quick_panel_window_event(a, window, event);
@@ -169,8 +182,12 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
                 // comes: without a tray nothing could reach this process again. Quit in full.
                 lightweight::request_full_quit(a);
             }
-        } else if (event.kind == Kind::Destroyed && window.label() == "main") {
-            main_window->on_destroyed(window);
+        } else if (event.kind == Kind::Destroyed) {
+            if (window.label() == "main") main_window->on_destroyed(window);
+            // A closed window's reduced-motion report no longer counts.
+            asio::co_spawn(async->executor(),
+                           visual_effects::forget_window_motion(a, effects, window.label()),
+                           asio::detached);
         } else if (event.kind == Kind::Focused) {
             notify_connectivity_opportunity(async->executor(), daemon_client,
                                             ConnectivityReason::foreground);

@@ -9,12 +9,18 @@
 #include <zq_desktop/shell_settings/shell_settings.hpp>
 #include <zq_observability/log.hpp>
 
-#include "standins.hpp"
 #include "quick_panel/quick_panel.hpp"
 #include "bridge_subscriber/setup.hpp"
 #include "app/quit.hpp"
 #include "app/shell.hpp"
 #include "tray/tray.hpp"
+#include "adapters/autostart.hpp"
+#include "desktop_theme/desktop_theme.hpp"
+#include "tray/device_sync/device_sync.hpp"
+#include "tray/events.hpp"
+#include "lifecycle/shell_link.hpp"
+#include "lifecycle/restart_commands.hpp"
+#include <zq_webview/main_thread.hpp>
 
 namespace zq_shell::app {
 
@@ -22,38 +28,83 @@ namespace log = zq_observability::log;
 namespace asio = boost::asio;
 constexpr std::string_view kRun = "zq_shell::run";
 
-bool load_follow_desktop_theme(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec) && !ec) return true;
-        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
-                  {{"error_kind", "preference_read_failed"}, {"io_kind", "Other"}});
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    boost::system::error_code ec;
-    auto value = boost::json::parse(text, ec);
-    if (ec || !value.is_object()) {
-        const bool truncated = !ec ? false
-                                   : ec == boost::json::error::incomplete ||
-                                         text.find_first_not_of(" \t\r\n") == std::string::npos;
-        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
-                  {{"error_kind", "preference_read_failed"},
-                   {"io_kind", truncated ? "UnexpectedEof" : "InvalidData"}});
-        return false;
-    }
-    auto* follow = value.as_object().if_contains("followOmarchyTheme");
-    if (!follow) return true;
-    if (!follow->is_bool()) {
-        log::warn("zq_shell::desktop_theme", "Unable to load desktop preferences",
-                  {{"error_kind", "preference_read_failed"}, {"io_kind", "InvalidData"}});
-        return false;
-    }
-    return follow->as_bool();
+namespace {
+
+void build_tray(zq_webview::App& app, Shell& shell, std::shared_ptr<tray::TrayState> tray_state,
+                const std::string& language, bool sync_enabled) {
+    auto on_main = [&app](std::function<void()> work) {
+        return zq_webview::run_on_main(app.backend(), std::move(work));
+    };
+    auto notifier = tray::desktop_notifier();
+    auto executor = shell.async->executor();
+
+    auto actions = std::make_shared<tray::TrayActions>();
+    actions->show_main_window = [&shell] { shell.main_window->show(); };
+    actions->enter_lightweight_mode = [&app] { lightweight::enter_lightweight_mode(app); };
+    actions->request_full_quit = [&app] { lightweight::request_full_quit(app); };
+    actions->full_restart = [&app, executor] {
+        auto link = lifecycle::lifecycle_shell_for(app);
+        asio::co_spawn(executor,
+                       [link]() -> asio::awaitable<void> { co_await lifecycle::full_restart(*link); },
+                       asio::detached);
+    };
+    actions->toggle_sync = [&app, &shell, tray_state, on_main, notifier, executor] {
+        auto emit = [&app] { app.emit("settings://sync-changed", boost::json::value(nullptr)); };
+        asio::co_spawn(executor,
+                       tray::toggle_sync_from_tray(tray_state, shell.connection, on_main, emit,
+                                                   notifier),
+                       asio::detached);
+    };
+    // actions->run_tray_update_check: wired by the updater.
+
+    tray::TraySetup setup;
+    setup.executor = executor;
+    const auto cache = shell.runtime->app_data_root() / "cache";
+    setup.factory = [cache](zq_webview::TraySpec spec) {
+        return zq_webview::create_tray(std::move(spec), cache.string());
+    };
+    setup.on_menu = [&app, tray_state, actions, notifier](const std::string& id) {
+        tray::handle_tray_menu_event(app, *tray_state, *actions, id, notifier);
+    };
+    setup.on_activate = [&shell] { shell.main_window->show(); };
+    setup.start_device_sync = [&app, &shell, notifier, tray_state](
+                                  std::shared_ptr<tray::device_sync::DeviceSyncMenuState> devices,
+                                  std::shared_ptr<tray::device_sync::DeviceSyncRequests> requests) {
+        app.listen("devices://sync-changed", [requests](const std::string&) {
+            tray::device_sync::request_device_sync_refresh(*requests);
+        });
+        tray::device_sync::TaskDeps deps;
+        deps.connection = shell.connection;
+        deps.render = [&app, devices](std::optional<std::string> peer,
+                                      std::optional<std::vector<tray::device_sync::Entry>> entries) {
+            return zq_webview::run_on_main(app.backend(), [devices, peer, entries] {
+                return tray::device_sync::render_device_sync_items(*devices, peer, entries);
+            });
+        };
+        deps.broadcast = [&app](const std::string& peer) {
+            app.emit("devices://sync-changed", boost::json::value(peer));
+        };
+        deps.notify_failure = [tray_state, notifier] {
+            tray::notify_sync_failure(*tray_state, notifier);
+        };
+        shell.tasks->spawn(shell.async->executor(), "tray_device_sync",
+                           [deps, requests](zq_desktop::task_registry::CancellationToken token) {
+                               auto with_token = deps;
+                               with_token.token = std::move(token);
+                               return tray::device_sync::run_device_sync_menu(std::move(with_token),
+                                                                              requests);
+                           });
+    };
+    setup.on_built = [&app, tray_state] {
+        app.listen("settings://changed", [tray_state](const std::string& payload) {
+            tray::refresh_tray_sync_item(*tray_state, payload);
+        });
+    };
+    auto built = tray::build_system_tray(app, *tray_state, language, sync_enabled, setup);
+    if (!built) log::error(kRun, "Failed to initialize system tray: " + built.error());
 }
+
+}  // namespace
 
 zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     // 1. A launch that only asked for the quick panel, with no shell running, has nothing to do.
@@ -66,23 +117,28 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     }
 
     // 2. Desktop theme preference.
-    {
-        const bool follow =
-            load_follow_desktop_theme(shell.runtime->app_data_root() / "desktop-preferences.json");
-        auto theme = app.state<DesktopThemeState>();
-        std::lock_guard lock(theme->mutex);
-        theme->follow_desktop_theme = follow;
-    }
+    if (auto theme = app.state<desktop_theme::DesktopThemeState>())
+        desktop_theme::load_desktop_theme_preference(*theme, shell.runtime->app_data_root());
 
     // 3. The application handle, for event emission from tasks.
     shell.runtime->set_app_handle(&app);
     log::info(kRun, "AppHandle set on ShellAppRuntime for event emission");
 
-    // 4–5. Activity HUD sweeper and realtime bridge. The tray's device-sync menu is not built
-    // yet, so a device change has no menu to refresh.
+    // 4–5. Activity HUD sweeper and realtime bridge. Device changes refresh the tray's device
+    // menu once the tray exists.
     auto realtime = bridge_subscriber::start_realtime_services(
-        shell.async->executor(), shell.connection, shell.tasks->token(),
-        [] { return bridge_subscriber::DeviceSyncRefreshResult::NoTray; });
+        shell.async->executor(), shell.connection, shell.tasks->token(), [&app] {
+            using Result = bridge_subscriber::DeviceSyncRefreshResult;
+            auto tray_state = app.state<tray::TrayState>();
+            if (!tray_state) return Result::NoTray;
+            std::shared_ptr<tray::device_sync::DeviceSyncRequests> requests;
+            {
+                std::lock_guard lock(tray_state->mutex);
+                if (!tray_state->record) return Result::NoTray;
+                requests = tray_state->record->requests;
+            }
+            return requests->send({}) ? Result::Sent : Result::ChannelClosed;
+        });
     if (realtime.hud) app.manage(realtime.hud);
     if (realtime.bridge) app.manage(realtime.bridge);
 
@@ -120,7 +176,7 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
 
     // 10. Start at login follows the stored setting.
     if (loaded) {
-        auto reconciled = standins::apply_os_autostart(app, settings.auto_start);
+        auto reconciled = adapters::autostart::apply_os_autostart(app, settings.auto_start);
         if (!reconciled)
             log::warn(kRun, "Failed to reconcile OS autostart on startup",
                       {{"error", reconciled.error()}, {"auto_start", settings.auto_start}});
@@ -129,16 +185,7 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     }
 
     // 11. Tray.
-    if (auto tray_state = app.state<tray::TrayState>()) {
-        const auto cache = shell.runtime->app_data_root() / "cache";
-        auto built = tray::build_system_tray(
-            app, *tray_state, language, sync_enabled,
-            [cache](zq_webview::TraySpec spec) {
-                return zq_webview::create_tray(std::move(spec), cache.string());
-            },
-            [&app, &shell](const std::string& id) { handle_tray_menu_event(app, shell, id); });
-        if (!built) log::error(kRun, "Failed to initialize system tray: " + built.error());
-    }
+    if (auto tray_state = app.state<tray::TrayState>()) build_tray(app, shell, tray_state, language, sync_enabled);
 
     // 12. Global shortcut and the quick panel's toggle bindings.
     if (panel_enabled) {

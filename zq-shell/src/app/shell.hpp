@@ -23,12 +23,6 @@ namespace zq_shell::app {
 using zq_desktop::daemon_probe::DaemonBootstrapStatus;
 using zq_desktop::daemon_probe::DaemonLaunchKind;
 
-// Whether the pages' theme follows the desktop's; loaded at set-up.
-struct DesktopThemeState {
-    std::mutex mutex;
-    bool follow_desktop_theme = true;
-};
-
 // What the update facility has pending, and when the shell last checked.
 struct PendingUpdate {
     std::mutex mutex;
@@ -61,15 +55,10 @@ void start_daemon_bootstrap(Shell& shell);
 // The cold-launch actions (automatic unlock, lifecycle retry, restoring the last entry, the
 // lightweight hand-off); detached, not tracked.
 void spawn_cold_launch(Shell& shell);
-// The tray menu's items.
-void handle_tray_menu_event(zq_webview::App& app, Shell& shell, const std::string& id);
 
 // Writes the computer's name into settings.json's general.device_name unless a non-empty name is
 // there. Keeps every other member; objects are written with their keys sorted.
 zq::Status<std::string> initialize_default_device_name(const std::filesystem::path& settings_path,
                                                        const std::string& computer_name);
-
-// Reads desktop-preferences.json: whether the theme follows the desktop. Missing file: true.
-bool load_follow_desktop_theme(const std::filesystem::path& path);
 
 }  // namespace zq_shell::app

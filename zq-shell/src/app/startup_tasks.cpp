@@ -48,24 +48,4 @@ void spawn_cold_launch(Shell& shell) {
                    asio::detached);
 }
 
-void handle_tray_menu_event(zq_webview::App& app, Shell& shell, const std::string& id) {
-    // The items whose operations the shell has; the rest arrive with the tray's own handlers.
-    if (id == "tray.quit") {
-        lightweight::request_full_quit(app);
-    } else if (id == "tray.lightweight") {
-        lightweight::enter_lightweight_mode(app);
-    } else if (id == "tray.open") {
-        shell.main_window->show();
-    } else if (id == "tray.settings") {
-        if (auto pending = app.state<lifecycle::PendingNavigation>()) pending->set("/settings");
-        app.emit("ui://navigate", boost::json::value("/settings"));
-        shell.main_window->show();
-    } else if (id == "tray.restart") {
-        auto link = lifecycle::lifecycle_shell_for(app);
-        asio::co_spawn(shell.async->executor(),
-                       [link]() -> asio::awaitable<void> { co_await commands::restart::full_restart(*link); },
-                       asio::detached);
-    }
-}
-
 }  // namespace zq_shell::app

@@ -5,6 +5,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
+#include "commands/autostart.hpp"
 #include "commands/config.hpp"
 #include "commands/content_lock.hpp"
 #include "commands/desktop_theme.hpp"
@@ -51,7 +52,7 @@ const std::vector<CommandSpec>& command_list() {
         c::window_chrome::main_window_presentation_ready_command(),
         c::restart::restart_app_command(),
         c::restart::restart_daemon_command(),
-        c::restart::update_autostart_command(),
+        c::autostart::update_autostart_command(),
         c::updater::check_for_update_command(),
         c::updater::download_update_command(),
         c::updater::cancel_download_command(),

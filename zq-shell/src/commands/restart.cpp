@@ -133,11 +133,5 @@ CommandSpec restart_daemon_command() {
                    returns<void>(ErrorShape::CommandError), "command.restart.restart_daemon",
                    restart_daemon_body);
 }
-// The body belongs to start at login, which this build does not have yet.
-CommandSpec update_autostart_command() {
-    return command("update_autostart", " Turns start at login on or off.", {arg<bool>("enabled")},
-                   returns<void>(ErrorShape::CommandError), "command.autostart.update",
-                   not_available, {"enabled"});
-}
 
 }  // namespace zq_shell::commands::restart

@@ -1,6 +1,6 @@
 #pragma once
 // Restarting the daemon, the shell, or both, and what follows a daemon restart: the commands
-// `restart_app` and `restart_daemon` (and `update_autostart`, whose body belongs to start at login),
+// `restart_app` and `restart_daemon`,
 // and the tray's full restart.
 
 #include <boost/asio/awaitable.hpp>
@@ -39,6 +39,5 @@ boost::asio::awaitable<void> full_restart(LifecycleShell& shell,
 
 CommandSpec restart_app_command();
 CommandSpec restart_daemon_command();
-CommandSpec update_autostart_command();
 
 }  // namespace zq_shell::commands::restart

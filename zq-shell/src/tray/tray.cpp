@@ -3,6 +3,8 @@
 #include <zq_observability/log.hpp>
 #include <zq_webview/context.hpp>
 
+#include "tray/device_sync/device_sync.hpp"
+
 namespace zq_shell::tray {
 
 namespace log = zq_observability::log;
@@ -56,7 +58,20 @@ constexpr std::pair<std::string_view, std::string_view> kSync[] = {
     {"Ativar sincronização", "Desativar sincronização"},
 };
 
+constexpr std::string_view kSyncFailure[] = {
+    "Could not change sync. Please try again.",
+    "无法更改同步状态，请稍后重试。",
+    "無法變更同步狀態，請稍後重試。",
+    "同期設定を変更できませんでした。もう一度お試しください。",
+    "Не удалось изменить синхронизацию. Повторите попытку позже.",
+    "Não foi possível alterar a sincronização. Tente novamente.",
+};
+
 }  // namespace
+
+std::string_view sync_failure_text(std::string_view locale) {
+    return kSyncFailure[locale_index(locale)];
+}
 
 std::string resolve_tray_locale(std::string_view language) {
     std::vector<std::string_view> parts;
@@ -99,7 +114,7 @@ std::vector<zq_webview::MenuEntry> initial_menu(std::string_view locale, bool sy
         return MenuEntry{Kind::Item, std::string(id), std::string(text), true, {}};
     };
     MenuEntry submenu{Kind::Submenu, "tray.devices", std::string(devices.title), true, {}};
-    submenu.children.push_back(MenuEntry{Kind::Item, "", std::string(devices.unavailable), false, {}});
+    submenu.children.push_back(device_sync::placeholder_entry(locale, true));
     return {
         item("tray.sync", sync_toggle_label(locale, sync_enabled)),
         std::move(submenu),
@@ -116,27 +131,61 @@ std::vector<zq_webview::MenuEntry> initial_menu(std::string_view locale, bool sy
 
 zq::Status<std::string> build_system_tray(zq_webview::App& app, TrayState& state,
                                           const std::string& language, bool sync_enabled,
-                                          const TrayFactory& factory,
-                                          std::function<void(const std::string&)> on_menu) {
+                                          const TraySetup& setup) {
     std::lock_guard lock(state.mutex);
     if (state.record) return zq::ok();
     const auto locale = resolve_tray_locale(language);
+
+    // The device-sync side exists before, and without, the icon.
+    auto devices = std::make_shared<device_sync::DeviceSyncMenuState>();
+    devices->locale = locale;
+    auto requests = std::make_shared<device_sync::DeviceSyncRequests>(setup.executor);
+    if (setup.start_device_sync) setup.start_device_sync(devices, requests);
 
     zq_webview::TraySpec spec;
     spec.id = "zq-tray";
     spec.tooltip = "Morvessa";
     spec.menu = initial_menu(locale, sync_enabled);
-    spec.on_menu = std::move(on_menu);
+    spec.on_menu = setup.on_menu;
+    spec.on_activate = setup.on_activate;
     const auto* context = app.context();
     if (context && !context->default_icon.rgba.empty()) spec.icon = context->default_icon;
     else log::warn(kTarget, "No default window icon available for tray icon");
 
-    auto icon = factory(std::move(spec));
+    zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string> icon =
+        zq::fail(std::string("no tray factory"));
+    try {
+        if (setup.factory) icon = setup.factory(std::move(spec));
+    } catch (const std::exception& e) {
+        log::warn(kTarget, "System tray init panicked during builder.build(); continuing without tray.",
+                  {{"error", e.what()}});
+        return zq::ok();
+    } catch (...) {
+        log::warn(kTarget, "System tray init panicked during builder.build(); continuing without tray.",
+                  {{"error", "<non-string panic payload>"}});
+        return zq::ok();
+    }
     if (!icon) return zq::fail(std::move(icon).error());
     log::info(kTarget, "System tray initialized",
               {{"language", locale}, {"sync_enabled", sync_enabled}});
-    state.record = TrayRecord{std::move(icon).value(), locale, sync_enabled, false, true};
+    {
+        std::lock_guard devices_lock(devices->mutex);
+        devices->menu = icon->get();
+    }
+    state.record = TrayRecord{std::move(icon).value(), locale, devices, requests, sync_enabled, false};
+    if (setup.on_built) setup.on_built();
     return zq::ok();
+}
+
+zq::Result<bool, std::string> reserve_tray_sync_action(TrayState& state, bool reserve) {
+    std::lock_guard lock(state.mutex);
+    if (!state.record) return false;
+    auto& r = *state.record;
+    if (reserve && r.sync_busy) return false;
+    auto set = r.icon->set_enabled("tray.sync", !reserve);
+    if (!set) return zq::fail(std::move(set).error());
+    r.sync_busy = reserve;
+    return true;
 }
 
 zq::Status<std::string> relabel_sync_item(TrayState& state, bool sync_enabled) {
@@ -159,13 +208,32 @@ zq::Status<std::string> set_tray_language(TrayState& state, std::string_view lan
     const auto locale = resolve_tray_locale(language);
     const auto labels = tray_menu_labels(locale);
     const auto devices = device_sync_menu_labels(locale);
-    zq_webview::MenuEntry placeholder{zq_webview::MenuEntry::Kind::Item, "",
-                                      std::string(r.devices_unavailable ? devices.unavailable
-                                                                        : devices.empty),
-                                      false, {}};
+    auto fail = [](zq::Status<std::string> failed) {
+        log::error(kTarget, "Failed to set tray language", {{"error", failed.error()}});
+        return failed;
+    };
+
+    if (auto set = r.icon->set_text("tray.open", std::string(labels.open)); !set) return fail(set);
+    bool unavailable = true;
+    {
+        std::lock_guard devices_lock(r.devices->mutex);
+        r.devices->locale = locale;
+        unavailable = r.devices->unavailable;
+    }
+    if (auto set = r.icon->set_text("tray.devices", std::string(devices.title)); !set)
+        return fail(set);
+    // The placeholder is in the submenu only while no device is listed; device items keep their
+    // names.
+    for (const auto& e : r.icon->menu())
+        if (e.id == device_sync::kSubmenuId)
+            for (const auto& child : e.children)
+                if (child.id == device_sync::kPlaceholderId)
+                    if (auto set = r.icon->set_text(
+                            child.id, std::string(unavailable ? devices.unavailable : devices.empty));
+                        !set)
+                        return fail(set);
+
     const std::pair<const char*, std::string_view> texts[] = {
-        {"tray.open", labels.open},
-        {"tray.devices", devices.title},
         {"tray.settings", labels.settings},
         {"tray.check_update", labels.check_update},
         {"tray.restart", labels.restart},
@@ -173,20 +241,8 @@ zq::Status<std::string> set_tray_language(TrayState& state, std::string_view lan
         {"tray.quit", labels.quit},
         {"tray.sync", sync_toggle_label(locale, r.sync_enabled)},
     };
-    for (const auto& [id, text] : texts) {
-        auto set = r.icon->set_text(id, std::string(text));
-        if (set && std::string_view(id) == "tray.devices") {
-            // The placeholder follows the devices title; device items keep their names.
-            auto current = r.icon->menu();
-            for (auto& e : current)
-                if (e.id == "tray.devices" && e.children.size() == 1 && e.children[0].id.empty())
-                    set = r.icon->set_submenu("tray.devices", {placeholder});
-        }
-        if (!set) {
-            log::error(kTarget, "Failed to set tray language", {{"error", set.error()}});
-            return set;
-        }
-    }
+    for (const auto& [id, text] : texts)
+        if (auto set = r.icon->set_text(id, std::string(text)); !set) return fail(set);
     r.language = locale;
     log::debug(kTarget, std::string("Tray language updated to: ") + locale);
     return zq::ok();

@@ -48,22 +48,3 @@ TEST(DefaultDeviceName, RefusesDocumentsOfTheWrongShape) {
     EXPECT_EQ(general.error(), "settings.general must be a JSON object");
     EXPECT_EQ(read_text(settings), R"({"general":"x"})");
 }
-
-TEST(DesktopPreferences, FollowFlag) {
-    TempFolder dir("zq-shell");
-    auto path = dir.path() / "desktop-preferences.json";
-    EXPECT_TRUE(load_follow_desktop_theme(path));
-    struct Case {
-        const char* text;
-        bool follow;
-    } cases[] = {{"{}", true},
-                 {R"({"followOmarchyTheme":false})", false},
-                 {R"({"other":1})", true},
-                 {"", false},
-                 {"{", false},
-                 {"[]", false}};
-    for (const auto& c : cases) {
-        std::ofstream(path, std::ios::trunc) << c.text;
-        EXPECT_EQ(load_follow_desktop_theme(path), c.follow) << c.text;
-    }
-}

@@ -6,6 +6,7 @@
 #include "runtime.hpp"
 
 #include "harness.hpp"
+#include "visual_effects.hpp"
 
 using zq_shell::testing::args;
 using zq_shell::testing::CommandHarness;
@@ -74,6 +75,9 @@ TEST(Dispatcher, DeviceIdNeedsTheRuntimeAndAWellFormedTrace) {
 
 TEST(Dispatcher, ArgumentFailuresAreTextsNamingTheKey) {
     CommandHarness h;
+    boost::asio::thread_pool effects_pool(1);
+    h.app().manage(std::make_shared<zq_shell::visual_effects::VisualEffectsService>(
+        effects_pool.get_executor(), zq_shell::visual_effects::VisualEffectsService::Sources{}));
     struct Case {
         const char* command;
         const char* sent;
@@ -115,11 +119,7 @@ TEST(Dispatcher, CommandsOfUnbuiltSubsystemsAnswerInTheirDeclaredShape) {
         const char* expected;
     };
     const Case cases[] = {
-        {"update_autostart", R"({"enabled":true})", false,
-         R"({"code":"InternalError","message":"command update_autostart is not available yet"})"},
         {"unlock_content", R"({"request":["secret"]})", false, R"({"code":"INTERNAL"})"},
-        {"set_visual_effects_mode", R"({"mode":{"smooth":null}})", false,
-         R"("command set_visual_effects_mode is not available yet")"},
         {"show_content_unlock", "{}", true, "null"},
     };
     for (const auto& c : cases) {

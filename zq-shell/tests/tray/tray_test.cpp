@@ -2,6 +2,10 @@
 
 #include "tray/tray.hpp"
 #include <zq_webview/headless.hpp>
+#include <boost/asio/system_executor.hpp>
+
+#include "tray/device_sync/device_sync.hpp"
+#include "tray/fake_tray.hpp"
 
 using namespace zq_shell::tray;
 
@@ -22,27 +26,14 @@ TEST(TrayLocale, Resolution) {
 }
 
 namespace {
-class FakeTray : public zq_webview::TrayIcon {
-public:
-    explicit FakeTray(std::vector<zq_webview::MenuEntry> menu) : menu_(std::move(menu)) {}
-    zq::Status<std::string> set_text(const std::string& id, const std::string& text) override {
-        for (auto& e : menu_)
-            if (e.id == id) {
-                e.text = text;
-                return zq::ok();
-            }
-        return zq::fail("no item " + id);
-    }
-    zq::Status<std::string> set_enabled(const std::string&, bool) override { return zq::ok(); }
-    zq::Status<std::string> set_submenu(const std::string& id,
-                                        std::vector<zq_webview::MenuEntry> children) override {
-        for (auto& e : menu_)
-            if (e.id == id) e.children = std::move(children);
-        return zq::ok();
-    }
-    std::vector<zq_webview::MenuEntry> menu() const override { return menu_; }
-    std::vector<zq_webview::MenuEntry> menu_;
-};
+using zq_shell::tray::testing::FakeTray;
+
+TraySetup setup_with(TrayFactory factory) {
+    TraySetup setup;
+    setup.factory = std::move(factory);
+    setup.executor = boost::asio::system_executor();
+    return setup;
+}
 }  // namespace
 
 TEST(Tray, BuildsTheMenuOnceInItsOrderAndRelabels) {
@@ -57,8 +48,8 @@ TEST(Tray, BuildsTheMenuOnceInItsOrderAndRelabels) {
         return zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string>(
             std::make_unique<FakeTray>(spec.menu));
     };
-    ASSERT_TRUE(build_system_tray(app, state, "pt-BR", true, factory, {}));
-    ASSERT_TRUE(build_system_tray(app, state, "en-US", false, factory, {}));
+    ASSERT_TRUE(build_system_tray(app, state, "pt-BR", true, setup_with(factory)));
+    ASSERT_TRUE(build_system_tray(app, state, "en-US", false, setup_with(factory)));
     EXPECT_EQ(built, 1);
     ASSERT_TRUE(state.present());
 
@@ -86,14 +77,25 @@ TEST(Tray, NoHostLeavesNoTray) {
     auto backend = zq_webview::make_headless_backend();
     zq_webview::App app(backend);
     TrayState state;
-    auto result = build_system_tray(
-        app, state, "en-US", false,
-        [](zq_webview::TraySpec) {
-            return zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string>(
-                zq::fail(std::string("no system tray host")));
-        },
-        {});
+    auto result = build_system_tray(app, state, "en-US", false, setup_with([](zq_webview::TraySpec) {
+        return zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string>(
+            zq::fail(std::string("no system tray host")));
+    }));
     EXPECT_FALSE(result);
     EXPECT_FALSE(state.present());
     EXPECT_TRUE(set_tray_language(state, "ja"));
+}
+
+TEST(Tray, AThrowingIconBuildLeavesTheAppRunningWithoutTray) {
+    auto backend = zq_webview::make_headless_backend();
+    zq_webview::App app(backend);
+    TrayState state;
+    bool device_sync_started = false;
+    auto setup = setup_with([](zq_webview::TraySpec) -> zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string> {
+        throw std::runtime_error("host vanished");
+    });
+    setup.start_device_sync = [&](auto, auto) { device_sync_started = true; };
+    EXPECT_TRUE(build_system_tray(app, state, "en-US", false, setup));
+    EXPECT_FALSE(state.present());
+    EXPECT_TRUE(device_sync_started);  // the device task exists without an icon
 }

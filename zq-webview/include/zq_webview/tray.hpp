@@ -1,9 +1,12 @@
 #pragma once
-// A tray icon with a menu (StatusNotifierItem through libayatana-appindicator). Menu work runs on
-// the main thread.
+// A tray icon with a menu: our own StatusNotifierItem on the session bus, its menu exported over
+// libdbusmenu. The item is not a menu (ItemIsMenu false): Activate (left click) reaches
+// `on_activate`, ContextMenu leaves the host to draw the exported menu. Menu work runs on the
+// main thread.
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include <zq/result.hpp>
@@ -13,12 +16,13 @@
 namespace zq_webview {
 
 struct MenuEntry {
-    enum class Kind { Item, Submenu, Separator };
+    enum class Kind { Item, Check, Submenu, Separator };
     Kind kind = Kind::Item;
-    std::string id;  // empty for separators and placeholders
+    std::string id;  // empty for separators; placeholders get an id of their own
     std::string text;
     bool enabled = true;
     std::vector<MenuEntry> children;  // Submenu
+    bool checked = false;             // Check
 };
 
 struct TraySpec {
@@ -27,15 +31,16 @@ struct TraySpec {
     std::optional<Icon> icon;
     std::vector<MenuEntry> menu;
     std::function<void(const std::string& item_id)> on_menu;
-    std::function<void()> on_activate;  // left click
+    std::function<void()> on_activate;  // left click (SNI Activate)
 };
 
 class TrayIcon {
-public:
+  public:
     virtual ~TrayIcon() = default;
     virtual zq::Status<std::string> set_text(const std::string& item_id, const std::string& text) = 0;
     virtual zq::Status<std::string> set_enabled(const std::string& item_id, bool enabled) = 0;
-    // Replaces the children of a submenu.
+    virtual zq::Status<std::string> set_checked(const std::string& item_id, bool checked) = 0;
+    // Replaces the children of a submenu; the old children and their ids are gone afterwards.
     virtual zq::Status<std::string> set_submenu(const std::string& submenu_id,
                                                 std::vector<MenuEntry> children) = 0;
     // What the menu shows now (for tests and diagnostics).
@@ -45,7 +50,7 @@ public:
 // True when a tray host (a StatusNotifierWatcher) answers on the session bus.
 bool tray_host_available();
 
-// Fails when there is no tray host or the icon cannot be created.
+// Fails when there is no tray host or the icon cannot be registered with it.
 zq::Result<std::unique_ptr<TrayIcon>, std::string> create_tray(TraySpec spec,
                                                                const std::string& cache_dir);
 
