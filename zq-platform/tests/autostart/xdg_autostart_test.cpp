@@ -5,16 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "fs/temp_folder.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 #include "zq_platform/atomic_write.hpp"
 #include "zq_platform/autostart.hpp"
 
 namespace zq_platform {
 namespace {
 namespace fs = std::filesystem;
-using testing::read_text;
-using testing::TempFolder;
-using testing::write_text;
+using zq_testing::read_text;
+using zq_testing::TempFolder;
+using zq_testing::write_text;
 
 // The command line GLib would launch from an entry: the key file's unescaping, the field-code
 // "%%", then the shell-style quoting.

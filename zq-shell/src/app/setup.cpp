@@ -19,7 +19,7 @@
 #include "tray/device_sync/device_sync.hpp"
 #include "tray/events.hpp"
 #include "lifecycle/shell_link.hpp"
-#include "lifecycle/restart_commands.hpp"
+#include "commands/restart.hpp"
 #include <zq_webview/main_thread.hpp>
 
 namespace zq_shell::app {
@@ -45,7 +45,7 @@ void build_tray(zq_webview::App& app, Shell& shell, std::shared_ptr<tray::TraySt
     actions->full_restart = [&app, executor] {
         auto link = lifecycle::lifecycle_shell_for(app);
         asio::co_spawn(executor,
-                       [link]() -> asio::awaitable<void> { co_await lifecycle::full_restart(*link); },
+                       [link]() -> asio::awaitable<void> { co_await commands::restart::full_restart(*link); },
                        asio::detached);
     };
     actions->toggle_sync = [&app, &shell, tray_state, on_main, notifier, executor] {

@@ -5,7 +5,7 @@
 #include <zq_observability/log.hpp>
 #include <zq_webview/main_thread.hpp>
 
-#include "visual_effects.hpp"
+#include "../visual_effects.hpp"
 
 // Every body holds the service's lock from its first log line to its result, so a returned
 // snapshot already carries the command's own change.
