@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <array>
+#include <boost/url/parse.hpp>
+#include <string>
 
 #include "routes.hpp"
 #include "state.hpp"
@@ -88,6 +91,148 @@ void apply_patch(json::object& settings, const json::object& patch) {
     }
 }
 
+// Relays live under "settings.customRelays" as {url, credentialConfigured}; their tokens sit apart
+// under "settings.relayTokens" (url -> token) so no route ever answers with one.
+json::array& relay_list(State& state) {
+    auto& value = state.area("settings.customRelays");
+    if (!value.is_array()) value = json::array();
+    return value.as_array();
+}
+
+json::object& relay_tokens(State& state) {
+    auto& value = state.area("settings.relayTokens");
+    if (!value.is_object()) value = json::object();
+    return value.as_object();
+}
+
+// Whether a relay with that URL is stored; `index` is its place.
+bool find_relay(const json::array& relays, std::string_view url, std::size_t& index) {
+    for (index = 0; index < relays.size(); ++index) {
+        const auto* entry = relays[index].if_object();
+        if (entry == nullptr) continue;
+        const auto* stored = entry->if_contains("url");
+        if (stored != nullptr && stored->is_string() && stored->as_string() == url) return true;
+    }
+    return false;
+}
+
+bool valid_relay_url(std::string_view text) {
+    auto parsed = boost::urls::parse_absolute_uri(text);
+    if (!parsed) return false;
+    auto scheme = parsed->scheme();
+    return (scheme == "http" || scheme == "https") && !parsed->host().empty();
+}
+
+std::string string_field(const json::object& object, std::string_view key) {
+    const auto* value = object.if_contains(key);
+    return value != nullptr && value->is_string() ? std::string(value->as_string()) : std::string();
+}
+
+void sync_relay_urls(State& state) {
+    json::array urls;
+    for (const auto& entry : relay_list(state))
+        if (const auto* object = entry.if_object()) urls.emplace_back(string_field(*object, "url"));
+    auto& settings = state.area("settings");
+    if (!settings.is_object()) return;
+    auto& network = settings.as_object()["network"];
+    if (!network.is_object()) network = json::object();
+    network.as_object()["customRelayUrls"] = std::move(urls);
+}
+
+Response relay_rejection(unsigned status, std::string_view code) {
+    return error_reply(status, code, code);
+}
+
+// Applies one relay change; the reply is what the daemon answers.
+Response mutate_relays(State& state, const json::object& body) {
+    const auto action = string_field(body, "action");
+    const auto url = string_field(body, "url");
+    auto& relays = relay_list(state);
+    auto& tokens = relay_tokens(state);
+    json::object credential;
+    if (const auto* value = body.if_contains("credential"); value != nullptr && value->is_object())
+        credential = value->as_object();
+    const auto credential_action = string_field(credential, "action");
+    std::size_t index = 0;
+
+    if (action == "delete") {
+        if (!find_relay(relays, url, index)) return relay_rejection(404, "custom_relay_not_found");
+        relays.erase(relays.begin() + static_cast<std::ptrdiff_t>(index));
+        tokens.erase(url);
+    } else if (action == "add" || action == "edit") {
+        if (!valid_relay_url(url)) return relay_rejection(400, "custom_relay_invalid_url");
+        std::string token;
+        bool configured = false;
+        if (action == "edit") {
+            const auto previous = string_field(body, "previousUrl");
+            if (!find_relay(relays, previous, index))
+                return relay_rejection(404, "custom_relay_not_found");
+            std::size_t other = 0;
+            if (previous != url && find_relay(relays, url, other))
+                return relay_rejection(409, "custom_relay_duplicate");
+            if (previous != url && credential_action == "delete")
+                return relay_rejection(400,
+                                       "custom_relay_credential_delete_requires_separate_step");
+            if (const auto* kept = tokens.if_contains(previous); kept && kept->is_string())
+                token = std::string(kept->as_string());
+            tokens.erase(previous);
+            relays.erase(relays.begin() + static_cast<std::ptrdiff_t>(index));
+        } else {
+            if (find_relay(relays, url, index))
+                return relay_rejection(409, "custom_relay_duplicate");
+            if (credential_action == "delete")
+                return relay_rejection(400,
+                                       "custom_relay_credential_delete_requires_separate_step");
+            index = relays.size();
+        }
+        if (credential_action == "set") token = string_field(credential, "accessToken");
+        if (credential_action == "delete") token.clear();
+        configured = !token.empty();
+        if (configured) tokens[url] = token;
+        json::object entry;
+        entry["url"] = url;
+        entry["credentialConfigured"] = configured;
+        relays.insert(relays.begin() + static_cast<std::ptrdiff_t>(std::min(index, relays.size())),
+                      std::move(entry));
+    } else {
+        return bad_request("unknown relay action");
+    }
+    sync_relay_urls(state);
+    json::object data;
+    data["relays"] = relays;
+    data["restartRequired"] = true;
+    return envelope(std::move(data));
+}
+
+// A probe answers what the test scripted for its URL under "settings.relayProbe" (url ->
+// outcome), else success; every probe's URL and credential mode are kept under
+// "settings.relayProbes" so tests can check which credential was used.
+Response probe_relay(State& state, const json::object& body) {
+    const auto url = string_field(body, "url");
+    json::object record;
+    record["url"] = url;
+    if (const auto* credential = body.if_contains("credential");
+        credential && credential->is_object())
+        record["mode"] = string_field(credential->as_object(), "mode");
+    auto& probes = state.area("settings.relayProbes");
+    if (!probes.is_array()) probes = json::array();
+    probes.as_array().emplace_back(std::move(record));
+
+    if (!valid_relay_url(url)) {
+        json::object outcome;
+        outcome["tag"] = "invalidUrl";
+        outcome["message"] = "relative URL without a base";
+        return envelope(std::move(outcome));
+    }
+    if (const auto& scripted = state.area("settings.relayProbe"); scripted.is_object()) {
+        if (const auto* outcome = scripted.as_object().if_contains(url)) return envelope(*outcome);
+    }
+    json::object outcome;
+    outcome["tag"] = "success";
+    outcome["latencyMs"] = 12;
+    return envelope(std::move(outcome));
+}
+
 }  // namespace
 
 void register_settings_routes(Routes& routes, State& state) {
@@ -103,11 +248,31 @@ void register_settings_routes(Routes& routes, State& state) {
                        return bad_request("settings patch must be a JSON object");
                    auto& settings = state.area("settings");
                    if (!settings.is_object()) settings = json::object();
+                   // The daemon binds its network once at start, so a network change needs a
+                   // restart.
+                   const json::value network_before = settings.as_object()["network"];
                    apply_patch(settings.as_object(), body->as_object());
                    json::object data;
                    data["success"] = true;
-                   data["restartRequired"] = false;
+                   data["restartRequired"] = settings.as_object()["network"] != network_before;
                    return envelope(std::move(data));
+               });
+    routes.add(
+        "GET", "/settings/custom-relays", Auth::Session,
+        [](State& state, const Request&, const Params&) { return envelope(relay_list(state)); });
+    routes.add("POST", "/settings/custom-relays", Auth::Session,
+               [](State& state, const Request& request, const Params&) {
+                   auto body = request.json_body();
+                   if (!body || !body->is_object())
+                       return bad_request("relay change must be a JSON object");
+                   return mutate_relays(state, body->as_object());
+               });
+    routes.add("POST", "/settings/relay-probe", Auth::Session,
+               [](State& state, const Request& request, const Params&) {
+                   auto body = request.json_body();
+                   if (!body || !body->is_object())
+                       return bad_request("probe must be a JSON object");
+                   return probe_relay(state, body->as_object());
                });
 }
 

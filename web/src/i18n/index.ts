@@ -8,6 +8,13 @@ import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { setupTexts } from './setup-texts';
+import { settingsTextsEn } from './settings-texts';
+import { settingsTextsJa } from './settings-texts.ja';
+import { settingsTextsPt } from './settings-texts.pt';
+import { settingsTextsRu } from './settings-texts.ru';
+import { settingsTextsZh } from './settings-texts.zh';
+import { settingsTextsZhTW } from './settings-texts.zh-TW';
+import { shortcutTexts } from './shortcut-texts';
 import { unlockTexts } from './unlock-texts';
 import { upgradeProgressTexts } from './upgrade-progress';
 
@@ -38,8 +45,23 @@ interface FeatureTexts {
   pt: object;
 }
 
+const settingsTexts: FeatureTexts = {
+  en: settingsTextsEn,
+  zh: settingsTextsZh,
+  zhTW: settingsTextsZhTW,
+  ja: settingsTextsJa,
+  ru: settingsTextsRu,
+  pt: settingsTextsPt,
+};
+
 // Each feature keeps its texts in its own module; adding one is one line here.
-const FEATURES: readonly FeatureTexts[] = [setupTexts, upgradeProgressTexts, unlockTexts];
+const FEATURES: readonly FeatureTexts[] = [
+  setupTexts,
+  upgradeProgressTexts,
+  unlockTexts,
+  shortcutTexts,
+  settingsTexts,
+];
 
 const textsOf = (language: keyof FeatureTexts) =>
   FEATURES.map((feature) => feature[language] ?? (language === 'zhTW' ? feature.zh : {}));

@@ -11,7 +11,7 @@ import { SidebarTitle, TitleBar } from '@/components/layout/TitleBar';
 import { TitleBarSlotContext } from '@/components/layout/slots';
 import { WindowShell } from '@/components/layout/WindowShell';
 import { AppContent } from './AppContent';
-import { SettingsFollower } from '@/bootstrap/SettingsFollower';
+import { SettingProvider } from '@/contexts/SettingContext';
 
 function AppContentWithBar() {
   const { mode } = useWindowFrame();
@@ -55,8 +55,9 @@ export function App() {
     <LazyMotion features={domMax} strict>
       <VisualEffectsProvider>
         <BrowserRouter>
-          <SettingsFollower />
-          <AppContentWithBar />
+          <SettingProvider>
+            <AppContentWithBar />
+          </SettingProvider>
         </BrowserRouter>
       </VisualEffectsProvider>
     </LazyMotion>

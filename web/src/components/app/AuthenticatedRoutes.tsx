@@ -1,12 +1,15 @@
-import { useEffect, type ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { Navigate, Outlet, Route, useLocation } from 'react-router';
 import { AnimatePresence, m } from 'motion/react';
 import { useTranslation } from 'react-i18next';
-import { captureUserIntent, DiagnosticsRoutes } from '@/lib/diagnostics';
+import { DiagnosticsRoutes } from '@/lib/diagnostics';
+import { SettingsPage } from '@/pages/SettingsPage';
 import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
 import { Toaster } from '@/components/ui/Toaster';
+import { GlobalShortcuts } from '@/components/GlobalShortcuts';
+import { ShortcutProvider } from '@/contexts/ShortcutContext';
 import { NotAvailableYet } from './StateScreens';
 import { StartupModals } from './StartupModals';
 
@@ -45,12 +48,6 @@ function DevicesPage() {
   return <NotAvailableYet title={t('nav.devices')} />;
 }
 
-function SettingsPage() {
-  const { t } = useTranslation();
-  useEffect(() => captureUserIntent('open_settings'), []);
-  return <NotAvailableYet title={t('settings.title')} />;
-}
-
 export function AuthenticatedRoutes({
   fullTitleBar,
   sidebarTitle,
@@ -59,7 +56,8 @@ export function AuthenticatedRoutes({
   sidebarTitle: ReactNode;
 }) {
   return (
-    <>
+    <ShortcutProvider>
+      <GlobalShortcuts />
       <DiagnosticsRoutes>
         <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
           <Route path="/" element={<Navigate to="/history" replace />} />
@@ -73,6 +71,6 @@ export function AuthenticatedRoutes({
       </DiagnosticsRoutes>
       <Toaster />
       <StartupModals />
-    </>
+    </ShortcutProvider>
   );
 }
