@@ -15,7 +15,7 @@ import './styles/index.css';
 import { App } from '@/components/app/App';
 import { MainWindowReady } from '@/components/app/MainWindowReady';
 import { connectDaemonWs, registerDaemonShutdownListener } from '@/lib/daemon-ws-bootstrap';
-import { initializeWindowTheme } from '@/bootstrap/stand-ins';
+import { initializeWindowTheme } from '@/lib/theme';
 import { commands } from '@/lib/commands';
 import {
   applyDiagnosticDeviceContext,

@@ -10,6 +10,8 @@ import { createPageServices } from '@/services/page-services';
 import { installPageServices } from '@/services/registry';
 import '@/styles/index.css';
 import { initializeWindowUi } from '@/lib/window-ui';
+import { useDaemonConnected } from '@/lib/daemon-ws-bootstrap';
+import { initializeWindowTheme, useThemeSync } from '@/lib/theme';
 import { startShowProtocol } from './show-protocol';
 
 // The quick panel's composition root: its services and store are made here, once.
@@ -21,6 +23,7 @@ void startShowProtocol();
 
 function QuickPanel() {
   const { t } = useTranslation();
+  useThemeSync(useDaemonConnected());
   return (
     <div
       className="bg-card/95 m-2 flex h-[calc(100%-1rem)] flex-col rounded-2xl border p-4 shadow-xl"
@@ -32,7 +35,11 @@ function QuickPanel() {
   );
 }
 
-createRoot(document.getElementById('root')!).render(
+const themeReady = initializeWindowTheme().catch((error: unknown) =>
+  console.warn('[theme] window theme set-up failed:', error),
+);
+
+void themeReady.then(() => createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <PageServicesProvider services={services}>
       <Provider store={store}>
@@ -40,4 +47,4 @@ createRoot(document.getElementById('root')!).render(
       </Provider>
     </PageServicesProvider>
   </StrictMode>,
-);
+));
