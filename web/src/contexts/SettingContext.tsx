@@ -3,7 +3,15 @@
  * connected, reloads when the tray flips sync, and keeps the window's language, the tray's labels
  * and error reporting in step with the record.
  */
-import { useContext, useEffect, useMemo, useRef, useState, useSyncExternalStore, type ReactNode } from 'react';
+import {
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from 'react';
 import i18n, { normalizeLanguage, persistLanguage } from '@/i18n';
 import { listen } from '@/lib/ipc';
 import { commands } from '@/lib/commands';
@@ -122,19 +130,20 @@ export function SettingProvider({
   }, [telemetry, followers]);
 
   const general = useSyncExternalStore(store.subscribe, () => store.getState().setting?.general);
-  const theme = useRef<{ controller: WindowThemeController | null }>({ controller: null });
+  const themeController = useRef<WindowThemeController | null>(null);
   useEffect(() => {
     const controller = followers.createThemeController?.() ?? null;
-    theme.current.controller = controller;
-    if (controller && store.getState().setting) controller.setGeneral(store.getState().setting?.general ?? null);
+    themeController.current = controller;
+    if (controller && store.getState().setting)
+      controller.setGeneral(store.getState().setting?.general ?? null);
     return () => {
       controller?.dispose();
-      theme.current.controller = null;
+      themeController.current = null;
     };
   }, [followers, store]);
   useEffect(() => {
     // Until the record arrives the palette applied before the first render stands.
-    if (loaded) theme.current.controller?.setGeneral(general ?? null);
+    if (loaded) themeController.current?.setGeneral(general ?? null);
   }, [loaded, general]);
 
   return <SettingStoreContext.Provider value={store}>{children}</SettingStoreContext.Provider>;

@@ -7,6 +7,7 @@ import ruRU from './locales/ru-RU';
 import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
+import { appearanceTexts } from './appearance-texts';
 import { setupTexts } from './setup-texts';
 import { settingsTextsEn } from './settings-texts';
 import { settingsTextsJa } from './settings-texts.ja';
@@ -61,6 +62,7 @@ const FEATURES: readonly FeatureTexts[] = [
   unlockTexts,
   shortcutTexts,
   settingsTexts,
+  appearanceTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

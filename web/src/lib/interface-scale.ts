@@ -21,7 +21,12 @@ const EPSILON = 1e-6;
 
 /** Rounded to two decimals and kept inside 0.8–1.5; anything that is not a number is 1. */
 export function normalizeUiScale(value: unknown): number {
-  const number = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : NaN;
+  const number =
+    typeof value === 'number'
+      ? value
+      : typeof value === 'string' && value.trim() !== ''
+        ? Number(value)
+        : NaN;
   if (!Number.isFinite(number)) return UI_SCALE_DEFAULT;
   const rounded = Math.round(number * 100) / 100;
   return Math.min(UI_SCALE_MAX, Math.max(UI_SCALE_MIN, rounded));

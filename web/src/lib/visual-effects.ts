@@ -185,7 +185,9 @@ function motionQuery(): MediaQueryList | null {
 }
 
 /** Starts one page's synchronisation with the shell; the returned function stops it. */
-export function initializeVisualEffects(store: VisualEffectsStore = pageServices().visualEffects): () => void {
+export function initializeVisualEffects(
+  store: VisualEffectsStore = pageServices().visualEffects,
+): () => void {
   applyEffectsToDocument(INITIAL_EFFECTS);
   const query = motionQuery();
   const preference = (): SystemMotion => (query ? (query.matches ? 'reduce' : 'allow') : 'unknown');

@@ -39,12 +39,14 @@ const themeReady = initializeWindowTheme().catch((error: unknown) =>
   console.warn('[theme] window theme set-up failed:', error),
 );
 
-void themeReady.then(() => createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <PageServicesProvider services={services}>
-      <Provider store={store}>
-        <QuickPanel />
-      </Provider>
-    </PageServicesProvider>
-  </StrictMode>,
-));
+void themeReady.then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <PageServicesProvider services={services}>
+        <Provider store={store}>
+          <QuickPanel />
+        </Provider>
+      </PageServicesProvider>
+    </StrictMode>,
+  ),
+);

@@ -23,7 +23,8 @@ export interface DesktopThemeDeps {
 export const shellDesktopThemeDeps: DesktopThemeDeps = {
   inShell: isShellWebview,
   query: () => commands.getDesktopTheme(),
-  listen: (handler) => listen<DesktopThemeSnapshot>(DESKTOP_THEME_CHANGED_EVENT, (event) => handler(event.payload)),
+  listen: (handler) =>
+    listen<DesktopThemeSnapshot>(DESKTOP_THEME_CHANGED_EVENT, (event) => handler(event.payload)),
 };
 
 const log = createLogger('desktop-theme');

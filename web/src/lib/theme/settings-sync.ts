@@ -49,7 +49,9 @@ export function startThemeSettingsSync(deps: ThemeSyncDeps = defaultThemeSyncDep
       if (active) unlisten = stop;
       else stop();
     })
-    .catch((error: unknown) => log.warn({ error: String(error) }, 'Failed to subscribe to settings changes for theme sync'));
+    .catch((error: unknown) =>
+      log.warn({ error: String(error) }, 'Failed to subscribe to settings changes for theme sync'),
+    );
   return {
     readWhenPossible() {
       if (read || !active) return;

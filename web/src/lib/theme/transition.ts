@@ -32,9 +32,8 @@ export interface TransitionDeps {
 }
 
 export function startThemeTransition(update: () => void, deps: TransitionDeps): void {
-  const start = (
-    document as Document & { startViewTransition?: (update: () => void) => ViewTransitionLike }
-  ).startViewTransition;
+  const start = (document as Document & { startViewTransition?: (update: () => void) => ViewTransitionLike })
+    .startViewTransition;
   if (deps.isMotionReduced() || typeof start !== 'function') {
     update();
     return;
