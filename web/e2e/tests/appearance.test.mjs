@@ -1,3 +1,4 @@
+/* global document -- evaluated inside the page */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
