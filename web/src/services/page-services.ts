@@ -16,7 +16,7 @@ import { TelemetryGate } from '@/lib/telemetry-gate';
 import { UiSound } from '@/lib/ui-sound';
 import { createVisualEffectsStore, type VisualEffectsStore } from '@/lib/visual-effects';
 import { SetupRealtimeStore } from '@/store/setupRealtimeStore';
-import { DesktopThemeCache } from '@/lib/theme/desktop-theme';
+import { DesktopThemeCache, type DesktopThemeDeps } from '@/lib/theme/desktop-theme';
 import { ThemeTransitionOrigin } from '@/lib/theme/transition';
 
 export interface PageServices {
@@ -49,6 +49,8 @@ export interface PageServicesOptions {
   createSocket?: WebSocketFactory;
   /** The reconnect jitter's random source. */
   random?: () => number;
+  /** Where the desktop theme comes from; a test passes its own snapshots. */
+  desktopTheme?: DesktopThemeDeps;
 }
 
 export function createPageServices(options: PageServicesOptions = {}): PageServices {
@@ -72,7 +74,7 @@ export function createPageServices(options: PageServicesOptions = {}): PageServi
     imageCache: new BlobImageCache(daemonClient),
     uiSound: new UiSound(),
     visualEffects: createVisualEffectsStore(),
-    desktopTheme: new DesktopThemeCache(),
+    desktopTheme: new DesktopThemeCache(options.desktopTheme),
     themeOrigin: new ThemeTransitionOrigin(),
     toasts: createToastStore(),
     setupStore,
