@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState, type MouseEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { HexColorPicker } from 'react-colorful';
 import { ChevronDown, Minus, Plus, RotateCcw } from 'lucide-react';
@@ -248,10 +248,31 @@ function TokenRow({
   const label = t(`settings.sections.appearance.${mode}Theme.${TOKEN_LABEL[token]}`);
   const hasOverride = typeof overrides[token] === 'string' && (overrides[token] as string).length > 0;
 
+  // Dragging in the picker edits many times a second: one save runs at a time and the newest
+  // edit made meanwhile follows it, so the last colour always lands and nothing piles up.
+  const latestOverrides = useRef(overrides);
+  latestOverrides.current = overrides;
+  const inFlight = useRef(false);
+  const queued = useRef<string | null>(null);
   const saveHex = (value: string) => {
     if (!isCompleteHex(value)) return;
-    const next = { ...overrides, [token]: hexToOklch(value) };
-    save.run('Failed to save custom color', () => updateGeneralSetting({ [field]: next }));
+    if (inFlight.current) {
+      queued.current = value;
+      return;
+    }
+    inFlight.current = true;
+    const run = (hex: string) =>
+      save.run('Failed to save custom color', () =>
+        updateGeneralSetting({ [field]: { ...latestOverrides.current, [token]: hexToOklch(hex) } }).finally(
+          () => {
+            const next = queued.current;
+            queued.current = null;
+            if (next) run(next);
+            else inFlight.current = false;
+          },
+        ),
+      );
+    run(value);
   };
   const reset = () => {
     const next = { ...overrides };
