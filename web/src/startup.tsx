@@ -15,7 +15,7 @@ import './styles/index.css';
 import { App } from '@/components/app/App';
 import { MainWindowReady } from '@/components/app/MainWindowReady';
 import { connectDaemonWs, registerDaemonShutdownListener } from '@/lib/daemon-ws-bootstrap';
-import { initializeWindowTheme } from '@/bootstrap/stand-ins';
+import { initializeWindowTheme } from '@/lib/theme';
 import { commands } from '@/lib/commands';
 import {
   applyDiagnosticDeviceContext,
@@ -60,9 +60,10 @@ export function startMainPage(services: PageServices): void {
   initializeWindowUi();
 
   const framePromise = initializeWindowFrame();
-  const themePromise = initializeWindowTheme().catch((error: unknown) =>
-    console.warn('[theme] window theme set-up failed:', error),
-  );
+  const themeStart = performance.now();
+  const themePromise = initializeWindowTheme()
+    .then(() => mark(`window theme applied in=${Math.round(performance.now() - themeStart)}ms`))
+    .catch((error: unknown) => console.warn('[theme] window theme set-up failed:', error));
 
   connectDaemonWs().catch((error: unknown) => console.error('[main] daemon WS bootstrap failed:', error));
   registerDaemonShutdownListener().catch((error: unknown) =>

@@ -3,13 +3,22 @@
  * connected, reloads when the tray flips sync, and keeps the window's language, the tray's labels
  * and error reporting in step with the record.
  */
-import { useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import {
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from 'react';
 import i18n, { normalizeLanguage, persistLanguage } from '@/i18n';
 import { listen } from '@/lib/ipc';
 import { commands } from '@/lib/commands';
 import { subscribeDaemonConnected, isDaemonConnected } from '@/lib/daemon-ws-bootstrap';
 import { setDiagnosticsEnabled } from '@/lib/diagnostics';
 import { createLogger } from '@/lib/logger';
+import { createWindowThemeController, type WindowThemeController } from '@/lib/theme';
 import { SettingStoreContext } from './setting-context';
 import {
   createSettingStore,
@@ -41,6 +50,8 @@ export interface SettingFollowers {
   subscribeSyncChanged(onChange: () => void): Promise<() => void>;
   subscribeConnected(onChange: () => void): () => void;
   isConnected(): boolean;
+  /** The window's animated theme controller, which the record's general section drives. */
+  createThemeController?(): WindowThemeController;
 }
 
 export const defaultSettingFollowers: SettingFollowers = {
@@ -56,6 +67,7 @@ export const defaultSettingFollowers: SettingFollowers = {
   subscribeSyncChanged: (onChange) => listen(SETTINGS_SYNC_CHANGED_EVENT, onChange),
   subscribeConnected: subscribeDaemonConnected,
   isConnected: isDaemonConnected,
+  createThemeController: () => createWindowThemeController(true),
 };
 
 export interface SettingProviderProps {
@@ -116,6 +128,23 @@ export function SettingProvider({
   useEffect(() => {
     if (typeof telemetry === 'boolean') followers.setTelemetry(telemetry);
   }, [telemetry, followers]);
+
+  const general = useSyncExternalStore(store.subscribe, () => store.getState().setting?.general);
+  const themeController = useRef<WindowThemeController | null>(null);
+  useEffect(() => {
+    const controller = followers.createThemeController?.() ?? null;
+    themeController.current = controller;
+    if (controller && store.getState().setting)
+      controller.setGeneral(store.getState().setting?.general ?? null);
+    return () => {
+      controller?.dispose();
+      themeController.current = null;
+    };
+  }, [followers, store]);
+  useEffect(() => {
+    // Until the record arrives the palette applied before the first render stands.
+    if (loaded) themeController.current?.setGeneral(general ?? null);
+  }, [loaded, general]);
 
   return <SettingStoreContext.Provider value={store}>{children}</SettingStoreContext.Provider>;
 }

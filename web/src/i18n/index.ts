@@ -10,6 +10,7 @@ import { diagnosticsTexts } from './diagnostics-texts';
 import { backupTexts } from './backup-texts';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { deviceTexts } from './device-texts';
+import { appearanceTexts } from './appearance-texts';
 import { setupTexts } from './setup-texts';
 import { settingsTextsEn } from './settings-texts';
 import { settingsTextsJa } from './settings-texts.ja';
@@ -69,6 +70,7 @@ const FEATURES: readonly FeatureTexts[] = [
   diagnosticsTexts,
   storageTexts,
   backupTexts,
+  appearanceTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

@@ -1,54 +1,95 @@
-/** Applies the stored interface scale to the webview zoom. */
+/**
+ * The interface scale of a window: a per-window preference in local storage, applied as the
+ * webview's own zoom (not CSS zoom, so pointer positions stay right), and announced inside the
+ * window and, through the storage event, to the other windows.
+ */
 import { currentWindow, isShellWebview } from './ipc';
+import { createLogger } from './logger';
 
 export const UI_SCALE_STORAGE_KEY = 'morvessa.uiScale';
+export const UI_SCALE_CHANGED_EVENT = 'morvessa:ui-scale-changed';
 
-export function initializeInterfaceScale(): () => void {
-  let scale = 1;
-  try {
-    const stored = Number(window.localStorage.getItem(UI_SCALE_STORAGE_KEY));
-    if (Number.isFinite(stored) && stored >= 0.5 && stored <= 3) scale = stored;
-  } catch {
-    // Keep the default scale.
-  }
-  if (scale !== 1 && isShellWebview()) {
-    currentWindow()
-      .setZoom(scale)
-      .catch((error: unknown) => console.warn('[ui-scale] failed to apply zoom:', error));
-  }
-  return () => {};
-}
+export const UI_SCALE_DEFAULT = 1;
+export const UI_SCALE_MIN = 0.8;
+export const UI_SCALE_MAX = 1.5;
 
-/** The interface scales the zoom shortcuts step through. */
+/** The offered steps, as the settings and the zoom shortcuts list them. */
 export const UI_SCALE_OPTIONS = [0.8, 0.9, 1, 1.1, 1.25, 1.5] as const;
+
+const log = createLogger('ui-scale');
+const EPSILON = 1e-6;
+
+/** Rounded to two decimals and kept inside 0.8–1.5; anything that is not a number is 1. */
+export function normalizeUiScale(value: unknown): number {
+  const number =
+    typeof value === 'number'
+      ? value
+      : typeof value === 'string' && value.trim() !== ''
+        ? Number(value)
+        : NaN;
+  if (!Number.isFinite(number)) return UI_SCALE_DEFAULT;
+  const rounded = Math.round(number * 100) / 100;
+  return Math.min(UI_SCALE_MAX, Math.max(UI_SCALE_MIN, rounded));
+}
 
 export function readStoredUiScale(): number {
   try {
-    const stored = Number(window.localStorage.getItem(UI_SCALE_STORAGE_KEY));
-    if (Number.isFinite(stored) && stored >= UI_SCALE_OPTIONS[0] && stored <= 1.5) return stored;
+    return normalizeUiScale(window.localStorage.getItem(UI_SCALE_STORAGE_KEY));
   } catch {
-    // Storage can be unavailable; the default scale stands.
+    return UI_SCALE_DEFAULT;
   }
-  return 1;
 }
 
-/** Steps the stored scale to the next option in that direction and applies it; the ends stay. */
+function applyUiScale(scale: number): void {
+  if (!isShellWebview()) return;
+  currentWindow()
+    .setZoom(scale)
+    .catch((error: unknown) => log.warn({ error: String(error) }, 'Failed to apply interface scale'));
+}
+
+/** Applies, stores and announces a scale; returns the scale actually set. */
+export function setUiScale(value: number): number {
+  const scale = normalizeUiScale(value);
+  applyUiScale(scale);
+  try {
+    window.localStorage.setItem(UI_SCALE_STORAGE_KEY, String(scale));
+  } catch {
+    // Applied for this window even when it cannot be remembered.
+  }
+  window.dispatchEvent(new CustomEvent(UI_SCALE_CHANGED_EVENT, { detail: scale }));
+  return scale;
+}
+
+/** Calls `listener` with the scale whenever this window or another one changes it. */
+export function subscribeUiScaleChanges(listener: (scale: number) => void): () => void {
+  const onLocal = () => listener(readStoredUiScale());
+  const onStorage = (event: StorageEvent) => {
+    if (event.key === UI_SCALE_STORAGE_KEY || event.key === null) listener(readStoredUiScale());
+  };
+  window.addEventListener(UI_SCALE_CHANGED_EVENT, onLocal);
+  window.addEventListener('storage', onStorage);
+  return () => {
+    window.removeEventListener(UI_SCALE_CHANGED_EVENT, onLocal);
+    window.removeEventListener('storage', onStorage);
+  };
+}
+
+/** Applies the stored scale now and on every announced change; the disposer stops following. */
+export function initializeUiScale(): () => void {
+  applyUiScale(readStoredUiScale());
+  return subscribeUiScaleChanges(applyUiScale);
+}
+
+/** The next offered step above (`in`) or below (`out`) a value, or the value itself at the end. */
+export function nextUiScale(current: number, direction: 'in' | 'out'): number {
+  if (direction === 'in') return UI_SCALE_OPTIONS.find((step) => step > current + EPSILON) ?? current;
+  return [...UI_SCALE_OPTIONS].reverse().find((step) => step < current - EPSILON) ?? current;
+}
+
+/** Steps the stored scale once in that direction; the ends stay. */
 export function adjustUiScale(direction: 'in' | 'out'): number {
   const current = readStoredUiScale();
-  const next =
-    direction === 'in'
-      ? (UI_SCALE_OPTIONS.find((option) => option > current + 1e-6) ?? current)
-      : ([...UI_SCALE_OPTIONS].reverse().find((option) => option < current - 1e-6) ?? current);
+  const next = nextUiScale(current, direction);
   if (next === current) return current;
-  try {
-    window.localStorage.setItem(UI_SCALE_STORAGE_KEY, String(next));
-  } catch {
-    // Applied for this page even when it cannot be remembered.
-  }
-  if (isShellWebview()) {
-    currentWindow()
-      .setZoom(next)
-      .catch((error: unknown) => console.warn('[ui-scale] failed to apply zoom:', error));
-  }
-  return next;
+  return setUiScale(next);
 }

@@ -1,4 +1,4 @@
-import { initializeInterfaceScale } from './interface-scale';
+import { initializeUiScale } from './interface-scale';
 import { applyPlatformEffectPreferences } from './platform';
 import { initializeScrollbarVisibility } from './scrollbar';
 import { initializeUiSound } from './ui-sound';
@@ -9,7 +9,7 @@ export function initializeWindowUi(): () => void {
   applyPlatformEffectPreferences();
   const disposeEffects = initializeVisualEffects();
   const disposeScrollbar = initializeScrollbarVisibility();
-  const disposeScale = initializeInterfaceScale();
+  const disposeScale = initializeUiScale();
   const disposeSound = initializeUiSound();
   return () => {
     disposeEffects();

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { SettingContentLayout } from '@/components/layout/SettingsLayouts';
 import type { SettingsCategoryId } from '@/components/setting/categories';
+import { AppearanceSection } from '@/components/setting/AppearanceSection';
 import { GeneralSection } from '@/components/setting/GeneralSection';
 import { NetworkSection } from '@/components/setting/NetworkSection';
 import { SettingsPageHeader, SettingsSidebar } from '@/components/setting/SettingsSidebar';
@@ -26,7 +27,7 @@ function NotAvailableSection() {
 
 const SECTIONS: Record<SettingsCategoryId, () => ReactNode> = {
   general: () => <GeneralSection />,
-  appearance: () => <NotAvailableSection />,
+  appearance: () => <AppearanceSection />,
   shortcuts: () => <NotAvailableSection />,
   quickPanel: () => <NotAvailableSection />,
   sync: () => <SyncSection />,

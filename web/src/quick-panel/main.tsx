@@ -10,6 +10,8 @@ import { createPageServices } from '@/services/page-services';
 import { installPageServices } from '@/services/registry';
 import '@/styles/index.css';
 import { initializeWindowUi } from '@/lib/window-ui';
+import { useDaemonConnected } from '@/lib/daemon-ws-bootstrap';
+import { initializeWindowTheme, useThemeSync } from '@/lib/theme';
 import { startShowProtocol } from './show-protocol';
 
 // The quick panel's composition root: its services and store are made here, once.
@@ -24,6 +26,7 @@ const opaqueWindow = (window as { __ZQ_OPAQUE_WINDOW__?: boolean }).__ZQ_OPAQUE_
 
 function QuickPanel() {
   const { t } = useTranslation();
+  useThemeSync(useDaemonConnected());
   return (
     <div
       className={
@@ -39,12 +42,18 @@ function QuickPanel() {
   );
 }
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <PageServicesProvider services={services}>
-      <Provider store={store}>
-        <QuickPanel />
-      </Provider>
-    </PageServicesProvider>
-  </StrictMode>,
+const themeReady = initializeWindowTheme().catch((error: unknown) =>
+  console.warn('[theme] window theme set-up failed:', error),
+);
+
+void themeReady.then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <PageServicesProvider services={services}>
+        <Provider store={store}>
+          <QuickPanel />
+        </Provider>
+      </PageServicesProvider>
+    </StrictMode>,
+  ),
 );

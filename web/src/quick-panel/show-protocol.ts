@@ -5,7 +5,7 @@
  * The page reports ready once per load, after its listener is in place, so a toggle that arrived
  * while it was loading is applied then.
  */
-import { UI_SCALE_STORAGE_KEY } from '@/lib/interface-scale';
+import { readStoredUiScale } from '@/lib/interface-scale';
 import { commands, listen, type UnlistenFn } from '@/lib/ipc';
 import { createLogger } from '@/lib/logger';
 
@@ -25,16 +25,8 @@ export interface ShowProtocolDeps {
 
 const log = createLogger('quick-panel.show');
 
-export function readStoredScale(): number {
-  try {
-    const raw = window.localStorage.getItem(UI_SCALE_STORAGE_KEY);
-    const stored = raw === null ? Number.NaN : Number(raw);
-    if (Number.isFinite(stored) && stored >= 0.8 && stored <= 1.5) return stored;
-  } catch {
-    // Storage unavailable: the default scale.
-  }
-  return 1;
-}
+/** The window's interface scale, read as every window reads it (0.8 to 1.5, clamped). */
+export const readStoredScale = readStoredUiScale;
 
 export const defaultShowProtocolDeps: ShowProtocolDeps = {
   listen: (event, handler) => listen(event, () => handler()),

@@ -16,6 +16,8 @@ import { TelemetryGate } from '@/lib/telemetry-gate';
 import { UiSound } from '@/lib/ui-sound';
 import { createVisualEffectsStore, type VisualEffectsStore } from '@/lib/visual-effects';
 import { SetupRealtimeStore } from '@/store/setupRealtimeStore';
+import { DesktopThemeCache, type DesktopThemeDeps } from '@/lib/theme/desktop-theme';
+import { ThemeTransitionOrigin } from '@/lib/theme/transition';
 
 export interface PageServices {
   /** Shell events and channels of this page. */
@@ -32,6 +34,10 @@ export interface PageServices {
   readonly imageCache: BlobImageCache;
   readonly uiSound: UiSound;
   readonly visualEffects: VisualEffectsStore;
+  /** The latest desktop theme snapshot this page accepted. */
+  readonly desktopTheme: DesktopThemeCache;
+  /** Where the next theme reveal starts. */
+  readonly themeOrigin: ThemeTransitionOrigin;
   readonly toasts: { readonly toast: ToastApi; readonly store: ToastStore };
   readonly setupStore: SetupRealtimeStore;
   /** Stops timers, sockets and listeners; the services are not used afterwards. */
@@ -43,6 +49,8 @@ export interface PageServicesOptions {
   createSocket?: WebSocketFactory;
   /** The reconnect jitter's random source. */
   random?: () => number;
+  /** Where the desktop theme comes from; a test passes its own snapshots. */
+  desktopTheme?: DesktopThemeDeps;
 }
 
 export function createPageServices(options: PageServicesOptions = {}): PageServices {
@@ -66,6 +74,8 @@ export function createPageServices(options: PageServicesOptions = {}): PageServi
     imageCache: new BlobImageCache(daemonClient),
     uiSound: new UiSound(),
     visualEffects: createVisualEffectsStore(),
+    desktopTheme: new DesktopThemeCache(options.desktopTheme),
+    themeOrigin: new ThemeTransitionOrigin(),
     toasts: createToastStore(),
     setupStore,
     dispose() {

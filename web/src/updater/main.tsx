@@ -5,6 +5,8 @@ import '@/i18n';
 import '@/styles/fonts';
 import '@/styles/index.css';
 import { initializeWindowUi } from '@/lib/window-ui';
+import { useThemeSync } from '@/lib/theme';
+import { VisualEffectsProvider } from '@/components/app/VisualEffectsProvider';
 import { PageServicesProvider } from '@/services/context';
 import { createPageServices } from '@/services/page-services';
 import { installPageServices } from '@/services/registry';
@@ -15,6 +17,7 @@ initializeWindowUi();
 
 function Updater() {
   const { t } = useTranslation();
+  useThemeSync(true);
   return (
     <div
       className="bg-background flex h-full flex-col items-center justify-center gap-2 p-6"
@@ -30,7 +33,9 @@ function Updater() {
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <PageServicesProvider services={services}>
-      <Updater />
+      <VisualEffectsProvider>
+        <Updater />
+      </VisualEffectsProvider>
     </PageServicesProvider>
   </StrictMode>,
 );

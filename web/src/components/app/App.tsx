@@ -1,17 +1,17 @@
 import { useState } from 'react';
 import { BrowserRouter, useNavigate } from 'react-router';
-import { domMax, LazyMotion, MotionConfig } from 'motion/react';
+import { domMax, LazyMotion } from 'motion/react';
 import { resolveSetupGate } from './app-state';
 import { useSetupRealtimeStore } from '@/store/setupRealtimeStore';
 import { commands } from '@/lib/commands';
 import { useWindowFrame } from '@/lib/window-frame';
-import { useReducedMotion } from '@/lib/visual-effects';
 import { useUINavigateListener } from '@/hooks/useUINavigateListener';
 import { SidebarTitle, TitleBar } from '@/components/layout/TitleBar';
 import { TitleBarSlotContext } from '@/components/layout/slots';
 import { WindowShell } from '@/components/layout/WindowShell';
 import { AppContent } from './AppContent';
 import { SettingProvider } from '@/contexts/SettingContext';
+import { VisualEffectsProvider } from './VisualEffectsProvider';
 
 function AppContentWithBar() {
   const { mode } = useWindowFrame();
@@ -43,11 +43,6 @@ function AppContentWithBar() {
       </WindowShell>
     </TitleBarSlotContext.Provider>
   );
-}
-
-function VisualEffectsProvider({ children }: { children: React.ReactNode }) {
-  const reduced = useReducedMotion();
-  return <MotionConfig reducedMotion={reduced ? 'always' : 'never'}>{children}</MotionConfig>;
 }
 
 export function App() {

@@ -7,6 +7,7 @@ import { useContentUnlocked } from '@/hooks/useContentUnlocked';
 import { useProfileRecovery } from '@/hooks/useProfileRecovery';
 import { pendingStartupSnapshot, startupViewSnapshot } from '@/lib/startup-progress';
 import { exportStartupLogs } from '@/lib/support';
+import { useVisualEffectsSampling } from '@/lib/visual-effects-sampler';
 import { SetupPage } from '@/pages/SetupPage';
 import { presentationReady, resolveAppContentState, type AppContentView } from './app-content-state';
 import type { SetupGate } from './app-state';
@@ -58,6 +59,7 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
     spaceReadiness: boot.spaceReadiness,
   };
   const state = resolveAppContentState(inputs);
+  useVisualEffectsSampling(gateReady && ready && inputs.sessionReady && inputs.spaceReadiness === 'ready');
   useMainWindowPresentation(presentationReady(state, inputs));
 
   const setupCompleted = () => {

@@ -2,6 +2,8 @@ import { useTranslation } from 'react-i18next';
 import { SoundSettings } from '@/components/settings/SoundSettings';
 import { DeviceNameSettings } from './DeviceNameSettings';
 import { LogsSettings } from './LogsSettings';
+import { LanguageSettings } from './LanguageSettings';
+import { StartupSettings } from './StartupSettings';
 import { NotAvailableRow } from './NotAvailableRow';
 import { SettingGroup } from './SettingGroup';
 
@@ -12,8 +14,12 @@ export function GeneralSection() {
     <div className="flex flex-col gap-6">
       <SettingGroup>
         <DeviceNameSettings />
-        <NotAvailableRow label={t('settings.placeholders.startup')} />
-        <NotAvailableRow label={t('settings.placeholders.language')} />
+      </SettingGroup>
+      <SettingGroup title={t('settings.sections.general.startupTitle')}>
+        <StartupSettings />
+      </SettingGroup>
+      <SettingGroup title={t('settings.sections.general.language.title')}>
+        <LanguageSettings />
       </SettingGroup>
       <SoundSettings />
       <SettingGroup>
