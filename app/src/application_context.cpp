@@ -65,9 +65,8 @@ std::shared_ptr<const zq_webview::Context> build_application_context(
     const char* fallback = "https://morvessa.github.io/Morvessa/stable.json";
     // Held as JSON texts: the placeholder's braces are no valid URL until the updater fills it in.
     context->plugins = boost::json::object{
-        {"updater",
-         boost::json::object{{"endpoints", boost::json::array{primary, fallback}},
-                             {"pubkey", kUpdaterPublicKey}}}};
+        {"updater", boost::json::object{{"endpoints", boost::json::array{primary, fallback}},
+                                        {"pubkey", kUpdaterPublicKey}}}};
 
     require_semver(kVersion);
     context->permissions =

@@ -39,7 +39,8 @@ std::vector<std::string> AssetTable::script_hashes(std::string_view) const {
 
 std::vector<std::string> AssetTable::keys() const {
     std::vector<std::string> out;
-    for (uint32_t i = 0; i < zq_assets::kAssetCount; ++i) out.emplace_back(zq_assets::kAssets[i].key);
+    for (uint32_t i = 0; i < zq_assets::kAssetCount; ++i)
+        out.emplace_back(zq_assets::kAssets[i].key);
     return out;
 }
 

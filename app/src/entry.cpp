@@ -1,3 +1,5 @@
+#include "morvessa_app/entry.hpp"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <cstdlib>
 #include <exception>
 #include <vector>
-
-#include "morvessa_app/entry.hpp"
 
 namespace morvessa_app {
 
@@ -86,12 +86,10 @@ std::string merge_no_proxy(std::optional<std::string_view> upper,
         size_t start = 0;
         for (;;) {
             auto comma = value->find(',', start);
-            auto piece = trim(value->substr(start, comma == std::string_view::npos
-                                                       ? std::string_view::npos
-                                                       : comma - start));
+            auto piece = trim(value->substr(
+                start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
             if (piece == "*") return "*";
-            if (!piece.empty() &&
-                std::find(entries.begin(), entries.end(), piece) == entries.end())
+            if (!piece.empty() && std::find(entries.begin(), entries.end(), piece) == entries.end())
                 entries.emplace_back(piece);
             if (comma == std::string_view::npos) break;
             start = comma + 1;

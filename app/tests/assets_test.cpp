@@ -122,6 +122,7 @@ TEST(PermissionTable, CountsAndGrants) {
         {"plugin:app|version", "somewhere-else", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(table.allows(c.key, c.window, c.window, true), c.allowed) << c.key << " " << c.window;
+        EXPECT_EQ(table.allows(c.key, c.window, c.window, true), c.allowed)
+            << c.key << " " << c.window;
     EXPECT_FALSE(table.allows("plugin:window|close", "main", "main", false));
 }

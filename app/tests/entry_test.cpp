@@ -1,7 +1,7 @@
+#include "morvessa_app/entry.hpp"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
-
-#include "morvessa_app/entry.hpp"
 
 using morvessa_app::merge_no_proxy;
 
@@ -45,9 +45,10 @@ TEST(ProcessEntry, ExitCodes) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("panicked"), std::string::npos);
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(morvessa_app::process_entry(
-                  ok_context, [](auto) { return std::string("unable to resolve app log directory"); }),
-              1);
+    EXPECT_EQ(
+        morvessa_app::process_entry(
+            ok_context, [](auto) { return std::string("unable to resolve app log directory"); }),
+        1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "error while running the Morvessa shell: unable to resolve app log directory\n");
 }

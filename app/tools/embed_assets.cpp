@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
             ++scripts;
         }
     }
-    out << "    nullptr,\n};\nconst uint32_t kScriptHashCount = " << scripts << ";\n\n}  // namespace zq_assets\n";
+    out << "    nullptr,\n};\nconst uint32_t kScriptHashCount = " << scripts
+        << ";\n\n}  // namespace zq_assets\n";
     return 0;
 }

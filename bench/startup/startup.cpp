@@ -5,12 +5,13 @@
 // Prints, over the runs: process start to the main window revealed (log line), and after the
 // shell has idled, the resident (RSS) and proportional (PSS) memory of the shell together with
 // its WebKit helper processes.
-#include <algorithm>
 #include <dirent.h>
+
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <csignal>
 #include <thread>
 
 #include "session.hpp"
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
         const bool revealed = eventually(
             [&] {
                 for (const auto& line : home.log_lines())
-                    if (line.find("\"message\":\"Main window revealed") != std::string::npos) return true;
+                    if (line.find("\"message\":\"Main window revealed") != std::string::npos)
+                        return true;
                 return false;
             },
             60s);

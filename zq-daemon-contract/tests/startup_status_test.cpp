@@ -52,7 +52,8 @@ TEST(StartupStatus, RejectsWhatItCannotRead) {
         std::string reason_part;
     };
     const Case cases[] = {
-        {progress_with(head + R"("state":"sleeping",)" + actions), "unknown variant, expected one of"},
+        {progress_with(head + R"("state":"sleeping",)" + actions),
+         "unknown variant, expected one of"},
         {progress_with(head + R"("state":"ready","allowed_actions":{"retry":false})"),
          "missing field `export_diagnostics`"},
         {progress_with(head + R"("state":"ready","state":"failed",)" + actions),

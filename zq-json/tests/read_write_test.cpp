@@ -50,7 +50,8 @@ TEST(Record, StrictFailures) {
         {R"({"sessionId":"a","sessionId":"b","sampleId":1,"createdAtUnixMs":0,"modes":[]})",
          "duplicate field `sessionId`"},
         {R"({"sessionId":"a","sampleId":1,"createdAtUnixMs":0,"modes":["left"]})",
-         "unknown variant, expected one of `auto`, `session_only`, `platform_default` at `modes[0]`"},
+         "unknown variant, expected one of `auto`, `session_only`, `platform_default` at "
+         "`modes[0]`"},
         {R"({"sessionId":1,"sampleId":1,"createdAtUnixMs":0,"modes":[]})",
          "invalid type: integer, expected a string at `sessionId`"},
         {R"({"sessionId":"a","sampleId":-1,"createdAtUnixMs":0,"modes":[]})",

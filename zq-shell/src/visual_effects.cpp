@@ -47,7 +47,9 @@ std::string random_uuid() {
 VisualEffectsService::VisualEffectsService(asio::any_io_executor executor, Sources sources)
     : executor_(executor), sources_(std::move(sources)), init_mutex_(executor), mutex_(executor) {}
 
-bool VisualEffectsService::initialized() const { return initialized_.load(); }
+bool VisualEffectsService::initialized() const {
+    return initialized_.load();
+}
 
 asio::awaitable<VisualEffectsState*> VisualEffectsService::lock() {
     if (!initialized_.load()) {
@@ -59,10 +61,13 @@ asio::awaitable<VisualEffectsState*> VisualEffectsService::lock() {
     co_return state_.get();
 }
 
-void VisualEffectsService::unlock() { mutex_.unlock(); }
+void VisualEffectsService::unlock() {
+    mutex_.unlock();
+}
 
 void decide_start(VisualEffectsState& s, const StoredEffects& stored) {
-    if (stored.policy_version == 2 && stored.evidence_class == s.evidence_class && stored.next_auto) {
+    if (stored.policy_version == 2 && stored.evidence_class == s.evidence_class &&
+        stored.next_auto) {
         s.auto_for_session = *stored.next_auto;
         s.start_reason = EffectsReason::Runtime;
         s.next_auto = stored.next_auto;
@@ -89,17 +94,21 @@ asio::awaitable<void> VisualEffectsService::initialize() {
         } catch (...) {
             ok = false;
         }
-        if (ok) result->try_send(boost::system::error_code{}, found);
-        else result->try_send(asio::error::operation_aborted, EvidenceClass::Unknown);
+        if (ok)
+            result->try_send(boost::system::error_code{}, found);
+        else
+            result->try_send(asio::error::operation_aborted, EvidenceClass::Unknown);
     };
-    if (sources_.run_blocking) sources_.run_blocking(std::move(work));
-    else std::thread(std::move(work)).detach();
+    if (sources_.run_blocking)
+        sources_.run_blocking(std::move(work));
+    else
+        std::thread(std::move(work)).detach();
 
     asio::steady_timer limit(executor_, sources_.probe_limit);
     boost::system::error_code probe_ec, timer_ec;
-    auto raced = co_await (
-        result->async_receive(asio::redirect_error(asio::use_awaitable, probe_ec)) ||
-        limit.async_wait(asio::redirect_error(asio::use_awaitable, timer_ec)));
+    auto raced =
+        co_await (result->async_receive(asio::redirect_error(asio::use_awaitable, probe_ec)) ||
+                  limit.async_wait(asio::redirect_error(asio::use_awaitable, timer_ec)));
     EvidenceClass evidence = EvidenceClass::Unknown;
     if (raced.index() == 0 && !probe_ec) {
         evidence = std::get<0>(raced);
@@ -134,13 +143,18 @@ EffectsSnapshot effects_snapshot(const VisualEffectsState& s) {
             any_reduce = any_reduce || m == SystemMotion::Reduce;
             any_unknown = any_unknown || m == SystemMotion::Unknown;
         }
-        motion = any_reduce ? SystemMotion::Reduce
-                            : any_unknown ? SystemMotion::Unknown : SystemMotion::Allow;
+        motion = any_reduce    ? SystemMotion::Reduce
+                 : any_unknown ? SystemMotion::Unknown
+                               : SystemMotion::Allow;
     }
     bool low = false;
     switch (s.mode) {
-        case EffectsMode::Effects: low = false; break;
-        case EffectsMode::Smooth: low = true; break;
+        case EffectsMode::Effects:
+            low = false;
+            break;
+        case EffectsMode::Smooth:
+            low = true;
+            break;
         case EffectsMode::Auto:
             low = motion == SystemMotion::Allow ? s.auto_for_session == AutoResult::Smooth : true;
             break;
@@ -151,8 +165,9 @@ EffectsSnapshot effects_snapshot(const VisualEffectsState& s) {
         reduce = low;
         reason = s.mode == EffectsMode::Auto ? s.start_reason : EffectsReason::Manual;
     }
-    return EffectsSnapshot{s.session_id, s.revision,   s.mode, s.auto_for_session, s.next_auto,
-                           motion,       reduce,       low,    reason,             s.persistence};
+    return EffectsSnapshot{s.session_id, s.revision,   s.mode, s.auto_for_session,
+                           s.next_auto,  motion,       reduce, low,
+                           reason,       s.persistence};
 }
 
 void bump_effects_revision(VisualEffectsState& s) {

@@ -15,9 +15,9 @@
 #include <string>
 #include <zq_webview/app.hpp>
 
+#include "commands/visual_effects.hpp"
 #include "visual_effects_probe.hpp"
 #include "visual_effects_storage.hpp"
-#include "commands/visual_effects.hpp"
 
 namespace zq_shell::visual_effects {
 

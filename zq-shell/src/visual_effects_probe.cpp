@@ -23,9 +23,15 @@ EvidenceClass run_visual_effects_probe() {
     if (classify_hardware_evidence(evidence) == EvidenceClass::Constrained)
         return EvidenceClass::Constrained;
     switch (zq_platform::probe_gpu_tier()) {
-        case zq_platform::GpuTier::Capable: evidence.gpu = EvidenceClass::Capable; break;
-        case zq_platform::GpuTier::Constrained: evidence.gpu = EvidenceClass::Constrained; break;
-        case zq_platform::GpuTier::Unknown: evidence.gpu = EvidenceClass::Unknown; break;
+        case zq_platform::GpuTier::Capable:
+            evidence.gpu = EvidenceClass::Capable;
+            break;
+        case zq_platform::GpuTier::Constrained:
+            evidence.gpu = EvidenceClass::Constrained;
+            break;
+        case zq_platform::GpuTier::Unknown:
+            evidence.gpu = EvidenceClass::Unknown;
+            break;
     }
     return classify_hardware_evidence(evidence);
 }

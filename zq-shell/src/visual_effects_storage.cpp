@@ -27,7 +27,8 @@ constexpr std::array<std::string_view, 2> kAuto{"effects", "smooth"};
 constexpr std::array<std::string_view, 3> kEvidence{"capable", "constrained", "unknown"};
 
 std::optional<std::uint32_t> u32_of(const json::value& v) {
-    if (v.is_uint64() && v.as_uint64() <= UINT32_MAX) return static_cast<std::uint32_t>(v.as_uint64());
+    if (v.is_uint64() && v.as_uint64() <= UINT32_MAX)
+        return static_cast<std::uint32_t>(v.as_uint64());
     if (v.is_int64() && v.as_int64() >= 0 && v.as_int64() <= UINT32_MAX)
         return static_cast<std::uint32_t>(v.as_int64());
     return std::nullopt;
@@ -76,8 +77,10 @@ std::string serialize_stored_effects(const StoredEffects& r) {
     o["schemaVersion"] = r.schema_version;
     o["policyVersion"] = r.policy_version;
     o["mode"] = kModes[static_cast<std::size_t>(r.mode)];
-    if (r.next_auto) o["nextAuto"] = kAuto[static_cast<std::size_t>(*r.next_auto)];
-    else o["nextAuto"] = nullptr;
+    if (r.next_auto)
+        o["nextAuto"] = kAuto[static_cast<std::size_t>(*r.next_auto)];
+    else
+        o["nextAuto"] = nullptr;
     o["evidenceClass"] = kEvidence[static_cast<std::size_t>(r.evidence_class)];
     return json::serialize(o);
 }
@@ -85,7 +88,8 @@ std::string serialize_stored_effects(const StoredEffects& r) {
 LoadedEffects read_visual_effects_preferences(const std::optional<fs::path>& path) {
     if (!path) return {StoredEffects{}, false};
     auto failure = [](const std::string& source) {
-        log::warn("zq_shell::visual_effects_storage", "visual preferences unavailable; preserving file",
+        log::warn("zq_shell::visual_effects_storage",
+                  "visual preferences unavailable; preserving file",
                   {{"error_kind", "visual_effects_read"}, {"source", source}});
         return LoadedEffects{StoredEffects{}, false};
     };
@@ -115,8 +119,10 @@ zq::Status<std::string> write_visual_effects_preferences(const std::optional<fs:
     std::error_code ec;
     fs::create_directories(path->parent_path(), ec);
     if (ec) return zq::fail(path->parent_path().string() + ": " + ec.message());
-    auto written = zq_platform::write_file_via_unique_temporary(*path, serialize_stored_effects(record));
-    if (!written) return zq::fail(written.error().path.string() + ": " + written.error().error.message());
+    auto written =
+        zq_platform::write_file_via_unique_temporary(*path, serialize_stored_effects(record));
+    if (!written)
+        return zq::fail(written.error().path.string() + ": " + written.error().error.message());
     return zq::ok();
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <zq/result.hpp>
 
-#include "visual_effects_probe.hpp"
 #include "commands/visual_effects.hpp"
+#include "visual_effects_probe.hpp"
 
 namespace zq_shell::visual_effects {
 

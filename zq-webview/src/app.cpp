@@ -2,19 +2,23 @@
 
 #include <boost/json/serialize.hpp>
 
+#include "restart.hpp"
 #include "zq_webview/backend.hpp"
 #include "zq_webview/context.hpp"
-#include "restart.hpp"
 
 namespace zq_webview {
 
 namespace json = boost::json;
 
-App::App(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) { backend_->bind(*this); }
+App::App(std::shared_ptr<Backend> backend) : backend_(std::move(backend)) {
+    backend_->bind(*this);
+}
 
 App::~App() = default;
 
-void App::set_handlers(Handlers handlers) { handlers_ = std::move(handlers); }
+void App::set_handlers(Handlers handlers) {
+    handlers_ = std::move(handlers);
+}
 
 zq::Result<Window, std::string> App::create_window(const WindowDefinition& definition) {
     if (definition.label.empty()) return zq::fail(std::string("a window needs a label"));
@@ -144,8 +148,8 @@ void App::deliver_second_instance(SecondInstance launch) {
 
 void App::deliver_invocation(Invocation invocation) {
     // Only pages that the application serves itself may reach the bridge.
-    const bool local = invocation.origin == kOrigin ||
-                       invocation.origin.rfind(std::string(kOrigin) + "/", 0) == 0;
+    const bool local =
+        invocation.origin == kOrigin || invocation.origin.rfind(std::string(kOrigin) + "/", 0) == 0;
     if (!local) {
         invocation.responder.reject(
             json::value("Command " + invocation.command + " not allowed by ACL"));

@@ -45,8 +45,7 @@ void on_changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
 
 void on_read(GObject* source, GAsyncResult* result, gpointer) {
     GErrorPtr error;
-    GVariantPtr reply(
-        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, out(error)));
+    GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, out(error)));
     if (!reply) return;  // no portal, or one without the setting: GTK keeps its own
     GVariant* value = nullptr;
     g_variant_get(reply.get(), "(v)", &value);
@@ -69,7 +68,9 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
 
 }  // namespace
 
-bool prefer_dark_for(unsigned scheme, bool own) { return scheme == 1 ? true : own; }
+bool prefer_dark_for(unsigned scheme, bool own) {
+    return scheme == 1 ? true : own;
+}
 
 void follow_portal_color_scheme() {
     gboolean own = FALSE;

@@ -67,16 +67,26 @@ void App::run_facility(Invocation& inv) {
             return;
         }
         Window& w = *target;
-        if (command == "show") w.show();
-        else if (command == "hide") w.hide();
-        else if (command == "set_focus") w.set_focus();
-        else if (command == "minimize") w.minimize();
-        else if (command == "unminimize") w.unminimize();
-        else if (command == "maximize") w.maximize();
-        else if (command == "unmaximize") w.unmaximize();
-        else if (command == "internal_toggle_maximize") w.toggle_maximize();
-        else if (command == "start_dragging") w.start_dragging();
-        else if (command == "close") w.close();
+        if (command == "show")
+            w.show();
+        else if (command == "hide")
+            w.hide();
+        else if (command == "set_focus")
+            w.set_focus();
+        else if (command == "minimize")
+            w.minimize();
+        else if (command == "unminimize")
+            w.unminimize();
+        else if (command == "maximize")
+            w.maximize();
+        else if (command == "unmaximize")
+            w.unmaximize();
+        else if (command == "internal_toggle_maximize")
+            w.toggle_maximize();
+        else if (command == "start_dragging")
+            w.start_dragging();
+        else if (command == "close")
+            w.close();
         else if (command == "set_decorations") {
             auto* v = arg(args, "value");
             if (!v || !v->is_bool()) {
@@ -84,11 +94,16 @@ void App::run_facility(Invocation& inv) {
                 return;
             }
             w.set_decorations(v->as_bool());
-        } else if (command == "is_maximized") return r.resolve(w.is_maximized());
-        else if (command == "is_minimized") return r.resolve(w.is_minimized());
-        else if (command == "is_visible") return r.resolve(w.is_visible());
-        else if (command == "is_focused") return r.resolve(w.is_focused());
-        else if (command == "scale_factor") return r.resolve(w.scale_factor());
+        } else if (command == "is_maximized")
+            return r.resolve(w.is_maximized());
+        else if (command == "is_minimized")
+            return r.resolve(w.is_minimized());
+        else if (command == "is_visible")
+            return r.resolve(w.is_visible());
+        else if (command == "is_focused")
+            return r.resolve(w.is_focused());
+        else if (command == "scale_factor")
+            return r.resolve(w.scale_factor());
         else if (command == "outer_position" || command == "inner_position")
             return r.resolve(position_json(w.outer_position()));
         else if (command == "outer_size" || command == "inner_size")
@@ -124,7 +139,8 @@ void App::run_facility(Invocation& inv) {
             return;
         }
         json::value payload = arg(args, "payload") ? *arg(args, "payload") : json::value(nullptr);
-        if (command == "emit") emit(*event, payload);
+        if (command == "emit")
+            emit(*event, payload);
         else if (command == "emit_to") {
             auto target = text_arg(args, "target");
             if (!target) {
@@ -198,8 +214,10 @@ void App::run_facility(Invocation& inv) {
             // loop's thread.
             std::thread([backend = backend_, item = *path, reply = r]() mutable {
                 auto revealed = backend->reveal_item(item);
-                if (revealed) reply.resolve(nullptr);
-                else reply.reject(json::value(revealed.error()));
+                if (revealed)
+                    reply.resolve(nullptr);
+                else
+                    reply.reject(json::value(revealed.error()));
             }).detach();
             return;
         }

@@ -1,20 +1,20 @@
 // GTK 3 + WebKitGTK 4.1 backend. Needs the Debian packages libgtk-3-dev and libwebkit2gtk-4.1-dev.
 //
-// Pages load from our own scheme (zq://localhost/…) answered from the asset table. The bridge rides a
-// script message handler with reply; events reach pages through evaluate_javascript. Navigation to
-// anything that is not ours never happens inside a webview: allowed URLs go to the system's handler.
+// Pages load from our own scheme (zq://localhost/…) answered from the asset table. The bridge rides
+// a script message handler with reply; events reach pages through evaluate_javascript. Navigation
+// to anything that is not ours never happens inside a webview: allowed URLs go to the system's
+// handler.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <boost/json.hpp>
 #include <thread>
-
 #include <zq_json/document.hpp>
 
+#include "color_scheme.hpp"
 #include "gio_opener.hpp"
 #include "gtk_dialog.hpp"
-#include "color_scheme.hpp"
 #include "gtk_native.hpp"
 #include "zq_webview/glib_ptr.hpp"
 #include "zq_webview/gtk.hpp"
@@ -31,13 +31,15 @@ using ApplicationInfoPtr = UniqueC<WebKitApplicationInfo, webkit_application_inf
 
 // The content manager keeps its own reference to every script it is given.
 void add_document_start_script(WebKitUserContentManager* content, const std::string& source) {
-    UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                nullptr, nullptr));
+    UserScriptPtr script(
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content, script.get());
 }
 
-std::string js_string(std::string_view text) { return json::serialize(json::value(text)); }
+std::string js_string(std::string_view text) {
+    return json::serialize(json::value(text));
+}
 
 bool is_our_page(std::string_view uri) {
     const std::string prefix = std::string(kOrigin);
@@ -56,9 +58,10 @@ struct GtkWindowState : WindowState {
 };
 
 class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBackend> {
-public:
+  public:
     GtkBackend(std::shared_ptr<const Context> context, GtkOptions options)
-        : context_(std::move(context)), options_(std::move(options)),
+        : context_(std::move(context)),
+          options_(std::move(options)),
           main_thread_(std::this_thread::get_id()) {
         GObjectPtr<WebKitWebsiteDataManager> data;
         if (options_.data_dir.empty()) {
@@ -199,7 +202,9 @@ public:
         gtk_window_begin_move_drag(win(s), 1, x, y, gtk_get_current_event_time());
     }
     void set_decorations(WindowState& s, bool on) override { gtk_window_set_decorated(win(s), on); }
-    void set_always_on_top(WindowState& s, bool on) override { gtk_window_set_keep_above(win(s), on); }
+    void set_always_on_top(WindowState& s, bool on) override {
+        gtk_window_set_keep_above(win(s), on);
+    }
     void set_position(WindowState& s, Position p) override {
         gtk_window_move(win(s), static_cast<int>(p.x), static_cast<int>(p.y));
     }
@@ -216,8 +221,8 @@ public:
         if (s.destroyed.exchange(true)) return;
         auto& g = as(s);
         std::shared_ptr<WindowState> keep;
-        auto it = std::find_if(windows_.begin(), windows_.end(),
-                               [&](auto& w) { return w.get() == &g; });
+        auto it =
+            std::find_if(windows_.begin(), windows_.end(), [&](auto& w) { return w.get() == &g; });
         if (it != windows_.end()) {
             keep = *it;
             windows_.erase(it);
@@ -341,7 +346,7 @@ public:
         return gio::reveal_in_file_manager(path);
     }
 
-private:
+  private:
     std::string bridge_script(const std::string& label) const {
         return "(function(){\n"
                "  if (window.__ZQ_IPC__) return;\n"
@@ -463,8 +468,10 @@ private:
                 auto value = adopt(jsc_value_new_string(pending->js.get(), text.c_str()));
                 webkit_script_message_reply_return_value(pending->reply.get(), value.get());
             };
-            if (self->on_main_thread()) deliver();
-            else self->post_to_main(std::move(deliver));
+            if (self->on_main_thread())
+                deliver();
+            else
+                self->post_to_main(std::move(deliver));
         };
         Responder responder(sink);
         if (!window || !self->app_ || !jsc_value_is_string(message)) {
@@ -484,7 +491,8 @@ private:
         if (auto* a = request.if_contains("args"); a && a->is_object()) args = a->as_object();
         std::vector<std::string> repeated;
         for (const auto& pointer : parsed->repeated) {
-            if (pointer.rfind("/args/", 0) == 0) repeated.push_back(pointer.substr(5));
+            if (pointer.rfind("/args/", 0) == 0)
+                repeated.push_back(pointer.substr(5));
             else {
                 responder.reject(json::value("malformed bridge message"));
                 return TRUE;
@@ -553,7 +561,8 @@ zq::Result<std::shared_ptr<Backend>, std::string> make_gtk_backend(
     if (!gtk_init_check(nullptr, nullptr))
         return zq::fail(std::string("cannot open a display for the application's windows"));
     follow_portal_color_scheme();
-    return std::shared_ptr<Backend>(std::make_shared<GtkBackend>(std::move(context), std::move(options)));
+    return std::shared_ptr<Backend>(
+        std::make_shared<GtkBackend>(std::move(context), std::move(options)));
 }
 
 }  // namespace zq_webview

@@ -33,8 +33,12 @@ std::vector<std::shared_ptr<WindowState>> HeadlessBackend::windows() const {
 }
 
 namespace {
-HeadlessWindow& as(WindowState& s) { return static_cast<HeadlessWindow&>(s); }
-const HeadlessWindow& as(const WindowState& s) { return static_cast<const HeadlessWindow&>(s); }
+HeadlessWindow& as(WindowState& s) {
+    return static_cast<HeadlessWindow&>(s);
+}
+const HeadlessWindow& as(const WindowState& s) {
+    return static_cast<const HeadlessWindow&>(s);
+}
 }  // namespace
 
 void HeadlessBackend::show(WindowState& s) {
@@ -66,7 +70,9 @@ void HeadlessBackend::unmaximize(WindowState& s) {
     as(s).maximized = false;
     as(s).calls.push_back("unmaximize");
 }
-void HeadlessBackend::start_dragging(WindowState& s) { as(s).calls.push_back("start_dragging"); }
+void HeadlessBackend::start_dragging(WindowState& s) {
+    as(s).calls.push_back("start_dragging");
+}
 void HeadlessBackend::set_decorations(WindowState& s, bool on) {
     as(s).decorations = on;
     as(s).calls.push_back(on ? "set_decorations:true" : "set_decorations:false");
@@ -106,8 +112,8 @@ void HeadlessBackend::destroy(WindowState& s) {
     std::shared_ptr<WindowState> state;
     {
         std::lock_guard lock(mutex_);
-        auto it = std::find_if(windows_.begin(), windows_.end(),
-                               [&](auto& w) { return w.get() == &s; });
+        auto it =
+            std::find_if(windows_.begin(), windows_.end(), [&](auto& w) { return w.get() == &s; });
         if (it == windows_.end()) return;
         state = *it;
         windows_.erase(it);
@@ -115,14 +121,24 @@ void HeadlessBackend::destroy(WindowState& s) {
     if (app_) app_->window_destroyed(state);
 }
 
-bool HeadlessBackend::is_visible(const WindowState& s) const { return as(s).visible; }
-bool HeadlessBackend::is_minimized(const WindowState& s) const { return as(s).minimized; }
-bool HeadlessBackend::is_maximized(const WindowState& s) const { return as(s).maximized; }
-bool HeadlessBackend::is_focused(const WindowState& s) const { return as(s).focused; }
+bool HeadlessBackend::is_visible(const WindowState& s) const {
+    return as(s).visible;
+}
+bool HeadlessBackend::is_minimized(const WindowState& s) const {
+    return as(s).minimized;
+}
+bool HeadlessBackend::is_maximized(const WindowState& s) const {
+    return as(s).maximized;
+}
+bool HeadlessBackend::is_focused(const WindowState& s) const {
+    return as(s).focused;
+}
 std::optional<Position> HeadlessBackend::outer_position(const WindowState& s) const {
     return as(s).position;
 }
-std::optional<Size> HeadlessBackend::outer_size(const WindowState& s) const { return as(s).size; }
+std::optional<Size> HeadlessBackend::outer_size(const WindowState& s) const {
+    return as(s).size;
+}
 std::optional<std::uint64_t> HeadlessBackend::native_id(const WindowState& s) const {
     return as(s).native_id;
 }
@@ -314,8 +330,8 @@ void HeadlessBackend::page_invoke(const std::string& label, const std::string& c
                                   boost::json::object args, Responder::Sink reply,
                                   std::string origin) {
     if (!app_) return;
-    app_->deliver_invocation(
-        Invocation{command, std::move(args), label, std::move(origin), Responder(std::move(reply))});
+    app_->deliver_invocation(Invocation{command, std::move(args), label, std::move(origin),
+                                        Responder(std::move(reply))});
 }
 
 void HeadlessBackend::user_close(const std::string& label) {
@@ -333,7 +349,8 @@ void HeadlessBackend::focus_changed(const std::string& label, bool focused) {
     if (auto w = find(label); w && app_) {
         w->focused = focused;
         app_->deliver_window_event(
-            w, WindowEvent{focused ? WindowEventKind::Focused : WindowEventKind::Blurred, focused, {}});
+            w, WindowEvent{
+                   focused ? WindowEventKind::Focused : WindowEventKind::Blurred, focused, {}});
     }
 }
 

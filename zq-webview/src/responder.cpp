@@ -23,7 +23,9 @@ struct Responder::Slot {
     }
 };
 
-Responder::Responder(Sink sink) : slot_(std::make_shared<Slot>()) { slot_->sink = std::move(sink); }
+Responder::Responder(Sink sink) : slot_(std::make_shared<Slot>()) {
+    slot_->sink = std::move(sink);
+}
 
 void Responder::resolve(boost::json::value payload) const {
     Sink sink;

@@ -96,13 +96,14 @@ std::optional<SecondInstance> read_launch(int client) {
 std::optional<PeerCredentials> peer_credentials(int connected_fd) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    if (getsockopt(connected_fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-        size != sizeof peer)
+    if (getsockopt(connected_fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || size != sizeof peer)
         return std::nullopt;
     return PeerCredentials{peer.pid, peer.uid, peer.gid};
 }
 
-bool same_user(const PeerCredentials& peer, uid_t own_uid) { return peer.uid == own_uid; }
+bool same_user(const PeerCredentials& peer, uid_t own_uid) {
+    return peer.uid == own_uid;
+}
 
 std::string SingleInstance::socket_name(const std::string& identifier) {
     return identifier + ".single-instance." + std::to_string(getuid());
@@ -161,10 +162,9 @@ void SingleInstance::serve(App& app) {
             if (launch) {
                 const char ack = 1;
                 (void)::send(client, &ack, 1, MSG_NOSIGNAL);
-                backend->post_to_main(
-                    [&app, launch = std::move(*launch)]() mutable {
-                        app.deliver_second_instance(std::move(launch));
-                    });
+                backend->post_to_main([&app, launch = std::move(*launch)]() mutable {
+                    app.deliver_second_instance(std::move(launch));
+                });
             }
             close(client);
         }
@@ -180,6 +180,8 @@ void SingleInstance::release() {
     if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
 }
 
-SingleInstance::~SingleInstance() { release(); }
+SingleInstance::~SingleInstance() {
+    release();
+}
 
 }  // namespace zq_webview

@@ -87,23 +87,23 @@ class StatusNotifierTray final : public TrayIcon {
 
         GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kItemXml, out(error));
         if (!node) return zq::fail(error_text(error, "bad interface description"));
-        static const GDBusInterfaceVTable vtable = {&StatusNotifierTray::on_method,
-                                                    &StatusNotifierTray::on_property, nullptr, {}};
-        registration_ = g_dbus_connection_register_object(bus_.get(), kItemPath, node->interfaces[0],
-                                                          &vtable, this, nullptr, out(error));
+        static const GDBusInterfaceVTable vtable = {
+            &StatusNotifierTray::on_method, &StatusNotifierTray::on_property, nullptr, {}};
+        registration_ = g_dbus_connection_register_object(
+            bus_.get(), kItemPath, node->interfaces[0], &vtable, this, nullptr, out(error));
         g_dbus_node_info_unref(node);
         if (!registration_) return zq::fail(error_text(error, "cannot export the tray item"));
 
         static std::atomic<int> counter{0};
         bus_name_ = "org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-" +
                     std::to_string(++counter);
-        owner_id_ = g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(),
-                                                 G_BUS_NAME_OWNER_FLAGS_NONE, nullptr, nullptr,
-                                                 nullptr, nullptr);
+        owner_id_ =
+            g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
+                                         nullptr, nullptr, nullptr, nullptr);
         GVariantPtr reply(g_dbus_connection_call_sync(
-            bus_.get(), kWatcher, "/StatusNotifierWatcher", kWatcher,
-            "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()), nullptr,
-            G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, out(error)));
+            bus_.get(), kWatcher, "/StatusNotifierWatcher", kWatcher, "RegisterStatusNotifierItem",
+            g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+            out(error)));
         if (!reply) return zq::fail(error_text(error, "the tray host refused the item"));
         return zq::ok();
     }
@@ -221,17 +221,16 @@ class StatusNotifierTray final : public TrayIcon {
                                   : DBUSMENU_MENUITEM_TOGGLE_STATE_UNCHECKED);
                 }
                 if (e.kind == MenuEntry::Kind::Submenu) {
-                    dbusmenu_menuitem_property_set(item.get(),
-                                                   DBUSMENU_MENUITEM_PROP_CHILD_DISPLAY,
+                    dbusmenu_menuitem_property_set(item.get(), DBUSMENU_MENUITEM_PROP_CHILD_DISPLAY,
                                                    DBUSMENU_MENUITEM_CHILD_DISPLAY_SUBMENU);
                     build(item.get(), e.children);
                 } else if (!e.id.empty()) {
                     auto* id = new std::string(e.id);
                     g_object_set_data_full(G_OBJECT(item.get()), "zq-id", id,
                                            [](gpointer p) { delete static_cast<std::string*>(p); });
-                    handlers_[item.get()] = g_signal_connect(
-                        item.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
-                        G_CALLBACK(&StatusNotifierTray::on_item_activated), this);
+                    handlers_[item.get()] =
+                        g_signal_connect(item.get(), DBUSMENU_MENUITEM_SIGNAL_ITEM_ACTIVATED,
+                                         G_CALLBACK(&StatusNotifierTray::on_item_activated), this);
                 }
                 if (!e.id.empty()) items_[e.id] = item.get();
             }
@@ -279,8 +278,8 @@ class StatusNotifierTray final : public TrayIcon {
         GVariantBuilder builder;
         g_variant_builder_init(&builder, G_VARIANT_TYPE("a(iiay)"));
         if (!pixmap_.empty()) {
-            GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap_.data(),
-                                                        pixmap_.size(), 1);
+            GVariant* bytes =
+                g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, pixmap_.data(), pixmap_.size(), 1);
             g_variant_builder_add(&builder, "(ii@ay)", pixmap_width_, pixmap_height_, bytes);
         }
         return g_variant_builder_end(&builder);

@@ -11,7 +11,9 @@ const std::string& Window::label() const {
     return state_ ? state_->label : none;
 }
 
-bool Window::valid() const { return state_ && !state_->destroyed; }
+bool Window::valid() const {
+    return state_ && !state_->destroyed;
+}
 
 namespace {
 // Window operations belong on the main thread; from elsewhere they are posted there.
@@ -28,8 +30,8 @@ void on_main(Backend* backend, const std::shared_ptr<WindowState>& state, Op op)
 }
 }  // namespace
 
-#define ZQ_WINDOW_OP(name, call)                                                  \
-    void Window::name() {                                                         \
+#define ZQ_WINDOW_OP(name, call)                                                   \
+    void Window::name() {                                                          \
         on_main(backend_.get(), state_, [](Backend& b, WindowState& s) { call; }); \
     }
 ZQ_WINDOW_OP(show, b.show(s))
@@ -63,18 +65,27 @@ void Window::set_zoom(double factor) {
             [factor](Backend& b, WindowState& s) { b.set_zoom(s, factor); });
 }
 void Window::eval(const std::string& script) {
-    on_main(backend_.get(), state_,
-            [script](Backend& b, WindowState& s) { b.eval(s, script); });
+    on_main(backend_.get(), state_, [script](Backend& b, WindowState& s) { b.eval(s, script); });
 }
 
-bool Window::is_visible() const { return valid() && backend_->is_visible(*state_); }
-bool Window::is_minimized() const { return valid() && backend_->is_minimized(*state_); }
-bool Window::is_maximized() const { return valid() && backend_->is_maximized(*state_); }
-bool Window::is_focused() const { return valid() && backend_->is_focused(*state_); }
+bool Window::is_visible() const {
+    return valid() && backend_->is_visible(*state_);
+}
+bool Window::is_minimized() const {
+    return valid() && backend_->is_minimized(*state_);
+}
+bool Window::is_maximized() const {
+    return valid() && backend_->is_maximized(*state_);
+}
+bool Window::is_focused() const {
+    return valid() && backend_->is_focused(*state_);
+}
 std::optional<std::uint64_t> Window::native_id() const {
     return valid() ? backend_->native_id(*state_) : std::nullopt;
 }
-double Window::scale_factor() const { return valid() ? backend_->scale_factor(*state_) : 1.0; }
+double Window::scale_factor() const {
+    return valid() ? backend_->scale_factor(*state_) : 1.0;
+}
 std::optional<Position> Window::outer_position() const {
     return valid() ? backend_->outer_position(*state_) : std::nullopt;
 }

@@ -42,7 +42,7 @@ std::shared_ptr<Context> test_context() {
 }
 
 class HeadlessApp : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         backend = make_headless_backend();
         app = std::make_unique<App>(backend);
@@ -72,10 +72,8 @@ TEST_F(HeadlessApp, FacilityGrantsFollowTheCallingWindow) {
         const char* command;
         bool allowed;
     } cases[] = {
-        {"main", "plugin:window|hide", true},
-        {"updater", "plugin:window|hide", false},
-        {"updater", "plugin:window|close", true},
-        {"stray", "plugin:app|version", false},
+        {"main", "plugin:window|hide", true},      {"updater", "plugin:window|hide", false},
+        {"updater", "plugin:window|close", true},  {"stray", "plugin:app|version", false},
         {"main", "plugin:window|set_size", false},
     };
     for (const auto& c : cases) {
@@ -83,8 +81,8 @@ TEST_F(HeadlessApp, FacilityGrantsFollowTheCallingWindow) {
         ASSERT_TRUE(r.answered) << c.window << " " << c.command;
         EXPECT_EQ(r.ok, c.allowed) << c.window << " " << c.command;
         if (!c.allowed) {
-            EXPECT_EQ(r.payload, json::value(std::string("Command ") + c.command +
-                                             " not allowed by ACL"));
+            EXPECT_EQ(r.payload,
+                      json::value(std::string("Command ") + c.command + " not allowed by ACL"));
         }
     }
 }

@@ -11,7 +11,7 @@
 namespace morvessa_app {
 
 class AssetTable final : public zq_webview::AssetSource {
-public:
+  public:
     std::optional<std::string> get(std::string_view key) const override;
     // The script hashes ("'sha256-…'") followed by the page's own (there are none).
     std::vector<std::string> script_hashes(std::string_view page_key) const;

@@ -13,15 +13,15 @@
 #include <fstream>
 #include <future>
 #include <regex>
-#include "app/async_runtime.hpp"
-#include "commands/invocation.hpp"
-#include "runtime.hpp"
 #include <zq_webview/context.hpp>
 #include <zq_webview/gtk.hpp>
 #include <zq_webview/main_thread.hpp>
 
+#include "app/async_runtime.hpp"
 #include "commands/diagnostics.hpp"
+#include "commands/invocation.hpp"
 #include "private_bus.hpp"
+#include "runtime.hpp"
 #include "session.hpp"
 
 // clang-format off

@@ -11,15 +11,16 @@
 #include <future>
 #include <mutex>
 #include <zq_observability/pipeline.hpp>
-#include "app/async_runtime.hpp"
-#include "commands/invocation.hpp"
-#include "commands/settings.hpp"
-#include "quick_panel/quick_panel.hpp"
 #include <zq_testing/eventually.hpp>
 #include <zq_testing/log_capture.hpp>
 #include <zq_webview/backend.hpp>
 #include <zq_webview/context.hpp>
 #include <zq_webview/gtk.hpp>
+
+#include "app/async_runtime.hpp"
+#include "commands/invocation.hpp"
+#include "commands/settings.hpp"
+#include "quick_panel/quick_panel.hpp"
 
 // clang-format off
 #include "quick_panel_harness.hpp"  // after our headers: Xlib defines Status

@@ -5,10 +5,11 @@
 
 #include <cstdlib>
 #include <zq_desktop/quick_panel/placement.hpp>
-#include "quick_panel/quick_panel.hpp"
 #include <zq_webview/backend.hpp>
 #include <zq_webview/context.hpp>
 #include <zq_webview/gtk.hpp>
+
+#include "quick_panel/quick_panel.hpp"
 
 // clang-format off
 #include "x11/x11_test_support.hpp"  // after our headers: Xlib defines Status

@@ -14,10 +14,11 @@ namespace fs = std::filesystem;
 namespace {
 
 class ColorSchemeE2E : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (!fs::exists("/usr/bin/WebKitWebDriver")) GTEST_SKIP() << "WebKitWebDriver is not installed";
+        if (!fs::exists("/usr/bin/WebKitWebDriver"))
+            GTEST_SKIP() << "WebKitWebDriver is not installed";
         if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
             GTEST_SKIP() << "no session bus (run under dbus-run-session)";
         x = std::make_unique<Xvfb>();
@@ -37,7 +38,8 @@ protected:
         ASSERT_TRUE(driver->new_session(bin_dir() / "morvessa")) << driver->last_error();
     }
     std::optional<bool> page_prefers_dark() {
-        auto dark = driver->execute("return window.matchMedia('(prefers-color-scheme: dark)').matches;");
+        auto dark =
+            driver->execute("return window.matchMedia('(prefers-color-scheme: dark)').matches;");
         if (!dark || !dark->is_bool()) return std::nullopt;
         return dark->as_bool();
     }

@@ -12,10 +12,11 @@ namespace json = boost::json;
 
 namespace {
 class CommandsE2E : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (!fs::exists("/usr/bin/WebKitWebDriver")) GTEST_SKIP() << "WebKitWebDriver is not installed";
+        if (!fs::exists("/usr/bin/WebKitWebDriver"))
+            GTEST_SKIP() << "WebKitWebDriver is not installed";
         x = std::make_unique<Xvfb>();
         ASSERT_TRUE(x->ok());
         auto env = home.env(x->display());
@@ -23,10 +24,12 @@ protected:
         driver = WebDriver::start(env, home.path() / "driver-output.txt");
         ASSERT_TRUE(driver);
         ASSERT_TRUE(driver->new_session(bin_dir() / "morvessa")) << driver->last_error();
-        ASSERT_TRUE(eventually([&] {
-            auto ready = driver->execute("return typeof window.__zqCommands === 'object';");
-            return ready && ready->is_bool() && ready->as_bool();
-        }, 30s));
+        ASSERT_TRUE(eventually(
+            [&] {
+                auto ready = driver->execute("return typeof window.__zqCommands === 'object';");
+                return ready && ready->is_bool() && ready->as_bool();
+            },
+            30s));
     }
     // Runs `body` (an expression giving a promise) in the page; its settled outcome as JSON.
     json::value page(const std::string& body) {
@@ -66,7 +69,8 @@ TEST_F(CommandsE2E, AMistypedArgumentIsRefusedWithItsText) {
     ASSERT_TRUE(reply.as_object().contains("ok")) << json::serialize(reply);
     EXPECT_EQ(reply.at("ok").at("ok"), false);
     const auto text = json::serialize(reply.at("ok").at("payload"));
-    EXPECT_NE(text.find("invalid args `language` for command `set_tray_language`"), std::string::npos)
+    EXPECT_NE(text.find("invalid args `language` for command `set_tray_language`"),
+              std::string::npos)
         << text;
 
     // A DOM keeps the last of two equal keys; the bridge still sees that a member came twice.
@@ -79,11 +83,13 @@ TEST_F(CommandsE2E, AMistypedArgumentIsRefusedWithItsText) {
         << json::serialize(twice);
 
     auto unknown = page(
-        "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'no_such_command', args: {}})).then(JSON.parse)");
+        "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'no_such_command', args: "
+        "{}})).then(JSON.parse)");
     EXPECT_EQ(unknown.at("ok").at("payload"), "Command no_such_command not found");
 
     auto refused = page(
-        "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'plugin:window|set_size', args: {}})).then(JSON.parse)");
+        "window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'plugin:window|set_size', args: "
+        "{}})).then(JSON.parse)");
     EXPECT_EQ(refused.at("ok").at("payload"), "Command plugin:window|set_size not allowed by ACL");
 }
 
@@ -93,32 +99,38 @@ TEST_F(CommandsE2E, TheMainPageShowsItsFrameInEachLanguageChosenAtStart) {
         const char* history;
         const char* settings;
     } languages[] = {{"zh-CN", "历史", "设置"},         {"zh-TW", "歷史", "設定"},
-                     {"en-US", "History", "Settings"}, {"ja-JP", "履歴", "設定"},
+                     {"en-US", "History", "Settings"},  {"ja-JP", "履歴", "設定"},
                      {"ru-RU", "История", "Настройки"}, {"pt-BR", "Histórico", "Configurações"}};
     for (const auto& language : languages) {
         // The language follows the daemon's setting; the page's own copy only bridges the start.
-        auto saved = page(std::string("(async () => { const c = window.__zqCommands;") +
-                          " const info = await c.getDaemonConnectionInfo();" +
-                          " const session = await c.getDaemonSession();" +
-                          " const r = await fetch(info.baseUrl + '/settings?auth=' + " +
-                          "encodeURIComponent('Session ' + session.sessionToken), {method: 'PUT'," +
-                          " headers: {'Content-Type': 'application/json'}, body: JSON.stringify(" +
-                          "{general: {language: '" + language.code + "'}})}); return r.status; })()");
+        auto saved =
+            page(std::string("(async () => { const c = window.__zqCommands;") +
+                 " const info = await c.getDaemonConnectionInfo();" +
+                 " const session = await c.getDaemonSession();" +
+                 " const r = await fetch(info.baseUrl + '/settings?auth=' + " +
+                 "encodeURIComponent('Session ' + session.sessionToken), {method: 'PUT'," +
+                 " headers: {'Content-Type': 'application/json'}, body: JSON.stringify(" +
+                 "{general: {language: '" + language.code + "'}})}); return r.status; })()");
         ASSERT_EQ(saved, json::parse(R"({"ok":200})")) << json::serialize(saved);
         driver->execute(std::string("localStorage.setItem('morvessa.language', '") + language.code +
                         "'); location.reload();");
-        ASSERT_TRUE(eventually([&] {
-            auto ready = driver->execute("return typeof window.__zqCommands === 'object';");
-            return ready && ready->is_bool() && ready->as_bool();
-        }, 30s));
-        const std::string probe = std::string("return [...document.querySelectorAll('a')].some(a => ") +
-                                  "(a.getAttribute('aria-label') || a.textContent || '').includes('" +
-                                  language.history + "')) && document.body.innerHTML.includes('" +
-                                  language.settings + "');";
-        EXPECT_TRUE(eventually([&] {
-            auto shown = driver->execute(probe);
-            return shown && shown->is_bool() && shown->as_bool();
-        }, 20s)) << language.code;
+        ASSERT_TRUE(eventually(
+            [&] {
+                auto ready = driver->execute("return typeof window.__zqCommands === 'object';");
+                return ready && ready->is_bool() && ready->as_bool();
+            },
+            30s));
+        const std::string probe =
+            std::string("return [...document.querySelectorAll('a')].some(a => ") +
+            "(a.getAttribute('aria-label') || a.textContent || '').includes('" + language.history +
+            "')) && document.body.innerHTML.includes('" + language.settings + "');";
+        EXPECT_TRUE(eventually(
+            [&] {
+                auto shown = driver->execute(probe);
+                return shown && shown->is_bool() && shown->as_bool();
+            },
+            20s))
+            << language.code;
         driver->screenshot(artifacts_dir() / (std::string("shell-main-") + language.code + ".png"));
     }
 }

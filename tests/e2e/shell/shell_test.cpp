@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ShellE2E : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
         if (!fs::exists(bin_dir() / "morvessa")) GTEST_SKIP() << "morvessa is not built";
@@ -82,9 +82,11 @@ TEST_F(ShellE2E, TheMainWindowIsRevealedOnceItsPageReportsReady) {
     ASSERT_TRUE(window);
     EXPECT_GE(window->width, 900);
     // The first paint can lag the reveal; a blank window has one colour.
-    EXPECT_TRUE(eventually([&] {
-        return client->distinct_colours(window->id, artifacts_dir() / "main-window.ppm") > 16;
-    }, 20s));
+    EXPECT_TRUE(eventually(
+        [&] {
+            return client->distinct_colours(window->id, artifacts_dir() / "main-window.ppm") > 16;
+        },
+        20s));
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);
     EXPECT_TRUE(home.logged("received Ctrl-C"));
@@ -116,7 +118,8 @@ TEST_F(ShellE2E, ASecondLaunchHandsOverToTheFirstAndExits) {
     ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
     auto second = start();
     EXPECT_EQ(second->wait(20s), 0);
-    EXPECT_TRUE(eventually([&] { return home.logged("Second instance launch detected; showing main window"); }));
+    EXPECT_TRUE(eventually(
+        [&] { return home.logged("Second instance launch detected; showing main window"); }));
     EXPECT_TRUE(first->running());
     first->signal(SIGINT);
     EXPECT_EQ(first->wait(20s), 0);
@@ -145,7 +148,8 @@ TEST_F(ShellE2E, SigintLeavesAnInProcessDaemonRunning) {
     ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);
-    EXPECT_TRUE(home.logged("full-quit: daemon is a legacy in-process GUI worker — refusing to signal"));
+    EXPECT_TRUE(
+        home.logged("full-quit: daemon is a legacy in-process GUI worker — refusing to signal"));
     EXPECT_FALSE(home.logged("full-quit: sent SIGTERM to local daemon"));
     EXPECT_TRUE(home.logged("full quit: local daemon stop attempt complete"));
     EXPECT_TRUE(daemon.running()) << "the in-process daemon was stopped";

@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool has_session_bus() { return std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr; }
+bool has_session_bus() {
+    return std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr;
+}
 
 class TrayE2E : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
         if (!has_session_bus()) GTEST_SKIP() << "no session bus (run under dbus-run-session)";
@@ -68,7 +70,8 @@ TEST_F(TrayE2E, WithATrayHostClosingKeepsTheShellAndShowingAgainIsTheNextGenerat
     EXPECT_TRUE(eventually([&] { return home.logged("System tray initialized"); }));
 
     request_close(x->display(), main_window()->id);
-    ASSERT_TRUE(eventually([&] { return home.logged("Last window destroyed; staying resident in tray"); }));
+    ASSERT_TRUE(
+        eventually([&] { return home.logged("Last window destroyed; staying resident in tray"); }));
     EXPECT_TRUE(home.logged("Main window closing; webview destroyed, app stays in tray"));
     EXPECT_TRUE(shell->running());
 
@@ -234,10 +237,11 @@ TEST_F(TrayE2E, ActivateShowsTheWindowAndContextMenuDoesNot) {
     EXPECT_EQ(call_item(item, "ContextMenu"), "()\n");
     // Answered in order on the shell's loop: once this property read returns, the context menu
     // call has been handled.
-    EXPECT_NE(output_of("gdbus call --session --dest " + item +
-                        " --object-path /StatusNotifierItem --method "
-                        "org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ItemIsMenu"),
-              "");
+    EXPECT_NE(
+        output_of("gdbus call --session --dest " + item +
+                  " --object-path /StatusNotifierItem --method "
+                  "org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ItemIsMenu"),
+        "");
     EXPECT_FALSE(home.logged("Main window created"));
     EXPECT_FALSE(main_window().has_value());
 
@@ -250,9 +254,10 @@ TEST_F(TrayE2E, ActivateShowsTheWindowAndContextMenuDoesNot) {
 namespace {
 
 std::string menu_layout(const std::string& item) {
-    return output_of("gdbus call --session --dest " + item +
-                     " --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' '@as []' "
-                     "2>&1");
+    return output_of(
+        "gdbus call --session --dest " + item +
+        " --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' '@as []' "
+        "2>&1");
 }
 
 // The dbusmenu id of the item labelled `label`, or -1.
@@ -266,8 +271,8 @@ int menu_id(const std::string& layout, const std::string& label) {
 
 void click(const std::string& item, int id) {
     output_of("gdbus call --session --dest " + item +
-              " --object-path /MenuBar --method com.canonical.dbusmenu.Event " + std::to_string(id) +
-              " clicked '<int32 0>' 0 2>&1");
+              " --object-path /MenuBar --method com.canonical.dbusmenu.Event " +
+              std::to_string(id) + " clicked '<int32 0>' 0 2>&1");
 }
 
 }  // namespace
@@ -297,9 +302,12 @@ TEST_F(TrayE2E, MenuClicksOpenSettingsAndFlipSync) {
     EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
 
     // The sync switch needs the daemon the shell started.
-    ASSERT_TRUE(eventually([&] { return home.logged("Device sync switch saved") ||
-                                        menu_layout(item).find("No paired devices") != std::string::npos; },
-                           30s));
+    ASSERT_TRUE(eventually(
+        [&] {
+            return home.logged("Device sync switch saved") ||
+                   menu_layout(item).find("No paired devices") != std::string::npos;
+        },
+        30s));
     const bool enabled_before = menu_id(menu_layout(item), "Disable Sync") > 0;
     const std::string current = enabled_before ? "Disable Sync" : "Enable Sync";
     const std::string flipped = enabled_before ? "Enable Sync" : "Disable Sync";

@@ -26,11 +26,11 @@ void on_call(GDBusConnection* connection, const gchar*, const gchar* path, const
              gpointer) {
     if (g_strcmp0(method, "SetColorScheme") == 0) {
         g_variant_get(parameters, "(u)", &scheme);
-        g_dbus_connection_emit_signal(
-            connection, nullptr, path, "org.freedesktop.portal.Settings", "SettingChanged",
-            g_variant_new("(ssv)", "org.freedesktop.appearance", "color-scheme",
-                          g_variant_new_uint32(scheme)),
-            nullptr);
+        g_dbus_connection_emit_signal(connection, nullptr, path, "org.freedesktop.portal.Settings",
+                                      "SettingChanged",
+                                      g_variant_new("(ssv)", "org.freedesktop.appearance",
+                                                    "color-scheme", g_variant_new_uint32(scheme)),
+                                      nullptr);
         g_dbus_method_invocation_return_value(invocation, nullptr);
         return;
     }
@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
             std::puts("ready");
             std::fflush(stdout);
         },
-        [](GDBusConnection*, const gchar*, gpointer l) { g_main_loop_quit(static_cast<GMainLoop*>(l)); },
+        [](GDBusConnection*, const gchar*, gpointer l) {
+            g_main_loop_quit(static_cast<GMainLoop*>(l));
+        },
         info, nullptr);
     g_main_loop_run(loop);
     return 0;

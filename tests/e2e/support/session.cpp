@@ -147,7 +147,8 @@ Home::Home() : folder_("zq-e2e"), root_(folder_.path()) {
 
 Home::~Home() {
     // Before the folder goes (with `folder_`): whatever still runs with this home (a daemon a shell
-    // spawned, a shell a driver started) is stopped, and the logs are kept for the run's final scan.
+    // spawned, a shell a driver started) is stopped, and the logs are kept for the run's final
+    // scan.
     stop_everything_of_home(root_);
     keep_logs_for_scan(root_, test_label());
     untrack_home(root_);
@@ -169,7 +170,8 @@ std::map<std::string, std::string> Home::env(const std::string& display) const {
         {"ZQ_LOG_PROFILE", "dev"},
     };
     // Share the test's session bus (if any) so the tray and notifications have their fakes.
-    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS")) env["DBUS_SESSION_BUS_ADDRESS"] = bus;
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus;
     // The test run's mark: its final check finds whatever of the run still runs, and the stand-in
     // daemon notes the tokens it hands out there.
     if (const char* run = std::getenv("ZQ_TEST_RUN_DIR")) env["ZQ_TEST_RUN_DIR"] = run;

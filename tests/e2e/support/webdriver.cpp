@@ -79,9 +79,9 @@ std::unique_ptr<WebDriver> WebDriver::start(const std::map<std::string, std::str
     auto driver = std::unique_ptr<WebDriver>(new WebDriver());
     driver->port_ = free_port();
     if (auto home = env.find("HOME"); home != env.end()) driver->home_ = home->second;
-    driver->process_ = std::make_unique<Process>("/usr/bin/WebKitWebDriver",
-                                                 std::vector<std::string>{"--port=" + std::to_string(driver->port_)},
-                                                 env, output);
+    driver->process_ = std::make_unique<Process>(
+        "/usr/bin/WebKitWebDriver",
+        std::vector<std::string>{"--port=" + std::to_string(driver->port_)}, env, output);
     if (!eventually([&] { return http(driver->port_, "GET", "/status", "").has_value(); }, 10s))
         return nullptr;
     return driver;
@@ -118,10 +118,10 @@ std::optional<json::value> WebDriver::call(const std::string& method, const std:
 }
 
 bool WebDriver::new_session(const std::filesystem::path& binary) {
-    json::value body = {
-        {"capabilities",
-         {{"alwaysMatch",
-           {{"webkitgtk:browserOptions", {{"binary", binary.string()}, {"args", json::array()}}}}}}}};
+    json::value body = {{"capabilities",
+                         {{"alwaysMatch",
+                           {{"webkitgtk:browserOptions",
+                             {{"binary", binary.string()}, {"args", json::array()}}}}}}}};
     auto reply = call("POST", "/session", &body);
     if (!reply || !reply->is_object() || !reply->as_object().contains("sessionId")) return false;
     session_ = std::string(reply->as_object().at("sessionId").as_string());

@@ -14,7 +14,7 @@
 namespace zq_e2e {
 
 class WebDriver {
-public:
+  public:
     // Starts WebKitWebDriver with `env` (the shell it launches inherits it).
     static std::unique_ptr<WebDriver> start(const std::map<std::string, std::string>& env,
                                             const std::filesystem::path& output);
@@ -34,7 +34,7 @@ public:
     bool screenshot(const std::filesystem::path& path);
     const std::string& last_error() const { return error_; }
 
-private:
+  private:
     std::optional<boost::json::value> call(const std::string& method, const std::string& path,
                                            const boost::json::value* body);
     std::unique_ptr<Process> process_;

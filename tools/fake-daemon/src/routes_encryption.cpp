@@ -55,31 +55,31 @@ void register_encryption_routes(Routes& routes, State& state) {
                    encryption(state)["sessionReady"] = true;
                    return envelope(json::object{{"success", true}});
                });
-    routes.add("POST", "/encryption/factory-reset", Auth::Session,
-               [](State& state, const Request&, const Params&) {
-                   const auto& failure = state.area("encryption.factoryResetError");
-                   if (failure.is_object()) {
-                       const auto& f = failure.as_object();
-                       auto text = [&](const char* key) {
-                           const auto* v = f.if_contains(key);
-                           return v && v->is_string() ? std::string(v->as_string()) : std::string();
-                       };
-                       const auto* status = f.if_contains("status");
-                       return error_reply(status && status->is_int64()
-                                              ? static_cast<unsigned>(status->as_int64())
-                                              : 500,
-                                          text("code"), text("message"));
-                   }
-                   // The reset wipes the key and the set-up status, as the daemon does.
-                   encryption(state) = json::object{{"initialized", false}, {"sessionReady", false}};
-                   state.area("encryption.passphrase") = nullptr;
-                   auto& setup = state.area("setup.state");
-                   if (setup.is_object()) {
-                       setup.as_object()["hasCompleted"] = false;
-                       setup.as_object()["currentInvitation"] = nullptr;
-                   }
-                   return envelope(json::object{{"success", true}});
-               });
+    routes.add(
+        "POST", "/encryption/factory-reset", Auth::Session,
+        [](State& state, const Request&, const Params&) {
+            const auto& failure = state.area("encryption.factoryResetError");
+            if (failure.is_object()) {
+                const auto& f = failure.as_object();
+                auto text = [&](const char* key) {
+                    const auto* v = f.if_contains(key);
+                    return v && v->is_string() ? std::string(v->as_string()) : std::string();
+                };
+                const auto* status = f.if_contains("status");
+                return error_reply(
+                    status && status->is_int64() ? static_cast<unsigned>(status->as_int64()) : 500,
+                    text("code"), text("message"));
+            }
+            // The reset wipes the key and the set-up status, as the daemon does.
+            encryption(state) = json::object{{"initialized", false}, {"sessionReady", false}};
+            state.area("encryption.passphrase") = nullptr;
+            auto& setup = state.area("setup.state");
+            if (setup.is_object()) {
+                setup.as_object()["hasCompleted"] = false;
+                setup.as_object()["currentInvitation"] = nullptr;
+            }
+            return envelope(json::object{{"success", true}});
+        });
 }
 
 }  // namespace fake_daemon

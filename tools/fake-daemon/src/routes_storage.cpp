@@ -36,28 +36,32 @@ std::string text(const json::value& body, const char* key) {
 }  // namespace
 
 void register_storage_routes(Routes& routes, State& state) {
-    state.area("storage.stats") = json::object{{"totalBytes", 5u << 20},  {"databaseBytes", 3u << 20},
-                                               {"vaultBytes", 1u << 20},  {"cacheBytes", 768u << 10},
+    state.area("storage.stats") = json::object{{"totalBytes", 5u << 20},
+                                               {"databaseBytes", 3u << 20},
+                                               {"vaultBytes", 1u << 20},
+                                               {"cacheBytes", 768u << 10},
                                                {"logsBytes", 256u << 10}};
     state.area("storage.upgradeBackups") = json::array();
     state.area("search.status") = json::object{{"state", "ready"},
                                                {"reason", nullptr},
                                                {"lastRebuildStartedAtMs", nullptr},
                                                {"lastRebuildCompletedAtMs", nullptr}};
-    state.area("diagnostics.capture") = json::object{{"mode", "standard"}, {"captureId", nullptr},
-                                                     {"remainingMs", nullptr}};
+    state.area("diagnostics.capture") =
+        json::object{{"mode", "standard"}, {"captureId", nullptr}, {"remainingMs", nullptr}};
     // A reply of the daemon's own export; "path" null makes the route fail as an unavailable one.
     state.area("diagnostics.export") = json::object{
         {"path", "/tmp/morvessa-logs.zip"},
         {"includedFiles", json::array{"daemon.log"}},
         {"since", "2026-01-01T00:00:00Z"},
         {"enginePreparation", json::object{{"flush", "completed"}}},
-        {"collection", json::object{{"unreadableFiles", json::array()}, {"truncatedFiles", json::array()}}}};
+        {"collection",
+         json::object{{"unreadableFiles", json::array()}, {"truncatedFiles", json::array()}}}};
     // What a passphrase change answers: null succeeds, a code text fails with it.
     state.area("encryption.passphraseChangeError") = nullptr;
 
-    routes.add("GET", "/storage/stats", Auth::Session,
-               [](State& s, const Request&, const Params&) { return envelope(s.area("storage.stats")); });
+    routes.add("GET", "/storage/stats", Auth::Session, [](State& s, const Request&, const Params&) {
+        return envelope(s.area("storage.stats"));
+    });
     routes.add("POST", "/storage/clear-cache", Auth::Session,
                [](State& s, const Request& request, const Params&) {
                    if (!flag(request.json_body().value_or(nullptr), "confirmed"))
@@ -68,9 +72,10 @@ void register_storage_routes(Routes& routes, State& state) {
                    stats["cacheBytes"] = 0;
                    return envelope(json::object{{"freedBytes", freed}});
                });
-    routes.add("GET", "/storage/upgrade-backups", Auth::Session, [](State& s, const Request&, const Params&) {
-        return envelope(s.area("storage.upgradeBackups"));
-    });
+    routes.add("GET", "/storage/upgrade-backups", Auth::Session,
+               [](State& s, const Request&, const Params&) {
+                   return envelope(s.area("storage.upgradeBackups"));
+               });
     routes.add("DELETE", "/storage/upgrade-backups/{}", Auth::Session,
                [](State& s, const Request& request, const Params& params) {
                    if (!flag(request.json_body().value_or(nullptr), "confirmed"))
@@ -86,34 +91,40 @@ void register_storage_routes(Routes& routes, State& state) {
                });
 
     routes.add("GET", "/search/status", Auth::Session, [](State& s, const Request&, const Params&) {
-        if (locked(s)) return error_reply(423, "SESSION_LOCKED", "the encryption session is locked");
+        if (locked(s))
+            return error_reply(423, "SESSION_LOCKED", "the encryption session is locked");
         return envelope(s.area("search.status"));
     });
-    routes.add("POST", "/search/rebuild", Auth::Session, [](State& s, const Request&, const Params&) {
-        if (locked(s)) return error_reply(423, "SESSION_LOCKED", "the encryption session is locked");
-        auto& status = s.area("search.status").as_object();
-        if (status["state"] == "rebuilding")
-            return error_reply(409, "REBUILD_IN_PROGRESS", "a rebuild is already running");
-        // The stand-in rebuilds in an instant: a test scripts "rebuilding" itself to see polling.
-        status["state"] = "ready";
-        status["lastRebuildStartedAtMs"] = now_ms();
-        status["lastRebuildCompletedAtMs"] = now_ms();
-        return envelope(json::object{{"started", true}});
-    });
+    routes.add(
+        "POST", "/search/rebuild", Auth::Session, [](State& s, const Request&, const Params&) {
+            if (locked(s))
+                return error_reply(423, "SESSION_LOCKED", "the encryption session is locked");
+            auto& status = s.area("search.status").as_object();
+            if (status["state"] == "rebuilding")
+                return error_reply(409, "REBUILD_IN_PROGRESS", "a rebuild is already running");
+            // The stand-in rebuilds in an instant: a test scripts "rebuilding" itself to see
+            // polling.
+            status["state"] = "ready";
+            status["lastRebuildStartedAtMs"] = now_ms();
+            status["lastRebuildCompletedAtMs"] = now_ms();
+            return envelope(json::object{{"started", true}});
+        });
 
-    routes.add("GET", "/diagnostics/capture", Auth::Session, [](State& s, const Request&, const Params&) {
-        return envelope(json::object{{"capture", s.area("diagnostics.capture")}});
-    });
+    routes.add("GET", "/diagnostics/capture", Auth::Session,
+               [](State& s, const Request&, const Params&) {
+                   return envelope(json::object{{"capture", s.area("diagnostics.capture")}});
+               });
     routes.add("POST", "/diagnostics/capture/start", Auth::Session,
                [](State& s, const Request& request, const Params&) {
                    auto body = request.json_body().value_or(nullptr);
                    const auto* object = body.if_object();
                    const auto* seconds = object ? object->if_contains("durationSeconds") : nullptr;
-                   if (!seconds || !seconds->is_number()) return bad_request("durationSeconds is required");
-                   s.area("diagnostics.capture") = json::object{
-                       {"mode", "detailed"},
-                       {"captureId", "capture-" + std::to_string(now_ms())},
-                       {"remainingMs", seconds->to_number<std::int64_t>() * 1000}};
+                   if (!seconds || !seconds->is_number())
+                       return bad_request("durationSeconds is required");
+                   s.area("diagnostics.capture") =
+                       json::object{{"mode", "detailed"},
+                                    {"captureId", "capture-" + std::to_string(now_ms())},
+                                    {"remainingMs", seconds->to_number<std::int64_t>() * 1000}};
                    return envelope(json::object{{"capture", s.area("diagnostics.capture")}});
                });
     routes.add("POST", "/diagnostics/capture/stop", Auth::Session,
@@ -121,26 +132,29 @@ void register_storage_routes(Routes& routes, State& state) {
                    auto id = text(request.json_body().value_or(nullptr), "captureId");
                    if (id.empty() || id != text(s.area("diagnostics.capture"), "captureId"))
                        return error_reply(404, "CAPTURE_NOT_FOUND", "no such capture");
-                   s.area("diagnostics.capture") =
-                       json::object{{"mode", "standard"}, {"captureId", nullptr}, {"remainingMs", nullptr}};
+                   s.area("diagnostics.capture") = json::object{
+                       {"mode", "standard"}, {"captureId", nullptr}, {"remainingMs", nullptr}};
                    return envelope(json::object{{"stopped", true}});
                });
-    routes.add("PUT", "/diagnostics/debug", Auth::Session, [](State& s, const Request& request, const Params&) {
-        auto body = request.json_body().value_or(nullptr);
-        const auto* object = body.if_object();
-        const auto* enabled = object ? object->if_contains("enabled") : nullptr;
-        if (!enabled || !enabled->is_bool()) return bad_request("enabled is required");
-        auto& general = s.area("settings").as_object()["general"].as_object();
-        bool changed = !general.contains("debugMode") || general["debugMode"] != *enabled;
-        general["debugMode"] = *enabled;
-        return envelope(json::object{{"debugMode", *enabled}, {"restartRequired", changed}});
-    });
-    routes.add("POST", "/diagnostics/log-export", Auth::Session, [](State& s, const Request&, const Params&) {
-        const auto& reply = s.area("diagnostics.export");
-        if (!reply.is_object() || text(reply, "path").empty())
-            return error_reply(503, "EXPORT_UNAVAILABLE", "log export is unavailable");
-        return envelope(reply);
-    });
+    routes.add(
+        "PUT", "/diagnostics/debug", Auth::Session,
+        [](State& s, const Request& request, const Params&) {
+            auto body = request.json_body().value_or(nullptr);
+            const auto* object = body.if_object();
+            const auto* enabled = object ? object->if_contains("enabled") : nullptr;
+            if (!enabled || !enabled->is_bool()) return bad_request("enabled is required");
+            auto& general = s.area("settings").as_object()["general"].as_object();
+            bool changed = !general.contains("debugMode") || general["debugMode"] != *enabled;
+            general["debugMode"] = *enabled;
+            return envelope(json::object{{"debugMode", *enabled}, {"restartRequired", changed}});
+        });
+    routes.add("POST", "/diagnostics/log-export", Auth::Session,
+               [](State& s, const Request&, const Params&) {
+                   const auto& reply = s.area("diagnostics.export");
+                   if (!reply.is_object() || text(reply, "path").empty())
+                       return error_reply(503, "EXPORT_UNAVAILABLE", "log export is unavailable");
+                   return envelope(reply);
+               });
 
     routes.add("POST", "/encryption/passphrase", Auth::Session,
                [](State& s, const Request& request, const Params&) {
@@ -152,7 +166,8 @@ void register_storage_routes(Routes& routes, State& state) {
                        return error_reply(400, "PASSPHRASE_MISMATCH", "the passphrases differ");
                    const auto& failure = s.area("encryption.passphraseChangeError");
                    if (failure.is_string())
-                       return error_reply(409, failure.as_string(), "the passphrase was not changed");
+                       return error_reply(409, failure.as_string(),
+                                          "the passphrase was not changed");
                    s.area("encryption.passphrase") = json::string(passphrase);
                    return envelope(json::object{{"changed", true}});
                });

@@ -76,6 +76,8 @@ class State {
     // The first script matching the request, consuming one of its uses.
     std::optional<Script> take_script(std::string_view method, std::string_view path);
 
+    // A reference stays valid only until another area is added: route files seed their areas
+    // when they register, so a request never adds one while it holds another.
     json::value& area(std::string_view key) { return data[key]; }
 };
 

@@ -13,6 +13,11 @@
 //   POST /reset   forget releases, scripts and requests;  GET /requests  the HTTPS paths asked
 
 #include <atomic>
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/json.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -24,13 +29,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/json.hpp>
-
 #include <zq_webview/updater/minisign.hpp>
 #include <zq_webview/updater/release.hpp>
 
@@ -68,7 +66,8 @@ class State {
             return v && v->is_string() ? std::string(v->as_string()) : std::string();
         };
         std::string channel = text("channel").empty() ? "stable" : text("channel");
-        Release release{text("version"), nullptr, nullptr, channel + "-" + text("version") + ".AppImage"};
+        Release release{text("version"), nullptr, nullptr,
+                        channel + "-" + text("version") + ".AppImage"};
         if (const auto* v = body.if_contains("notes")) release.notes = *v;
         if (const auto* v = body.if_contains("pub_date")) release.pub_date = *v;
         std::size_t size = 4096;
@@ -139,13 +138,12 @@ class State {
         auto it = releases_.find(channel);
         if (it == releases_.end()) return std::nullopt;
         const auto& release = it->second;
-        json::object manifest{{"version", release.version},
-                              {"notes", release.notes},
-                              {"pub_date", release.pub_date}};
-        manifest["platforms"] = json::object{
-            {std::string(zq_webview::updater::default_target()),
-             json::object{{"url", origin + "/packages/" + release.package},
-                          {"signature", packages_.at(release.package).signature}}}};
+        json::object manifest{
+            {"version", release.version}, {"notes", release.notes}, {"pub_date", release.pub_date}};
+        manifest["platforms"] =
+            json::object{{std::string(zq_webview::updater::default_target()),
+                          json::object{{"url", origin + "/packages/" + release.package},
+                                       {"signature", packages_.at(release.package).signature}}}};
         return std::pair{json::serialize(manifest), std::string("application/json")};
     }
 
@@ -217,8 +215,10 @@ void serve_release(Stream& stream, State& state, const std::string& origin,
     if (const auto* cl = script.if_contains("contentLength"); cl && cl->is_string())
         announced = std::string(cl->as_string());
     std::optional<std::size_t> length;
-    if (announced == "wrong") length = body.size() + 100;
-    else if (announced != "none") length = body.size();
+    if (announced == "wrong")
+        length = body.size() + 100;
+    else if (announced != "none")
+        length = body.size();
     std::size_t sent = body.size();
     if (long truncate = number(script, "truncate"); truncate > 0)
         sent = std::min(sent, static_cast<std::size_t>(truncate));

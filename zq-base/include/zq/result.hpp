@@ -11,13 +11,13 @@ namespace zq {
 
 template <class E>
 class Unexpected {
-public:
+  public:
     explicit Unexpected(E error) : error_(std::move(error)) {}
     E& error() & { return error_; }
     const E& error() const& { return error_; }
     E&& error() && { return std::move(error_); }
 
-private:
+  private:
     E error_;
 };
 
@@ -32,40 +32,56 @@ struct Unit {
 
 template <class T, class E>
 class [[nodiscard]] Result {
-public:
+  public:
     using value_type = T;
     using error_type = E;
 
-    Result()
-        requires std::is_default_constructible_v<T>
-        : v_(std::in_place_index<0>) {}
+    Result() requires std::is_default_constructible_v<T> : v_(std::in_place_index<0>) {}
     Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
     template <class U>
-        requires(std::is_constructible_v<E, U &&>)
-    Result(Unexpected<U> error) : v_(std::in_place_index<1>, E(std::move(error).error())) {}
+    requires(std::is_constructible_v<E, U&&>) Result(Unexpected<U> error)
+        : v_(std::in_place_index<1>, E(std::move(error).error())) {}
 
     bool has_value() const { return v_.index() == 0; }
     explicit operator bool() const { return has_value(); }
 
-    T& value() & { assert(has_value()); return std::get<0>(v_); }
-    const T& value() const& { assert(has_value()); return std::get<0>(v_); }
-    T&& value() && { assert(has_value()); return std::get<0>(std::move(v_)); }
+    T& value() & {
+        assert(has_value());
+        return std::get<0>(v_);
+    }
+    const T& value() const& {
+        assert(has_value());
+        return std::get<0>(v_);
+    }
+    T&& value() && {
+        assert(has_value());
+        return std::get<0>(std::move(v_));
+    }
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
     T&& operator*() && { return std::move(*this).value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    E& error() & { assert(!has_value()); return std::get<1>(v_); }
-    const E& error() const& { assert(!has_value()); return std::get<1>(v_); }
-    E&& error() && { assert(!has_value()); return std::get<1>(std::move(v_)); }
+    E& error() & {
+        assert(!has_value());
+        return std::get<1>(v_);
+    }
+    const E& error() const& {
+        assert(!has_value());
+        return std::get<1>(v_);
+    }
+    E&& error() && {
+        assert(!has_value());
+        return std::get<1>(std::move(v_));
+    }
 
     template <class U>
     T value_or(U&& fallback) const& {
         return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
     }
 
-private:
+  private:
     std::variant<T, E> v_;
 };
 
@@ -73,6 +89,8 @@ private:
 template <class E>
 using Status = Result<Unit, E>;
 
-inline Unit ok() { return {}; }
+inline Unit ok() {
+    return {};
+}
 
 }  // namespace zq

@@ -22,12 +22,18 @@ struct Failure {
 
 std::string kind_of(const json::value& v) {
     switch (v.kind()) {
-        case json::kind::null: return "null";
-        case json::kind::bool_: return "a boolean";
-        case json::kind::string: return "a string";
-        case json::kind::array: return "a sequence";
-        case json::kind::object: return "a map";
-        default: return "a number";
+        case json::kind::null:
+            return "null";
+        case json::kind::bool_:
+            return "a boolean";
+        case json::kind::string:
+            return "a string";
+        case json::kind::array:
+            return "a sequence";
+        case json::kind::object:
+            return "a map";
+        default:
+            return "a number";
     }
 }
 
@@ -91,21 +97,24 @@ zq::Result<StoredSettings, std::string> parse_stored_settings(std::string_view t
             doc->root, "", rep,
             {{"general",
               [&](const json::value& v) {
-                  read_record(v, "/general", rep,
-                              {{"auto_start", [&](auto& x) { s.general.auto_start = read_bool(x); }},
-                               {"startup_mode",
-                                [&](auto& x) {
-                                    s.general.startup_mode =
-                                        read_enum(x, &zq_daemon_contract::read_startup_mode, "enum StartupMode");
-                                }},
-                               {"language",
-                                [&](const json::value& x) {
-                                    if (x.is_null()) s.general.language.reset();
-                                    else if (x.is_string())
-                                        s.general.language = std::string(x.as_string());
-                                    else wrong_type(x, "a string");
-                                }}},
-                              "struct StoredGeneralSettings");
+                  read_record(
+                      v, "/general", rep,
+                      {{"auto_start", [&](auto& x) { s.general.auto_start = read_bool(x); }},
+                       {"startup_mode",
+                        [&](auto& x) {
+                            s.general.startup_mode = read_enum(
+                                x, &zq_daemon_contract::read_startup_mode, "enum StartupMode");
+                        }},
+                       {"language",
+                        [&](const json::value& x) {
+                            if (x.is_null())
+                                s.general.language.reset();
+                            else if (x.is_string())
+                                s.general.language = std::string(x.as_string());
+                            else
+                                wrong_type(x, "a string");
+                        }}},
+                      "struct StoredGeneralSettings");
               }},
              {"sync",
               [&](const json::value& v) {
@@ -127,7 +136,8 @@ zq::Result<StoredSettings, std::string> parse_stored_settings(std::string_view t
                                {"double_tap_modifier",
                                 [&](auto& x) {
                                     s.quick_panel.double_tap_modifier = read_enum(
-                                        x, &zq_daemon_contract::read_quick_panel_double_tap_modifier,
+                                        x,
+                                        &zq_daemon_contract::read_quick_panel_double_tap_modifier,
                                         "enum QuickPanelDoubleTapModifier");
                                 }}},
                               "struct StoredQuickPanelSettings");
@@ -183,7 +193,8 @@ boost::asio::awaitable<zq::Result<StartupSettings, std::string>> load_shell_sett
     // lambda inside the co_await expression.
     return boost::asio::co_spawn(
         blocking.get_executor(),
-        [path = std::move(path)]() -> boost::asio::awaitable<zq::Result<StartupSettings, std::string>> {
+        [path = std::move(
+             path)]() -> boost::asio::awaitable<zq::Result<StartupSettings, std::string>> {
             co_return read_shell_settings(path);
         },
         boost::asio::use_awaitable);

@@ -253,8 +253,8 @@ S read_fields_array(const boost::json::array& arr, ReadContext& ctx, std::string
         [&](auto d) {
             using M = std::remove_cvref_t<decltype(out.*d.pointer)>;
             auto scope = ctx.enter(std::to_string(i));
-            out.*d.pointer = within("[" + std::to_string(i) + "]",
-                                    [&] { return read_value<M>(arr[i], ctx); });
+            out.*d.pointer =
+                within("[" + std::to_string(i) + "]", [&] { return read_value<M>(arr[i], ctx); });
             ++i;
         });
     return out;
@@ -366,8 +366,7 @@ T read_data_enum(const boost::json::value& v, ReadContext& ctx) {
                     T{V(std::in_place_index<I>, read_variant_payload<T, A>(payload, ctx, false))};
             }
         });
-        if (!found)
-            fail_read("unknown variant, expected " + expected_names(names));
+        if (!found) fail_read("unknown variant, expected " + expected_names(names));
         return *found;
     }
 }
@@ -418,9 +417,8 @@ T read_value(const boost::json::value& v, ReadContext& ctx) {
         std::size_t i = 0;
         for (const auto& e : v.get_array()) {
             auto scope = ctx.enter(std::to_string(i));
-            out.push_back(within("[" + std::to_string(i) + "]", [&] {
-                return read_value<typename T::value_type>(e, ctx);
-            }));
+            out.push_back(within("[" + std::to_string(i) + "]",
+                                 [&] { return read_value<typename T::value_type>(e, ctx); }));
             ++i;
         }
         return out;

@@ -2,13 +2,13 @@
 // The first things the shell's run function does, before any shared state or window exists:
 // logging, the quick-panel launch flag, the folders, the settings path and the device identifier.
 
-#include <zq_platform/app_dirs.hpp>
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+#include <zq_platform/app_dirs.hpp>
 
 #include "zq/result.hpp"
 #include "zq_observability/init.hpp"

@@ -24,8 +24,8 @@ class Autostart {
 };
 
 struct XdgAutostartOptions {
-    std::string app_id;       // the entry's file name without ".desktop"
-    std::string name;         // shown by session managers
+    std::string app_id;             // the entry's file name without ".desktop"
+    std::string name;               // shown by session managers
     std::vector<std::string> args;  // after the executable, e.g. {"--autostart"}
     // Empty: "$XDG_CONFIG_HOME/autostart", else "$HOME/.config/autostart".
     std::filesystem::path folder;

@@ -38,8 +38,9 @@ class XdgAutostart final : public Autostart {
     }
 
     zq::Status<std::string> enable() override {
-        auto exe = options_.executable.empty() ? current_executable()
-                                               : zq::Result<fs::path, std::string>(options_.executable);
+        auto exe = options_.executable.empty()
+                       ? current_executable()
+                       : zq::Result<fs::path, std::string>(options_.executable);
         if (!exe) return zq::fail(std::move(exe).error());
         std::vector<std::string> argv{exe->string()};
         argv.insert(argv.end(), options_.args.begin(), options_.args.end());
@@ -96,20 +97,32 @@ zq::Result<std::string, std::string> desktop_exec_value(const std::vector<std::s
     std::string out;
     for (const auto& arg : argv) {
         if (has_control_character(arg))
-            return zq::fail(std::string("a control character cannot be written to an autostart "
-                                        "entry's command line"));
+            return zq::fail(
+                std::string("a control character cannot be written to an autostart "
+                            "entry's command line"));
         if (!out.empty()) out += ' ';
         // The quoting rules first, then the key file's string escapes double each backslash
         // again, and "%" is the field-code escape.
         out += '"';
         for (char c : arg) {
             switch (c) {
-                case '"': out += "\\\\\""; break;
-                case '`': out += "\\\\`"; break;
-                case '$': out += "\\\\$"; break;
-                case '\\': out += "\\\\\\\\"; break;
-                case '%': out += "%%"; break;
-                default: out += c;
+                case '"':
+                    out += "\\\\\"";
+                    break;
+                case '`':
+                    out += "\\\\`";
+                    break;
+                case '$':
+                    out += "\\\\$";
+                    break;
+                case '\\':
+                    out += "\\\\\\\\";
+                    break;
+                case '%':
+                    out += "%%";
+                    break;
+                default:
+                    out += c;
             }
         }
         out += '"';

@@ -108,7 +108,8 @@ zq::Status<AtomicWriteError> write_file_via_unique_temporary(const fs::path& tar
     std::string name = temporary_path_for(target).string() + "XXXXXX";
     Fd fd(::mkostemp(name.data(), O_CLOEXEC));
     if (fd.get() < 0)
-        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, last_error(), {}});
+        return zq::fail(
+            AtomicWriteError{AtomicWriteStage::write_temporary, name, last_error(), {}});
     ::fchmod(fd.get(), 0644);
     std::error_code ignored;
     if (auto ec = write_all(fd, contents)) {

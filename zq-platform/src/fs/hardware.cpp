@@ -64,8 +64,8 @@ class EglDisplay {
         auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (get_platform_display)
-            display_ = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
-                                            nullptr);
+            display_ =
+                get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (display_ == EGL_NO_DISPLAY) display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
         if (display_ != EGL_NO_DISPLAY && !eglInitialize(display_, nullptr, nullptr))
             display_ = EGL_NO_DISPLAY;
@@ -95,7 +95,8 @@ class EglDisplay {
         EGLint count = 0;
         if (!eglChooseConfig(display_, config_attrs, &config, 1, &count) || count < 1)
             config = nullptr;  // a config-less context, where the driver allows one
-        std::vector<EGLint> attrs{EGL_CONTEXT_MAJOR_VERSION, major, EGL_CONTEXT_MINOR_VERSION, minor};
+        std::vector<EGLint> attrs{EGL_CONTEXT_MAJOR_VERSION, major, EGL_CONTEXT_MINOR_VERSION,
+                                  minor};
         if (core) {
             attrs.push_back(EGL_CONTEXT_OPENGL_PROFILE_MASK);
             attrs.push_back(EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT);

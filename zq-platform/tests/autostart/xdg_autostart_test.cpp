@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "zq_testing/files.hpp"
-#include "zq_testing/temp_folder.hpp"
 #include "zq_platform/atomic_write.hpp"
 #include "zq_platform/autostart.hpp"
+#include "zq_testing/files.hpp"
+#include "zq_testing/temp_folder.hpp"
 
 namespace zq_platform {
 namespace {
@@ -99,16 +99,20 @@ TEST(XdgAutostart, DefaultsFollowXdgConfigHomeAndTheRunningProgram) {
     EXPECT_EQ(default_autostart_folder(), fs::path("/tmp/zq-config-home/autostart"));
     ::setenv("XDG_CONFIG_HOME", "relative", 1);  // ignored, as relative values must be
     EXPECT_NE(default_autostart_folder(), fs::path("relative/autostart"));
-    if (saved) ::setenv("XDG_CONFIG_HOME", saved, 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
+    if (saved)
+        ::setenv("XDG_CONFIG_HOME", saved, 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 
     const char* appimage = std::getenv("APPIMAGE");
     ::unsetenv("APPIMAGE");
     EXPECT_EQ(current_executable().value(), fs::read_symlink("/proc/self/exe"));
     ::setenv("APPIMAGE", "/home/u/Morvessa.AppImage", 1);
     EXPECT_EQ(current_executable().value(), fs::path("/home/u/Morvessa.AppImage"));
-    if (appimage) ::setenv("APPIMAGE", appimage, 1);
-    else ::unsetenv("APPIMAGE");
+    if (appimage)
+        ::setenv("APPIMAGE", appimage, 1);
+    else
+        ::unsetenv("APPIMAGE");
 }
 
 TEST(UniqueTemporaryWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {

@@ -5,7 +5,8 @@
 namespace zq_shell::app {
 
 AsyncRuntime::AsyncRuntime(unsigned workers, unsigned blocking_threads)
-    : io_(static_cast<int>(workers)), work_(boost::asio::make_work_guard(io_)),
+    : io_(static_cast<int>(workers)),
+      work_(boost::asio::make_work_guard(io_)),
       blocking_(blocking_threads) {
     for (unsigned i = 0; i < workers; ++i) {
         workers_.emplace_back([this] {
@@ -15,7 +16,9 @@ AsyncRuntime::AsyncRuntime(unsigned workers, unsigned blocking_threads)
     }
 }
 
-AsyncRuntime::~AsyncRuntime() { stop(); }
+AsyncRuntime::~AsyncRuntime() {
+    stop();
+}
 
 void AsyncRuntime::stop() {
     work_.reset();

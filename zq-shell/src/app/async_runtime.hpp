@@ -12,7 +12,7 @@
 namespace zq_shell::app {
 
 class AsyncRuntime {
-public:
+  public:
     explicit AsyncRuntime(unsigned workers = 4, unsigned blocking_threads = 4);
     ~AsyncRuntime();
     AsyncRuntime(const AsyncRuntime&) = delete;
@@ -26,7 +26,7 @@ public:
     // a coroutine waiting for the main thread never resumes.
     void stop();
 
-private:
+  private:
     boost::asio::io_context io_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     boost::asio::thread_pool blocking_;

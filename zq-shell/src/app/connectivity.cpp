@@ -17,9 +17,12 @@ using namespace asio::experimental::awaitable_operators;
 
 const char* reason_text(ConnectivityReason reason) {
     switch (reason) {
-        case ConnectivityReason::foreground: return "foreground";
-        case ConnectivityReason::system_wake: return "system_wake";
-        case ConnectivityReason::network_changed: return "network_changed";
+        case ConnectivityReason::foreground:
+            return "foreground";
+        case ConnectivityReason::system_wake:
+            return "system_wake";
+        case ConnectivityReason::network_changed:
+            return "network_changed";
     }
     return "foreground";
 }
@@ -45,9 +48,10 @@ asio::awaitable<void> notify(std::shared_ptr<const zq_daemon_client::DaemonQuery
 }
 }  // namespace
 
-void notify_connectivity_opportunity(const asio::any_io_executor& executor,
-                                     std::shared_ptr<const zq_daemon_client::DaemonQueryClient> client,
-                                     ConnectivityReason reason, std::chrono::milliseconds limit) {
+void notify_connectivity_opportunity(
+    const asio::any_io_executor& executor,
+    std::shared_ptr<const zq_daemon_client::DaemonQueryClient> client, ConnectivityReason reason,
+    std::chrono::milliseconds limit) {
     if (!client) return;
     asio::co_spawn(executor, notify(std::move(client), reason, limit), asio::detached);
 }

@@ -20,9 +20,9 @@ send_connectivity_opportunity(const zq_daemon_client::DaemonQueryClient& client,
 
 // The task the window-event handler spawns on each focus gain; logs one debug line on failure or
 // time-out, nothing on success.
-void notify_connectivity_opportunity(const boost::asio::any_io_executor& executor,
-                                     std::shared_ptr<const zq_daemon_client::DaemonQueryClient> client,
-                                     ConnectivityReason reason,
-                                     std::chrono::milliseconds limit = std::chrono::seconds(2));
+void notify_connectivity_opportunity(
+    const boost::asio::any_io_executor& executor,
+    std::shared_ptr<const zq_daemon_client::DaemonQueryClient> client, ConnectivityReason reason,
+    std::chrono::milliseconds limit = std::chrono::seconds(2));
 
 }  // namespace zq_shell::app

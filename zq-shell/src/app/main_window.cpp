@@ -14,10 +14,9 @@ constexpr std::string_view kTarget = "zq_shell::main_window";
 
 bool take_reveal_when_ready(MainWindowLoadState& s) {
     if (s.generation == 0 || s.destroyed || !s.reveal_pending) return false;
-    const bool ready =
-        s.reveal_forced ||
-        (s.page_loaded && s.frontend_ready &&
-         (!s.daemon_connected_at_creation || s.content_presented || s.restoring));
+    const bool ready = s.reveal_forced ||
+                       (s.page_loaded && s.frontend_ready &&
+                        (!s.daemon_connected_at_creation || s.content_presented || s.restoring));
     if (!ready) return false;
     s.reveal_pending = false;
     return true;
@@ -29,10 +28,11 @@ void reveal_window(zq_webview::Window& window) {
     window.set_focus();
 }
 
-
 MainWindow::MainWindow(zq_webview::App& app, Scheduler schedule,
                        std::function<bool()> daemon_connected, Timings timings)
-    : app_(app), schedule_(std::move(schedule)), daemon_connected_(std::move(daemon_connected)),
+    : app_(app),
+      schedule_(std::move(schedule)),
+      daemon_connected_(std::move(daemon_connected)),
       timings_(timings) {}
 
 void MainWindow::show() {
@@ -62,8 +62,9 @@ void MainWindow::show_on_main() {
         const auto* definition = context ? context->window("main") : nullptr;
         if (!definition) {
             log::error(kTarget, "Failed to recreate main window from config",
-                       {{"error", "the main window definition is missing from the application "
-                                  "configuration"}});
+                       {{"error",
+                         "the main window definition is missing from the application "
+                         "configuration"}});
             return;
         }
         auto d = *definition;
@@ -93,8 +94,10 @@ void MainWindow::show_on_main() {
         state_.reveal_pending = true;
         reveal = take_reveal_when_ready(state_);
     }
-    if (reveal) reveal_window(*existing);
-    else log::info(kTarget, "Main window reveal deferred until page and frontend are ready");
+    if (reveal)
+        reveal_window(*existing);
+    else
+        log::info(kTarget, "Main window reveal deferred until page and frontend are ready");
 }
 
 std::uint64_t MainWindow::generation_of(const zq_webview::Window& window) const {

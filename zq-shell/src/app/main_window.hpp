@@ -32,13 +32,14 @@ bool take_reveal_when_ready(MainWindowLoadState& state);
 void reveal_window(zq_webview::Window& window);
 
 class MainWindow {
-public:
+  public:
     struct Timings {
         std::chrono::milliseconds restore{500};
         std::chrono::milliseconds fallback{10'000};
     };
     // Schedules `fn` after `delay` off the main thread (the asynchronous runtime).
-    using Scheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> fn)>;
+    using Scheduler =
+        std::function<void(std::chrono::milliseconds delay, std::function<void()> fn)>;
 
     MainWindow(zq_webview::App& app, Scheduler schedule, std::function<bool()> daemon_connected,
                Timings timings);
@@ -63,7 +64,7 @@ public:
 
     MainWindowLoadState snapshot() const;
 
-private:
+  private:
     void show_on_main();
     std::uint64_t generation_of(const zq_webview::Window& window) const;
     void reveal_current(const char* message, std::uint64_t generation);

@@ -37,7 +37,8 @@ void show_lightweight_notification(zq_webview::App&) {
         "Morvessa",
         "Morvessa 仍在后台运行，点应用图标可重新打开窗口。\nStill running in the background — open "
         "it from the app icon to show the window again.");
-    if (shown) log::info(kTarget, "lightweight-mode discoverability notification shown");
+    if (shown)
+        log::info(kTarget, "lightweight-mode discoverability notification shown");
     else
         log::warn(kTarget, "failed to show lightweight-mode notification",
                   {{"error", shown.error()}});
@@ -66,7 +67,8 @@ bool stop_local_daemon() {
         return false;
     }
     if (meta.mode == proc::DaemonMode::InProcess) {
-        log::info(kTarget, "full-quit: daemon is a legacy in-process GUI worker — refusing to signal",
+        log::info(kTarget,
+                  "full-quit: daemon is a legacy in-process GUI worker — refusing to signal",
                   {{"pid", meta.pid}});
         return false;
     }
@@ -87,8 +89,10 @@ void install_run_event_handlers(zq_webview::Handlers& handlers,
         if (context->quick_panel_launch) {
             context->logging.reset();  // flushes the log file
             const int code = request.code.value_or(1);
-            if (context->exit_now) context->exit_now(code);
-            else std::_Exit(code);
+            if (context->exit_now)
+                context->exit_now(code);
+            else
+                std::_Exit(code);
             return;
         }
         if (!request.code && context->tray_present && context->tray_present()) {
@@ -96,9 +100,11 @@ void install_run_event_handlers(zq_webview::Handlers& handlers,
             request.prevent_exit();
             return;
         }
-        if (request.code) log::info(kTarget, "App exit requested, cancelling all tracked tasks",
-                                    {{"code", *request.code}});
-        else log::info(kTarget, "App exit requested, cancelling all tracked tasks");
+        if (request.code)
+            log::info(kTarget, "App exit requested, cancelling all tracked tasks",
+                      {{"code", *request.code}});
+        else
+            log::info(kTarget, "App exit requested, cancelling all tracked tasks");
         if (context->tasks) context->tasks->cancel_all();
         auto quit = intent(app);
         if (request.code && !quit->full_quit) quit->keep_daemon = true;

@@ -11,19 +11,19 @@
 #include <zq_webview/gtk.hpp>
 #include <zq_webview/single_instance.hpp>
 
-#include "quick_panel/quick_panel.hpp"
+#include "adapters/autostart.hpp"
 #include "app/connectivity.hpp"
 #include "app/quit.hpp"
 #include "app/shell.hpp"
 #include "commands/registry.hpp"
 #include "commands/window_chrome.hpp"
 #include "content_lock/state.hpp"
+#include "desktop_theme/desktop_theme.hpp"
 #include "lifecycle/pending_navigation.hpp"
 #include "lifecycle/shell_link.hpp"
+#include "quick_panel/quick_panel.hpp"
 #include "tray/tray.hpp"
-#include "adapters/autostart.hpp"
 #include "visual_effects.hpp"
-#include "desktop_theme/desktop_theme.hpp"
 
 namespace zq_shell::app {
 
@@ -35,7 +35,7 @@ namespace {
 
 // The page's readiness reaches the main window through the command layer.
 class Readiness : public commands::window_chrome::MainWindowReadiness {
-public:
+  public:
     explicit Readiness(std::shared_ptr<MainWindow> window) : window_(std::move(window)) {}
     bool commit_frontend_ready(std::uint64_t generation) override {
         return window_->commit_frontend_ready(generation);
@@ -44,7 +44,7 @@ public:
         if (auto window = app.get_window(label)) reveal_window(*window);
     }
 
-private:
+  private:
     std::shared_ptr<MainWindow> window_;
 };
 
@@ -90,8 +90,9 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     const char* disable = std::getenv("ZQ_DISABLE_SINGLE_INSTANCE");
     std::unique_ptr<zq_webview::SingleInstance> single;
     if (disable && std::string_view(disable) == "1") {
-        log::info(kRun, "GUI single-instance plugin disabled",
-                  {{"development_mode", zq_platform::is_development_env()}, {"explicit_override", true}});
+        log::info(
+            kRun, "GUI single-instance plugin disabled",
+            {{"development_mode", zq_platform::is_development_env()}, {"explicit_override", true}});
     } else {
         zq_webview::SingleInstance::Role role;
         char cwd[4096] = {};
@@ -102,8 +103,10 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
         auto acquired = zq_webview::SingleInstance::acquire(
             name, {args, getcwd(cwd, sizeof cwd) ? cwd : ""}, role);
         if (acquired && role == zq_webview::SingleInstance::Role::Forwarded) std::exit(0);
-        if (acquired) single = std::move(acquired).value();
-        else log::warn(kRun, "single-instance facility unavailable", {{"error", acquired.error()}});
+        if (acquired)
+            single = std::move(acquired).value();
+        else
+            log::warn(kRun, "single-instance facility unavailable", {{"error", acquired.error()}});
     }
 
     // 10–11: the application.
@@ -155,7 +158,8 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     app.manage(shell->async);
     zq_shell::quick_panel::ensure_quick_panel_state(app);
     app.manage(main_window);
-    app.manage<commands::window_chrome::MainWindowReadiness>(std::make_shared<Readiness>(main_window));
+    app.manage<commands::window_chrome::MainWindowReadiness>(
+        std::make_shared<Readiness>(main_window));
 
     zq_webview::Handlers handlers;
     handlers.command = command_registry::make_command_handler(shell->async->executor());
@@ -202,7 +206,9 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     run_events->tasks = shell->tasks;
     run_events->quick_panel_launch = shell->quick_panel_launch;
     run_events->tray_present = [tray_state] { return tray_state->present(); };
-    run_events->stop_double_tap_monitor = [&app] { zq_shell::quick_panel::stop_double_tap_monitor(app); };
+    run_events->stop_double_tap_monitor = [&app] {
+        zq_shell::quick_panel::stop_double_tap_monitor(app);
+    };
     lightweight::install_run_event_handlers(handlers, run_events);
     // The runtime stops before the loop ends, or a coroutine waiting on the main thread would
     // never resume.

@@ -1,3 +1,5 @@
+#include "bridge_subscriber/setup.hpp"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
@@ -8,19 +10,18 @@
 #include <sstream>
 #include <zq_desktop/shell_settings/shell_settings.hpp>
 #include <zq_observability/log.hpp>
+#include <zq_webview/main_thread.hpp>
 
-#include "quick_panel/quick_panel.hpp"
-#include "bridge_subscriber/setup.hpp"
+#include "adapters/autostart.hpp"
 #include "app/quit.hpp"
 #include "app/shell.hpp"
-#include "tray/tray.hpp"
-#include "adapters/autostart.hpp"
+#include "commands/restart.hpp"
 #include "desktop_theme/desktop_theme.hpp"
+#include "lifecycle/shell_link.hpp"
+#include "quick_panel/quick_panel.hpp"
 #include "tray/device_sync/device_sync.hpp"
 #include "tray/events.hpp"
-#include "lifecycle/shell_link.hpp"
-#include "commands/restart.hpp"
-#include <zq_webview/main_thread.hpp>
+#include "tray/tray.hpp"
 
 namespace zq_shell::app {
 
@@ -44,16 +45,17 @@ void build_tray(zq_webview::App& app, Shell& shell, std::shared_ptr<tray::TraySt
     actions->request_full_quit = [&app] { lightweight::request_full_quit(app); };
     actions->full_restart = [&app, executor] {
         auto link = lifecycle::lifecycle_shell_for(app);
-        asio::co_spawn(executor,
-                       [link]() -> asio::awaitable<void> { co_await commands::restart::full_restart(*link); },
-                       asio::detached);
+        asio::co_spawn(
+            executor,
+            [link]() -> asio::awaitable<void> { co_await commands::restart::full_restart(*link); },
+            asio::detached);
     };
     actions->toggle_sync = [&app, &shell, tray_state, on_main, notifier, executor] {
         auto emit = [&app] { app.emit("settings://sync-changed", boost::json::value(nullptr)); };
-        asio::co_spawn(executor,
-                       tray::toggle_sync_from_tray(tray_state, shell.connection, on_main, emit,
-                                                   notifier),
-                       asio::detached);
+        asio::co_spawn(
+            executor,
+            tray::toggle_sync_from_tray(tray_state, shell.connection, on_main, emit, notifier),
+            asio::detached);
     };
     // actions->run_tray_update_check: wired by the updater.
 
@@ -75,8 +77,9 @@ void build_tray(zq_webview::App& app, Shell& shell, std::shared_ptr<tray::TraySt
         });
         tray::device_sync::TaskDeps deps;
         deps.connection = shell.connection;
-        deps.render = [&app, devices](std::optional<std::string> peer,
-                                      std::optional<std::vector<tray::device_sync::Entry>> entries) {
+        deps.render = [&app, devices](
+                          std::optional<std::string> peer,
+                          std::optional<std::vector<tray::device_sync::Entry>> entries) {
             return zq_webview::run_on_main(app.backend(), [devices, peer, entries] {
                 return tray::device_sync::render_device_sync_items(*devices, peer, entries);
             });
@@ -110,8 +113,9 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     // 1. A launch that only asked for the quick panel, with no shell running, has nothing to do.
     if (shell.quick_panel_launch) {
         const char* text = "Morvessa GUI is not running; cannot show the quick panel";
-        log::error(kRun, text,
-                   {{"error_kind", "quick_panel_gui_unavailable"}, {"retryable", true}, {"error", text}});
+        log::error(
+            kRun, text,
+            {{"error_kind", "quick_panel_gui_unavailable"}, {"retryable", true}, {"error", text}});
         asio::post(shell.async->executor(), [&app] { app.request_exit(1); });
         return zq::ok();
     }
@@ -149,11 +153,10 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     asio::co_spawn(shell.async->executor(), lightweight::listen_for_ctrl_c(app), asio::detached);
 
     // 8. Shell settings, read before the daemon is reachable.
-    auto loaded = asio::co_spawn(
-                      shell.async->executor(),
-                      zq_desktop::shell_settings::load_shell_settings(
-                          shell.async->blocking(), shell.runtime->settings_path()),
-                      asio::use_future)
+    auto loaded = asio::co_spawn(shell.async->executor(),
+                                 zq_desktop::shell_settings::load_shell_settings(
+                                     shell.async->blocking(), shell.runtime->settings_path()),
+                                 asio::use_future)
                       .get();
     zq_desktop::shell_settings::StartupSettings settings;
     std::string language = "en-US";
@@ -168,7 +171,8 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
         modifier = settings.double_tap_modifier;
         quick_panel::set_quick_panel_position_preference(app, settings.position);
     } else {
-        log::warn(kRun, "Failed to load settings for startup: " + loaded.error() + ", using defaults");
+        log::warn(kRun,
+                  "Failed to load settings for startup: " + loaded.error() + ", using defaults");
     }
 
     // 9. Quick panel toggle controller.
@@ -185,7 +189,8 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     }
 
     // 11. Tray.
-    if (auto tray_state = app.state<tray::TrayState>()) build_tray(app, shell, tray_state, language, sync_enabled);
+    if (auto tray_state = app.state<tray::TrayState>())
+        build_tray(app, shell, tray_state, language, sync_enabled);
 
     // 12. Global shortcut and the quick panel's toggle bindings.
     if (panel_enabled) {
@@ -214,10 +219,10 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     // 16. Update facility.
     app.manage(std::make_shared<PendingUpdate>());
     auto last_check = std::make_shared<LastCheckAt>();
-    last_check->unix_secs = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-            .count());
+    last_check->unix_secs =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
     app.manage(last_check);
 
     // 17. Backend initialisation.

@@ -6,8 +6,8 @@
 
 #include "app/quit.hpp"
 #include "app/shell.hpp"
-#include "lifecycle/pending_navigation.hpp"
 #include "commands/restart.hpp"
+#include "lifecycle/pending_navigation.hpp"
 #include "lifecycle/shell_link.hpp"
 
 namespace zq_shell::app {
@@ -18,7 +18,7 @@ namespace {
 
 // What the cold-launch actions may ask of the windows.
 class WindowActions final : public zq_desktop::ShellActions {
-public:
+  public:
     WindowActions(zq_webview::App& app, std::shared_ptr<MainWindow> window)
         : app_(app), window_(std::move(window)) {}
     void show_main_window() override { window_->show(); }
@@ -26,7 +26,7 @@ public:
         app_.backend().post_to_main([&app = app_] { lightweight::enter_lightweight_mode(app); });
     }
 
-private:
+  private:
     zq_webview::App& app_;
     std::shared_ptr<MainWindow> window_;
 };
@@ -44,7 +44,7 @@ void spawn_cold_launch(Shell& shell) {
     auto actions = std::make_shared<WindowActions>(*shell.app, shell.main_window);
     asio::co_spawn(shell.async->executor(),
                    zq_desktop::startup::actions::cold_launch_startup_task(actions, shell.connection,
-                                                                 shell.launch_kind),
+                                                                          shell.launch_kind),
                    asio::detached);
 }
 

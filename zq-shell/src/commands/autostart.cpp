@@ -28,22 +28,23 @@ contract::SettingsPatchDto auto_start_patch(bool value) {
 boost::asio::awaitable<CommandOutcome> update_autostart(CommandCall& call) {
     const bool enabled = call.arg<bool>("enabled");
     call.span().record("enabled", enabled);
-    auto client =
-        zq_daemon_client::DaemonQueryClient::create(call.state<zq_daemon_client::DaemonConnectionState>());
+    auto client = zq_daemon_client::DaemonQueryClient::create(
+        call.state<zq_daemon_client::DaemonConnectionState>());
     if (!client) co_return internal(std::move(client).error());
 
     auto settings = co_await zq_daemon_client::http::fetch_daemon_settings(*client);
     if (!settings) co_return internal(settings.error().display());
     const bool previous = settings->general.auto_start;
 
-    auto saved = co_await zq_daemon_client::http::update_daemon_settings(*client, auto_start_patch(enabled));
+    auto saved =
+        co_await zq_daemon_client::http::update_daemon_settings(*client, auto_start_patch(enabled));
     if (!saved) co_return internal(saved.error().display());
 
     auto applied = adapters::autostart::apply_os_autostart(call.app(), enabled);
     if (applied) co_return CommandOutcome::success(nullptr);
 
-    auto rolled_back =
-        co_await zq_daemon_client::http::update_daemon_settings(*client, auto_start_patch(previous));
+    auto rolled_back = co_await zq_daemon_client::http::update_daemon_settings(
+        *client, auto_start_patch(previous));
     if (!rolled_back)
         log::error(kTarget, "Failed to roll back auto_start setting after OS autostart failure",
                    {{"error", rolled_back.error().display()}});
@@ -53,12 +54,12 @@ boost::asio::awaitable<CommandOutcome> update_autostart(CommandCall& call) {
 }  // namespace
 
 CommandSpec update_autostart_command() {
-    return command("update_autostart", " Turns start at login on or off.",
-                   {state<zq_daemon_client::DaemonConnectionState>("connectionState",
-                                                                   "DaemonConnectionState"),
-                    arg<bool>("enabled")},
-                   returns<void>(ErrorShape::CommandError), "command.autostart.update",
-                   update_autostart, {"enabled"});
+    return command(
+        "update_autostart", " Turns start at login on or off.",
+        {state<zq_daemon_client::DaemonConnectionState>("connectionState", "DaemonConnectionState"),
+         arg<bool>("enabled")},
+        returns<void>(ErrorShape::CommandError), "command.autostart.update", update_autostart,
+        {"enabled"});
 }
 
 }  // namespace zq_shell::commands::autostart

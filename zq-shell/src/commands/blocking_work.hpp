@@ -5,9 +5,9 @@
 #include <boost/asio/awaitable.hpp>
 #include <type_traits>
 
-#include "quick_panel/blocking.hpp"
 #include "app/async_runtime.hpp"
 #include "commands/invocation.hpp"
+#include "quick_panel/blocking.hpp"
 
 namespace zq_shell::commands {
 

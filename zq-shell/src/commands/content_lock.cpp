@@ -233,8 +233,7 @@ asio::awaitable<CommandOutcome> unlock_content_body(CommandCall& call) {
     // Either form of the request: the wrapper has checked that it reads.
     auto request = call.arg<ContentUnlockRequest>("request");
     auto unlocked = co_await unlock_content_with_passphrase(
-        *lock, *client, std::move(request.passphrase), app_event_emitter(call.app()),
-        call.span());
+        *lock, *client, std::move(request.passphrase), app_event_emitter(call.app()), call.span());
     if (!unlocked)
         co_return CommandOutcome::failure(content_unlock_error_to_json(unlocked.error()));
     co_return CommandOutcome::success(boost::json::value(nullptr));

@@ -17,10 +17,10 @@
 #include <zq_daemon_client/connection.hpp>
 #include <zq_observability/log.hpp>
 
-#include "zq_shell/commands/error.hpp"
 #include "commands/spec_helpers.hpp"
 #include "content_lock/daemon_calls.hpp"
 #include "content_lock/state.hpp"
+#include "zq_shell/commands/error.hpp"
 
 namespace zq_shell::commands::content_lock {
 

@@ -3,9 +3,9 @@
 #include <zq_json/write.hpp>
 #include <zq_observability/log.hpp>
 
+#include "app/async_runtime.hpp"
 #include "desktop_theme/desktop_theme.hpp"
 #include "quick_panel/blocking.hpp"
-#include "app/async_runtime.hpp"
 #include "runtime.hpp"
 
 namespace zq_shell::desktop_theme {
@@ -15,7 +15,9 @@ using namespace commands;
 namespace log = zq_observability::log;
 constexpr std::string_view kTarget = "zq_shell::desktop_theme";
 
-ParamSpec state_param() { return state<DesktopThemeState>("state", "DesktopThemeState"); }
+ParamSpec state_param() {
+    return state<DesktopThemeState>("state", "DesktopThemeState");
+}
 
 std::optional<std::filesystem::path> data_dir(const CommandCall& call) {
     auto runtime = call.state<ShellAppRuntime>();
@@ -62,11 +64,10 @@ commands::CommandSpec get_desktop_theme_command() {
                    get_desktop_theme);
 }
 commands::CommandSpec set_follow_omarchy_theme_command() {
-    return command("set_follow_omarchy_theme",
-                   " Follows, or stops following, the Omarchy desktop theme.",
-                   {state_param(), arg<bool>("enabled")},
-                   returns<DesktopThemeSnapshot>(ErrorShape::Text),
-                   "command.set_follow_omarchy_theme", set_follow_omarchy_theme);
+    return command(
+        "set_follow_omarchy_theme", " Follows, or stops following, the Omarchy desktop theme.",
+        {state_param(), arg<bool>("enabled")}, returns<DesktopThemeSnapshot>(ErrorShape::Text),
+        "command.set_follow_omarchy_theme", set_follow_omarchy_theme);
 }
 
 }  // namespace zq_shell::desktop_theme

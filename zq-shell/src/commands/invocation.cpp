@@ -1,6 +1,6 @@
-#include <algorithm>
 #include "commands/invocation.hpp"
 
+#include <algorithm>
 #include <exception>
 
 namespace zq_shell::commands {

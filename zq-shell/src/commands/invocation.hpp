@@ -19,8 +19,8 @@
 #include <zq_observability/log.hpp>
 #include <zq_webview/app.hpp>
 
-#include "zq_shell/commands/error.hpp"
 #include "commands/trace.hpp"
+#include "zq_shell/commands/error.hpp"
 
 namespace zq_shell::commands {
 

@@ -60,9 +60,9 @@ std::optional<CommandOutcome> require_number(CommandCall& call, std::string_view
                                              const std::optional<double>& value) {
     if (value) return std::nullopt;
     auto reason = zq_json::from_json<double>(boost::json::value(nullptr));
-    return text_failure(invalid_args_text(
-        zq_json::lower_camel(source_name), call.spec().name,
-        reason ? std::string("expected a number") : std::move(reason).error()));
+    return text_failure(
+        invalid_args_text(zq_json::lower_camel(source_name), call.spec().name,
+                          reason ? std::string("expected a number") : std::move(reason).error()));
 }
 
 // ---- Show protocol and layout
@@ -169,9 +169,8 @@ Body type_file_paths_to_previous_app(CommandCall& call) {
 Body set_quick_panel_position(CommandCall& call) {
     auto& app = call.app();
     auto position = call.arg<QuickPanelPositionArg>("position");
-    call.span().record("position", position == QuickPanelPositionArg::FollowCursor
-                                       ? "follow_cursor"
-                                       : "center");
+    call.span().record(
+        "position", position == QuickPanelPositionArg::FollowCursor ? "follow_cursor" : "center");
     auto deps = panel::detail::settings_deps(app);
     if (!deps) co_return missing_state(ErrorShape::CommandError, deps.error());
     auto store = panel::detail::open_store(*deps);
@@ -210,9 +209,9 @@ Body apply_panel_setting(CommandCall& call, PanelSetting change) {
     auto monitor = state_of<panel::ModifierDoubleTapMonitor>(app);
     auto controller = state_of<panel::QuickPanelToggleController>(app);
     auto apply = [&] {
-        sc::QuickPanelCommandContext context{panel::detail::shortcut_context(app, **store, *current),
-                                             *monitor, *controller,
-                                             [&app] { panel::pre_create_quick_panel(app); }};
+        sc::QuickPanelCommandContext context{
+            panel::detail::shortcut_context(app, **store, *current), *monitor, *controller,
+            [&app] { panel::pre_create_quick_panel(app); }};
         return change(context);
     };
     auto result = co_await panel::detail::run_blocking(deps->runtime->blocking(), apply);
@@ -262,8 +261,7 @@ std::vector<ParamSpec> update_states() {
     return {connection_state(),
             state<panel::CurrentShortcuts>("shortcutRegistry", "CurrentShortcuts"),
             state<panel::ModifierDoubleTapMonitor>("modifierMonitor", "ModifierDoubleTapMonitor"),
-            state<panel::KeyboardShortcutsUpdateLock>("updateLock",
-                                                      "KeyboardShortcutsUpdateLock")};
+            state<panel::KeyboardShortcutsUpdateLock>("updateLock", "KeyboardShortcutsUpdateLock")};
 }
 template <class... P>
 std::vector<ParamSpec> with(std::vector<ParamSpec> states, P... json) {

@@ -112,8 +112,8 @@ asio::awaitable<CommandOutcome> restart_daemon_body(CommandCall& call) {
     auto connection = call.state<zq_daemon_client::DaemonConnectionState>();
     auto bootstrap = call.state<probe::DaemonBootstrapStatus>();
     if (!connection || !bootstrap)
-        co_return CommandOutcome::failure(error::command_error_to_json(
-            error::internal_command_error("daemon restart failed")));
+        co_return CommandOutcome::failure(
+            error::command_error_to_json(error::internal_command_error("daemon restart failed")));
     auto shell = lifecycle::lifecycle_shell_for(call.app());
     auto restarted = co_await restart_daemon(*shell, connection, bootstrap);
     if (!restarted)

@@ -39,8 +39,7 @@ ShortcutKeyDto to_page(const sc::ShortcutKeyDto& key) {
 // Saves the map and keeps the toggle shortcut's registration in step.
 asio::awaitable<CommandOutcome> update_keyboard_shortcuts(CommandCall& call) {
     auto& app = call.app();
-    auto shortcuts =
-        call.arg<std::map<std::string, std::optional<ShortcutKeyDto>>>("shortcuts");
+    auto shortcuts = call.arg<std::map<std::string, std::optional<ShortcutKeyDto>>>("shortcuts");
     call.span().record("shortcut_count", static_cast<std::uint64_t>(shortcuts.size()));
     auto deps = panel::detail::settings_deps(app);
     if (!deps)

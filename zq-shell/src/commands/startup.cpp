@@ -21,8 +21,8 @@ std::optional<DaemonConnectionPayload> get_daemon_connection_info(
     return DaemonConnectionPayload{info->base_url, info->ws_url};
 }
 
-asio::awaitable<zq::Result<std::optional<DaemonSessionPayload>, error::CommandError>> get_daemon_session(
-    zq_daemon_client::SharedConnectionState state) {
+asio::awaitable<zq::Result<std::optional<DaemonSessionPayload>, error::CommandError>>
+get_daemon_session(zq_daemon_client::SharedConnectionState state) {
     using R = zq::Result<std::optional<DaemonSessionPayload>, error::CommandError>;
     auto info = state->connection_info();
     if (!info) co_return R(std::optional<DaemonSessionPayload>{});
@@ -88,7 +88,6 @@ std::optional<std::string> take_pending_navigation(lifecycle::PendingNavigation&
     return state.take();
 }
 
-
 namespace {
 
 using zq_daemon_client::DaemonConnectionState;
@@ -119,10 +118,11 @@ boost::asio::awaitable<CommandOutcome> get_daemon_bootstrap_failure_body(Command
 boost::asio::awaitable<CommandOutcome> get_daemon_startup_status_body(CommandCall& call) {
     auto connection = call.state<DaemonConnectionState>();
     if (!connection) co_return missing("DaemonConnectionState");
-    auto status = co_await get_daemon_startup_status(connection,
-                                                                call.state<DaemonBootstrapStatus>());
+    auto status =
+        co_await get_daemon_startup_status(connection, call.state<DaemonBootstrapStatus>());
     if (!status) co_return CommandOutcome::failure(error::command_error_to_json(status.error()));
-    co_return CommandOutcome::success(zq_daemon_contract::startup::write_daemon_startup_status(*status));
+    co_return CommandOutcome::success(
+        zq_daemon_contract::startup::write_daemon_startup_status(*status));
 }
 boost::asio::awaitable<CommandOutcome> take_pending_navigation_body(CommandCall& call) {
     auto pending = call.state<lifecycle::PendingNavigation>();
@@ -147,7 +147,8 @@ CommandSpec get_daemon_session_command() {
 CommandSpec get_daemon_bootstrap_failure_command() {
     return command("get_daemon_bootstrap_failure", " Why the daemon could not be started, or null.",
                    {}, returns<std::optional<DaemonBootstrapFailure>>(ErrorShape::CommandError),
-                   "command.startup.get_daemon_bootstrap_failure", get_daemon_bootstrap_failure_body);
+                   "command.startup.get_daemon_bootstrap_failure",
+                   get_daemon_bootstrap_failure_body);
 }
 CommandSpec get_daemon_startup_status_command() {
     return command("get_daemon_startup_status", " The daemon's start-up progress, or null.", {},

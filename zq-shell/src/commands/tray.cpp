@@ -14,7 +14,9 @@ boost::asio::awaitable<CommandOutcome> set_tray_language(CommandCall& call) {
     auto state = call.app().state<zq_shell::tray::TrayState>();
     if (!state) co_return CommandOutcome::success(nullptr);
     // A named callable: GCC 12 destroys a temporary argument of a coroutine call twice.
-    auto relabel = [state, language] { return zq_shell::tray::set_tray_language(*state, language); };
+    auto relabel = [state, language] {
+        return zq_shell::tray::set_tray_language(*state, language);
+    };
     auto relabelled = co_await zq_webview::run_on_main(call.app().backend(), std::move(relabel));
     if (!relabelled) co_return CommandOutcome::failure(boost::json::value(relabelled.error()));
     co_return CommandOutcome::success(nullptr);

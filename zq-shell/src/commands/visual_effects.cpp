@@ -109,8 +109,8 @@ boost::asio::awaitable<CommandOutcome> begin_visual_effects_sample(CommandCall& 
     state->last_permit_at = now;
     state->outstanding_sample =
         OutstandingSample{label, state->session_id, state->permits_issued, state->revision, now};
-    co_return CommandOutcome::success(zq_json::to_json(
-        SamplePermit{state->permits_issued, state->revision, state->session_id}));
+    co_return CommandOutcome::success(
+        zq_json::to_json(SamplePermit{state->permits_issued, state->revision, state->session_id}));
 }
 
 bool plausible(const VisualEffectsState& state, const EffectsSample& s) {
@@ -120,7 +120,8 @@ bool plausible(const VisualEffectsState& state, const EffectsSample& s) {
     if (!s.duration_ms || !s.longest_ms) return false;
     const double duration = *s.duration_ms, longest = *s.longest_ms;
     if (!std::isfinite(duration) || duration <= 0 || duration > 2000) return false;
-    if (!std::isfinite(longest) || longest <= 0 || longest > duration || longest > 500) return false;
+    if (!std::isfinite(longest) || longest <= 0 || longest > duration || longest > 500)
+        return false;
     return true;
 }
 
@@ -166,15 +167,17 @@ commands::CommandSpec get_visual_effects_command() {
 }
 commands::CommandSpec set_visual_effects_mode_command() {
     return command("set_visual_effects_mode", " Chooses the visual-effects mode.",
-                   {service_param(), arg<EffectsMode>("mode")}, returns<EffectsSnapshot>(ErrorShape::Text),
-                   "command.set_visual_effects_mode", set_visual_effects_mode);
+                   {service_param(), arg<EffectsMode>("mode")},
+                   returns<EffectsSnapshot>(ErrorShape::Text), "command.set_visual_effects_mode",
+                   set_visual_effects_mode);
 }
 commands::CommandSpec report_visual_effects_environment_command() {
-    return command(
-        "report_visual_effects_environment", " Reports the page's reduced-motion preference.",
-        {service_param(), calling_window(), arg<std::string>("session_id"), arg<SystemMotion>("system_motion")},
-        returns<EffectsSnapshot>(ErrorShape::Text), "command.report_visual_effects_environment",
-        report_visual_effects_environment);
+    return command("report_visual_effects_environment",
+                   " Reports the page's reduced-motion preference.",
+                   {service_param(), calling_window(), arg<std::string>("session_id"),
+                    arg<SystemMotion>("system_motion")},
+                   returns<EffectsSnapshot>(ErrorShape::Text),
+                   "command.report_visual_effects_environment", report_visual_effects_environment);
 }
 commands::CommandSpec begin_visual_effects_sample_command() {
     return command("begin_visual_effects_sample", " Asks for permission to measure frame timing.",

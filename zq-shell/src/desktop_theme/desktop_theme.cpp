@@ -54,9 +54,9 @@ bool read_follow_preference(const std::optional<fs::path>& data_dir) {
     if (!document) {
         boost::system::error_code parse_error;
         boost::json::parse(text, parse_error);
-        warn_unreadable(parse_error == boost::json::error::incomplete ? "UnexpectedEof"
-                                                                      : "InvalidData",
-                        document.error());
+        warn_unreadable(
+            parse_error == boost::json::error::incomplete ? "UnexpectedEof" : "InvalidData",
+            document.error());
         return false;
     }
     if (!document->root.is_object()) {

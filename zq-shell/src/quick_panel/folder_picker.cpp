@@ -36,7 +36,8 @@ boost::asio::awaitable<zq::Result<std::optional<std::string>, std::string>> pick
     if (!g_utf8_validate(chosen.value.data(), static_cast<gssize>(chosen.value.size()), nullptr)) {
         zq_webview::GCharPtr shown(
             g_utf8_make_valid(chosen.value.data(), static_cast<gssize>(chosen.value.size())));
-        co_return R(zq::fail(std::string("selected directory path is not valid UTF-8: ") + shown.get()));
+        co_return R(
+            zq::fail(std::string("selected directory path is not valid UTF-8: ") + shown.get()));
     }
     co_return R(std::optional<std::string>(chosen.value));
 }

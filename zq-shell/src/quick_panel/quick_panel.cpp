@@ -1,6 +1,8 @@
 // The quick panel bound to the application: managed states, start-up, the toggle, the window and
 // its show protocol, and the blur rule.
 
+#include "quick_panel/quick_panel.hpp"
+
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -9,10 +11,9 @@
 #include <zq_observability/log.hpp>
 #include <zq_webview/backend.hpp>
 
+#include "app/async_runtime.hpp"
 #include "quick_panel/blocking.hpp"
 #include "quick_panel/internal.hpp"
-#include "app/async_runtime.hpp"
-#include "quick_panel/quick_panel.hpp"
 
 namespace zq_shell::quick_panel {
 namespace {

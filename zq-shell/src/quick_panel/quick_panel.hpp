@@ -121,9 +121,8 @@ void set_quick_panel_position_preference(zq_webview::App& app,
 void initialize_quick_panel_controller(zq_webview::App& app, bool enabled);
 // Registers the toggle bindings of the stored shortcut map one by one; the ones that registered
 // become CurrentShortcuts. Called only when the panel is enabled.
-void register_quick_panel_shortcuts(
-    zq_webview::App& app,
-    const zq_desktop::shortcuts::KeyboardShortcutMap& shortcuts);
+void register_quick_panel_shortcuts(zq_webview::App& app,
+                                    const zq_desktop::shortcuts::KeyboardShortcutMap& shortcuts);
 // Applies the stored modifier on a blocking worker while holding the update lock; nothing for
 // `disabled`. Fails only when the lock cannot be reserved.
 zq::Status<std::string> start_double_tap_detector(

@@ -12,8 +12,8 @@
 #include <zq_webview/app.hpp>
 
 #include "app/async_runtime.hpp"
-#include "zq_shell/commands/error.hpp"
 #include "quick_panel/quick_panel.hpp"
+#include "zq_shell/commands/error.hpp"
 
 namespace zq_shell::quick_panel::detail {
 

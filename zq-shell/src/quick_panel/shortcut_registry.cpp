@@ -18,9 +18,8 @@ std::unique_ptr<sc::ShortcutRegistry> make_quick_panel_registry(zq_webview::App&
         services->platform.now);
 }
 
-void register_quick_panel_shortcuts(
-    zq_webview::App& app,
-    const sc::KeyboardShortcutMap& shortcuts) {
+void register_quick_panel_shortcuts(zq_webview::App& app,
+                                    const sc::KeyboardShortcutMap& shortcuts) {
     auto registry = make_quick_panel_registry(app);
     auto registered =
         sc::register_startup_shortcuts(*registry, sc::resolve_quick_panel_shortcuts(shortcuts));

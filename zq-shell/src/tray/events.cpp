@@ -6,8 +6,8 @@
 #include <zq_observability/log.hpp>
 #include <zq_webview/notify.hpp>
 
-#include "tray/device_sync/device_sync.hpp"
 #include "lifecycle/pending_navigation.hpp"
+#include "tray/device_sync/device_sync.hpp"
 
 namespace zq_shell::tray {
 
@@ -43,8 +43,10 @@ void handle_tray_menu_event(zq_webview::App& app, TrayState& tray, const TrayAct
         call(actions.show_main_window);
         app.emit("ui://navigate", json::value("/settings"));
     } else if (id == "tray.check_update") {
-        if (actions.run_tray_update_check) actions.run_tray_update_check();
-        else log::info(kTarget, "Tray update check requested, but no updater is wired");
+        if (actions.run_tray_update_check)
+            actions.run_tray_update_check();
+        else
+            log::info(kTarget, "Tray update check requested, but no updater is wired");
     } else if (id == "tray.restart") {
         call(actions.full_restart);
     } else if (id == "tray.lightweight") {
@@ -86,7 +88,8 @@ zq::Result<bool, std::string> read_sync_enabled(const std::string& payload_json)
     if (!payload) return zq::fail(std::move(payload).error());
     auto setting_json = member(*payload, payload->root, "settingJson", "");
     if (!setting_json) return zq::fail(std::move(setting_json).error());
-    if (!(*setting_json)->is_string()) return zq::fail(std::string("settingJson: expected a string"));
+    if (!(*setting_json)->is_string())
+        return zq::fail(std::string("settingJson: expected a string"));
     auto settings = zq_json::parse_document(std::string((*setting_json)->as_string()));
     if (!settings) return zq::fail(std::move(settings).error());
     auto sync = member(*settings, settings->root, "sync", "");
@@ -101,8 +104,8 @@ zq::Result<bool, std::string> read_sync_enabled(const std::string& payload_json)
 
 void refresh_tray_sync_item(TrayState& tray, const std::string& payload_json) {
     auto enabled = read_sync_enabled(payload_json);
-    zq::Status<std::string> done =
-        enabled ? relabel_sync_item(tray, *enabled) : zq::Status<std::string>(zq::fail(enabled.error()));
+    zq::Status<std::string> done = enabled ? relabel_sync_item(tray, *enabled)
+                                           : zq::Status<std::string>(zq::fail(enabled.error()));
     if (!done) log::warn(kTarget, "Failed to refresh tray sync state", {{"error", done.error()}});
 }
 

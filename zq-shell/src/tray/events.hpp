@@ -42,12 +42,9 @@ void refresh_tray_sync_item(TrayState& tray, const std::string& payload_json);
 
 // The sync switch: reserve the item, flip sync.syncEnabled in the daemon, relabel, tell the pages.
 // `on_main` runs menu work on the main thread and waits for it.
-using MainThreadRunner =
-    std::function<boost::asio::awaitable<void>(std::function<void()> work)>;
-boost::asio::awaitable<void> toggle_sync_from_tray(std::shared_ptr<TrayState> tray,
-                                                   zq_daemon_client::SharedConnectionState connection,
-                                                   MainThreadRunner on_main,
-                                                   std::function<void()> emit_sync_changed,
-                                                   Notifier notify);
+using MainThreadRunner = std::function<boost::asio::awaitable<void>(std::function<void()> work)>;
+boost::asio::awaitable<void> toggle_sync_from_tray(
+    std::shared_ptr<TrayState> tray, zq_daemon_client::SharedConnectionState connection,
+    MainThreadRunner on_main, std::function<void()> emit_sync_changed, Notifier notify);
 
 }  // namespace zq_shell::tray

@@ -96,7 +96,9 @@ std::string resolve_tray_locale(std::string_view language) {
     return "en-US";
 }
 
-MenuLabels tray_menu_labels(std::string_view locale) { return kMenu[locale_index(locale)]; }
+MenuLabels tray_menu_labels(std::string_view locale) {
+    return kMenu[locale_index(locale)];
+}
 DeviceSyncLabels device_sync_menu_labels(std::string_view locale) {
     return kDevices[locale_index(locale)];
 }
@@ -149,19 +151,23 @@ zq::Status<std::string> build_system_tray(zq_webview::App& app, TrayState& state
     spec.on_menu = setup.on_menu;
     spec.on_activate = setup.on_activate;
     const auto* context = app.context();
-    if (context && !context->default_icon.rgba.empty()) spec.icon = context->default_icon;
-    else log::warn(kTarget, "No default window icon available for tray icon");
+    if (context && !context->default_icon.rgba.empty())
+        spec.icon = context->default_icon;
+    else
+        log::warn(kTarget, "No default window icon available for tray icon");
 
     zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string> icon =
         zq::fail(std::string("no tray factory"));
     try {
         if (setup.factory) icon = setup.factory(std::move(spec));
     } catch (const std::exception& e) {
-        log::warn(kTarget, "System tray init panicked during builder.build(); continuing without tray.",
+        log::warn(kTarget,
+                  "System tray init panicked during builder.build(); continuing without tray.",
                   {{"error", e.what()}});
         return zq::ok();
     } catch (...) {
-        log::warn(kTarget, "System tray init panicked during builder.build(); continuing without tray.",
+        log::warn(kTarget,
+                  "System tray init panicked during builder.build(); continuing without tray.",
                   {{"error", "<non-string panic payload>"}});
         return zq::ok();
     }
@@ -172,7 +178,8 @@ zq::Status<std::string> build_system_tray(zq_webview::App& app, TrayState& state
         std::lock_guard devices_lock(devices->mutex);
         devices->menu = icon->get();
     }
-    state.record = TrayRecord{std::move(icon).value(), locale, devices, requests, sync_enabled, false};
+    state.record =
+        TrayRecord{std::move(icon).value(), locale, devices, requests, sync_enabled, false};
     if (setup.on_built) setup.on_built();
     return zq::ok();
 }
@@ -192,7 +199,8 @@ zq::Status<std::string> relabel_sync_item(TrayState& state, bool sync_enabled) {
     std::lock_guard lock(state.mutex);
     if (!state.record) return zq::ok();
     auto& r = *state.record;
-    auto set = r.icon->set_text("tray.sync", std::string(sync_toggle_label(r.language, sync_enabled)));
+    auto set =
+        r.icon->set_text("tray.sync", std::string(sync_toggle_label(r.language, sync_enabled)));
     if (!set) return set;
     r.sync_enabled = sync_enabled;
     return zq::ok();
@@ -229,7 +237,8 @@ zq::Status<std::string> set_tray_language(TrayState& state, std::string_view lan
             for (const auto& child : e.children)
                 if (child.id == device_sync::kPlaceholderId)
                     if (auto set = r.icon->set_text(
-                            child.id, std::string(unavailable ? devices.unavailable : devices.empty));
+                            child.id,
+                            std::string(unavailable ? devices.unavailable : devices.empty));
                         !set)
                         return fail(set);
 

@@ -2,6 +2,7 @@
 // The tray icon and its menu, labelled in one of six locales.
 
 #include <array>
+#include <boost/asio/any_io_executor.hpp>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <zq/result.hpp>
-#include <boost/asio/any_io_executor.hpp>
 #include <zq_webview/app.hpp>
 #include <zq_webview/tray.hpp>
 

@@ -21,7 +21,8 @@ zq::Result<std::string, std::string> endpoint(std::string_view origin, std::stri
                                               std::string_view which) {
     std::string url = std::string(origin) + std::string(path);
     if (auto parsed = boost::urls::parse_uri(url); !parsed)
-        return zq::fail("Invalid " + std::string(which) + " updater URL: " + parsed.error().message());
+        return zq::fail("Invalid " + std::string(which) +
+                        " updater URL: " + parsed.error().message());
     return url;
 }
 
@@ -68,7 +69,8 @@ zq::Result<std::optional<UpdateMetadata>, std::string> do_check_for_update(
             if (*found) result = update_metadata_from_update(**found);
         } else if (*found) {
             const Release& release = **found;
-            log::info(kTarget, "update available", {{"channel", name}, {"new_version", release.version}});
+            log::info(kTarget, "update available",
+                      {{"channel", name}, {"new_version", release.version}});
             auto* ready = std::get_if<PendingReady>(&state);
             if (ready && ready->release.version == release.version) {
                 log::info(kTarget, "preserving cached download bytes for same version",
@@ -85,16 +87,20 @@ zq::Result<std::optional<UpdateMetadata>, std::string> do_check_for_update(
     }
     boost::json::value payload = result ? zq_json::to_json(*result) : boost::json::value(nullptr);
     if (auto sent = emit(UPDATE_AVAILABLE_EVENT, payload); !sent)
-        log::warn("updater", "failed to broadcast update-available event", {{"error", sent.error()}});
+        log::warn("updater", "failed to broadcast update-available event",
+                  {{"error", sent.error()}});
     return result;
 }
 
 std::optional<std::string> download_error_kind(const DownloadOutcome& outcome) {
     switch (outcome.kind) {
         case DownloadOutcomeKind::Completed:
-        case DownloadOutcomeKind::Cancelled: return std::nullopt;
-        case DownloadOutcomeKind::Failed: return "download_failed";
-        case DownloadOutcomeKind::Rejected: break;
+        case DownloadOutcomeKind::Cancelled:
+            return std::nullopt;
+        case DownloadOutcomeKind::Failed:
+            return "download_failed";
+        case DownloadOutcomeKind::Rejected:
+            break;
     }
     const auto& m = outcome.message;
     if (m.find("no pending update") != std::string::npos) return "no_pending_update";
@@ -103,7 +109,9 @@ std::optional<std::string> download_error_kind(const DownloadOutcome& outcome) {
     return "precondition";
 }
 
-boost::json::value download_event_json(const DownloadEvent& event) { return zq_json::to_json(event); }
+boost::json::value download_event_json(const DownloadEvent& event) {
+    return zq_json::to_json(event);
+}
 
 DownloadOutcome do_download_update(const UpdaterFacility& facility, PendingUpdate& pending,
                                    const std::function<void(const DownloadEvent&)>& progress) {

@@ -2,12 +2,11 @@
 // The update check and the background download, run on a blocking thread: the facility's
 // transfers block, and the pending state's lock is only held around them, never across.
 
+#include <boost/json/value.hpp>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <boost/json/value.hpp>
 #include <zq/result.hpp>
 #include <zq_webview/updater/updater.hpp>
 

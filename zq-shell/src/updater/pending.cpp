@@ -25,10 +25,14 @@ std::optional<UpdateChannel> prerelease_channel(std::string_view name) {
 
 std::string_view channel_name(UpdateChannel channel) {
     switch (channel) {
-        case UpdateChannel::Alpha: return "alpha";
-        case UpdateChannel::Beta: return "beta";
-        case UpdateChannel::Rc: return "rc";
-        case UpdateChannel::Stable: break;
+        case UpdateChannel::Alpha:
+            return "alpha";
+        case UpdateChannel::Beta:
+            return "beta";
+        case UpdateChannel::Rc:
+            return "rc";
+        case UpdateChannel::Stable:
+            break;
     }
     return "stable";
 }
@@ -40,7 +44,8 @@ UpdateChannel channel_from_version(std::string_view version) {
     return prerelease_channel(rest.substr(0, rest.find('.'))).value_or(UpdateChannel::Stable);
 }
 
-UpdateChannel resolve_update_channel(std::optional<UpdateChannel> setting, std::string_view version) {
+UpdateChannel resolve_update_channel(std::optional<UpdateChannel> setting,
+                                     std::string_view version) {
     return setting ? *setting : channel_from_version(version);
 }
 

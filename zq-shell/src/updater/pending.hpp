@@ -11,7 +11,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
 #include <zq/result.hpp>
 #include <zq_webview/updater/release.hpp>
 
@@ -29,7 +28,8 @@ std::string_view channel_name(UpdateChannel channel);
 // The text after the first "-" up to the next ".", lower-cased: alpha, beta and rc name their
 // channels, anything else (and no "-" at all) is stable.
 UpdateChannel channel_from_version(std::string_view version);
-UpdateChannel resolve_update_channel(std::optional<UpdateChannel> setting, std::string_view version);
+UpdateChannel resolve_update_channel(std::optional<UpdateChannel> setting,
+                                     std::string_view version);
 // A page's channel argument: "alpha", "beta" and "rc" in any ASCII case; everything else stable.
 UpdateChannel channel_from_argument(std::string_view text);
 

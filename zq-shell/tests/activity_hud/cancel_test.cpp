@@ -4,8 +4,8 @@
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <thread>
 
-#include "activity_hud/hud_support.hpp"
 #include "activity_hud/actions.hpp"
+#include "activity_hud/hud_support.hpp"
 
 namespace zq_shell::activity_hud {
 namespace {

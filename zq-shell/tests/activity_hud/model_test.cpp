@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "activity_hud/hud_support.hpp"
 #include "activity_hud/actions.hpp"
+#include "activity_hud/hud_support.hpp"
 #include "activity_hud/tracing_listener.hpp"
 
 namespace zq_shell::activity_hud {

@@ -1,3 +1,5 @@
+#include "app/connectivity.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/co_spawn.hpp>
@@ -5,7 +7,6 @@
 #include <boost/asio/use_future.hpp>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <thread>
-#include "app/connectivity.hpp"
 
 using namespace zq_shell::app;
 namespace asio = boost::asio;
@@ -63,17 +64,24 @@ TEST(ConnectivityOpportunity, NotConnectedSendsNothingAndA503IsAFailure) {
     auto client = zq_daemon_client::DaemonQueryClient::create(state);
     ASSERT_TRUE(client);
     Runtime rt;
-    auto not_connected = asio::co_spawn(rt.io, send_connectivity_opportunity(*client, ConnectivityReason::foreground),
-                                        asio::use_future).get();
+    auto not_connected =
+        asio::co_spawn(rt.io,
+                       send_connectivity_opportunity(*client, ConnectivityReason::foreground),
+                       asio::use_future)
+            .get();
     EXPECT_FALSE(not_connected);
 
     auto daemon = fake_daemon::testing::FakeDaemonProcess::start();
     ASSERT_TRUE(daemon) << daemon.error();
-    ASSERT_TRUE((*daemon)->script({{"path", "/presence/opportunity"}, {"status", 503},
+    ASSERT_TRUE((*daemon)->script({{"path", "/presence/opportunity"},
+                                   {"status", 503},
                                    {"body", R"({"code":"busy","message":"later"})"}}));
     state->set({(*daemon)->base_url(), (*daemon)->ws_url(), (*daemon)->token(),
                 static_cast<std::uint32_t>(getpid())});
-    auto refused = asio::co_spawn(rt.io, send_connectivity_opportunity(*client, ConnectivityReason::foreground),
-                                  asio::use_future).get();
+    auto refused =
+        asio::co_spawn(rt.io,
+                       send_connectivity_opportunity(*client, ConnectivityReason::foreground),
+                       asio::use_future)
+            .get();
     EXPECT_FALSE(refused);
 }

@@ -1,6 +1,7 @@
+#include "app/main_window.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app/main_window.hpp"
 #include <zq_webview/context.hpp>
 #include <zq_webview/headless.hpp>
 
@@ -11,15 +12,15 @@ TEST(RevealRule, Table) {
         MainWindowLoadState s;
         bool reveal;
     } cases[] = {
-        {{0, true, true, true}, false},                          // no window yet
-        {{1, true, true, true}, true},                           // no daemon at creation
-        {{1, true, false, true}, false},                         // frontend not ready
-        {{1, false, true, true}, false},                         // page not loaded
-        {{1, true, true, false}, false},                         // nothing pending
-        {{1, false, false, true, true}, true},                   // forced
-        {{1, true, true, true, false, true}, false},             // daemon: wait for content
-        {{1, true, true, true, false, true, true}, true},        // content presented
-        {{1, true, true, true, false, true, false, true}, true}, // restoring
+        {{0, true, true, true}, false},                           // no window yet
+        {{1, true, true, true}, true},                            // no daemon at creation
+        {{1, true, false, true}, false},                          // frontend not ready
+        {{1, false, true, true}, false},                          // page not loaded
+        {{1, true, true, false}, false},                          // nothing pending
+        {{1, false, false, true, true}, true},                    // forced
+        {{1, true, true, true, false, true}, false},              // daemon: wait for content
+        {{1, true, true, true, false, true, true}, true},         // content presented
+        {{1, true, true, true, false, true, false, true}, true},  // restoring
         {{1, true, true, true, true, false, false, false, true}, false},  // destroyed
     };
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -1,7 +1,8 @@
+#include "app/quit.hpp"
+
 #include <gtest/gtest.h>
 
 #include <zq_desktop/task_registry/task_registry.hpp>
-#include "app/quit.hpp"
 #include <zq_webview/headless.hpp>
 
 using namespace zq_shell::lightweight;

@@ -6,13 +6,12 @@
 #include <zq_observability/pipeline.hpp>
 #include <zq_testing/log_capture.hpp>
 #include <zq_testing/temp_folder.hpp>
-
-#include "app/shell.hpp"
-#include "tray/tray.hpp"
 #include <zq_webview/context.hpp>
 #include <zq_webview/headless.hpp>
 
+#include "app/shell.hpp"
 #include "desktop_theme/desktop_theme.hpp"
+#include "tray/tray.hpp"
 
 using namespace zq_shell::app;
 namespace fs = std::filesystem;
@@ -37,7 +36,8 @@ struct SetupFixture : ::testing::Test {
         shell.bootstrap_status = std::make_shared<DaemonBootstrapStatus>();
         shell.tasks = std::make_shared<zq_desktop::task_registry::TaskRegistry>();
         shell.async = std::make_shared<AsyncRuntime>(2, 1);
-        shell.main_window = std::make_shared<MainWindow>(*app, nullptr, nullptr, MainWindow::Timings{});
+        shell.main_window =
+            std::make_shared<MainWindow>(*app, nullptr, nullptr, MainWindow::Timings{});
         app->manage(std::make_shared<zq_shell::desktop_theme::DesktopThemeState>());
         app->manage(std::make_shared<zq_shell::tray::TrayState>());
         app->manage(shell.main_window);

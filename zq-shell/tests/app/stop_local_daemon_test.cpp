@@ -12,6 +12,7 @@
 #include <zq_daemon_process/process.hpp>
 #include <zq_daemon_process/records.hpp>
 #include <zq_observability/pipeline.hpp>
+
 #include "app/quit.hpp"
 
 namespace {

@@ -54,7 +54,8 @@ class UpdateAutostart : public ::testing::Test {
     testing::CommandHarness harness_;
     std::unique_ptr<fake_daemon::testing::FakeDaemonProcess> daemon_;
     std::shared_ptr<zq_daemon_client::DaemonConnectionState> connection_;
-    std::shared_ptr<zq_platform::FakeAutostart> port_ = std::make_shared<zq_platform::FakeAutostart>();
+    std::shared_ptr<zq_platform::FakeAutostart> port_ =
+        std::make_shared<zq_platform::FakeAutostart>();
 };
 
 TEST_F(UpdateAutostart, EnablingStoresThePreferenceAndRewritesAnExistingRegistration) {
@@ -64,8 +65,9 @@ TEST_F(UpdateAutostart, EnablingStoresThePreferenceAndRewritesAnExistingRegistra
     EXPECT_TRUE(reply.value.is_null());
     EXPECT_TRUE(stored_auto_start());
     EXPECT_EQ(port_->writes(), 1);
-    EXPECT_EQ(logs_.matching({"OS autostart registration (re)written for current executable"}).size(),
-              1u);
+    EXPECT_EQ(
+        logs_.matching({"OS autostart registration (re)written for current executable"}).size(),
+        1u);
 }
 
 TEST_F(UpdateAutostart, DisablingWithoutARegistrationChangesAndLogsNothing) {
@@ -120,9 +122,9 @@ TEST_F(UpdateAutostart, AFailedRollbackIsLoggedAndLeavesTheNewPreference) {
     ASSERT_FALSE(reply.ok);
     EXPECT_EQ(reply.value.at("message").as_string(), "Failed to apply OS autostart: refused");
     EXPECT_TRUE(stored_auto_start());
-    EXPECT_EQ(
-        logs_.matching({"Failed to roll back auto_start setting after OS autostart failure"}).size(),
-        1u);
+    EXPECT_EQ(logs_.matching({"Failed to roll back auto_start setting after OS autostart failure"})
+                  .size(),
+              1u);
 }
 
 TEST_F(UpdateAutostart, AnUnreachableDaemonTouchesNeitherSideNorRollsBack) {

@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 #include <zq_json/read.hpp>
 #include <zq_json/write.hpp>
+
 #include "commands/config.hpp"
 #include "commands/desktop_theme.hpp"
 #include "commands/quick_panel.hpp"

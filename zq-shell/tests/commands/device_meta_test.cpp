@@ -3,6 +3,7 @@
 #include <boost/json.hpp>
 #include <map>
 #include <zq_json/write.hpp>
+
 #include "commands/device.hpp"
 
 using namespace zq_shell::commands;

@@ -2,10 +2,10 @@
 #include <unistd.h>
 
 #include <atomic>
-#include "commands/window_chrome.hpp"
-#include "runtime.hpp"
 
+#include "commands/window_chrome.hpp"
 #include "harness.hpp"
+#include "runtime.hpp"
 #include "visual_effects.hpp"
 
 using zq_shell::testing::args;

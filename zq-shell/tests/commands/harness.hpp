@@ -8,9 +8,10 @@
 #include <boost/json.hpp>
 #include <chrono>
 #include <future>
-#include "commands/registry.hpp"
 #include <zq_webview/app.hpp>
 #include <zq_webview/headless.hpp>
+
+#include "commands/registry.hpp"
 
 namespace zq_shell::testing {
 

@@ -1,8 +1,9 @@
+#include "commands/registry.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <zq_json/bindings.hpp>
-#include "commands/registry.hpp"
 
 using namespace zq_shell::command_registry;
 using Form = zq_json::CommandResultDescription::Form;

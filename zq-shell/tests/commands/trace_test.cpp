@@ -1,8 +1,9 @@
+#include "commands/trace.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
 #include <zq_json/document.hpp>
-#include "commands/trace.hpp"
 
 using namespace zq_shell::commands;
 

@@ -98,7 +98,8 @@ TEST_F(WindowChromeCommands, TrafficLightPositionIsAcceptedAndChangesNothing) {
             EXPECT_TRUE(r.value.is_null()) << label;
         }
     }
-    auto wrong = h.call("set_traffic_light_position", zq_shell::testing::args(R"({"offsetX":"1"})"));
+    auto wrong =
+        h.call("set_traffic_light_position", zq_shell::testing::args(R"({"offsetX":"1"})"));
     EXPECT_FALSE(wrong.ok);
     EXPECT_TRUE(wrong.value.is_string());
 }

@@ -1,13 +1,11 @@
 // The content-lock commands run through the command wrapper, as a page calls them.
 
-#include "commands/content_lock.hpp"
-
 #include <zq_webview/headless.hpp>
 
-#include "fixture.hpp"
 #include "app/main_window.hpp"
 #include "commands/content_lock.hpp"
 #include "commands/spec_helpers.hpp"
+#include "fixture.hpp"
 
 namespace zq_shell::commands::content_lock::testing {
 namespace {

@@ -1,13 +1,14 @@
+#include "desktop_theme/desktop_theme.hpp"
+
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
 #include <filesystem>
 #include <fstream>
-#include "runtime.hpp"
 
 #include "commands/harness.hpp"
 #include "content_lock/fixture.hpp"
-#include "desktop_theme/desktop_theme.hpp"
+#include "runtime.hpp"
 
 namespace zq_shell::desktop_theme {
 namespace {
@@ -59,7 +60,8 @@ TEST(DesktopThemePreference, StartUpReadsTheChoiceAndWarnsOnlyForBrokenFiles) {
         logs.clear();
         std::ofstream(file, std::ios::trunc | std::ios::binary) << c.text;
         EXPECT_EQ(read_follow_preference(dir.path), c.follow) << c.text;
-        auto warnings = logs.matching({"Unable to load desktop preferences", "preference_read_failed"});
+        auto warnings =
+            logs.matching({"Unable to load desktop preferences", "preference_read_failed"});
         if (c.io_kind) {
             ASSERT_EQ(warnings.size(), 1u) << c.text;
             EXPECT_NE(warnings[0].find(c.io_kind), std::string::npos) << warnings[0];
@@ -78,8 +80,8 @@ TEST(DesktopThemePreference, StartUpReadsTheChoiceAndWarnsOnlyForBrokenFiles) {
 class DesktopThemeCommands : public ::testing::Test {
   protected:
     void SetUp() override {
-        harness_.app().manage(std::make_shared<ShellAppRuntime>(
-            ShellAppRuntime::Core{"device", dir_.path / "settings.json", dir_.path / "logs", dir_.path}));
+        harness_.app().manage(std::make_shared<ShellAppRuntime>(ShellAppRuntime::Core{
+            "device", dir_.path / "settings.json", dir_.path / "logs", dir_.path}));
         harness_.app().manage(state_);
         harness_.app().listen("desktop-theme://changed",
                               [this](const std::string& payload) { events_.push_back(payload); });
@@ -98,8 +100,9 @@ class DesktopThemeCommands : public ::testing::Test {
 TEST_F(DesktopThemeCommands, AFreshStateAnswersTheEmptySnapshotInItsKeyOrder) {
     auto reply = harness_.call("get_desktop_theme");
     ASSERT_TRUE(reply.ok);
-    EXPECT_EQ(json::serialize(reply.value),
-              R"({"revision":0,"followOmarchyTheme":false,"omarchyAvailable":false,"theme":null,"windowCornerRadius":null})");
+    EXPECT_EQ(
+        json::serialize(reply.value),
+        R"({"revision":0,"followOmarchyTheme":false,"omarchyAvailable":false,"theme":null,"windowCornerRadius":null})");
 }
 
 TEST_F(DesktopThemeCommands, EverySaveRaisesTheRevisionAndTellsEveryWindow) {
@@ -129,7 +132,8 @@ TEST_F(DesktopThemeCommands, AFailedSaveChangesNothingAndSendsNothing) {
     auto reply = harness_.call("set_follow_omarchy_theme", testing::args(R"({"enabled":true})"));
     ASSERT_FALSE(reply.ok);
     EXPECT_EQ(reply.value.as_string(), "Unable to save desktop preferences");
-    EXPECT_EQ(logs.matching({"Desktop preference save failed", "preference_save_failed"}).size(), 1u);
+    EXPECT_EQ(logs.matching({"Desktop preference save failed", "preference_save_failed"}).size(),
+              1u);
     EXPECT_TRUE(events().empty());
     auto now = harness_.call("get_desktop_theme");
     EXPECT_EQ(now.value.at("revision").to_number<std::int64_t>(), 0);

@@ -17,12 +17,13 @@
 #include <thread>
 #include <zq_daemon_client/http/query.hpp>
 #include <zq_observability/pipeline.hpp>
+#include <zq_webview/app.hpp>
+#include <zq_webview/headless.hpp>
+
 #include "app/async_runtime.hpp"
 #include "commands/registry.hpp"
 #include "content_lock/state.hpp"
 #include "runtime.hpp"
-#include <zq_webview/app.hpp>
-#include <zq_webview/headless.hpp>
 
 namespace zq_shell::files_testing {
 

@@ -3,9 +3,9 @@
 #include <boost/asio/steady_timer.hpp>
 #include <zq_json/write.hpp>
 
-#include "lifecycle_harness.hpp"
 #include "commands/restart.hpp"
 #include "commands/startup.hpp"
+#include "lifecycle_harness.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "fixture.hpp"
 #include "commands/quick_panel.hpp"
 #include "commands/settings.hpp"
+#include "fixture.hpp"
 #include "zq_testing/environment.hpp"
 
 namespace zq_shell::quick_panel::testing {
@@ -70,9 +70,8 @@ TEST_F(WithoutX11Test, FolderPickerWithoutADisplayIsAnInternalError) {
     auto spec = commands::settings::pick_directory_command();
     auto reply = call(spec);
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.payload,
-              json::parse(R"({"code":"InternalError",)"
-                          R"("message":"dialog is unavailable: no display"})"));
+    EXPECT_EQ(reply.payload, json::parse(R"({"code":"InternalError",)"
+                                         R"("message":"dialog is unavailable: no display"})"));
 }
 
 }  // namespace

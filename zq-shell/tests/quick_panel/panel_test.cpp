@@ -1,8 +1,8 @@
 // The quick panel's window, toggle, show protocol, blur rule, paste and typing, shortcuts and the
 // double tap, driven through the shell's own entry points and the page's commands.
 
-#include "fixture.hpp"
 #include "commands/quick_panel.hpp"
+#include "fixture.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include "commands/quick_panel.hpp"
 #include "fixture.hpp"
 #include "quick_panel/internal.hpp"
-#include "commands/quick_panel.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <zq_daemon_client/connection.hpp>
 
-#include "fixture.hpp"
 #include "commands/quick_panel.hpp"
 #include "commands/settings.hpp"
+#include "fixture.hpp"
 
 namespace zq_shell::quick_panel::testing {
 namespace {
@@ -42,8 +42,8 @@ class SettingsCommandsTest : public QuickPanelTest {
         set_shortcuts(json::object{{"global.toggleQuickPanel", binding}});
         initialize_quick_panel_controller(*app_, true);
         register_quick_panel_shortcuts(
-            *app_, {{"global.toggleQuickPanel",
-                     zq_desktop::shortcuts::ShortcutKeyDto::single(binding)}});
+            *app_,
+            {{"global.toggleQuickPanel", zq_desktop::shortcuts::ShortcutKeyDto::single(binding)}});
     }
 
     json::object settings() {

@@ -11,10 +11,10 @@
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <future>
 #include <thread>
-#include "lifecycle/pending_navigation.hpp"
 #include <zq_webview/headless.hpp>
 
 #include "content_lock/fixture.hpp"
+#include "lifecycle/pending_navigation.hpp"
 #include "tray/device_sync/device_sync.hpp"
 #include "tray/events.hpp"
 #include "tray/fake_tray.hpp"
@@ -109,14 +109,16 @@ class TrayFlow : public ::testing::Test {
         ASSERT_TRUE(daemon_->set_data("member.preferences", preferences));
     }
     static json::object device(const char* peer, const char* name) {
-        return {{"peerId", peer},  {"deviceName", name}, {"pairingState", "paired"},
+        return {{"peerId", peer},          {"deviceName", name}, {"pairingState", "paired"},
                 {"lastSeenAtMs", nullptr}, {"connected", false}, {"channel", "offline"}};
     }
     static json::object prefs(bool send, bool receive) {
         const json::object kinds{{"text", true}, {"image", true},       {"link", true},
                                  {"file", true}, {"codeSnippet", true}, {"richText", true}};
-        return {{"sendEnabled", send}, {"receiveEnabled", receive},
-                {"sendContentTypes", kinds}, {"receiveContentTypes", kinds}};
+        return {{"sendEnabled", send},
+                {"receiveEnabled", receive},
+                {"sendContentTypes", kinds},
+                {"receiveContentTypes", kinds}};
     }
 
     // One pass of the device-sync task, rendered in place.
@@ -203,12 +205,13 @@ TEST_F(TrayFlow, AFailingSaveNotifiesInTheTrayLanguageAndKeepsTheLabel) {
 
 TEST_F(TrayFlow, ARejectedSaveAndAStoppedDaemonAreFailuresToo) {
     build();
-    ASSERT_TRUE(daemon_->script({{"path", "/settings"},
-                                 {"method", "PUT"},
-                                 {"status", 200},
-                                 {"body", json::object{{"data", json::object{{"success", false},
-                                                                             {"restartRequired", false}}},
-                                                       {"ts", 1}}}}));
+    ASSERT_TRUE(daemon_->script(
+        {{"path", "/settings"},
+         {"method", "PUT"},
+         {"status", 200},
+         {"body",
+          json::object{{"data", json::object{{"success", false}, {"restartRequired", false}}},
+                       {"ts", 1}}}}));
     toggle();
     EXPECT_EQ(logs_.matching({"Sync settings update was rejected"}).size(), 1u);
     EXPECT_EQ(menu_->find("tray.sync")->text, "Enable Sync");
@@ -266,9 +269,9 @@ TEST_F(TrayFlow, TheMenuHandlerRoutesEveryItem) {
     actions.full_restart = [&] { done.push_back("restart"); };
     actions.toggle_sync = [&] { done.push_back("sync"); };
     actions.run_tray_update_check = [&] { done.push_back("update"); };
-    for (const char* id : {"tray.sync", "tray.open", "tray.check_update", "tray.restart",
-                           "tray.lightweight", "tray.quit", "Tray.quit", "tray.device-sync.",
-                           "unknown"})
+    for (const char* id :
+         {"tray.sync", "tray.open", "tray.check_update", "tray.restart", "tray.lightweight",
+          "tray.quit", "Tray.quit", "tray.device-sync.", "unknown"})
         handle_tray_menu_event(app_, *tray_, actions, id, {});
     EXPECT_EQ(done, (std::vector<std::string>{"sync", "show", "update", "restart", "lightweight",
                                               "quit"}));
@@ -286,14 +289,17 @@ TEST_F(TrayFlow, DevicesAreListedByNameThenPeerWithTheirMarks) {
     pair({device("p1", "beta"), device("p2", "Alpha"), device("p3", "alpha"), device("p0", "beta")},
          {{"p1", prefs(false, true)}, {"p2", prefs(false, false)}});
     ASSERT_TRUE(pass());
-    EXPECT_EQ(device_texts(), (std::vector<std::string>{"Alpha", "alpha [x]", "beta [x]", "beta [x]"}));
+    EXPECT_EQ(device_texts(),
+              (std::vector<std::string>{"Alpha", "alpha [x]", "beta [x]", "beta [x]"}));
     EXPECT_EQ(menu_->children("tray.devices")[2].id, "tray.device-sync.p0");
     const int rebuilds = menu_->rebuilds();
 
     // The same devices: updated in place, so an open menu keeps its items.
     ASSERT_TRUE(daemon_->set_data("member.preferences", json::object{{"p2", prefs(true, false)}}));
-    ASSERT_TRUE(daemon_->script(
-        {{"path", "/member/p3/sync-preferences"}, {"method", "GET"}, {"status", 500}, {"body", "x"}}));
+    ASSERT_TRUE(daemon_->script({{"path", "/member/p3/sync-preferences"},
+                                 {"method", "GET"},
+                                 {"status", 500},
+                                 {"body", "x"}}));
     ASSERT_TRUE(pass());
     EXPECT_EQ(menu_->rebuilds(), rebuilds);
     EXPECT_EQ(device_texts(),
@@ -317,8 +323,9 @@ TEST_F(TrayFlow, AClickSendsOneToggleAndWaitsForTheSaveToShowIt) {
     build();
     pair({device("p1", "beta"), device("p2", "Alpha")}, {{"p2", prefs(false, false)}});
     ASSERT_TRUE(pass());
-    auto notify = [this] { notify_sync_failure(*tray_, [this](const std::string& b) {
-                               notifications_.push_back(b); }); };
+    auto notify = [this] {
+        notify_sync_failure(*tray_, [this](const std::string& b) { notifications_.push_back(b); });
+    };
     device_sync::handle_device_item(*tray_, *devices_, *requests_, "p2", notify);
     device_sync::handle_device_item(*tray_, *devices_, *requests_, "p2", notify);  // pending
     device_sync::handle_device_item(*tray_, *devices_, *requests_, "nobody", notify);
@@ -349,10 +356,12 @@ TEST_F(TrayFlow, AClickSendsOneToggleAndWaitsForTheSaveToShowIt) {
     ASSERT_TRUE(requests_->send({std::string("p2"), true}));
     run(device_sync::run_device_sync_menu(deps, requests_));
     EXPECT_EQ(broadcasts, std::vector<std::string>{"p2"});
-    for (const auto& line : logs_.matching({"Failed to save device sync switch"})) ADD_FAILURE() << line;
+    for (const auto& line : logs_.matching({"Failed to save device sync switch"}))
+        ADD_FAILURE() << line;
     auto body = last_body("PATCH", "/member/p2/sync-preferences");
-    EXPECT_EQ(json::serialize(body),
-              R"({"sendEnabled":true,"receiveEnabled":true,"sendContentTypes":null,"receiveContentTypes":null})");
+    EXPECT_EQ(
+        json::serialize(body),
+        R"({"sendEnabled":true,"receiveEnabled":true,"sendContentTypes":null,"receiveContentTypes":null})");
     EXPECT_TRUE(menu_->find("tray.device-sync.p2")->enabled);
     EXPECT_TRUE(menu_->find("tray.device-sync.p2")->checked);
 
@@ -378,13 +387,15 @@ TEST_F(TrayFlow, TheDeviceTaskRunsWithoutAnIconAndEndsWhenCancelled) {
     deps.token = token;
     deps.period = std::chrono::hours(1);
     std::promise<void> rendered;
-    deps.render = [&](std::optional<std::string> peer, std::optional<std::vector<Entry>> entries)
-        -> asio::awaitable<zq::Status<std::string>> {
+    deps.render =
+        [&](std::optional<std::string> peer,
+            std::optional<std::vector<Entry>> entries) -> asio::awaitable<zq::Status<std::string>> {
         auto done = device_sync::render_device_sync_items(*devices, peer, entries);
         rendered.set_value();
         co_return done;
     };
-    auto task = asio::co_spawn(io_, device_sync::run_device_sync_menu(deps, requests), asio::use_future);
+    auto task =
+        asio::co_spawn(io_, device_sync::run_device_sync_menu(deps, requests), asio::use_future);
     rendered.get_future().wait();  // the first tick renders at once
     token.cancel();
     ASSERT_EQ(task.wait_for(std::chrono::seconds(10)), std::future_status::ready);

@@ -1,8 +1,9 @@
+#include "tray/tray.hpp"
+
 #include <gtest/gtest.h>
 
-#include "tray/tray.hpp"
-#include <zq_webview/headless.hpp>
 #include <boost/asio/system_executor.hpp>
+#include <zq_webview/headless.hpp>
 
 #include "tray/device_sync/device_sync.hpp"
 #include "tray/fake_tray.hpp"
@@ -13,11 +14,11 @@ TEST(TrayLocale, Resolution) {
     struct Case {
         const char* language;
         const char* locale;
-    } cases[] = {{"zh", "zh-CN"},     {"zh-Hans-CN", "zh-CN"}, {"zh-Hant", "zh-TW"},
-                 {"ZH_tw", "zh-TW"},  {"zh-HK", "zh-TW"},      {"zh-CN-mo", "zh-TW"},
-                 {"JA", "ja-JP"},     {"ja_JP", "ja-JP"},      {"pt-PT", "pt-BR"},
-                 {"ru-UA", "ru-RU"},  {"", "en-US"},           {"en-GB", "en-US"},
-                 {"de", "en-US"},     {"-ja", "en-US"}};
+    } cases[] = {{"zh", "zh-CN"},    {"zh-Hans-CN", "zh-CN"}, {"zh-Hant", "zh-TW"},
+                 {"ZH_tw", "zh-TW"}, {"zh-HK", "zh-TW"},      {"zh-CN-mo", "zh-TW"},
+                 {"JA", "ja-JP"},    {"ja_JP", "ja-JP"},      {"pt-PT", "pt-BR"},
+                 {"ru-UA", "ru-RU"}, {"", "en-US"},           {"en-GB", "en-US"},
+                 {"de", "en-US"},    {"-ja", "en-US"}};
     for (const auto& c : cases) EXPECT_EQ(resolve_tray_locale(c.language), c.locale) << c.language;
     EXPECT_EQ(tray_menu_labels("ZH-cn").open, "Open");
     EXPECT_EQ(sync_toggle_label("en-US", true), "Disable Sync");
@@ -77,10 +78,11 @@ TEST(Tray, NoHostLeavesNoTray) {
     auto backend = zq_webview::make_headless_backend();
     zq_webview::App app(backend);
     TrayState state;
-    auto result = build_system_tray(app, state, "en-US", false, setup_with([](zq_webview::TraySpec) {
-        return zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string>(
-            zq::fail(std::string("no system tray host")));
-    }));
+    auto result =
+        build_system_tray(app, state, "en-US", false, setup_with([](zq_webview::TraySpec) {
+                              return zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string>(
+                                  zq::fail(std::string("no system tray host")));
+                          }));
     EXPECT_FALSE(result);
     EXPECT_FALSE(state.present());
     EXPECT_TRUE(set_tray_language(state, "ja"));
@@ -91,9 +93,10 @@ TEST(Tray, AThrowingIconBuildLeavesTheAppRunningWithoutTray) {
     zq_webview::App app(backend);
     TrayState state;
     bool device_sync_started = false;
-    auto setup = setup_with([](zq_webview::TraySpec) -> zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string> {
-        throw std::runtime_error("host vanished");
-    });
+    auto setup = setup_with(
+        [](zq_webview::TraySpec) -> zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string> {
+            throw std::runtime_error("host vanished");
+        });
     setup.start_device_sync = [&](auto, auto) { device_sync_started = true; };
     EXPECT_TRUE(build_system_tray(app, state, "en-US", false, setup));
     EXPECT_FALSE(state.present());

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
-
 #include <zq_json/write.hpp>
 
 #include "updater/check.hpp"
@@ -23,10 +22,11 @@ zu::Release release(std::string version) {
 struct Emitted {
     std::vector<std::pair<std::string, json::value>> events;
     zu::EmitToAll sink() {
-        return [this](std::string_view event, const json::value& payload) -> zq::Status<std::string> {
-            events.emplace_back(std::string(event), payload);
-            return zq::ok();
-        };
+        return
+            [this](std::string_view event, const json::value& payload) -> zq::Status<std::string> {
+                events.emplace_back(std::string(event), payload);
+                return zq::ok();
+            };
     }
 };
 
@@ -44,12 +44,13 @@ TEST(UpdateChannels, FromVersionsAndArguments) {
         const char* version;
         UpdateChannel channel;
     };
-    for (auto [version, channel] : std::initializer_list<Case>{{"1.0.0", UpdateChannel::Stable},
-                                                               {"2.1.0-beta.3", UpdateChannel::Beta},
-                                                               {"2.1.0-RC.1", UpdateChannel::Rc},
-                                                               {"2.1.0-alpha", UpdateChannel::Alpha},
-                                                               {"2.1.0-rc1", UpdateChannel::Stable},
-                                                               {"2.1.0-nightly.2", UpdateChannel::Stable}})
+    for (auto [version, channel] :
+         std::initializer_list<Case>{{"1.0.0", UpdateChannel::Stable},
+                                     {"2.1.0-beta.3", UpdateChannel::Beta},
+                                     {"2.1.0-RC.1", UpdateChannel::Rc},
+                                     {"2.1.0-alpha", UpdateChannel::Alpha},
+                                     {"2.1.0-rc1", UpdateChannel::Stable},
+                                     {"2.1.0-nightly.2", UpdateChannel::Stable}})
         EXPECT_EQ(zu::channel_from_version(version), channel) << version;
     EXPECT_EQ(zu::resolve_update_channel(UpdateChannel::Beta, "1.0.0"), UpdateChannel::Beta);
     EXPECT_EQ(zu::resolve_update_channel(std::nullopt, "1.0.0-rc.1"), UpdateChannel::Rc);
@@ -84,14 +85,15 @@ TEST(UpdateMetadata, CarriesTheDisplayDateOrNulls) {
 TEST(UpdateCheck, AsksBothChannelEndpoints) {
     zu::UpdaterFacility facility;
     std::vector<std::string> asked;
-    facility.check = [&](const zq_webview::updater::UpdaterConfig& config, std::string_view)
-        -> zq::Result<std::optional<zu::Release>, std::string> {
+    facility.check = [&](const zq_webview::updater::UpdaterConfig& config,
+                         std::string_view) -> zq::Result<std::optional<zu::Release>, std::string> {
         asked = config.endpoints;
         return std::optional<zu::Release>();
     };
     zu::PendingUpdate pending;
     Emitted emitted;
-    ASSERT_TRUE(zu::do_check_for_update(facility, pending, UpdateChannel::Rc, "1.0.0", emitted.sink()));
+    ASSERT_TRUE(
+        zu::do_check_for_update(facility, pending, UpdateChannel::Rc, "1.0.0", emitted.sink()));
     EXPECT_EQ(asked, (std::vector<std::string>{"https://releases.morvessa.app/rc.json",
                                                "https://morvessa.github.io/Morvessa/rc.json"}));
 
@@ -122,8 +124,10 @@ TEST(UpdateCheck, StateTable) {
         zu::PendingUpdate pending;
         pending.state = c.before;
         Emitted emitted;
-        auto facility = facility_answering(c.found ? std::optional(release(*c.found)) : std::nullopt);
-        auto result = zu::do_check_for_update(facility, pending, std::nullopt, "1.0.0", emitted.sink());
+        auto facility =
+            facility_answering(c.found ? std::optional(release(*c.found)) : std::nullopt);
+        auto result =
+            zu::do_check_for_update(facility, pending, std::nullopt, "1.0.0", emitted.sink());
         ASSERT_TRUE(result) << c.name;
         EXPECT_EQ(static_cast<int>(pending.state.index()), c.after_index) << c.name;
         if (c.bytes_kept) {
@@ -159,8 +163,10 @@ TEST(UpdateCheck, RefusedDuringADownloadAndPreservesOneThatStartedMeanwhile) {
 
 TEST(UpdateCheck, AFailedCheckChangesNothingAndEmitsNothing) {
     zu::UpdaterFacility facility;
-    facility.check = [](const auto&, std::string_view)
-        -> zq::Result<std::optional<zu::Release>, std::string> { return zq::fail(std::string("network down")); };
+    facility.check = [](const auto&,
+                        std::string_view) -> zq::Result<std::optional<zu::Release>, std::string> {
+        return zq::fail(std::string("network down"));
+    };
     zu::PendingUpdate pending;
     pending.state = zu::PendingAvailable{release("1.2.0")};
     Emitted emitted;
@@ -185,10 +191,10 @@ zu::UpdaterFacility facility_downloading(std::vector<std::size_t> chunks,
                                          std::optional<std::uint64_t> announced,
                                          std::optional<std::string> failure = std::nullopt) {
     zu::UpdaterFacility facility;
-    facility.download = [=](const auto&, const zu::Release&,
-                            const zq_webview::updater::DownloadCallbacks& callbacks,
-                            const std::atomic<bool>&)
-        -> zq::Result<std::vector<std::uint8_t>, std::string> {
+    facility.download =
+        [=](const auto&, const zu::Release&,
+            const zq_webview::updater::DownloadCallbacks& callbacks,
+            const std::atomic<bool>&) -> zq::Result<std::vector<std::uint8_t>, std::string> {
         std::size_t total = 0;
         for (auto n : chunks) {
             callbacks.on_chunk(n, announced);
@@ -217,7 +223,8 @@ TEST(BackgroundDownload, RefusesWrongStatesWithTheirTexts) {
         zu::PendingUpdate pending;
         pending.state = c.state;
         Download download;
-        auto outcome = zu::do_download_update(facility_downloading({1}, 1), pending, download.sink());
+        auto outcome =
+            zu::do_download_update(facility_downloading({1}, 1), pending, download.sink());
         EXPECT_EQ(outcome.kind, zu::DownloadOutcomeKind::Rejected);
         EXPECT_EQ(outcome.message, c.text);
         EXPECT_EQ(zu::download_error_kind(outcome), c.kind);
@@ -239,8 +246,9 @@ TEST(BackgroundDownload, CompletesIntoReadyWithOneProgressPerChunk) {
                                         R"({"event":"Progress","data":{"chunkLength":6}})",
                                         R"({"event":"Finished"})"}));
     auto snapshot = zu::snapshot_of(pending.state, "1.0.0");
-    EXPECT_EQ(json::serialize(zq_json::to_json(snapshot)),
-              R"({"phase":"ready","downloaded":10,"total":10,"version":"1.2.0","currentVersion":"1.0.0","body":null,"date":null})");
+    EXPECT_EQ(
+        json::serialize(zq_json::to_json(snapshot)),
+        R"({"phase":"ready","downloaded":10,"total":10,"version":"1.2.0","currentVersion":"1.0.0","body":null,"date":null})");
 }
 
 TEST(BackgroundDownload, AFailedSignatureReturnsToAvailableAfterFinished) {
@@ -252,10 +260,11 @@ TEST(BackgroundDownload, AFailedSignatureReturnsToAvailableAfterFinished) {
         download.sink());
     EXPECT_EQ(outcome.kind, zu::DownloadOutcomeKind::Failed);
     EXPECT_EQ(zu::download_error_kind(outcome), "download_failed");
-    EXPECT_EQ(download.messages,
-              (std::vector<std::string>{
-                  R"({"event":"Finished"})",
-                  R"({"event":"Failed","data":{"error":"minisign signature: signature verification failed"}})"}));
+    EXPECT_EQ(
+        download.messages,
+        (std::vector<std::string>{
+            R"({"event":"Finished"})",
+            R"({"event":"Failed","data":{"error":"minisign signature: signature verification failed"}})"}));
     EXPECT_TRUE(std::holds_alternative<zu::PendingAvailable>(pending.state));
 }
 
@@ -285,6 +294,7 @@ TEST(BackgroundDownload, CancelledBeforeAnyChunk) {
 
 TEST(DownloadSnapshot, IdleStillNamesTheRunningVersion) {
     auto snapshot = zu::snapshot_of(zu::PendingNone{}, "1.0.0");
-    EXPECT_EQ(json::serialize(zq_json::to_json(snapshot)),
-              R"({"phase":"idle","downloaded":0,"total":null,"version":null,"currentVersion":"1.0.0","body":null,"date":null})");
+    EXPECT_EQ(
+        json::serialize(zq_json::to_json(snapshot)),
+        R"({"phase":"idle","downloaded":0,"total":null,"version":null,"currentVersion":"1.0.0","body":null,"date":null})");
 }

@@ -1,3 +1,5 @@
+#include "visual_effects.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,7 +12,6 @@
 
 #include "commands/harness.hpp"
 #include "content_lock/fixture.hpp"
-#include "visual_effects.hpp"
 
 namespace zq_shell::visual_effects {
 namespace {
@@ -122,7 +123,8 @@ TEST(VisualEffectsStorage, ReadsWhatItMayAndKeepsWhatItCannot) {
         write(file, c.text);
         auto loaded = read_visual_effects_preferences(file);
         EXPECT_EQ(loaded.writable, c.writable) << c.text.substr(0, 60);
-        auto warnings = logs.matching({"visual preferences unavailable; preserving file", "visual_effects_read"});
+        auto warnings = logs.matching(
+            {"visual preferences unavailable; preserving file", "visual_effects_read"});
         if (c.source) {
             ASSERT_EQ(warnings.size(), 1u) << c.text.substr(0, 60);
             EXPECT_NE(warnings[0].find(c.source), std::string::npos) << warnings[0];
@@ -136,8 +138,9 @@ TEST(VisualEffectsStorage, ReadsWhatItMayAndKeepsWhatItCannot) {
     EXPECT_EQ(loaded.record.next_auto, AutoResult::Smooth);
 
     ASSERT_TRUE(write_visual_effects_preferences(file, true, loaded.record));
-    EXPECT_EQ(read(file),
-              R"({"schemaVersion":1,"policyVersion":2,"mode":"auto","nextAuto":"smooth","evidenceClass":"capable"})");
+    EXPECT_EQ(
+        read(file),
+        R"({"schemaVersion":1,"policyVersion":2,"mode":"auto","nextAuto":"smooth","evidenceClass":"capable"})");
     EXPECT_FALSE(write_visual_effects_preferences(file, false, loaded.record));
 }
 
@@ -180,7 +183,9 @@ class EffectsCommands : public ::testing::Test {
             ++probes_;
             return evidence;
         };
-        sources.now = [this] { return Clock::time_point(std::chrono::milliseconds(now_ms_.load())); };
+        sources.now = [this] {
+            return Clock::time_point(std::chrono::milliseconds(now_ms_.load()));
+        };
         sources.data_dir = dir_.path;
         service_ = std::make_shared<VisualEffectsService>(pool_.get_executor(), sources);
         h_.app().manage(service_);
@@ -195,8 +200,12 @@ class EffectsCommands : public ::testing::Test {
                     const std::string& window = "main") {
         return h_.call(command, testing::args(args), window).value;
     }
-    std::string session() { return std::string(call("get_visual_effects").at("sessionId").as_string()); }
-    static std::int64_t rev(const json::object& o) { return o.at("revision").to_number<std::int64_t>(); }
+    std::string session() {
+        return std::string(call("get_visual_effects").at("sessionId").as_string());
+    }
+    static std::int64_t rev(const json::object& o) {
+        return o.at("revision").to_number<std::int64_t>();
+    }
     void allow(const std::string& window = "main") {
         call("report_visual_effects_environment",
              R"({"sessionId":")" + session() + R"(","systemMotion":"allow"})", window);
@@ -242,8 +251,8 @@ TEST_F(EffectsCommands, TheSnapshotFoldsModeAndMotion) {
 
     // The reducing window goes away: one revision later motion is allowed again.
     const auto before = rev(s);
-    auto done = boost::asio::co_spawn(pool_, forget_window_motion(h_.app(), service_, "quick-panel"),
-                                      boost::asio::use_future);
+    auto done = boost::asio::co_spawn(
+        pool_, forget_window_motion(h_.app(), service_, "quick-panel"), boost::asio::use_future);
     done.get();
     s = call("get_visual_effects");
     EXPECT_EQ(s.at("systemMotion"), "allow");
@@ -257,15 +266,17 @@ TEST_F(EffectsCommands, ModeChangesSaveAndRaiseTheRevision) {
     EXPECT_EQ(rev(changed), r0 + 2);
     auto same = call("set_visual_effects_mode", R"({"mode":"effects"})");
     EXPECT_EQ(rev(same), r0 + 3);
-    EXPECT_EQ(read(dir_.path / "visual-effects.json"),
-              R"({"schemaVersion":1,"policyVersion":2,"mode":"effects","nextAuto":null,"evidenceClass":"capable"})");
+    EXPECT_EQ(
+        read(dir_.path / "visual-effects.json"),
+        R"({"schemaVersion":1,"policyVersion":2,"mode":"effects","nextAuto":null,"evidenceClass":"capable"})");
     auto bad = raw("set_visual_effects_mode", R"({"mode":"turbo"})");
     EXPECT_TRUE(bad.is_string());
     EXPECT_EQ(rev(call("get_visual_effects")), r0 + 3);
 
     // An old session's report changes nothing; a repeated one neither.
-    auto old = call("report_visual_effects_environment",
-                    R"({"sessionId":"00000000-0000-4000-8000-000000000000","systemMotion":"allow"})");
+    auto old =
+        call("report_visual_effects_environment",
+             R"({"sessionId":"00000000-0000-4000-8000-000000000000","systemMotion":"allow"})");
     EXPECT_EQ(rev(old), r0 + 3);
     allow();
     allow();
@@ -294,12 +305,21 @@ TEST(VisualEffectsStart, ALearnedChoiceOnlyHoldsOnTheSameHardwareAndPolicy) {
         EffectsReason reason;
         bool next_kept;
     } cases[] = {
-        {{1, 2, EffectsMode::Auto, AutoResult::Smooth, EvidenceClass::Capable}, EvidenceClass::Capable,
-         AutoResult::Smooth, EffectsReason::Runtime, true},
         {{1, 2, EffectsMode::Auto, AutoResult::Smooth, EvidenceClass::Capable},
-         EvidenceClass::Constrained, AutoResult::Smooth, EffectsReason::Hardware, false},
-        {{1, 1, EffectsMode::Auto, AutoResult::Smooth, EvidenceClass::Capable}, EvidenceClass::Capable,
-         AutoResult::Effects, EffectsReason::Hardware, false},
+         EvidenceClass::Capable,
+         AutoResult::Smooth,
+         EffectsReason::Runtime,
+         true},
+        {{1, 2, EffectsMode::Auto, AutoResult::Smooth, EvidenceClass::Capable},
+         EvidenceClass::Constrained,
+         AutoResult::Smooth,
+         EffectsReason::Hardware,
+         false},
+        {{1, 1, EffectsMode::Auto, AutoResult::Smooth, EvidenceClass::Capable},
+         EvidenceClass::Capable,
+         AutoResult::Effects,
+         EffectsReason::Hardware,
+         false},
         {{}, EvidenceClass::Unknown, AutoResult::Smooth, EffectsReason::Unknown, false},
     };
     for (const auto& c : cases) {
@@ -346,8 +366,10 @@ TEST(VisualEffectsService, ALateProbeCountsAsUnknown) {
     EXPECT_EQ(state.evidence_class, EvidenceClass::Unknown);
     EXPECT_EQ(state.auto_for_session, AutoResult::Smooth);
     EXPECT_EQ(state.persistence, EffectsPersistence::SessionOnly);  // no data folder
-    EXPECT_EQ(logs.matching({"using conservative visual effects", "visual_effects_probe_unavailable"}).size(),
-              1u);
+    EXPECT_EQ(
+        logs.matching({"using conservative visual effects", "visual_effects_probe_unavailable"})
+            .size(),
+        1u);
     pool.join();
 }
 
@@ -355,10 +377,13 @@ TEST(VisualEffectsService, ALateProbeCountsAsUnknown) {
 
 std::string sample_json(const std::string& session, std::int64_t id, std::int64_t revision,
                         int frames, double duration, int long_frames, double longest) {
-    return json::serialize(json::object{
-        {"sample", json::object{{"sessionId", session}, {"sampleId", id}, {"revision", revision},
-                                {"frames", frames}, {"durationMs", duration},
-                                {"longFrames", long_frames}, {"longestMs", longest}}}});
+    return json::serialize(json::object{{"sample", json::object{{"sessionId", session},
+                                                                {"sampleId", id},
+                                                                {"revision", revision},
+                                                                {"frames", frames},
+                                                                {"durationMs", duration},
+                                                                {"longFrames", long_frames},
+                                                                {"longestMs", longest}}}});
 }
 
 TEST_F(EffectsCommands, PermitsAreRareAndBoundToTheirWindow) {
@@ -421,7 +446,8 @@ TEST_F(EffectsCommands, ThreeJankySamplesInOneRevisionLearnSmooth) {
     s = sample("main", 30, 1000, 6, 120);  // 3
     EXPECT_EQ(s.at("nextAuto"), "smooth");
     EXPECT_EQ(rev(s), before + 1);
-    EXPECT_NE(read(dir_.path / "visual-effects.json").find(R"("nextAuto":"smooth")"), std::string::npos);
+    EXPECT_NE(read(dir_.path / "visual-effects.json").find(R"("nextAuto":"smooth")"),
+              std::string::npos);
     EXPECT_TRUE(raw("begin_visual_effects_sample", R"({"sessionId":")" + sid + R"("})").is_null());
 }
 
@@ -433,9 +459,10 @@ TEST_F(EffectsCommands, AChangeOfModeStartsTheJankCountAgain) {
     auto janky_sample = [&] {
         auto permit = raw("begin_visual_effects_sample", R"({"sessionId":")" + sid + R"("})");
         EXPECT_TRUE(permit.is_object());
-        auto snap = call("report_visual_effects_sample",
-                         sample_json(sid, permit.at("sampleId").to_number<std::int64_t>(),
-                                     permit.at("revision").to_number<std::int64_t>(), 30, 1000, 6, 120));
+        auto snap =
+            call("report_visual_effects_sample",
+                 sample_json(sid, permit.at("sampleId").to_number<std::int64_t>(),
+                             permit.at("revision").to_number<std::int64_t>(), 30, 1000, 6, 120));
         advance(30s);
         return snap;
     };

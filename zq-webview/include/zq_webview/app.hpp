@@ -58,7 +58,7 @@ struct Context;
 // A handle to one window. Copies refer to the same window; a handle outlives its window safely
 // (operations on a destroyed window do nothing and queries answer false / empty).
 class Window {
-public:
+  public:
     Window() = default;
     Window(std::shared_ptr<Backend> backend, std::shared_ptr<WindowState> state);
 
@@ -98,7 +98,7 @@ public:
     // Runs script in the window's page (no result).
     void eval(const std::string& script);
 
-private:
+  private:
     std::shared_ptr<Backend> backend_;
     std::shared_ptr<WindowState> state_;
 };
@@ -138,7 +138,7 @@ struct Handlers {
 };
 
 class App {
-public:
+  public:
     explicit App(std::shared_ptr<Backend> backend);
     ~App();
     App(const App&) = delete;
@@ -146,9 +146,13 @@ public:
 
     StateRegistry& states() { return states_; }
     template <class T>
-    bool manage(std::shared_ptr<T> object) { return states_.manage<T>(std::move(object)); }
+    bool manage(std::shared_ptr<T> object) {
+        return states_.manage<T>(std::move(object));
+    }
     template <class T>
-    std::shared_ptr<T> state() const { return states_.state<T>(); }
+    std::shared_ptr<T> state() const {
+        return states_.state<T>();
+    }
 
     void set_handlers(Handlers handlers);
     const Handlers& handlers() const { return handlers_; }
@@ -195,7 +199,7 @@ public:
     // Called by the exit path of restart(); set by whoever owns the single-instance socket.
     void set_before_restart(std::function<void()> release) { before_restart_ = std::move(release); }
 
-private:
+  private:
     void run_facility(Invocation& invocation);
     void finish_exit(int code);
 

@@ -24,7 +24,7 @@ struct WindowState {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Called once by the App that owns this backend.

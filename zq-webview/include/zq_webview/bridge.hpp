@@ -1,7 +1,7 @@
 #pragma once
-// The command bridge as the shell sees it: a page calls `invoke(name, args)`, the framework hands the
-// call to the one registered handler as an Invocation, and the handler answers exactly once through
-// the Invocation's Responder, from any thread.
+// The command bridge as the shell sees it: a page calls `invoke(name, args)`, the framework hands
+// the call to the one registered handler as an Invocation, and the handler answers exactly once
+// through the Invocation's Responder, from any thread.
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -17,7 +17,7 @@ class App;
 // One-shot answer to a page's call. Copies share the same slot: the first resolve or reject wins,
 // later ones are ignored. Thread-safe; the answer is delivered to the page on the main thread.
 class Responder {
-public:
+  public:
     using Sink = std::function<void(bool ok, boost::json::value payload)>;
 
     Responder() = default;
@@ -27,16 +27,16 @@ public:
     void reject(boost::json::value error) const;
     bool answered() const;
 
-private:
+  private:
     struct Slot;
     std::shared_ptr<Slot> slot_;
 };
 
 struct Invocation {
-    std::string command;         // "get_device_id", or "plugin:window|hide" for facility commands
-    boost::json::object args;    // the named arguments, as the page sent them
-    std::string window_label;    // label of the calling window ("main", "quick-panel", "updater", …)
-    std::string origin;          // origin of the calling page, e.g. "zq://localhost"
+    std::string command;       // "get_device_id", or "plugin:window|hide" for facility commands
+    boost::json::object args;  // the named arguments, as the page sent them
+    std::string window_label;  // label of the calling window ("main", "quick-panel", "updater", …)
+    std::string origin;        // origin of the calling page, e.g. "zq://localhost"
     Responder responder;
     // Members the page's message gave twice, as JSON pointers into `args` ("/trace"); a DOM keeps
     // only the last of them, so the bridge records them for the readers that must refuse them.

@@ -17,7 +17,7 @@ namespace zq_webview {
 
 // The page protocol answers every request from one of these.
 class AssetSource {
-public:
+  public:
     virtual ~AssetSource() = default;
     // Decompressed bytes of the asset at `key` ("/index.html"), or none.
     virtual std::optional<std::string> get(std::string_view key) const = 0;

@@ -36,7 +36,7 @@ struct RecordedEvent {
 };
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     HeadlessBackend();
 
     void bind(App& app) override { app_ = &app; }
@@ -90,9 +90,8 @@ public:
     void drain();
     bool wait_and_drain(std::chrono::milliseconds timeout);
     // The page of `label` calls a command through the bridge.
-    void page_invoke(const std::string& label, const std::string& command,
-                     boost::json::object args, Responder::Sink reply,
-                     std::string origin = "zq://localhost");
+    void page_invoke(const std::string& label, const std::string& command, boost::json::object args,
+                     Responder::Sink reply, std::string origin = "zq://localhost");
     // Simulate the user or the page.
     void user_close(const std::string& label);
     void page_loaded(const std::string& label);
@@ -128,7 +127,7 @@ public:
     void set_monitor_scale(double scale);
     void set_native_id(const std::string& label, std::uint64_t id);
 
-private:
+  private:
     App* app_ = nullptr;
     mutable std::mutex mutex_;
     std::condition_variable wake_;

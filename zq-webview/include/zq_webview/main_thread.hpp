@@ -47,9 +47,8 @@ boost::asio::awaitable<std::invoke_result_t<F>> run_on_main(Backend& backend, F 
                     } catch (...) {
                         error = std::current_exception();
                     }
-                    boost::asio::dispatch(ex, [shared, error]() mutable {
-                        std::move (*shared)(error);
-                    });
+                    boost::asio::dispatch(
+                        ex, [shared, error]() mutable { std::move (*shared)(error); });
                 } else {
                     std::exception_ptr error;
                     std::optional<R> value;

@@ -29,7 +29,7 @@ std::optional<PeerCredentials> peer_credentials(int connected_fd);
 bool same_user(const PeerCredentials& peer, uid_t own_uid);
 
 class SingleInstance {
-public:
+  public:
     enum class Role { Primary, Forwarded };
 
     // Becomes the primary instance for `name`, or forwards `launch` to the one that is. Fails
@@ -51,7 +51,7 @@ public:
     // The socket name used for a user and an application identifier (with its profile suffix).
     static std::string socket_name(const std::string& identifier);
 
-private:
+  private:
     explicit SingleInstance(int fd) : fd_(fd) {}
     std::atomic<int> fd_;
     std::thread worker_;

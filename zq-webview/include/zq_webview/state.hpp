@@ -10,7 +10,7 @@
 namespace zq_webview {
 
 class StateRegistry {
-public:
+  public:
     template <class T>
     bool manage(std::shared_ptr<T> object) {
         std::lock_guard lock(mutex_);
@@ -26,7 +26,7 @@ public:
         return std::static_pointer_cast<T>(it->second);
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> objects_;
 };

@@ -37,7 +37,8 @@ struct TraySpec {
 class TrayIcon {
   public:
     virtual ~TrayIcon() = default;
-    virtual zq::Status<std::string> set_text(const std::string& item_id, const std::string& text) = 0;
+    virtual zq::Status<std::string> set_text(const std::string& item_id,
+                                             const std::string& text) = 0;
     virtual zq::Status<std::string> set_enabled(const std::string& item_id, bool enabled) = 0;
     virtual zq::Status<std::string> set_checked(const std::string& item_id, bool checked) = 0;
     // Replaces the children of a submenu; the old children and their ids are gone afterwards.

@@ -1,11 +1,11 @@
 #include "http.hpp"
 
+#include <curl/curl.h>
+
 #include <charconv>
 #include <memory>
 #include <mutex>
 #include <string_view>
-
-#include <curl/curl.h>
 
 namespace zq_webview::updater::detail {
 
@@ -127,7 +127,8 @@ std::string describe(CURLcode code, const char* detail, const std::string& host)
 
 }  // namespace
 
-zq::Result<FetchResult, std::string> https_get(const std::string& url, const FetchOptions& options) {
+zq::Result<FetchResult, std::string> https_get(const std::string& url,
+                                               const FetchOptions& options) {
     global_init();
     std::string host = host_of(url);
     if (!url.starts_with("https://"))

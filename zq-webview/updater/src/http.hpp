@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
 #include <zq/result.hpp>
 
 namespace zq_webview::updater::detail {

@@ -1,10 +1,10 @@
 #include "zq_webview/updater/minisign.hpp"
 
-#include <algorithm>
-#include <memory>
-
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace zq_webview::updater {
 
@@ -81,7 +81,8 @@ std::string base64_encode(std::span<const std::uint8_t> bytes) {
         out += {kAlphabet[(n >> 18) & 63], kAlphabet[(n >> 12) & 63], '=', '='};
     } else if (i + 2 == bytes.size()) {
         std::uint32_t n = (bytes[i] << 16) | (bytes[i + 1] << 8);
-        out += {kAlphabet[(n >> 18) & 63], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
+        out +=
+            {kAlphabet[(n >> 18) & 63], kAlphabet[(n >> 12) & 63], kAlphabet[(n >> 6) & 63], '='};
     }
     return out;
 }
@@ -102,7 +103,8 @@ zq::Result<std::vector<std::uint8_t>, std::string> base64_decode(std::string_vie
             std::uint32_t value = 0;
             if (c == '=') {
                 // Padding only at the very end, and at most two.
-                if (i + 4 != compact.size() || j < 2) return zq::fail(std::string("invalid base64"));
+                if (i + 4 != compact.size() || j < 2)
+                    return zq::fail(std::string("invalid base64"));
                 ++padding;
             } else {
                 if (padding > 0) return zq::fail(std::string("invalid base64"));
@@ -205,8 +207,8 @@ MinisignKeyPair generate_key_pair() {
 
 std::string sign(std::span<const std::uint8_t> message, const MinisignSecretKey& key,
                  std::string_view trusted_comment, bool prehashed) {
-    auto signed_bytes = prehashed ? blake2b512(message)
-                                  : std::vector<std::uint8_t>(message.begin(), message.end());
+    auto signed_bytes =
+        prehashed ? blake2b512(message) : std::vector<std::uint8_t>(message.begin(), message.end());
     auto sig = ed25519_sign(signed_bytes, key.seed);
     std::vector<std::uint8_t> sig_line{'E', static_cast<std::uint8_t>(prehashed ? 'D' : 'd')};
     sig_line.insert(sig_line.end(), key.key_id.begin(), key.key_id.end());
@@ -214,9 +216,9 @@ std::string sign(std::span<const std::uint8_t> message, const MinisignSecretKey&
     std::vector<std::uint8_t> bound(sig.begin(), sig.end());
     bound.insert(bound.end(), trusted_comment.begin(), trusted_comment.end());
     auto global = ed25519_sign(bound, key.seed);
-    std::string file = "untrusted comment: signature from minisign secret key\n" +
-                       base64_encode(sig_line) + "\ntrusted comment: " +
-                       std::string(trusted_comment) + "\n" + base64_encode(global) + "\n";
+    std::string file =
+        "untrusted comment: signature from minisign secret key\n" + base64_encode(sig_line) +
+        "\ntrusted comment: " + std::string(trusted_comment) + "\n" + base64_encode(global) + "\n";
     return base64_encode({reinterpret_cast<const std::uint8_t*>(file.data()), file.size()});
 }
 

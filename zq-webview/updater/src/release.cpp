@@ -1,9 +1,8 @@
 #include "zq_webview/updater/release.hpp"
 
+#include <boost/json.hpp>
 #include <charconv>
 #include <cstdio>
-
-#include <boost/json.hpp>
 
 namespace zq_webview::updater {
 
@@ -31,7 +30,9 @@ bool expect(std::string_view text, std::size_t& pos, char c) {
     return true;
 }
 
-bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool leap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int days_in_month(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -118,7 +119,8 @@ zq::Result<Manifest, std::string> parse_manifest(std::string_view text) {
     boost::system::error_code ec;
     auto value = json::parse(text, ec);
     if (ec) return zq::fail("invalid release manifest json: " + ec.message());
-    if (!value.is_object()) return zq::fail(std::string("invalid release manifest json: not an object"));
+    if (!value.is_object())
+        return zq::fail(std::string("invalid release manifest json: not an object"));
     try {
         const auto& object = value.as_object();
         Manifest manifest;
@@ -134,7 +136,8 @@ zq::Result<Manifest, std::string> parse_manifest(std::string_view text) {
             throw std::invalid_argument("platforms is missing");
         for (const auto& [target, entry] : platforms->as_object()) {
             if (!entry.is_object())
-                throw std::invalid_argument("platform " + std::string(target) + " is not an object");
+                throw std::invalid_argument("platform " + std::string(target) +
+                                            " is not an object");
             PlatformPackage package{required_text(entry.as_object(), "url"),
                                     required_text(entry.as_object(), "signature")};
             // Packages travel only over verified TLS, whatever the manifest says.

@@ -1,13 +1,12 @@
 #include "zq_webview/updater/updater.hpp"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <zq_daemon_contract/startup_status.hpp>
 #include <zq_webview/updater/minisign.hpp>
 
@@ -18,7 +17,8 @@ namespace zq_webview::updater {
 namespace {
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (auto pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+    for (auto pos = text.find(from); pos != std::string::npos;
+         pos = text.find(from, pos + to.size()))
         text.replace(pos, from.size(), to);
 }
 

@@ -2,21 +2,24 @@
 
 #include <string>
 #include <vector>
-
 #include <zq_webview/updater/minisign.hpp>
 
 namespace zu = zq_webview::updater;
 
 namespace {
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 std::string decoded_text(const std::string& base64) {
     auto raw = zu::base64_decode(base64);
     return raw ? std::string(raw->begin(), raw->end()) : std::string();
 }
 
-std::string encoded_text(const std::string& text) { return zu::base64_encode(bytes(text)); }
+std::string encoded_text(const std::string& text) {
+    return zu::base64_encode(bytes(text));
+}
 
 }  // namespace
 
@@ -33,7 +36,8 @@ TEST(Base64, RoundTripsEveryPaddingAndRejectsJunk) {
 
 TEST(Minisign, TheShippedPublicKeyParses) {
     const char* shipped =
-        "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQzNFNkI3QjI4M0NFOTlFOQpSV1RwbWM2RHNyZm13eTRHdEt4cmZoS1FPSUwyOVJxcUl4YXk1NlhPU2N3MFhVRTA3UnhoTU9sZwo=";
+        "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQzNFNkI3QjI4M0NFOTlFOQpSV1RwbWM2RHNyZm"
+        "13eTRHdEt4cmZoS1FPSUwyOVJxcUl4YXk1NlhPU2N3MFhVRTA3UnhoTU9sZwo=";
     auto key = zu::parse_public_key(shipped);
     ASSERT_TRUE(key) << key.error();
     // The key id is stored little-endian; the comment shows it big-endian.

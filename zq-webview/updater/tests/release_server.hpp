@@ -1,6 +1,11 @@
 #pragma once
 // Starts the stand-in release server for a test and scripts it through its control port.
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/asio.hpp>
+#include <boost/json.hpp>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -8,16 +13,11 @@
 #include <string>
 #include <thread>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <boost/asio.hpp>
-#include <boost/json.hpp>
-
 class ReleaseServer {
   public:
     ReleaseServer() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zq-release-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zq-release-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -52,8 +52,10 @@ class ReleaseServer {
         asio::ip::tcp::socket socket(io);
         socket.connect({asio::ip::make_address("127.0.0.1"), control_port_});
         std::string text = body.is_null() ? "" : boost::json::serialize(body);
-        std::string request = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-                              std::to_string(text.size()) + "\r\nConnection: close\r\n\r\n" + text;
+        std::string request =
+            "POST " + target +
+            " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(text.size()) +
+            "\r\nConnection: close\r\n\r\n" + text;
         asio::write(socket, asio::buffer(request));
         std::string reply;
         boost::system::error_code ec;

@@ -41,16 +41,17 @@ TEST(Manifest, ReadsTheFieldsAndRefusesAnythingMalformed) {
     EXPECT_FALSE(bare->notes);
     EXPECT_FALSE(bare->pub_date);
 
-    for (const char* bad : {
-             "not json",
-             "[]",
-             R"({"platforms":{}})",
-             R"({"version":1,"platforms":{}})",
-             R"({"version":"1.3.0"})",
-             R"({"version":"1.3.0","pub_date":"yesterday","platforms":{}})",
-             R"({"version":"1.3.0","platforms":{"linux-x86_64":{"url":"https://x/p"}}})",
-             R"({"version":"1.3.0","platforms":{"linux-x86_64":{"url":"http://x/p","signature":"s"}}})",
-         }) {
+    for (
+        const char* bad : {
+            "not json",
+            "[]",
+            R"({"platforms":{}})",
+            R"({"version":1,"platforms":{}})",
+            R"({"version":"1.3.0"})",
+            R"({"version":"1.3.0","pub_date":"yesterday","platforms":{}})",
+            R"({"version":"1.3.0","platforms":{"linux-x86_64":{"url":"https://x/p"}}})",
+            R"({"version":"1.3.0","platforms":{"linux-x86_64":{"url":"http://x/p","signature":"s"}}})",
+        }) {
         auto parsed = zu::parse_manifest(bad);
         ASSERT_FALSE(parsed) << bad;
         // The word the failure sorter reads as a malformed answer.

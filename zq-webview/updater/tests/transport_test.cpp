@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <optional>
-
 #include <zq_webview/updater/updater.hpp>
 
 #include "release_server.hpp"
@@ -171,7 +170,8 @@ TEST_F(UpdaterOverTls, FailedDownloadsTable) {
         std::atomic<bool> cancelled{false};
         auto package = zu::download_package(config(), release, recorder(seen), cancelled);
         ASSERT_FALSE(package) << c.name;
-        EXPECT_NE(package.error().find(c.text), std::string::npos) << c.name << ": " << package.error();
+        EXPECT_NE(package.error().find(c.text), std::string::npos)
+            << c.name << ": " << package.error();
     }
 
     server.control("/reset");

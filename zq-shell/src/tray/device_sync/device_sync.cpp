@@ -88,14 +88,18 @@ void sort_entries(std::vector<Entry>& entries) {
 
 zq_webview::MenuEntry placeholder_entry(std::string_view locale, bool unavailable) {
     const auto labels = device_sync_menu_labels(locale);
-    return zq_webview::MenuEntry{zq_webview::MenuEntry::Kind::Item, std::string(kPlaceholderId),
+    return zq_webview::MenuEntry{zq_webview::MenuEntry::Kind::Item,
+                                 std::string(kPlaceholderId),
                                  std::string(unavailable ? labels.unavailable : labels.empty),
-                                 false, {}};
+                                 false,
+                                 {}};
 }
 
 namespace {
 
-std::string item_id(const std::string& peer_id) { return std::string(kItemPrefix) + peer_id; }
+std::string item_id(const std::string& peer_id) {
+    return std::string(kItemPrefix) + peer_id;
+}
 
 bool item_enabled(const DeviceSyncMenuState& state, const Entry& entry) {
     return entry.state != SyncState::Unreadable && !state.pending.count(entry.peer_id);
@@ -127,7 +131,8 @@ zq::Status<std::string> render_device_sync_items(DeviceSyncMenuState& state,
             if (menu) {
                 const auto id = item_id(entry.peer_id);
                 if (auto set = menu->set_text(id, entry.name); !set) return set;
-                if (auto set = menu->set_checked(id, entry.state == SyncState::On); !set) return set;
+                if (auto set = menu->set_checked(id, entry.state == SyncState::On); !set)
+                    return set;
                 if (auto set = menu->set_enabled(id, item_enabled(state, entry)); !set) return set;
             }
             state.items[i] = entry;
@@ -140,8 +145,11 @@ zq::Status<std::string> render_device_sync_items(DeviceSyncMenuState& state,
         children.push_back(placeholder_entry(state.locale, state.unavailable));
     } else {
         for (const auto& entry : list) {
-            zq_webview::MenuEntry item{zq_webview::MenuEntry::Kind::Check, item_id(entry.peer_id),
-                                       entry.name, item_enabled(state, entry), {}};
+            zq_webview::MenuEntry item{zq_webview::MenuEntry::Kind::Check,
+                                       item_id(entry.peer_id),
+                                       entry.name,
+                                       item_enabled(state, entry),
+                                       {}};
             item.checked = entry.state == SyncState::On;
             children.push_back(std::move(item));
         }
@@ -207,10 +215,11 @@ asio::awaitable<std::optional<std::vector<Entry>>> read_entries(
     entries.reserve(members->size());
     for (const auto& member : *members) {
         Entry entry{member.peer_id, member.device_name, SyncState::Unreadable};
-        auto prefs = co_await zq_daemon_client::fetch_member_sync_preferences(client, member.peer_id);
+        auto prefs =
+            co_await zq_daemon_client::fetch_member_sync_preferences(client, member.peer_id);
         if (prefs)
-            entry.state = prefs->send_enabled || prefs->receive_enabled ? SyncState::On
-                                                                         : SyncState::Off;
+            entry.state =
+                prefs->send_enabled || prefs->receive_enabled ? SyncState::On : SyncState::Off;
         else
             log::warn(kTarget, "Device sync preference unavailable",
                       {{"error", prefs.error().display()}});
@@ -267,14 +276,15 @@ asio::awaitable<void> run_device_sync_menu(TaskDeps deps,
         if (auto request = requests->try_receive()) {
             if (request->peer_id) {
                 const auto& peer = *request->peer_id;
-                auto span = log::span("tray.set_device_sync",
-                                      {{"enabled", request->wanted}, {"sync_enabled", request->wanted}});
+                auto span = log::span("tray.set_device_sync", {{"enabled", request->wanted},
+                                                               {"sync_enabled", request->wanted}});
                 auto saved = co_await save_device_sync_switch(*client, peer, request->wanted);
                 if (saved) {
                     if (deps.broadcast) deps.broadcast(peer);
                 } else {
-                    log::warn(kTarget, "Failed to save device sync switch",
-                              {{"error", saved.error()}, {"error_kind", "device_sync_toggle_failed"}});
+                    log::warn(
+                        kTarget, "Failed to save device sync switch",
+                        {{"error", saved.error()}, {"error_kind", "device_sync_toggle_failed"}});
                     if (deps.notify_failure) deps.notify_failure();
                 }
                 co_await render_pass(deps, *client, peer);

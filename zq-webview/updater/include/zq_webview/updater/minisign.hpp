@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 #include <zq/result.hpp>
 
 namespace zq_webview::updater {

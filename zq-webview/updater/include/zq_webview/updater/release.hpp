@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
 #include <zq/result.hpp>
 
 namespace zq_webview::updater {

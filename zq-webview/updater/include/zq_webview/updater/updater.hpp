@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
 #include <zq/result.hpp>
 #include <zq_webview/updater/release.hpp>
 
