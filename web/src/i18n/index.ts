@@ -21,6 +21,7 @@ import { settingsTextsZhTW } from './settings-texts.zh-TW';
 import { shortcutTexts } from './shortcut-texts';
 import { storageTexts } from './storage-texts';
 import { unlockTexts } from './unlock-texts';
+import { updateTexts } from './update-texts';
 import { upgradeProgressTexts } from './upgrade-progress';
 
 export * from './languages';
@@ -71,6 +72,7 @@ const FEATURES: readonly FeatureTexts[] = [
   storageTexts,
   backupTexts,
   appearanceTexts,
+  updateTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

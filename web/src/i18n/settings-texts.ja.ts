@@ -37,7 +37,6 @@ export const settingsTextsJa: SettingsTexts = {
     },
     placeholders: {
       notAvailable: 'まだ利用できません。',
-      telemetry: 'テレメトリ',
     },
     sectionHeadings: { syncBehavior: '同期の動作' },
     restartBanner: {

@@ -37,7 +37,6 @@ export const settingsTextsPt: SettingsTexts = {
     },
     placeholders: {
       notAvailable: 'Ainda não disponível.',
-      telemetry: 'Telemetria',
     },
     sectionHeadings: { syncBehavior: 'Comportamento da sincronização' },
     restartBanner: {

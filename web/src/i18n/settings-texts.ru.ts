@@ -37,7 +37,6 @@ export const settingsTextsRu: SettingsTexts = {
     },
     placeholders: {
       notAvailable: 'Пока недоступно.',
-      telemetry: 'Телеметрия',
     },
     sectionHeadings: { syncBehavior: 'Поведение синхронизации' },
     restartBanner: {

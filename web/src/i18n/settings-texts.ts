@@ -36,7 +36,6 @@ const en = {
     },
     placeholders: {
       notAvailable: 'Not available yet.',
-      telemetry: 'Telemetry',
     },
     sectionHeadings: { syncBehavior: 'Sync behavior' },
     restartBanner: {

@@ -36,7 +36,6 @@ export const settingsTextsZhTW: SettingsTexts = {
     },
     placeholders: {
       notAvailable: '尚無法使用。',
-      telemetry: '遙測',
     },
     sectionHeadings: { syncBehavior: '同步行為' },
     restartBanner: {

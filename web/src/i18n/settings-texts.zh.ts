@@ -36,7 +36,6 @@ export const settingsTextsZh: SettingsTexts = {
     },
     placeholders: {
       notAvailable: '尚不可用。',
-      telemetry: '遥测',
     },
     sectionHeadings: { syncBehavior: '同步行为' },
     restartBanner: {

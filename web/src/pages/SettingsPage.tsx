@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { SettingContentLayout } from '@/components/layout/SettingsLayouts';
 import type { SettingsCategoryId } from '@/components/setting/categories';
+import { AboutSection } from '@/components/setting/AboutSection';
 import { AppearanceSection } from '@/components/setting/AppearanceSection';
 import { GeneralSection } from '@/components/setting/GeneralSection';
 import { NetworkSection } from '@/components/setting/NetworkSection';
@@ -34,7 +35,7 @@ const SECTIONS: Record<SettingsCategoryId, () => ReactNode> = {
   security: () => <SecuritySection />,
   network: () => <NetworkSection />,
   storage: () => <StorageSection />,
-  about: () => <NotAvailableSection />,
+  about: () => <AboutSection />,
 };
 
 function historyIndex(): number {

@@ -1,40 +1,30 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { useTranslation } from 'react-i18next';
+import { domMax, LazyMotion } from 'motion/react';
 import '@/i18n';
 import '@/styles/fonts';
 import '@/styles/index.css';
 import { initializeWindowUi } from '@/lib/window-ui';
-import { useThemeSync } from '@/lib/theme';
 import { VisualEffectsProvider } from '@/components/app/VisualEffectsProvider';
+import { Toaster } from '@/components/ui/Toaster';
 import { PageServicesProvider } from '@/services/context';
 import { createPageServices } from '@/services/page-services';
 import { installPageServices } from '@/services/registry';
+import { UpdaterWindow } from './UpdaterWindow';
 
-// The updater's composition root: its services are made here, once.
+// The updater's composition root: its services are made here, once. It has no store and no
+// update context of the main window; it talks to the shell's updater directly.
 const services = installPageServices(createPageServices());
 initializeWindowUi();
-
-function Updater() {
-  const { t } = useTranslation();
-  useThemeSync(true);
-  return (
-    <div
-      className="bg-background flex h-full flex-col items-center justify-center gap-2 p-6"
-      data-testid="updater"
-    >
-      <img src="/morvessa.svg" alt="" className="size-12" />
-      <h1 className="text-ui-title font-semibold">Morvessa</h1>
-      <p className="text-ui-body text-muted-foreground">{t('common.notAvailableYet')}</p>
-    </div>
-  );
-}
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <PageServicesProvider services={services}>
       <VisualEffectsProvider>
-        <Updater />
+        <LazyMotion features={domMax} strict>
+          <UpdaterWindow />
+          <Toaster />
+        </LazyMotion>
       </VisualEffectsProvider>
     </PageServicesProvider>
   </StrictMode>,

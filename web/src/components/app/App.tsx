@@ -11,6 +11,7 @@ import { TitleBarSlotContext } from '@/components/layout/slots';
 import { WindowShell } from '@/components/layout/WindowShell';
 import { AppContent } from './AppContent';
 import { SettingProvider } from '@/contexts/SettingContext';
+import { UpdateProvider } from '@/contexts/UpdateContext';
 import { VisualEffectsProvider } from './VisualEffectsProvider';
 
 function AppContentWithBar() {
@@ -51,7 +52,9 @@ export function App() {
       <VisualEffectsProvider>
         <BrowserRouter>
           <SettingProvider>
-            <AppContentWithBar />
+            <UpdateProvider>
+              <AppContentWithBar />
+            </UpdateProvider>
           </SettingProvider>
         </BrowserRouter>
       </VisualEffectsProvider>

@@ -1,6 +1,7 @@
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { RePairingNotice } from '@/components/device/RePairingNotice';
+import { TelemetryNotice } from '@/components/setting/TelemetryNotice';
 import { useSetupRealtimeStore } from '@/store/setupRealtimeStore';
 
 export const RE_PAIRING_DISMISSED_KEY = 'zq-re-pairing-notice-dismissed';
@@ -21,6 +22,7 @@ export type StartupModal = 're-pairing' | 'telemetry' | null;
 export function useStartupModalQueue(rePairingRequired: boolean) {
   const [phase, setPhase] = useState<Phase>('telemetry');
   const [handled, setHandled] = useState(readDismissed);
+  const dismissTelemetry = useCallback(() => setPhase('done'), []);
   const current: StartupModal =
     rePairingRequired && !handled ? 're-pairing' : phase === 'telemetry' ? 'telemetry' : null;
   return {
@@ -38,13 +40,11 @@ export function useStartupModalQueue(rePairingRequired: boolean) {
       }
       setHandled(true);
     },
-    dismissTelemetry() {
-      setPhase('done');
-    },
+    dismissTelemetry,
   };
 }
 
-/** The queue decides which launch-time notice is due; the telemetry notice renders here once it exists. */
+/** The queue decides which launch-time notice is due and shows it. */
 export function StartupModals() {
   const { rePairingRequired } = useSetupRealtimeStore();
   const queue = useStartupModalQueue(rePairingRequired);
@@ -58,6 +58,7 @@ export function StartupModals() {
           onDontShowAgain={() => queue.neverShowRePairing()}
         />
       ) : null}
+      <TelemetryNotice enabled={queue.current === 'telemetry'} onDismiss={queue.dismissTelemetry} />
     </>
   );
 }

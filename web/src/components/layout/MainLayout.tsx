@@ -9,6 +9,7 @@ import { cn } from '@/lib/cn';
 import { usePlatform } from '@/lib/platform';
 import { useWindowFrame } from '@/lib/window-frame';
 import { useReducedMotion } from '@/lib/visual-effects';
+import { SidebarUpdateIndicator } from '@/components/update/SidebarUpdateIndicator';
 import { DevProfileIndicator } from './DevProfileIndicator';
 import { SidebarSlotContext } from './slots';
 import { ContentToolbar } from './TitleBar';
@@ -124,6 +125,7 @@ export function SidebarFooter() {
       <div className="pointer-events-none absolute inset-0 flex items-end justify-center opacity-35">
         <DevProfileIndicator compact />
       </div>
+      <SidebarUpdateIndicator />
       <NavItem
         to="/settings"
         label={t('nav.settings')}

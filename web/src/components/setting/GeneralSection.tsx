@@ -4,10 +4,10 @@ import { DeviceNameSettings } from './DeviceNameSettings';
 import { LogsSettings } from './LogsSettings';
 import { LanguageSettings } from './LanguageSettings';
 import { StartupSettings } from './StartupSettings';
-import { NotAvailableRow } from './NotAvailableRow';
 import { SettingGroup } from './SettingGroup';
+import { TelemetrySettings } from './TelemetrySettings';
 
-/** The general rows in their fixed order; the rows of features not built yet say so. */
+/** The general rows in their fixed order. */
 export function GeneralSection() {
   const { t } = useTranslation();
   return (
@@ -22,9 +22,7 @@ export function GeneralSection() {
         <LanguageSettings />
       </SettingGroup>
       <SoundSettings />
-      <SettingGroup>
-        <NotAvailableRow label={t('settings.placeholders.telemetry')} />
-      </SettingGroup>
+      <TelemetrySettings />
       <LogsSettings />
     </div>
   );
