@@ -38,12 +38,21 @@ export async function launchBrowser() {
 
 /**
  * Makes the page believe it runs in the shell's webview: the native bridge object, the window
- * label and the main window generation, with calls and events carried by the shim server.
+ * label and the main window generation, with calls and events carried by the shim server. The
+ * first-run telemetry notice counts as answered unless a test asks for it.
  */
-export function shellWebviewInitScript({ label = 'main', generation = '1', localStorage = {} } = {}) {
+export function shellWebviewInitScript({
+  label = 'main',
+  generation = '1',
+  localStorage = {},
+  telemetryNoticeAnswered = true,
+} = {}) {
+  const seeded = telemetryNoticeAnswered
+    ? { 'zq-telemetry-notice-seen': '1', ...localStorage }
+    : localStorage;
   return `
     (() => {
-      const seed = ${JSON.stringify(localStorage)};
+      const seed = ${JSON.stringify(seeded)};
       for (const [key, value] of Object.entries(seed)) window.localStorage.setItem(key, value);
       window.__ZQ_WINDOW_LABEL__ = ${JSON.stringify(label)};
       ${generation === null ? '' : `window.__ZQ_MAIN_WINDOW_GENERATION__ = ${JSON.stringify(generation)};`}
@@ -113,5 +122,21 @@ export function baseShellCommands(daemon, { developmentMode = false } = {}) {
     take_pending_navigation: null,
     'plugin:window|set_decorations': null,
     'plugin:window|is_maximized': false,
+    ...NO_PENDING_UPDATE,
   };
 }
+
+/** The shell's updater with nothing found yet, as a self-updating install sees it. */
+export const NO_PENDING_UPDATE = {
+  get_install_kind: 'appimage',
+  get_download_progress: {
+    phase: 'idle',
+    downloaded: 0,
+    total: null,
+    version: null,
+    currentVersion: '0.1.0',
+    body: null,
+    date: null,
+  },
+  'plugin:app|version': '0.1.0',
+};

@@ -258,7 +258,7 @@ export function UpdaterWindow() {
         )
       ) : null}
 
-      <footer className="flex items-center gap-2">
+      <footer className="flex items-center gap-2 [&>button]:shrink-0 [&>button]:whitespace-nowrap">
         {phase === 'downloading' ? (
           <>
             <Button variant="outline" disabled={cancelling} onClick={cancel}>

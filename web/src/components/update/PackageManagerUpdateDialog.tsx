@@ -65,7 +65,7 @@ export function ManualUpdateHint({ kind }: { kind: ManualKind }) {
       {command ? (
         <div className="bg-foreground/6 flex items-center gap-2 rounded-lg py-1.5 pr-1.5 pl-3">
           <code
-            className="min-w-0 flex-1 font-mono text-[0.8rem] break-all select-all"
+            className="min-w-0 flex-1 font-mono text-[0.8rem] break-words select-all"
             data-testid="upgrade-command"
           >
             {command}
