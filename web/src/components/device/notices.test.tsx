@@ -9,6 +9,11 @@ import { cardTransferInputs, transferPercent } from '@/components/clipboard/tran
 import { TransferProgressBar } from '@/components/clipboard/TransferProgressBar';
 import { applyServerSetupState } from '@/store/setupRealtimeStore';
 import type { TransferProgressInfo } from '@/store/slices/fileTransferSlice';
+import { SettingProvider } from '@/contexts/SettingContext';
+import { ShortcutProvider } from '@/contexts/ShortcutContext';
+import { createSettingStore } from '@/contexts/setting-store';
+import { quietFollowers } from '@/test/setting-harness';
+import { createFakeSettingServices } from '@/test/setting-services';
 import { RePairingCredentialsStep } from './RePairingCredentialsStep';
 import { SpaceDeviceUpdateNotice } from './SpaceDeviceUpdateNotice';
 import type { AddDeviceInvitation } from './useAddDeviceInvitation';
@@ -30,14 +35,20 @@ describe('re-pairing notice', () => {
       },
       null,
     );
+    // The telemetry notice queued behind this one saves through the settings store.
+    const store = createSettingStore(createFakeSettingServices());
     return render(
-      <MemoryRouter initialEntries={['/history']}>
-        <Routes>
-          <Route path="/history" element={<p>history</p>} />
-          <Route path="/devices" element={<p>devices page</p>} />
-        </Routes>
-        <StartupModals />
-      </MemoryRouter>,
+      <SettingProvider store={store} followers={quietFollowers()}>
+        <ShortcutProvider>
+          <MemoryRouter initialEntries={['/history']}>
+            <Routes>
+              <Route path="/history" element={<p>history</p>} />
+              <Route path="/devices" element={<p>devices page</p>} />
+            </Routes>
+            <StartupModals />
+          </MemoryRouter>
+        </ShortcutProvider>
+      </SettingProvider>,
     );
   }
 
