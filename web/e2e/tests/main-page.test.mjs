@@ -189,7 +189,7 @@ describe('main page', () => {
     shim.setCommands(shellCommands());
     const context = await browser.browser.newContext();
     // The first-run telemetry notice would cover the page; it has been answered here.
-    await context.addInitScript(() => window.localStorage.setItem('zq-telemetry-notice-seen', '1'));
+    await context.addInitScript("window.localStorage.setItem('zq-telemetry-notice-seen', '1');");
     try {
       const { page, errors } = await openMain(context);
       await shim.waitForCall((call) => call.cmd === 'get_daemon_connection_info');
