@@ -52,8 +52,6 @@ const COMPONENTS: Components = {
   code: ({ children }) => (
     <code className="bg-foreground/8 rounded px-1 font-mono text-[0.9em]">{children}</code>
   ),
-  // Pictures would load from anywhere the manifest names; the alternative text stands in.
-  img: ({ alt }) => <span>{alt}</span>,
 };
 
 export function ReleaseNotes({
