@@ -1,34 +1,37 @@
 #include "zq_daemon_contract/clipboard.hpp"
 
 #include <boost/json.hpp>
+#include <zq_json/write.hpp>
 
 namespace zq_daemon_contract {
 
-namespace json = boost::json;
+namespace {
+
+template <class Request>
+std::string body(const Request& request) {
+    return boost::json::serialize(zq_json::to_json(request));
+}
+
+}  // namespace
 
 std::string write_export_config_request(const ExportConfigRequest& request) {
-    return json::serialize(json::object{{"targetPath", request.target_path}});
+    return body(request);
 }
 
 std::string write_preview_import_request(const PreviewImportRequest& request) {
-    return json::serialize(
-        json::object{{"password", request.password}, {"sourcePath", request.source_path}});
+    return body(request);
 }
 
 std::string write_import_config_request(const ImportConfigRequest& request) {
-    return json::serialize(json::object{{"password", request.password},
-                                        {"sourcePath", request.source_path},
-                                        {"confirmed", request.confirmed}});
+    return body(request);
 }
 
 std::string write_cancel_entry_receive_request(const CancelEntryReceiveRequest& request) {
-    json::object out{{"attemptId", request.attempt_id}};
-    if (request.reason) out["reason"] = *request.reason;
-    return json::serialize(out);
+    return body(request);
 }
 
 std::string write_cancel_transfer_request(const CancelTransferRequest& request) {
-    return json::serialize(json::object{{"reason", request.reason}});
+    return body(request);
 }
 
 }  // namespace zq_daemon_contract

@@ -1,38 +1,18 @@
 #include "zq_daemon_contract/member.hpp"
 
 #include <zq_json/read.hpp>
+#include <zq_json/write.hpp>
 
 namespace zq_daemon_contract {
 
 namespace json = boost::json;
 
-namespace {
-
-json::value optional_bool(const std::optional<bool>& value) {
-    return value ? json::value(*value) : json::value(nullptr);
-}
-
-}  // namespace
-
 json::value write_content_types_patch_dto(const std::optional<ContentTypesPatchDto>& patch) {
-    if (!patch) return nullptr;
-    json::object out;
-    out["text"] = optional_bool(patch->text);
-    out["image"] = optional_bool(patch->image);
-    out["link"] = optional_bool(patch->link);
-    out["file"] = optional_bool(patch->file);
-    out["codeSnippet"] = optional_bool(patch->code_snippet);
-    out["richText"] = optional_bool(patch->rich_text);
-    return out;
+    return zq_json::to_json(patch);
 }
 
 json::object write_member_sync_preferences_patch_dto(const MemberSyncPreferencesPatchDto& patch) {
-    json::object out;
-    out["sendEnabled"] = optional_bool(patch.send_enabled);
-    out["receiveEnabled"] = optional_bool(patch.receive_enabled);
-    out["sendContentTypes"] = write_content_types_patch_dto(patch.send_content_types);
-    out["receiveContentTypes"] = write_content_types_patch_dto(patch.receive_content_types);
-    return out;
+    return zq_json::to_json(patch).as_object();
 }
 
 zq::Result<ContentTypesDto, std::string> read_content_types_dto(const zq_json::Document& doc) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <zq_json/read.hpp>
+#include <zq_json/write.hpp>
 
 #include "zq_daemon_contract/envelope.hpp"
 
@@ -337,6 +338,37 @@ std::string_view wire_name(RuleEvaluation v) {
 }
 std::string_view wire_name(CongestionController v) {
     return enum_name(v);
+}
+
+boost::json::value zq_json_write(const Duration& duration) {
+    return duration.rounded_secs();
+}
+
+boost::json::value zq_json_write(const RetentionRuleDto& rule) {
+    return std::visit(
+        [](const auto& kind) -> boost::json::value {
+            using K = std::decay_t<decltype(kind)>;
+            if constexpr (std::is_same_v<K, RetentionByAge>) {
+                return boost::json::object{
+                    {"byAge", boost::json::object{{"maxAge", kind.max_age.rounded_secs()}}}};
+            } else if constexpr (std::is_same_v<K, RetentionByCount>) {
+                return boost::json::object{
+                    {"byCount", boost::json::object{{"maxItems", kind.max_items}}}};
+            } else if constexpr (std::is_same_v<K, RetentionByContentType>) {
+                return boost::json::object{
+                    {"byContentType",
+                     boost::json::object{
+                         {"contentType", zq_json::to_json(kind.content_type)},
+                         {"maxAge", kind.max_age.rounded_secs()}}}};
+            } else if constexpr (std::is_same_v<K, RetentionByTotalSize>) {
+                return boost::json::object{
+                    {"byTotalSize", boost::json::object{{"maxBytes", kind.max_bytes}}}};
+            } else {
+                return boost::json::object{
+                    {"sensitive", boost::json::object{{"maxAge", kind.max_age.rounded_secs()}}}};
+            }
+        },
+        rule.value);
 }
 
 }  // namespace zq_daemon_contract

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <zq_json/write.hpp>
 
 // GCC 12 at -O2 reports the vectors inside the patch's engaged optionals as maybe-uninitialized
 // when it inlines their copy; every field here is set before it is read.
@@ -47,6 +48,55 @@ TEST(SettingsPatch, UnchangedThreeStateFieldsAreLeftOut) {
             R"("debugMode":null})"),
         std::string::npos)
         << text;
+}
+
+// Pins the bytes of every section with its enumerations, maps, lists and durations.
+TEST(SettingsPatch, EverySectionSetWritesItsKeysInOrder) {
+    SettingsPatchDto patch;
+    auto& g = patch.general.emplace();
+    g.auto_start = true;
+    g.startup_mode = StartupMode::Silent;
+    g.restore_last_entry_on_startup = false;
+    g.theme = Theme::Dark;
+    g.theme_color = ThreeState<std::string>::set("#112233");
+    g.theme_color_light = ThreeState<std::string>::cleared();
+    g.theme_overrides_light = std::map<std::string, std::string>{{"b", "2"}, {"a", "1"}};
+    g.update_channel = ThreeState<UpdateChannel>::set(UpdateChannel::Rc);
+    auto& s = patch.sync.emplace();
+    s.sync_frequency = SyncFrequency::Interval;
+    s.content_types = ContentTypesPatchDto{};
+    s.content_types->text = true;
+    patch.retention_policy.emplace().evaluation = RuleEvaluation::AllMatch;
+    auto& p = patch.pairing.emplace();
+    p.step_timeout = Duration{3, 600'000'000};
+    p.max_retries = 5;
+    patch.file_sync.emplace().auto_save_dir = "/d";
+    auto& n = patch.network.emplace();
+    n.custom_relay_urls = std::vector<std::string>{"https://r"};
+    n.congestion_controller = CongestionController::Bbr3;
+    auto& q = patch.quick_panel.emplace();
+    q.position = QuickPanelPosition::FollowCursor;
+    q.double_tap_modifier = QuickPanelDoubleTapModifier::Meta;
+    EXPECT_EQ(
+        write_settings_patch_dto(patch),
+        R"({"general":{"autoStart":true,"startupMode":"silent","restoreLastEntryOnStartup":false,)"
+        R"("autoCheckUpdate":null,"autoDownloadUpdate":null,"theme":"dark","themeColor":"#112233",)"
+        R"("themeColorLight":null,"themeOverridesLight":{"a":"1","b":"2"},)"
+        R"("themeOverridesDark":null,"updateChannel":"rc","telemetryEnabled":null,)"
+        R"("usageAnalyticsEnabled":null,"debugMode":null},)"
+        R"("sync":{"syncEnabled":null,"autoSyncEnabled":null,"syncFrequency":"interval",)"
+        R"("contentTypes":{"text":true,"image":null,"link":null,"file":null,"codeSnippet":null,)"
+        R"("richText":null},"syncOnRestore":null},)"
+        R"("retentionPolicy":{"enabled":null,"rules":null,"skipPinned":null,)"
+        R"("evaluation":"allMatch"},"security":null,)"
+        R"("pairing":{"stepTimeout":4,"userVerificationTimeout":null,"sessionTimeout":null,)"
+        R"("maxRetries":5},"keyboardShortcuts":null,)"
+        R"("fileSync":{"fileSyncEnabled":null,"smallFileThreshold":null,"maxFileSize":null,)"
+        R"("fileCacheQuotaPerDevice":null,"fileRetentionHours":null,"fileAutoCleanup":null,)"
+        R"("autoSaveDir":"/d"},)"
+        R"("network":{"allowRelayFallback":null,"allowOverlayNetworkAddrs":null,)"
+        R"("customRelayUrls":["https://r"],"congestionController":"bbr3"},)"
+        R"("quickPanel":{"enabled":null,"position":"follow_cursor","doubleTapModifier":"meta"}})");
 }
 
 TEST(SettingsPatch, SecurityPassphraseOnlyWhenGiven) {
@@ -105,8 +155,7 @@ TEST(SettingsPatch, DurationsRoundHalfUp) {
           Case{{7, 0}, 7}, Case{{UINT64_MAX, 900'000'000}, UINT64_MAX}})
         EXPECT_EQ(c.in.rounded_secs(), c.out);
     RetentionRuleDto rule{RetentionSensitive{{1, 500'000'000}}};
-    EXPECT_EQ(boost::json::serialize(write_retention_rule_dto(rule)),
-              R"({"sensitive":{"maxAge":2}})");
+    EXPECT_EQ(boost::json::serialize(zq_json::to_json(rule)), R"({"sensitive":{"maxAge":2}})");
     SettingsPatchDto patch;
     patch.pairing = PairingSettingsPatchDto{};
     patch.pairing->step_timeout = Duration{0, 400'000'000};

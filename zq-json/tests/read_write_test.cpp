@@ -8,6 +8,35 @@
 
 namespace json = boost::json;
 
+namespace patch_sample {
+
+// Written as whole seconds, as a wire form of its own.
+struct Seconds {
+    double value = 0;
+};
+json::value zq_json_write(const Seconds& s) {
+    return static_cast<std::int64_t>(s.value + 0.5);
+}
+
+struct Patch {
+    std::optional<bool> enabled;
+    zq_json::ThreeState<std::string> language;
+    std::optional<std::string> secret;
+    std::optional<Seconds> timeout;
+};
+BOOST_DESCRIBE_STRUCT(Patch, (), (enabled, language, secret, timeout))
+
+}  // namespace patch_sample
+
+inline constexpr std::string_view patch_omitted[] = {"secret"};
+template <>
+struct zq_json::described<patch_sample::Patch> : zq_json::type_defaults {
+    static constexpr std::string_view name = "Patch";
+    static constexpr std::string_view module = "zq_test::sample";
+    static constexpr Rename rename = Rename::CamelCase;
+    static constexpr std::span<const std::string_view> omitted_when_absent = patch_omitted;
+};
+
 namespace {
 
 template <class T>
@@ -92,6 +121,23 @@ TEST(Record, DefaultAppliesOnlyWhenAbsent) {
     EXPECT_EQ(absent->retries, 3u);
     EXPECT_EQ(read_error<sample::WithDefault>(R"({"name":"n","retries":null})"),
               "invalid type: null, expected u32 at `retries`");
+}
+
+TEST(Record, PartialRecordsLeaveOutWhatTheyDoNotTouch) {
+    using patch_sample::Patch;
+    using State = zq_json::ThreeState<std::string>;
+    struct Case {
+        Patch patch;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {Patch{}, R"({"enabled":null,"timeout":null})"},
+        {Patch{true, State::cleared(), std::nullopt, patch_sample::Seconds{1.5}},
+         R"({"enabled":true,"language":null,"timeout":2})"},
+        {Patch{std::nullopt, State::set("de"), "pw", std::nullopt},
+         R"({"enabled":null,"language":"de","secret":"pw","timeout":null})"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::serialize(zq_json::to_json(c.patch)), c.expected);
 }
 
 TEST(Parse, ExactlyOneValue) {

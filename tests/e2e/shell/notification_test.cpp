@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "session.hpp"
+#include "stand_in.hpp"
 
 using namespace zq_e2e;
 namespace fs = std::filesystem;
@@ -42,10 +43,8 @@ class NotificationE2E : public ::testing::Test {
         x = std::make_unique<Xvfb>();
         ASSERT_TRUE(x->ok());
         wm = start("/usr/bin/openbox", {}, "openbox.txt");
-        daemon = start(bin_dir() / "dezuvov", {}, "daemon.txt");
-        ASSERT_TRUE(eventually([&] { return fs::exists(home.data_root() / "daemon.conn"); }));
-        auto record = json::parse(read_file(home.data_root() / "daemon.conn"));
-        port = std::to_string(record.at("port").to_number<int>());
+        daemon = std::make_unique<StandInDaemon>(home, x->display());
+        ASSERT_TRUE(daemon->ok());
         seed("encryption.state", R"({"initialized":true,"sessionReady":true})");
         seed("lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})");
         allow_automatic_unlock();
@@ -54,11 +53,9 @@ class NotificationE2E : public ::testing::Test {
     // The shell shows content only once its lock is open: with automatic unlock on, its first
     // status query opens it, as on a device whose key the keyring holds.
     void allow_automatic_unlock() {
-        const auto file = home.path() / "settings.json";
-        const auto command =
-            "curl -sf http://127.0.0.1:" + port + "/__control/data/settings > " + file.string();
-        ASSERT_EQ(system(command.c_str()), 0);
-        auto settings = json::parse(read_file(file));
+        const auto answer = daemon->get("/__control/data/settings");
+        ASSERT_FALSE(answer.empty());
+        auto settings = json::parse(answer);
         auto& record = settings.as_object().contains("value") ? settings.at("value") : settings;
         record.as_object()["security"].as_object()["autoUnlockEnabled"] = true;
         seed("settings", json::serialize(record));
@@ -76,15 +73,10 @@ class NotificationE2E : public ::testing::Test {
                                          home.path() / output);
     }
     void control(const std::string& path, const std::string& body) {
-        const auto file = home.path() / "control.json";
-        std::ofstream(file) << body;
-        const auto command =
-            "curl -sf -X POST -H 'Content-Type: application/json' --data-binary @" + file.string() +
-            " http://127.0.0.1:" + port + path + " >/dev/null";
-        ASSERT_EQ(system(command.c_str()), 0) << path;
+        ASSERT_TRUE(daemon->control(path, body)) << path;
     }
     void seed(const std::string& key, const std::string& value) {
-        control("/__control/data", R"({"key":")" + key + R"(","value":)" + value + "}");
+        ASSERT_TRUE(daemon->seed(key, value)) << key;
     }
     void seed_trust(bool change) {
         seed(
@@ -133,17 +125,12 @@ class NotificationE2E : public ::testing::Test {
         ASSERT_TRUE(eventually(
             [&] { return count_of(requests(), "/member/device-group-choices") > 0; }, 30s));
     }
-    std::string requests() {
-        const auto file = home.path() / "requests.json";
-        const auto command =
-            "curl -sf http://127.0.0.1:" + port + "/__control/requests > " + file.string();
-        return system(command.c_str()) == 0 ? read_file(file) : std::string();
-    }
+    std::string requests() { return daemon->get("/__control/requests"); }
 
     Home home;
     std::unique_ptr<Xvfb> x;
-    std::unique_ptr<Process> wm, daemon, notifications, shell;
-    std::string port;
+    std::unique_ptr<StandInDaemon> daemon;
+    std::unique_ptr<Process> wm, notifications, shell;
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // Small replies of the clipboard, configuration and setup routes.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <zq_json/traits.hpp>
 
 #include "zq_daemon_contract/detail/described.hpp"
@@ -35,11 +37,13 @@ struct PreviewImportRequest {
     std::string password;
     std::string source_path;
 };
+BOOST_DESCRIBE_STRUCT(PreviewImportRequest, (), (password, source_path))
 struct ImportConfigRequest {
     std::string password;
     std::string source_path;
     bool confirmed = true;
 };
+BOOST_DESCRIBE_STRUCT(ImportConfigRequest, (), (password, source_path, confirmed))
 
 struct PreviewImportResponse {
     std::string app_version;
@@ -75,11 +79,14 @@ struct CancelEntryReceiveRequest {
     std::string attempt_id;
     std::optional<std::string> reason;
 };
+BOOST_DESCRIBE_STRUCT(CancelEntryReceiveRequest, (), (attempt_id, reason))
+inline constexpr std::array<std::string_view, 1> kCancelEntryReceiveOmitted = {"reason"};
 
 // The body of the outgoing-transfer cancel request.
 struct CancelTransferRequest {
     std::string reason;
 };
+BOOST_DESCRIBE_STRUCT(CancelTransferRequest, (), (reason))
 
 // The outcome text is kept as received; the caller tells the known ones apart.
 struct CancelEntryReceiveResponse {
@@ -98,6 +105,12 @@ std::string write_cancel_transfer_request(const CancelTransferRequest& request);
 }  // namespace zq_daemon_contract
 
 ZQ_CONTRACT_RECORD(CaptureCurrentClipboardResponse, "zq_daemon_contract::api::dto::clipboard")
+ZQ_CONTRACT_RECORD(ExportConfigRequest, "zq_daemon_contract::api::dto::config")
+ZQ_CONTRACT_RECORD(PreviewImportRequest, "zq_daemon_contract::api::dto::config")
+ZQ_CONTRACT_RECORD(ImportConfigRequest, "zq_daemon_contract::api::dto::config")
+ZQ_CONTRACT_RECORD_OMITTING(CancelEntryReceiveRequest, "zq_daemon_contract::api::dto::clipboard",
+                            zq_daemon_contract::kCancelEntryReceiveOmitted)
+ZQ_CONTRACT_RECORD(CancelTransferRequest, "zq_daemon_contract::api::dto::clipboard")
 ZQ_CONTRACT_RECORD(ExportConfigResponse, "zq_daemon_contract::api::dto::config")
 ZQ_CONTRACT_RECORD(PreviewImportResponse, "zq_daemon_contract::api::dto::config")
 ZQ_CONTRACT_RECORD(ImportConfigResponse, "zq_daemon_contract::api::dto::config")

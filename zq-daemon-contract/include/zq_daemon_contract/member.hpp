@@ -37,6 +37,7 @@ struct ContentTypesPatchDto {
     std::optional<bool> rich_text;
     friend bool operator==(const ContentTypesPatchDto&, const ContentTypesPatchDto&) = default;
 };
+BOOST_DESCRIBE_STRUCT(ContentTypesPatchDto, (), (text, image, link, file, code_snippet, rich_text))
 
 struct MemberSyncPreferencesDto {
     bool send_enabled = false;
@@ -55,6 +56,8 @@ struct MemberSyncPreferencesPatchDto {
     std::optional<ContentTypesPatchDto> send_content_types;
     std::optional<ContentTypesPatchDto> receive_content_types;
 };
+BOOST_DESCRIBE_STRUCT(MemberSyncPreferencesPatchDto, (),
+                      (send_enabled, receive_enabled, send_content_types, receive_content_types))
 
 struct MemberSyncResultDto {
     bool success = false;
@@ -103,6 +106,8 @@ zq::Result<std::vector<PeerSnapshotDto>, std::string> read_peer_snapshot_dto(
 }  // namespace zq_daemon_contract
 
 ZQ_CONTRACT_RECORD(ContentTypesDto, "zq_daemon_contract::api::dto::member")
+ZQ_CONTRACT_RECORD(ContentTypesPatchDto, "zq_daemon_contract::api::dto::member")
+ZQ_CONTRACT_RECORD(MemberSyncPreferencesPatchDto, "zq_daemon_contract::api::dto::member")
 ZQ_CONTRACT_RECORD(MemberSyncPreferencesDto, "zq_daemon_contract::api::dto::member")
 ZQ_CONTRACT_RECORD(MemberSyncResultDto, "zq_daemon_contract::api::dto::member")
 ZQ_CONTRACT_RECORD(CancelTransferResponse, "zq_daemon_contract::api::dto::member")

@@ -4,6 +4,7 @@
 // fails the whole document, null only where a field is text-or-null, enumerations exactly.
 
 #include <array>
+#include <boost/json/value.hpp>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -175,6 +176,11 @@ struct RetentionRuleDto {
         value;
     friend bool operator==(const RetentionRuleDto&, const RetentionRuleDto&) = default;
 };
+
+// Wire forms of their own for the generic writer: a duration as whole seconds (rounded half up),
+// a rule as the one-member object named after its kind.
+boost::json::value zq_json_write(const Duration& duration);
+boost::json::value zq_json_write(const RetentionRuleDto& rule);
 
 struct RetentionPolicyDto {
     bool enabled = false;

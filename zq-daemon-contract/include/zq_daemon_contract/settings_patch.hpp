@@ -13,37 +13,15 @@
 #include <string_view>
 #include <vector>
 #include <zq/result.hpp>
+#include <zq_json/values.hpp>
 
 #include "zq_daemon_contract/member.hpp"
 #include "zq_daemon_contract/settings.hpp"
 
 namespace zq_daemon_contract {
 
-// A field that can be left as it is, set, or cleared.
-template <class T>
-class ThreeState {
-  public:
-    ThreeState() = default;
-    static ThreeState unchanged() { return {}; }
-    static ThreeState cleared() {
-        ThreeState s;
-        s.cleared_ = true;
-        return s;
-    }
-    static ThreeState set(T value) {
-        ThreeState s;
-        s.value_ = std::move(value);
-        return s;
-    }
-    bool is_unchanged() const { return !cleared_ && !value_; }
-    bool is_cleared() const { return cleared_; }
-    const std::optional<T>& value() const { return value_; }
-    friend bool operator==(const ThreeState&, const ThreeState&) = default;
-
-  private:
-    bool cleared_ = false;
-    std::optional<T> value_;
-};
+// A field that can be left as it is (its key left out), set, or cleared (null).
+using zq_json::ThreeState;
 
 struct GeneralSettingsPatchDto {
     std::optional<bool> auto_start;
@@ -64,6 +42,12 @@ struct GeneralSettingsPatchDto {
     std::optional<bool> usage_analytics_enabled;
     std::optional<bool> debug_mode;
 };
+BOOST_DESCRIBE_STRUCT(GeneralSettingsPatchDto, (),
+                      (auto_start, startup_mode, restore_last_entry_on_startup, auto_check_update,
+                       auto_download_update, theme, theme_color, theme_color_light,
+                       theme_color_dark, theme_overrides_light, theme_overrides_dark, language,
+                       device_name, update_channel, telemetry_enabled, usage_analytics_enabled,
+                       debug_mode))
 
 struct SyncSettingsPatchDto {
     std::optional<bool> sync_enabled;
@@ -72,6 +56,9 @@ struct SyncSettingsPatchDto {
     std::optional<ContentTypesPatchDto> content_types;
     std::optional<bool> sync_on_restore;
 };
+BOOST_DESCRIBE_STRUCT(SyncSettingsPatchDto, (),
+                      (sync_enabled, auto_sync_enabled, sync_frequency, content_types,
+                       sync_on_restore))
 
 struct RetentionPolicyPatchDto {
     std::optional<bool> enabled;
@@ -79,12 +66,15 @@ struct RetentionPolicyPatchDto {
     std::optional<bool> skip_pinned;
     std::optional<RuleEvaluation> evaluation;
 };
+BOOST_DESCRIBE_STRUCT(RetentionPolicyPatchDto, (), (enabled, rules, skip_pinned, evaluation))
 
 struct SecuritySettingsPatchDto {
     std::optional<bool> encryption_enabled;
     std::optional<bool> auto_unlock_enabled;
     std::optional<std::string> passphrase;  // sent to the daemon only; never logged
 };
+BOOST_DESCRIBE_STRUCT(SecuritySettingsPatchDto, (),
+                      (encryption_enabled, auto_unlock_enabled, passphrase))
 
 struct PairingSettingsPatchDto {
     std::optional<Duration> step_timeout;
@@ -92,11 +82,14 @@ struct PairingSettingsPatchDto {
     std::optional<Duration> session_timeout;
     std::optional<std::uint8_t> max_retries;
 };
+BOOST_DESCRIBE_STRUCT(PairingSettingsPatchDto, (),
+                      (step_timeout, user_verification_timeout, session_timeout, max_retries))
 
 struct KeyboardShortcutsPatchDto {
     // Action id to binding; a null binding is sent as null.
     std::map<std::string, std::optional<ShortcutKeyDto>> shortcuts;
 };
+BOOST_DESCRIBE_STRUCT(KeyboardShortcutsPatchDto, (), (shortcuts))
 
 struct FileSyncSettingsPatchDto {
     std::optional<bool> file_sync_enabled;
@@ -107,6 +100,10 @@ struct FileSyncSettingsPatchDto {
     std::optional<bool> file_auto_cleanup;
     std::optional<std::string> auto_save_dir;
 };
+BOOST_DESCRIBE_STRUCT(FileSyncSettingsPatchDto, (),
+                      (file_sync_enabled, small_file_threshold, max_file_size,
+                       file_cache_quota_per_device, file_retention_hours, file_auto_cleanup,
+                       auto_save_dir))
 
 struct NetworkSettingsPatchDto {
     std::optional<bool> allow_relay_fallback;
@@ -114,12 +111,16 @@ struct NetworkSettingsPatchDto {
     std::optional<std::vector<std::string>> custom_relay_urls;
     std::optional<CongestionController> congestion_controller;
 };
+BOOST_DESCRIBE_STRUCT(NetworkSettingsPatchDto, (),
+                      (allow_relay_fallback, allow_overlay_network_addrs, custom_relay_urls,
+                       congestion_controller))
 
 struct QuickPanelSettingsPatchDto {
     std::optional<bool> enabled;
     std::optional<QuickPanelPosition> position;
     std::optional<QuickPanelDoubleTapModifier> double_tap_modifier;
 };
+BOOST_DESCRIBE_STRUCT(QuickPanelSettingsPatchDto, (), (enabled, position, double_tap_modifier))
 
 struct SettingsPatchDto {
     std::optional<GeneralSettingsPatchDto> general;
@@ -132,6 +133,9 @@ struct SettingsPatchDto {
     std::optional<NetworkSettingsPatchDto> network;
     std::optional<QuickPanelSettingsPatchDto> quick_panel;
 };
+BOOST_DESCRIBE_STRUCT(SettingsPatchDto, (),
+                      (general, sync, retention_policy, security, pairing, keyboard_shortcuts,
+                       file_sync, network, quick_panel))
 
 struct SettingsUpdateResultDto {
     bool success = false;
@@ -143,13 +147,26 @@ BOOST_DESCRIBE_STRUCT(SettingsUpdateResultDto, (), (success, restart_required))
 
 // Compact JSON text (UTF-8, no white space), keys in the documented order.
 std::string write_settings_patch_dto(const SettingsPatchDto& patch);
-boost::json::value write_retention_rule_dto(const RetentionRuleDto& rule);
 boost::json::value write_shortcut_key_dto(const ShortcutKeyDto& key);
 
 // From a parsed document whose root is the `data` of the PUT reply.
 zq::Result<SettingsUpdateResultDto, std::string> read_settings_update_result_dto(
     const zq_json::Document& doc);
 
+// The passphrase is left out when absent.
+inline constexpr std::array<std::string_view, 1> kSecurityPatchOmitted = {"passphrase"};
+
 }  // namespace zq_daemon_contract
 
 ZQ_CONTRACT_RECORD(SettingsUpdateResultDto, "zq_daemon_contract::api::dto::settings")
+ZQ_CONTRACT_RECORD(GeneralSettingsPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD(SyncSettingsPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD(RetentionPolicyPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD(PairingSettingsPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD(KeyboardShortcutsPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD(FileSyncSettingsPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD(NetworkSettingsPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD(QuickPanelSettingsPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD(SettingsPatchDto, ZQ_SETTINGS_MODULE)
+ZQ_CONTRACT_RECORD_OMITTING(SecuritySettingsPatchDto, ZQ_SETTINGS_MODULE,
+                            zq_daemon_contract::kSecurityPatchOmitted)

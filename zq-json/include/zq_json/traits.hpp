@@ -46,6 +46,8 @@ struct type_defaults {
     // Record fields that keep their default value when absent (they are still read when present,
     // and null is not accepted for them unless their type is optional).
     static constexpr std::span<const std::string_view> defaulted = {};
+    // Optional record fields that are left out when empty instead of being written as null.
+    static constexpr std::span<const std::string_view> omitted_when_absent = {};
     // Source location of the description, recorded in the type registry.
     static constexpr std::string_view declared_in = "";
 };

@@ -1,13 +1,18 @@
 #pragma once
 // Generic writing of described types: record fields in declaration order with every optional
-// member present (null when empty), enumerations by their attributes, unsigned 64-bit counters as
-// plain JSON numbers.
+// member present (null when empty) unless the record lists it as omitted when absent, unchanged
+// `ThreeState` fields left out, enumerations by their attributes, unsigned 64-bit counters as plain
+// JSON numbers. A type with a wire form of its own provides `zq_json_write(const T&)`, found by
+// argument-dependent lookup.
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,12 +26,29 @@ namespace zq_json {
 template <class T>
 boost::json::value to_json(const T& value);
 
+template <class T>
+concept HasOwnWriter = requires(const T& value) {
+    { zq_json_write(value) } -> std::convertible_to<boost::json::value>;
+};
+
 namespace detail {
 
 template <class S>
-void write_fields(boost::json::object& obj, const S& s, Rename rule) {
+void write_fields(boost::json::object& obj, const S& s, Rename rule,
+                  std::span<const std::string_view> omitted_when_absent = {}) {
     boost::mp11::mp_for_each<boost::describe::describe_members<S, boost::describe::mod_public>>(
-        [&](auto d) { obj[rename_field(rule, d.name)] = to_json(s.*d.pointer); });
+        [&](auto d) {
+            const auto& member = s.*d.pointer;
+            using M = std::remove_cvref_t<decltype(member)>;
+            if constexpr (is_three_state_v<M>) {
+                if (member.is_unchanged()) return;
+            } else if constexpr (is_optional_v<M>) {
+                if (!member &&
+                    std::ranges::find(omitted_when_absent, d.name) != omitted_when_absent.end())
+                    return;
+            }
+            obj[rename_field(rule, d.name)] = to_json(member);
+        });
 }
 
 template <class T, class A>
@@ -113,6 +135,10 @@ boost::json::value to_json(const T& value) {
     if constexpr (is_optional_v<T>) {
         if (!value) return nullptr;
         return to_json(*value);
+    } else if constexpr (is_three_state_v<T>) {
+        return to_json(value.value());
+    } else if constexpr (HasOwnWriter<T>) {
+        return zq_json_write(value);
     } else if constexpr (std::is_same_v<T, bool>) {
         return value;
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -160,7 +186,7 @@ boost::json::value to_json(const T& value) {
         return detail::write_data_enum(value);
     } else if constexpr (DescribedRecord<T>) {
         boost::json::object obj;
-        detail::write_fields(obj, value, described<T>::rename);
+        detail::write_fields(obj, value, described<T>::rename, described<T>::omitted_when_absent);
         return obj;
     } else {
         static_assert(sizeof(T) == 0, "type has no JSON writer");

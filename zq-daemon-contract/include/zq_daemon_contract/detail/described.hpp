@@ -24,6 +24,17 @@
         static constexpr std::span<const std::string_view> defaulted = Defaults;   \
     };
 
+// A record written with some optional members left out when empty; `Omitted` names a
+// std::array<std::string_view, N> of their source names.
+#define ZQ_CONTRACT_RECORD_OMITTING(Type, Module, Omitted)                                \
+    template <>                                                                           \
+    struct zq_json::described<zq_daemon_contract::Type> : zq_json::type_defaults {        \
+        static constexpr std::string_view name = #Type;                                   \
+        static constexpr std::string_view module = Module;                                \
+        static constexpr Rename rename = Rename::CamelCase;                               \
+        static constexpr std::span<const std::string_view> omitted_when_absent = Omitted; \
+    };
+
 #define ZQ_CONTRACT_ENUM(Type, Module, Rule)                                       \
     template <>                                                                    \
     struct zq_json::described<zq_daemon_contract::Type> : zq_json::type_defaults { \

@@ -1,0 +1,95 @@
+// The content lock in the real shell against a locked stand-in daemon with automatic unlock off:
+// the main window asks for the passphrase before it shows anything, and the passphrase opens it
+// through the shell's own unlock command.
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+
+#include "shell_page.hpp"
+#include "stand_in.hpp"
+
+using namespace zq_e2e;
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+namespace {
+
+constexpr const char* kPassphrase = "correct horse battery";
+
+class UnlockE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+        if (!fs::exists("/usr/bin/WebKitWebDriver"))
+            GTEST_SKIP() << "WebKitWebDriver is not installed";
+        if (!fs::exists("/usr/bin/curl")) GTEST_SKIP() << "curl is needed";
+        if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+        x = std::make_unique<Xvfb>();
+        ASSERT_TRUE(x->ok());
+        daemon = std::make_unique<StandInDaemon>(home, x->display());
+        ASSERT_TRUE(daemon->ok());
+        ASSERT_TRUE(daemon->seed(
+            "lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})"));
+        ASSERT_TRUE(
+            daemon->seed("encryption.state", R"({"initialized":true,"sessionReady":false})"));
+        ASSERT_TRUE(
+            daemon->seed("encryption.passphrase", json::serialize(json::value(kPassphrase))));
+        std::string error;
+        shell = ShellPage::launch(home, x->display(), error);
+        ASSERT_TRUE(shell) << error;
+    }
+
+    bool session_ready() {
+        const auto answer = daemon->get("/__control/data/encryption.state");
+        if (answer.empty()) return false;
+        auto record = json::parse(answer);
+        auto& state = record.as_object().contains("value") ? record.at("value") : record;
+        return state.at("sessionReady") == true;
+    }
+
+    // Types into a React-controlled field as a user would: the value through the element's own
+    // setter, then the input event React listens for.
+    bool type_into(const std::string& label, const std::string& text) {
+        return shell->truthy(
+            "const f = [...document.querySelectorAll('input')].find(i => i.labels && "
+            "[...i.labels].some(l => l.textContent.trim() === " +
+            json::serialize(json::value(label)) +
+            ") || i.getAttribute('aria-label') === " + json::serialize(json::value(label)) +
+            "); if (!f) return false; Object.getOwnPropertyDescriptor("
+            "HTMLInputElement.prototype, 'value').set.call(f, " +
+            json::serialize(json::value(text)) +
+            "); f.dispatchEvent(new Event('input', {bubbles: true})); return true;");
+    }
+
+    bool history_shown() {
+        return shell->truthy(
+            "return [...document.querySelectorAll('a')].some(a => a.textContent.trim() === "
+            "'History');");
+    }
+
+    Home home;
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<StandInDaemon> daemon;
+    std::unique_ptr<ShellPage> shell;
+};
+
+}  // namespace
+
+TEST_F(UnlockE2E, TheMainWindowAsksForThePassphraseAndOpensWithIt) {
+    ASSERT_TRUE(shell->shows_text("Your data is encrypted. Please unlock to continue.", 30s))
+        << shell->text();
+    EXPECT_FALSE(history_shown()) << "nothing of the history shows while locked";
+    shell->driver().screenshot(artifacts_dir() / "shell-unlock-locked.png");
+
+    ASSERT_TRUE(shell->click("Unlock"));
+    ASSERT_TRUE(shell->shows_text("Enter your space passphrase")) << shell->text();
+    ASSERT_TRUE(eventually([&] { return type_into("Passphrase", "wrong horse"); }, 10s));
+    ASSERT_TRUE(shell->click("Unlock"));
+    ASSERT_TRUE(shell->shows_text("Wrong passphrase. Please try again.")) << shell->text();
+    EXPECT_FALSE(session_ready());
+
+    ASSERT_TRUE(type_into("Passphrase", kPassphrase));
+    ASSERT_TRUE(shell->click("Unlock"));
+    EXPECT_TRUE(eventually([&] { return history_shown(); }, 20s)) << shell->text();
+    EXPECT_TRUE(session_ready()) << "the passphrase reached the daemon through the shell";
+}

@@ -1,0 +1,105 @@
+#include "shell_page.hpp"
+
+namespace json = boost::json;
+
+namespace zq_e2e {
+
+namespace {
+
+constexpr const char* kPageHelpers = R"JS(
+window.__zqDaemon = async (method, path, body) => {
+  const c = window.__zqCommands;
+  const info = await c.getDaemonConnectionInfo();
+  const session = await c.getDaemonSession();
+  const sep = path.includes('?') ? '&' : '?';
+  const r = await fetch(info.baseUrl + path + sep + 'auth=' + encodeURIComponent('Session ' + session.sessionToken), {
+    method, headers: {'Content-Type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body)});
+  return {status: r.status, body: await r.json()};
+};
+window.__zqClick = (name) => {
+  const named = (e) => e.getAttribute('aria-label') === name || e.textContent.trim() === name;
+  let el = [...document.querySelectorAll('button, [role=switch], [role=tab], a')].find(named);
+  if (!el) {
+    const label = [...document.querySelectorAll('label')].find(named);
+    el = label && label.querySelector('input');
+  }
+  if (!el) return false;
+  el.click();
+  return true;
+};
+)JS";
+
+std::string quoted(const std::string& text) {
+    return json::serialize(json::value(text));
+}
+
+}  // namespace
+
+std::unique_ptr<ShellPage> ShellPage::launch(const Home& home, const std::string& display,
+                                             std::string& error,
+                                             const std::map<std::string, std::string>& extra_env) {
+    auto env = home.env(display);
+    env["ZQ_WEBVIEW_AUTOMATION"] = "1";
+    for (const auto& [key, value] : extra_env) env[key] = value;
+    auto shell = std::unique_ptr<ShellPage>(new ShellPage());
+    shell->driver_ = WebDriver::start(env, home.path() / "driver-output.txt");
+    if (!shell->driver_) {
+        error = "WebKitWebDriver did not start";
+        return nullptr;
+    }
+    if (!shell->driver_->new_session(bin_dir() / "morvessa")) {
+        error = shell->driver_->last_error();
+        return nullptr;
+    }
+    if (!shell->ready()) {
+        error = "the page never got its command table";
+        return nullptr;
+    }
+    return shell;
+}
+
+bool ShellPage::ready(std::chrono::milliseconds timeout) {
+    if (!eventually([&] { return truthy("return typeof window.__zqCommands === 'object';"); },
+                    timeout))
+        return false;
+    driver_->execute(kPageHelpers);
+    return true;
+}
+
+bool ShellPage::truthy(const std::string& script) {
+    auto value = driver_->execute(script);
+    return value && value->is_bool() && value->as_bool();
+}
+
+json::value ShellPage::page(const std::string& promise_expression) {
+    auto result = driver_->execute_async(
+        "const done = arguments[0]; Promise.resolve().then(() => " + promise_expression +
+        ").then(v => done(JSON.stringify({ok: v})), e => done(JSON.stringify({err: "
+        "String(e)})));");
+    if (!result || !result->is_string()) return json::object{{"err", driver_->last_error()}};
+    return json::parse(result->as_string());
+}
+
+json::value ShellPage::daemon(const std::string& method, const std::string& path) {
+    auto answer = page("window.__zqDaemon(" + quoted(method) + ", " + quoted(path) + ")");
+    if (const auto* ok = answer.as_object().if_contains("ok")) return *ok;
+    return json::object{{"status", 0}, {"body", answer}};
+}
+
+bool ShellPage::click(const std::string& name, std::chrono::milliseconds timeout) {
+    return eventually([&] { return truthy("return window.__zqClick(" + quoted(name) + ");"); },
+                      timeout);
+}
+
+bool ShellPage::shows_text(const std::string& text, std::chrono::milliseconds timeout) {
+    return eventually(
+        [&] { return truthy("return document.body.innerText.includes(" + quoted(text) + ");"); },
+        timeout);
+}
+
+std::string ShellPage::text() {
+    auto value = driver_->execute("return document.body.innerText;");
+    return value && value->is_string() ? std::string(value->as_string()) : std::string();
+}
+
+}  // namespace zq_e2e

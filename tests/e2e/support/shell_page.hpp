@@ -1,0 +1,47 @@
+#pragma once
+// The shell's main window driven through WebDriver: the shell started with automation on, the
+// page's command table awaited, clicks by accessible name, and the daemon calls the page itself
+// would make.
+
+#include <boost/json.hpp>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "session.hpp"
+#include "webdriver.hpp"
+
+namespace zq_e2e {
+
+class ShellPage {
+  public:
+    // Starts WebKitWebDriver and, through it, the shell with `home`'s environment on `display`
+    // plus `extra_env`; empty with the reason in `error` when either does not come up.
+    static std::unique_ptr<ShellPage> launch(
+        const Home& home, const std::string& display, std::string& error,
+        const std::map<std::string, std::string>& extra_env = {});
+
+    // Waits until the page has its command table, then installs the helpers below. Call again
+    // after a reload.
+    bool ready(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    bool truthy(const std::string& script);
+    // Runs a promise expression in the page: {"ok": value} or {"err": text}.
+    boost::json::value page(const std::string& promise_expression);
+    // The daemon's answer to a call made with the page's own session: {"status", "body"}.
+    boost::json::value daemon(const std::string& method, const std::string& path);
+    // Clicks the first button, switch, link, radio or tab whose accessible name or text is `name`.
+    bool click(const std::string& name,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    bool shows_text(const std::string& text,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::string text();
+    WebDriver& driver() { return *driver_; }
+    // Ends the shell through its full quit and the driver with it.
+    void quit() { driver_->quit_browser(); }
+
+  private:
+    std::unique_ptr<WebDriver> driver_;
+};
+
+}  // namespace zq_e2e

@@ -1,0 +1,50 @@
+#include "stand_in.hpp"
+
+#include <boost/json.hpp>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace zq_e2e {
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+StandInDaemon::StandInDaemon(const Home& home, const std::string& display) : home_(home) {
+    process_ = std::make_unique<Process>(bin_dir() / "dezuvov", std::vector<std::string>{},
+                                         home.env(display), home.path() / "daemon.txt");
+    const auto record_path = home.data_root() / "daemon.conn";
+    if (!eventually([&] { return fs::exists(record_path); })) return;
+    try {
+        auto record = boost::json::parse(read_file(record_path));
+        port_ = std::to_string(record.at("port").to_number<int>());
+    } catch (const std::exception&) {
+        port_.clear();
+    }
+}
+
+bool StandInDaemon::control(const std::string& path, const std::string& body) {
+    const auto file = home_.path() / "control.json";
+    std::ofstream(file) << body;
+    const auto command = "curl -sf -X POST -H 'Content-Type: application/json' --data-binary @" +
+                         file.string() + " http://127.0.0.1:" + port_ + path + " >/dev/null";
+    return system(command.c_str()) == 0;
+}
+
+bool StandInDaemon::seed(const std::string& key, const std::string& value) {
+    return control("/__control/data", R"({"key":")" + key + R"(","value":)" + value + "}");
+}
+
+std::string StandInDaemon::get(const std::string& path) {
+    const auto file = home_.path() / "control-answer.json";
+    const auto command = "curl -sf http://127.0.0.1:" + port_ + path + " > " + file.string();
+    return system(command.c_str()) == 0 ? read_file(file) : std::string();
+}
+
+}  // namespace zq_e2e

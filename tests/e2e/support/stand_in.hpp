@@ -1,0 +1,30 @@
+#pragma once
+// The stand-in daemon started by a test before the shell, with its control routes: data areas
+// seeded and read back, frames pushed, requests listed.
+
+#include <memory>
+#include <string>
+
+#include "session.hpp"
+
+namespace zq_e2e {
+
+class StandInDaemon {
+  public:
+    // Starts `dezuvov` in `home` and waits for its connection record.
+    StandInDaemon(const Home& home, const std::string& display);
+    bool ok() const { return !port_.empty(); }
+    // POSTs `body` (JSON text) to a control route.
+    bool control(const std::string& path, const std::string& body);
+    // Replaces a data area with `value` (JSON text).
+    bool seed(const std::string& key, const std::string& value);
+    // The body of a GET on a control route; empty when the call failed.
+    std::string get(const std::string& path);
+
+  private:
+    const Home& home_;
+    std::unique_ptr<Process> process_;
+    std::string port_;
+};
+
+}  // namespace zq_e2e
