@@ -1,7 +1,8 @@
+import { INVITATION_CODE_LENGTH } from '@/components/device/invitation-code';
 import { OTPInput, type SlotProps } from 'input-otp';
 import { cn } from '@/lib/cn';
 
-export const INVITATION_CODE_DIGITS = 6;
+export const INVITATION_CODE_DIGITS = INVITATION_CODE_LENGTH;
 
 /** Digits only, at most six: a code copied with its hyphen pastes whole. */
 export function normalizeCodeInput(text: string): string {

@@ -20,9 +20,6 @@ import { readCurrentJoin, subscribeTrustChanges, useJoinAdmission } from './useJ
 
 const log = createLogger('setup-flow');
 
-export const INVITATION_CODE_LENGTH = 6;
-export const INVITATION_DEFAULT_TTL_MS = 300_000;
-
 export type SetupScreen =
   | { kind: 'loading' }
   | { kind: 'entry' }

@@ -7,6 +7,7 @@ import ruRU from './locales/ru-RU';
 import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
+import { deviceTexts } from './device-texts';
 import { setupTexts } from './setup-texts';
 import { upgradeProgressTexts } from './upgrade-progress';
 
@@ -28,19 +29,19 @@ export function mergeTexts(...trees: object[]): Tree {
 }
 
 // Feature texts come first so each language's own translations override them.
-const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, zhCN);
+const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, deviceTexts.zh, zhCN);
 const resources = {
   'zh-CN': { translation: zhCNTexts },
   // The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
   'zh-TW': {
-    translation: mergeTexts(setupTexts.zhTW, upgradeProgressTexts.zh, zhTW, {
+    translation: mergeTexts(setupTexts.zhTW, upgradeProgressTexts.zh, deviceTexts.zhTW, zhTW, {
       upgradeProgress: zhCNTexts.upgradeProgress as Tree,
     }),
   },
-  'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, enUS) },
-  'ja-JP': { translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, jaJP) },
-  'ru-RU': { translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, ruRU) },
-  'pt-BR': { translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, ptBR) },
+  'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, deviceTexts.en, enUS) },
+  'ja-JP': { translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, deviceTexts.ja, jaJP) },
+  'ru-RU': { translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, deviceTexts.ru, ruRU) },
+  'pt-BR': { translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, deviceTexts.pt, ptBR) },
 };
 
 const initialLanguage = getInitialLanguage();

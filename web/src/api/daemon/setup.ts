@@ -1,6 +1,7 @@
 import * as sdk from '../generated/sdk.gen';
 import { daemonClient } from './client';
 import { errorBodyOf } from './errors';
+import { normalizeInvitationCode } from '@/components/device/invitation-code';
 
 export class SetupV2Error extends Error {
   readonly kind: string;
@@ -142,11 +143,6 @@ async function guarded<T>(operation: SetupOperation, run: () => Promise<T>): Pro
   }
 }
 
-/** Six digits typed with or without separators travel as "123-456"; anything else as typed. */
-export function normalizeInvitationCode(code: string): string {
-  const compact = code.replace(/[\s-]/g, '');
-  return /^\d{6}$/.test(compact) ? `${compact.slice(0, 3)}-${compact.slice(3)}` : code;
-}
 
 export interface SetupState {
   hasCompleted: boolean;

@@ -13,13 +13,8 @@ import {
   probeRelayUrl,
   updateSettings,
 } from './settings';
-import {
-  classifySetupError,
-  normalizeInvitationCode,
-  redeemInvitation,
-  SetupV2Error,
-  switchSpace,
-} from './setup';
+import { normalizeInvitationCode } from '@/components/device/invitation-code';
+import { classifySetupError, redeemInvitation, SetupV2Error, switchSpace } from './setup';
 
 let harness: ReturnType<typeof startDaemonHarness>;
 beforeEach(() => {

@@ -7,6 +7,8 @@ import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
 import { Toaster } from '@/components/ui/Toaster';
+import { DeviceTrustDialogHost } from '@/components/device/DeviceTrustDialogHost';
+import { DeviceTrustProvider } from '@/contexts/DeviceTrustContext';
 import { NotAvailableYet } from './StateScreens';
 import { StartupModals } from './StartupModals';
 
@@ -59,7 +61,7 @@ export function AuthenticatedRoutes({
   sidebarTitle: ReactNode;
 }) {
   return (
-    <>
+    <DeviceTrustProvider enabled>
       <DiagnosticsRoutes>
         <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
           <Route path="/" element={<Navigate to="/history" replace />} />
@@ -73,6 +75,7 @@ export function AuthenticatedRoutes({
       </DiagnosticsRoutes>
       <Toaster />
       <StartupModals />
-    </>
+      <DeviceTrustDialogHost />
+    </DeviceTrustProvider>
   );
 }

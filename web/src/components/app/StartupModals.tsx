@@ -1,4 +1,6 @@
 import { useState } from 'react';
+import { useNavigate } from 'react-router';
+import { RePairingNotice } from '@/components/device/RePairingNotice';
 import { useSetupRealtimeStore } from '@/store/setupRealtimeStore';
 
 export const RE_PAIRING_DISMISSED_KEY = 'zq-re-pairing-notice-dismissed';
@@ -42,12 +44,20 @@ export function useStartupModalQueue(rePairingRequired: boolean) {
   };
 }
 
-/**
- * The notices themselves (re-pairing, telemetry) belong to the devices and updater screens; the
- * queue decides which one is due and they render here once they exist.
- */
+/** The queue decides which launch-time notice is due; the telemetry notice renders here once it exists. */
 export function StartupModals() {
   const { rePairingRequired } = useSetupRealtimeStore();
   const queue = useStartupModalQueue(rePairingRequired);
-  return <span hidden data-startup-modal={queue.current ?? 'none'} />;
+  const navigate = useNavigate();
+  return (
+    <>
+      <span hidden data-startup-modal={queue.current ?? 'none'} />
+      {queue.current === 're-pairing' ? (
+        <RePairingNotice
+          onOpenDevices={() => queue.openDevices((to) => void navigate(to))}
+          onDontShowAgain={() => queue.neverShowRePairing()}
+        />
+      ) : null}
+    </>
+  );
 }

@@ -36,6 +36,10 @@ export interface DialogProps {
   title: ReactNode;
   description?: ReactNode;
   showCloseButton?: boolean;
+  /** False keeps the dialog open when the user presses outside it. */
+  closeOnOutsidePress?: boolean;
+  /** Called once the closing animation has finished. */
+  onCloseComplete?: () => void;
   className?: string;
   children?: ReactNode;
 }
@@ -46,13 +50,15 @@ export function Dialog({
   title,
   description,
   showCloseButton = true,
+  closeOnOutsidePress = true,
+  onCloseComplete,
   className,
   children,
 }: DialogProps) {
   const reduced = useReducedMotion();
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
-      <AnimatePresence>
+      <AnimatePresence onExitComplete={onCloseComplete}>
         {open ? (
           <DialogPrimitive.Portal forceMount>
             <DialogPrimitive.Overlay asChild forceMount>
@@ -63,7 +69,11 @@ export function Dialog({
               />
             </DialogPrimitive.Overlay>
             <div className="pointer-events-none fixed inset-0 z-50 flex items-center justify-center p-4">
-              <DialogPrimitive.Content asChild forceMount>
+              <DialogPrimitive.Content
+                asChild
+                forceMount
+                onInteractOutside={closeOnOutsidePress ? undefined : (event) => event.preventDefault()}
+              >
                 <m.div
                   {...surfaceMotion(reduced)}
                   className={cn(

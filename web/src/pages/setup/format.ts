@@ -53,15 +53,3 @@ export const INITIALIZE_ERROR_KEYS: Record<string, string> = {
   service_unavailable: 'serviceUnavailable',
 };
 
-export const ISSUE_ERROR_KEYS: Record<string, string> = {
-  network_not_started: 'networkNotStarted',
-  no_publishable_address: 'noPublishableAddress',
-  local_publication_failed: 'localPublicationFailed',
-  directory_transport_failed: 'directoryTransportFailed',
-  directory_rejected: 'directoryRejected',
-  directory_invalid_response: 'directoryInvalidResponse',
-  service_unavailable: 'serviceUnavailable',
-  internal: 'internal',
-};
-
-export const ISSUE_NOT_RETRYABLE = new Set(['directory_rejected', 'internal']);

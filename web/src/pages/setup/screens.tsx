@@ -7,14 +7,13 @@ import { hyphenateCode, InvitationCodeInput, INVITATION_CODE_DIGITS } from '@/co
 import { Button, Input, Label, Progress } from '@/components/ui/primitives';
 import { useConfigImport, type ConfigImportErrorKind } from '@/hooks/useConfigImport';
 import type { ActionResult } from '@/hooks/useSetupFlow';
-import { INVITATION_DEFAULT_TTL_MS } from '@/hooks/useSetupFlow';
+import { INVITATION_DEFAULT_TTL_MS } from '@/components/device/invitation-code';
+import { ISSUE_ERROR_KEYS, ISSUE_NOT_RETRYABLE } from '@/components/device/invitation-issue-error';
 import { cn } from '@/lib/cn';
 import {
   fileNameOf,
   formatRemaining,
   INITIALIZE_ERROR_KEYS,
-  ISSUE_ERROR_KEYS,
-  ISSUE_NOT_RETRYABLE,
   REDEEM_CONSUMING_KINDS,
   REDEEM_ERROR_KEYS,
   remainingShare,
