@@ -9,6 +9,8 @@ import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
 import { Toaster } from '@/components/ui/Toaster';
 import { DeviceTrustDialogHost } from '@/components/device/DeviceTrustDialogHost';
 import { DeviceTrustProvider } from '@/contexts/DeviceTrustContext';
+import { GlobalShortcuts } from '@/components/GlobalShortcuts';
+import { ShortcutProvider } from '@/contexts/ShortcutContext';
 import { NotAvailableYet } from './StateScreens';
 import { StartupModals } from './StartupModals';
 
@@ -61,7 +63,9 @@ export function AuthenticatedRoutes({
   sidebarTitle: ReactNode;
 }) {
   return (
-    <DeviceTrustProvider enabled>
+    <ShortcutProvider>
+      <GlobalShortcuts />
+      <DeviceTrustProvider enabled>
       <DiagnosticsRoutes>
         <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
           <Route path="/" element={<Navigate to="/history" replace />} />
@@ -76,6 +80,7 @@ export function AuthenticatedRoutes({
       <Toaster />
       <StartupModals />
       <DeviceTrustDialogHost />
-    </DeviceTrustProvider>
+      </DeviceTrustProvider>
+    </ShortcutProvider>
   );
 }
