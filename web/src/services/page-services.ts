@@ -16,6 +16,8 @@ import { TelemetryGate } from '@/lib/telemetry-gate';
 import { UiSound } from '@/lib/ui-sound';
 import { createVisualEffectsStore, type VisualEffectsStore } from '@/lib/visual-effects';
 import { SetupRealtimeStore } from '@/store/setupRealtimeStore';
+import { HistoryServices } from '@/hooks/history/history-services';
+import { loadClipboardPreview } from '@/components/clipboard/preview/preview-loader';
 
 export interface PageServices {
   /** Shell events and channels of this page. */
@@ -34,6 +36,8 @@ export interface PageServices {
   readonly visualEffects: VisualEffectsStore;
   readonly toasts: { readonly toast: ToastApi; readonly store: ToastStore };
   readonly setupStore: SetupRealtimeStore;
+  /** The history views' session snapshot, preview caches and resends in flight. */
+  readonly history: HistoryServices;
   /** Stops timers, sockets and listeners; the services are not used afterwards. */
   dispose(): void;
 }
@@ -68,6 +72,7 @@ export function createPageServices(options: PageServicesOptions = {}): PageServi
     visualEffects: createVisualEffectsStore(),
     toasts: createToastStore(),
     setupStore,
+    history: new HistoryServices(loadClipboardPreview),
     dispose() {
       setupStore.dispose();
       daemonWsBootstrap.dispose();
