@@ -13,6 +13,7 @@ import { GlobalShortcuts } from '@/components/GlobalShortcuts';
 import { ShortcutProvider } from '@/contexts/ShortcutContext';
 import { NotAvailableYet } from './StateScreens';
 import { StartupModals } from './StartupModals';
+import { HistoryPage } from '@/pages/HistoryPage';
 
 const PAGE_EASE = [0.22, 1, 0.36, 1] as const;
 
@@ -37,11 +38,6 @@ export function AuthenticatedLayout({ sidebarTitle }: { sidebarTitle: ReactNode 
       </div>
     </MainLayout>
   );
-}
-
-function HistoryPage() {
-  const { t } = useTranslation();
-  return <NotAvailableYet title={t('nav.history')} />;
 }
 
 function DevicesPage() {
