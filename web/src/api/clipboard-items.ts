@@ -40,7 +40,8 @@ export async function fetchClipboardResourceText(resource: ClipboardResource): P
 
 export function getResourceImageUrl(resource: ClipboardResource): string | null {
   if (resource.url) return resource.url;
-  if (resource.inlineData !== null && resource.inlineData !== undefined) return `data:${resource.mimeType};base64,${resource.inlineData}`;
+  if (resource.inlineData !== null && resource.inlineData !== undefined)
+    return `data:${resource.mimeType};base64,${resource.inlineData}`;
   return null;
 }
 

@@ -8,6 +8,7 @@ import zhCN from './locales/zh-CN';
 import zhTW from './locales/zh-TW';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { deviceTexts } from './device-texts';
+import { historyTexts } from './history-texts';
 import { setupTexts } from './setup-texts';
 import { shortcutTexts } from './shortcut-texts';
 import { upgradeProgressTexts } from './upgrade-progress';
@@ -30,19 +31,70 @@ export function mergeTexts(...trees: object[]): Tree {
 }
 
 // Feature texts come first so each language's own translations override them.
-const zhCNTexts = mergeTexts(setupTexts.zh, upgradeProgressTexts.zh, deviceTexts.zh, shortcutTexts.zh, zhCN);
+const zhCNTexts = mergeTexts(
+  setupTexts.zh,
+  upgradeProgressTexts.zh,
+  deviceTexts.zh,
+  historyTexts.zh,
+  shortcutTexts.zh,
+  zhCN,
+);
 const resources = {
   'zh-CN': { translation: zhCNTexts },
   // The Traditional Chinese interface shows the Simplified Chinese start-up and upgrade texts.
   'zh-TW': {
-    translation: mergeTexts(setupTexts.zhTW, upgradeProgressTexts.zh, deviceTexts.zhTW, shortcutTexts.zhTW, zhTW, {
-      upgradeProgress: zhCNTexts.upgradeProgress as Tree,
-    }),
+    translation: mergeTexts(
+      setupTexts.zhTW,
+      upgradeProgressTexts.zh,
+      deviceTexts.zhTW,
+      historyTexts.zhTW,
+      shortcutTexts.zhTW,
+      zhTW,
+      {
+        upgradeProgress: zhCNTexts.upgradeProgress as Tree,
+      },
+    ),
   },
-  'en-US': { translation: mergeTexts(setupTexts.en, upgradeProgressTexts.en, deviceTexts.en, shortcutTexts.en, enUS) },
-  'ja-JP': { translation: mergeTexts(setupTexts.ja, upgradeProgressTexts.ja, deviceTexts.ja, shortcutTexts.ja, jaJP) },
-  'ru-RU': { translation: mergeTexts(setupTexts.ru, upgradeProgressTexts.ru, deviceTexts.ru, shortcutTexts.ru, ruRU) },
-  'pt-BR': { translation: mergeTexts(setupTexts.pt, upgradeProgressTexts.pt, deviceTexts.pt, shortcutTexts.pt, ptBR) },
+  'en-US': {
+    translation: mergeTexts(
+      setupTexts.en,
+      upgradeProgressTexts.en,
+      deviceTexts.en,
+      historyTexts.en,
+      shortcutTexts.en,
+      enUS,
+    ),
+  },
+  'ja-JP': {
+    translation: mergeTexts(
+      setupTexts.ja,
+      upgradeProgressTexts.ja,
+      deviceTexts.ja,
+      historyTexts.ja,
+      shortcutTexts.ja,
+      jaJP,
+    ),
+  },
+  'ru-RU': {
+    translation: mergeTexts(
+      setupTexts.ru,
+      upgradeProgressTexts.ru,
+      deviceTexts.ru,
+      historyTexts.ru,
+      shortcutTexts.ru,
+      ruRU,
+    ),
+  },
+  'pt-BR': {
+    translation: mergeTexts(
+      setupTexts.pt,
+      upgradeProgressTexts.pt,
+      deviceTexts.pt,
+      historyTexts.pt,
+      shortcutTexts.pt,
+      ptBR,
+    ),
+  },
 };
 
 const initialLanguage = getInitialLanguage();

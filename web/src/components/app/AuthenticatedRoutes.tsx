@@ -62,20 +62,20 @@ export function AuthenticatedRoutes({
     <ShortcutProvider>
       <GlobalShortcuts />
       <DeviceTrustProvider enabled>
-      <DiagnosticsRoutes>
-        <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
-          <Route path="/" element={<Navigate to="/history" replace />} />
-          <Route path="/history" element={<HistoryPage />} />
-          <Route path="/devices" element={<DevicesPage />} />
-        </Route>
-        <Route element={<SettingsFullLayout titleBar={fullTitleBar} />}>
-          <Route path="/settings" element={<SettingsPage />} />
-        </Route>
-        <Route path="*" element={<Navigate to="/" replace />} />
-      </DiagnosticsRoutes>
-      <Toaster />
-      <StartupModals />
-      <DeviceTrustDialogHost />
+        <DiagnosticsRoutes>
+          <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
+            <Route path="/" element={<Navigate to="/history" replace />} />
+            <Route path="/history" element={<HistoryPage />} />
+            <Route path="/devices" element={<DevicesPage />} />
+          </Route>
+          <Route element={<SettingsFullLayout titleBar={fullTitleBar} />}>
+            <Route path="/settings" element={<SettingsPage />} />
+          </Route>
+          <Route path="*" element={<Navigate to="/" replace />} />
+        </DiagnosticsRoutes>
+        <Toaster />
+        <StartupModals />
+        <DeviceTrustDialogHost />
       </DeviceTrustProvider>
     </ShortcutProvider>
   );

@@ -5,7 +5,18 @@
 import type { ClipboardFileItem, ClipboardLinkItem, ClipboardTextItem } from '@/components/history/types';
 
 export const IMAGE_FILE_EXTENSIONS = [
-  'png', 'jpg', 'jpeg', 'gif', 'webp', 'bmp', 'tiff', 'tif', 'heic', 'avif', 'svg', 'ico',
+  'png',
+  'jpg',
+  'jpeg',
+  'gif',
+  'webp',
+  'bmp',
+  'tiff',
+  'tif',
+  'heic',
+  'avif',
+  'svg',
+  'ico',
 ] as const;
 
 export interface ParsedFileItem {
@@ -47,7 +58,7 @@ export function parseFileItemsFromUriList(list: string): ParsedFileItem[] {
   for (const rawLine of list.split('\n')) {
     const line = rawLine.trim();
     if (!line) continue;
-    let name = '';
+    let name: string;
     try {
       const url = new URL(line);
       name = decode(lastSegment(url.pathname));
@@ -73,7 +84,9 @@ export function extractDomainFromUrl(text: string): string {
 }
 
 /** Links come only from the daemon's URL list, never from a preview that may be cut. */
-export function linkItemFromTextContent(item: ClipboardTextItem | null | undefined): ClipboardLinkItem | null {
+export function linkItemFromTextContent(
+  item: ClipboardTextItem | null | undefined,
+): ClipboardLinkItem | null {
   const urls = (item?.link_urls ?? []).filter((url) => url.trim() !== '');
   if (urls.length === 0) return null;
   const domains =

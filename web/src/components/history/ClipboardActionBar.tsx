@@ -16,12 +16,23 @@ export interface ClipboardActionBarProps {
   onDelete: (id: string) => void;
 }
 
-export function ClipboardActionBar({ item, delivery, copied, onCopy, onToggleFavorite, onDelete }: ClipboardActionBarProps) {
+export function ClipboardActionBar({
+  item,
+  delivery,
+  copied,
+  onCopy,
+  onToggleFavorite,
+  onDelete,
+}: ClipboardActionBarProps) {
   const { t } = useTranslation();
   const disabled = !item;
-  const button = 'hover:bg-foreground/6 inline-flex items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm disabled:opacity-50';
+  const button =
+    'hover:bg-foreground/6 inline-flex items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm disabled:opacity-50';
   return (
-    <div className="bg-card zq-menu-shadow flex items-center gap-1 rounded-xl border p-1" data-testid="clipboard-action-bar">
+    <div
+      className="bg-card zq-menu-shadow flex items-center gap-1 rounded-xl border p-1"
+      data-testid="clipboard-action-bar"
+    >
       {item && (
         <ClipboardSendMenu
           entryId={item.id}

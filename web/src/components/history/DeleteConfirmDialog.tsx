@@ -33,7 +33,12 @@ export function DeleteConfirmDialog({ open, onOpenChange, onConfirm, count }: De
     }
   };
   useShortcut({ key: 'escape', scope: 'modal', enabled: open && !confirming, handler: () => close(false) });
-  useShortcut({ key: ['d', 'y'], scope: 'modal', enabled: open && !confirming, handler: () => void confirm() });
+  useShortcut({
+    key: ['d', 'y'],
+    scope: 'modal',
+    enabled: open && !confirming,
+    handler: () => void confirm(),
+  });
   return (
     <AlertDialog
       open={open}
@@ -43,7 +48,11 @@ export function DeleteConfirmDialog({ open, onOpenChange, onConfirm, count }: De
       actions={
         <div className="flex w-full items-center gap-2">
           <label className="mr-auto flex items-center gap-2 text-sm">
-            <Checkbox checked={skip} disabled={confirming} onCheckedChange={(value) => setSkip(value === true)} />
+            <Checkbox
+              checked={skip}
+              disabled={confirming}
+              onCheckedChange={(value) => setSkip(value === true)}
+            />
             {t('clipboard.skipDeleteConfirmationLabel')}
           </label>
           <Button variant="ghost" disabled={confirming} onClick={() => close(false)}>

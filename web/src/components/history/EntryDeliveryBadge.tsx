@@ -52,7 +52,11 @@ function statusText(status: EntryDeliveryView['deliveries'][number]['status'], t
   return t(`delivery.status.${status.tag}`);
 }
 
-export const EntryDeliveryBadge = memo(function EntryDeliveryBadge({ view }: { view: EntryDeliveryView | null }) {
+export const EntryDeliveryBadge = memo(function EntryDeliveryBadge({
+  view,
+}: {
+  view: EntryDeliveryView | null;
+}) {
   const { t } = useTranslation();
   const resend = useResendAction();
   const [open, setOpen] = useState(false);
@@ -105,7 +109,9 @@ export const EntryDeliveryBadge = memo(function EntryDeliveryBadge({ view }: { v
                   className="text-primary inline-flex items-center gap-1 text-xs disabled:opacity-50"
                   disabled={!anyLeft || entryBusy}
                   aria-label={
-                    anyLeft ? t('delivery.resend.button.entryAria') : t('delivery.resend.button.entryDisabled')
+                    anyLeft
+                      ? t('delivery.resend.button.entryAria')
+                      : t('delivery.resend.button.entryDisabled')
                   }
                   title={anyLeft ? undefined : t('delivery.resend.button.entryDisabled')}
                   onClick={() => void resend.resendAll(view.entryId)}

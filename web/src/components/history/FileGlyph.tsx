@@ -6,7 +6,12 @@ export function FileGlyph({ name, stacked = false }: { name: string; stacked?: b
   const colour = fileGlyphColour(extension);
   return (
     <span className="relative inline-flex size-10 shrink-0">
-      {stacked && <span className="absolute inset-0 translate-x-1 -translate-y-1 rounded-md opacity-40" style={{ background: colour }} />}
+      {stacked && (
+        <span
+          className="absolute inset-0 translate-x-1 -translate-y-1 rounded-md opacity-40"
+          style={{ background: colour }}
+        />
+      )}
       <span
         className="relative flex size-10 items-center justify-center rounded-md text-[0.625rem] font-semibold text-white"
         style={{ background: colour }}

@@ -1,7 +1,17 @@
 /** One entry in the history list: header, content summary, tags and hover buttons. */
 import { memo, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { ArrowDownToLine, ArrowUpFromLine, Copy, Image as ImageIcon, Link as LinkIcon, LoaderCircle, Star, Trash2, TriangleAlert } from 'lucide-react';
+import {
+  ArrowDownToLine,
+  ArrowUpFromLine,
+  Copy,
+  Image as ImageIcon,
+  Link as LinkIcon,
+  LoaderCircle,
+  Star,
+  Trash2,
+  TriangleAlert,
+} from 'lucide-react';
 import { HistoryCardTransferProgress } from '@/components/clipboard/HistoryCardTransferProgress';
 import { cardTransferInputs } from '@/components/clipboard/transfer-inputs';
 import { isImageFileName, linkItemFromTextContent } from '@/components/clipboard/clipboard-utils';
@@ -10,11 +20,21 @@ import { useRelativeTime } from '@/hooks/useNow';
 import { cn } from '@/lib/cn';
 import { formatFileSize } from '@/lib/format';
 import { useAppSelector } from '@/store';
-import { resolveEntryTransferStatus, selectEntryTransferStatus, selectTransferByEntryId } from '@/store/slices/fileTransferSlice';
+import {
+  resolveEntryTransferStatus,
+  selectEntryTransferStatus,
+  selectTransferByEntryId,
+} from '@/store/slices/fileTransferSlice';
 import { detectCodeLanguage, fileNameFromPreview, linkTitle, TYPE_COLOURS } from './card-model';
 import { FileGlyph } from './FileGlyph';
 import { InlineTextSummary } from './InlineTextSummary';
-import { isFileItem, isImageItem, isTextItem, type ClipboardFileItem, type DisplayClipboardItem } from './types';
+import {
+  isFileItem,
+  isImageItem,
+  isTextItem,
+  type ClipboardFileItem,
+  type DisplayClipboardItem,
+} from './types';
 
 function ImageLine({ item }: { item: DisplayClipboardItem }) {
   const { t } = useTranslation();
@@ -27,7 +47,12 @@ function ImageLine({ item }: { item: DisplayClipboardItem }) {
     <div className="flex items-center gap-3">
       <div className="bg-muted flex size-12 shrink-0 items-center justify-center overflow-hidden rounded-md">
         {url ? (
-          <img src={url} alt="" className="size-full object-cover" onLoad={(e) => setNatural({ w: e.currentTarget.naturalWidth, h: e.currentTarget.naturalHeight })} />
+          <img
+            src={url}
+            alt=""
+            className="size-full object-cover"
+            onLoad={(e) => setNatural({ w: e.currentTarget.naturalWidth, h: e.currentTarget.naturalHeight })}
+          />
         ) : (
           <ImageIcon className="text-muted-foreground size-5" />
         )}
@@ -40,15 +65,29 @@ function ImageLine({ item }: { item: DisplayClipboardItem }) {
   );
 }
 
-function ImageFileLine({ item, name, size }: { item: DisplayClipboardItem; name: string; size: number | undefined }) {
+function ImageFileLine({
+  item,
+  name,
+  size,
+}: {
+  item: DisplayClipboardItem;
+  name: string;
+  size: number | undefined;
+}) {
   const { t } = useTranslation();
   const url = useResourceImageUrl(item.id);
   return (
     <div className="flex items-center gap-3">
-      {url ? <img src={url} alt="" className="size-10 shrink-0 rounded-md object-cover" /> : <FileGlyph name={name} />}
+      {url ? (
+        <img src={url} alt="" className="size-10 shrink-0 rounded-md object-cover" />
+      ) : (
+        <FileGlyph name={name} />
+      )}
       <div className="min-w-0">
         <div className="truncate text-sm">{name}</div>
-        {size !== undefined && size >= 0 && <div className="text-muted-foreground text-xs">{formatFileSize(size, t)}</div>}
+        {size !== undefined && size >= 0 && (
+          <div className="text-muted-foreground text-xs">{formatFileSize(size, t)}</div>
+        )}
       </div>
     </div>
   );
@@ -61,10 +100,14 @@ function FilesLine({ file }: { file: ClipboardFileItem }) {
   const total = known.length > 0 ? known.reduce((a, b) => a + b, 0) : null;
   let meta: string | null = null;
   if (names.length > 1)
-    meta = [t('clipboard.preview.filesCount', { count: names.length }), total !== null ? formatFileSize(total, t) : null]
+    meta = [
+      t('clipboard.preview.filesCount', { count: names.length }),
+      total !== null ? formatFileSize(total, t) : null,
+    ]
       .filter(Boolean)
       .join(' · ');
-  else if (names.length === 1 && (file.file_sizes[0] ?? -1) >= 0) meta = formatFileSize(file.file_sizes[0]!, t);
+  else if (names.length === 1 && (file.file_sizes[0] ?? -1) >= 0)
+    meta = formatFileSize(file.file_sizes[0]!, t);
   return (
     <div className="flex items-center gap-3">
       <FileGlyph name={names[0] ?? ''} stacked={names.length > 1} />
@@ -162,16 +205,23 @@ export const HistoryCard = memo(function HistoryCard({
   const content = item.content;
   const isCode = !!item.contentTags?.includes('code');
   const language = isCode && isTextItem(content) ? detectCodeLanguage(content.display_text) : null;
-  const typeKey = isCode ? 'code' : item.contentTags?.includes('link') && item.type === 'text' ? 'link' : item.type;
+  const typeKey = isCode
+    ? 'code'
+    : item.contentTags?.includes('link') && item.type === 'text'
+      ? 'link'
+      : item.type;
   const typeLabel = language ?? t(`history.type.${item.type === 'unknown' ? 'text' : item.type}`);
   let sizeLabel: string | null = null;
   if (!transferring) {
     if ((item.type === 'text' || item.type === 'richtext') && isTextItem(content))
-      sizeLabel = t('clipboard.preview.charactersCount', { count: content.char_count ?? content.display_text.length });
+      sizeLabel = t('clipboard.preview.charactersCount', {
+        count: content.char_count ?? content.display_text.length,
+      });
     else if (isFileItem(content)) {
       const known = content.file_sizes.filter((size) => size >= 0);
       const total = known.reduce((a, b) => a + b, 0);
-      if (content.file_names.length > 1) sizeLabel = t('clipboard.preview.filesCount', { count: content.file_names.length });
+      if (content.file_names.length > 1)
+        sizeLabel = t('clipboard.preview.filesCount', { count: content.file_names.length });
       else if (known.length > 0 && total > 0) sizeLabel = formatFileSize(total, t);
     }
   }
@@ -232,7 +282,10 @@ export const HistoryCard = memo(function HistoryCard({
         {sizeLabel && <span className="text-muted-foreground">{sizeLabel}</span>}
         <span className="ml-auto flex items-center gap-1.5">
           {item.isUnavailable && (
-            <TriangleAlert className="size-3.5 text-amber-600" aria-label={t('clipboard.errors.unavailableBadge')} />
+            <TriangleAlert
+              className="size-3.5 text-amber-600"
+              aria-label={t('clipboard.errors.unavailableBadge')}
+            />
           )}
           {item.isFavorited && <Star className="size-3.5 fill-amber-400 text-amber-400" />}
           {item.type === 'file' && transferring && item.isDirectory && transfer?.direction === 'sending' ? (
@@ -262,7 +315,14 @@ export const HistoryCard = memo(function HistoryCard({
       {item.contentTags && item.contentTags.length > 0 && (
         <div className="flex gap-1">
           {item.contentTags.map((tag) => (
-            <span key={tag} className="rounded px-1.5 py-0.5 text-[0.6875rem]" style={{ color: TYPE_COLOURS[tag], background: 'color-mix(in srgb, currentColor 12%, transparent)' }}>
+            <span
+              key={tag}
+              className="rounded px-1.5 py-0.5 text-[0.6875rem]"
+              style={{
+                color: TYPE_COLOURS[tag],
+                background: 'color-mix(in srgb, currentColor 12%, transparent)',
+              }}
+            >
               {t(`history.type.${tag}`)}
             </span>
           ))}
@@ -298,7 +358,12 @@ export const HistoryCard = memo(function HistoryCard({
               leave(event.currentTarget);
             }}
           >
-            <Icon className={cn('size-3.5', key === 'favorite' && item.isFavorited && 'fill-amber-400 text-amber-400')} />
+            <Icon
+              className={cn(
+                'size-3.5',
+                key === 'favorite' && item.isFavorited && 'fill-amber-400 text-amber-400',
+              )}
+            />
           </button>
         ))}
       </div>

@@ -24,10 +24,16 @@ const log = createLogger('history-context-menu');
 
 export async function revealFileLocation(path: string, t: (key: string) => string): Promise<void> {
   try {
-    const result = (await commands.revealPath(path)) as unknown as { status?: string; error?: unknown } | null;
+    const result = (await commands.revealPath(path)) as unknown as {
+      status?: string;
+      error?: unknown;
+    } | null;
     if (result && result.status === 'error') throw result.error;
   } catch (error) {
-    log.warn({ error: String((error as { message?: string })?.message ?? error) }, 'failed to reveal file location');
+    log.warn(
+      { error: String((error as { message?: string })?.message ?? error) },
+      'failed to reveal file location',
+    );
     toast.error(t('clipboard.errors.openLocationFailed'));
   }
 }
@@ -75,7 +81,9 @@ export function HistoryCardContextMenu({
         </ContextMenuItem>
         {isFile && (
           <ContextMenuItem disabled={unavailable} onSelect={() => onFilePathsAction(item.id)}>
-            {filePathsAction === 'paste' ? t('clipboard.contextMenu.pasteFilePaths') : t('clipboard.contextMenu.copyFilePaths')}
+            {filePathsAction === 'paste'
+              ? t('clipboard.contextMenu.pasteFilePaths')
+              : t('clipboard.contextMenu.copyFilePaths')}
           </ContextMenuItem>
         )}
         <ContextMenuItem onSelect={() => onToggleFavorite(item.id, !!item.isFavorited)}>

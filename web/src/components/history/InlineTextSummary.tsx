@@ -20,7 +20,12 @@ export const InlineTextSummary = memo(function InlineTextSummary({
   return (
     <span
       className={cn('break-all', code && 'font-mono text-[0.8125rem]', className)}
-      style={{ display: '-webkit-box', WebkitLineClamp: maxLines, WebkitBoxOrient: 'vertical', overflow: 'hidden' }}
+      style={{
+        display: '-webkit-box',
+        WebkitLineClamp: maxLines,
+        WebkitBoxOrient: 'vertical',
+        overflow: 'hidden',
+      }}
     >
       {lines.map((line, index) => (
         <span key={index}>

@@ -32,7 +32,11 @@ import {
   type PanelOption,
   type SearchTagOption,
 } from './composite-search-model';
-import { useCompositeSearchBar, type CompositeSearchBarProps, type CompositeSearchBarState } from './useCompositeSearchBar';
+import {
+  useCompositeSearchBar,
+  type CompositeSearchBarProps,
+  type CompositeSearchBarState,
+} from './useCompositeSearchBar';
 
 const ICONS: Record<CandidateIcon, typeof Search> = {
   text: FileText,
@@ -69,18 +73,33 @@ export function SuggestionPanel({
 }) {
   const list = useRef<HTMLUListElement>(null);
   useEffect(() => {
-    list.current?.querySelector<HTMLElement>(`[data-index="${highlight}"]`)?.scrollIntoView?.({ block: 'nearest' });
+    list.current
+      ?.querySelector<HTMLElement>(`[data-index="${highlight}"]`)
+      ?.scrollIntoView?.({ block: 'nearest' });
   }, [highlight]);
   return (
-    <ul ref={list} id={id} role="listbox" className="max-h-[18rem] overflow-y-auto py-1" data-testid="suggestion-panel">
+    <ul
+      ref={list}
+      id={id}
+      role="listbox"
+      className="max-h-[18rem] overflow-y-auto py-1"
+      data-testid="suggestion-panel"
+    >
       {options.map((option, index) => (
         <li key={option.id}>
-          {option.header && <div className="text-muted-foreground px-3 pt-2 pb-1 text-[0.6875rem] uppercase">{option.header}</div>}
+          {option.header && (
+            <div className="text-muted-foreground px-3 pt-2 pb-1 text-[0.6875rem] uppercase">
+              {option.header}
+            </div>
+          )}
           <div
             role="option"
             aria-selected={index === highlight}
             data-index={index}
-            className={cn('flex cursor-default items-center gap-2 rounded-md px-3 py-1.5 text-sm', index === highlight && 'bg-foreground/8')}
+            className={cn(
+              'flex cursor-default items-center gap-2 rounded-md px-3 py-1.5 text-sm',
+              index === highlight && 'bg-foreground/8',
+            )}
             onMouseDown={(event) => event.preventDefault()}
             onMouseEnter={() => onHighlight(index)}
             onClick={() => onSelect(index)}
@@ -99,7 +118,10 @@ export function SuggestionPanel({
 export function FilterChip({ chip, onRemove }: { chip: ChipData; onRemove: () => void }) {
   const { t } = useTranslation();
   return (
-    <span className="bg-primary/10 text-primary inline-flex items-center gap-1 rounded-full py-0.5 pr-1 pl-2 text-xs" data-testid="filter-chip">
+    <span
+      className="bg-primary/10 text-primary inline-flex items-center gap-1 rounded-full py-0.5 pr-1 pl-2 text-xs"
+      data-testid="filter-chip"
+    >
       <OptionIcon icon={chip.icon} className="size-3" />
       {chip.label}
       <button
@@ -139,7 +161,12 @@ export const CompositeSearchInput = forwardRef<
 
 /** Escape in the page (outside fields) clears the compact bar while it holds anything. */
 export function CompositeSearchClearShortcut({ bar }: { bar: CompositeSearchBarState }) {
-  useShortcut({ key: 'escape', scope: 'clipboard', enabled: bar.hasContent, handler: () => bar.clearAll({ focus: false }) });
+  useShortcut({
+    key: 'escape',
+    scope: 'clipboard',
+    enabled: bar.hasContent,
+    handler: () => bar.clearAll({ focus: false }),
+  });
   return null;
 }
 
@@ -151,7 +178,11 @@ export function CompositeSearchBar(props: CompositeSearchBarProps) {
     <div className="relative">
       <div className={cn('flex items-center gap-2 rounded-lg border px-2 py-1.5', bar.open && 'flex-wrap')}>
         {props.showFilterPanelButton && (
-          <button type="button" aria-label={t('history.composite.openFilters', { defaultValue: '' }) || undefined} onClick={bar.openFilters}>
+          <button
+            type="button"
+            aria-label={t('history.composite.openFilters', { defaultValue: '' }) || undefined}
+            onClick={bar.openFilters}
+          >
             <SlidersHorizontal className="size-4" />
           </button>
         )}
@@ -160,7 +191,12 @@ export function CompositeSearchBar(props: CompositeSearchBarProps) {
           <FilterChip key={chip.dimension} chip={chip} onRemove={() => bar.resetDimension(chip.dimension)} />
         ))}
         {bar.hiddenChipCount > 0 && (
-          <button type="button" className="text-xs" aria-label={t('history.composite.moreFilters', { count: bar.hiddenChipCount })} onClick={() => bar.setOpen(true)}>
+          <button
+            type="button"
+            className="text-xs"
+            aria-label={t('history.composite.moreFilters', { count: bar.hiddenChipCount })}
+            onClick={() => bar.setOpen(true)}
+          >
             +{bar.hiddenChipCount}
           </button>
         )}
@@ -171,7 +207,9 @@ export function CompositeSearchBar(props: CompositeSearchBarProps) {
           placeholder={bar.chips.length === 0 ? t('history.searchPlaceholder') : undefined}
         />
         {props.totalCount > 0 && !bar.open && bar.chips.length === 0 && (
-          <span className="text-muted-foreground text-xs">{t('history.subtitle', { count: props.totalCount })}</span>
+          <span className="text-muted-foreground text-xs">
+            {t('history.subtitle', { count: props.totalCount })}
+          </span>
         )}
         {bar.hasContent && (
           <button type="button" aria-label={t('history.composite.clearAll')} onClick={() => bar.clearAll()}>
@@ -181,7 +219,13 @@ export function CompositeSearchBar(props: CompositeSearchBarProps) {
       </div>
       {bar.expanded && (
         <div className="bg-card zq-menu-shadow absolute inset-x-0 top-full z-40 mt-1 rounded-lg border">
-          <SuggestionPanel id={bar.panelId} options={bar.options} highlight={bar.clampedHighlight} onHighlight={bar.setHighlight} onSelect={bar.selectOption} />
+          <SuggestionPanel
+            id={bar.panelId}
+            options={bar.options}
+            highlight={bar.clampedHighlight}
+            onHighlight={bar.setHighlight}
+            onSelect={bar.selectOption}
+          />
         </div>
       )}
       {props.clearShortcutEnabled !== false && <CompositeSearchClearShortcut bar={bar} />}
@@ -211,7 +255,10 @@ export function HistoryFilterPanel({ props }: FilterPanelProps) {
     selection,
   }).filter((candidate) => candidate.value !== 'favorited');
   const round = (selected: boolean) =>
-    cn('inline-flex size-8 shrink-0 items-center justify-center rounded-full border text-xs', selected ? 'bg-primary text-primary-foreground border-transparent' : 'hover:bg-foreground/6');
+    cn(
+      'inline-flex size-8 shrink-0 items-center justify-center rounded-full border text-xs',
+      selected ? 'bg-primary text-primary-foreground border-transparent' : 'hover:bg-foreground/6',
+    );
   return (
     <div
       className="flex items-center gap-1.5 overflow-x-auto"
@@ -237,7 +284,14 @@ export function HistoryFilterPanel({ props }: FilterPanelProps) {
           <X className="size-4" />
         </button>
       ) : (
-        <button type="button" title={t('history.filter.all')} aria-label={t('history.filter.all')} aria-pressed className={round(true)} onClick={() => props.onContentFilterChange('all')}>
+        <button
+          type="button"
+          title={t('history.filter.all')}
+          aria-label={t('history.filter.all')}
+          aria-pressed
+          className={round(true)}
+          onClick={() => props.onContentFilterChange('all')}
+        >
           <Hash className="size-4" />
         </button>
       )}
@@ -269,7 +323,13 @@ export function HistoryFilterPanel({ props }: FilterPanelProps) {
 }
 
 /** The popover's body: chips, categories and values. */
-export function HistorySearchPanel({ bar, props }: { bar: CompositeSearchBarState; props: CompositeSearchBarProps }) {
+export function HistorySearchPanel({
+  bar,
+  props,
+}: {
+  bar: CompositeSearchBarState;
+  props: CompositeSearchBarProps;
+}) {
   const { t } = useTranslation();
   const [category, setCategory] = useState<Dimension>('type');
   const selection = {
@@ -279,11 +339,27 @@ export function HistorySearchPanel({ bar, props }: { bar: CompositeSearchBarStat
     time: props.timeRange,
     extension: props.extensionFilter,
   };
-  const context = { t: t as never, sourceOptions: props.sourceOptions, tagOptions: props.tagOptions, selection };
+  const context = {
+    t: t as never,
+    sourceOptions: props.sourceOptions,
+    tagOptions: props.tagOptions,
+    selection,
+  };
   const showOptions = bar.buffer.trim() !== '' && bar.expanded;
   const values = buildCandidates(category, '', context);
-  const row = (key: string, label: ReactNode, icon: CandidateIcon | null, selected: boolean, onClick: () => void) => (
-    <button key={key} type="button" className="hover:bg-foreground/6 flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm" onClick={onClick}>
+  const row = (
+    key: string,
+    label: ReactNode,
+    icon: CandidateIcon | null,
+    selected: boolean,
+    onClick: () => void,
+  ) => (
+    <button
+      key={key}
+      type="button"
+      className="hover:bg-foreground/6 flex w-full items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm"
+      onClick={onClick}
+    >
       {icon && <OptionIcon icon={icon} />}
       <span className="flex-1 truncate">{label}</span>
       {selected && <Check className="text-primary size-3.5" />}
@@ -294,10 +370,17 @@ export function HistorySearchPanel({ bar, props }: { bar: CompositeSearchBarStat
       {(bar.chips.length > 0 || props.activeFilter === 'favorited') && (
         <div className="flex flex-wrap gap-1">
           {props.activeFilter === 'favorited' && (
-            <FilterChip chip={{ dimension: 'type', label: t('history.filter.favorited'), icon: 'star' }} onRemove={() => props.onContentFilterChange('all')} />
+            <FilterChip
+              chip={{ dimension: 'type', label: t('history.filter.favorited'), icon: 'star' }}
+              onRemove={() => props.onContentFilterChange('all')}
+            />
           )}
           {bar.chips.map((chip) => (
-            <FilterChip key={chip.dimension} chip={chip} onRemove={() => bar.resetDimension(chip.dimension)} />
+            <FilterChip
+              key={chip.dimension}
+              chip={chip}
+              onRemove={() => bar.resetDimension(chip.dimension)}
+            />
           ))}
         </div>
       )}
@@ -308,7 +391,10 @@ export function HistorySearchPanel({ bar, props }: { bar: CompositeSearchBarStat
               key={dimension}
               type="button"
               aria-pressed={category === dimension}
-              className={cn('rounded-md px-2 py-1.5 text-left text-sm', category === dimension ? 'bg-foreground/8 font-medium' : 'hover:bg-foreground/6')}
+              className={cn(
+                'rounded-md px-2 py-1.5 text-left text-sm',
+                category === dimension ? 'bg-foreground/8 font-medium' : 'hover:bg-foreground/6',
+              )}
               onClick={() => {
                 setCategory(dimension);
                 bar.setOpen(false);
@@ -320,33 +406,50 @@ export function HistorySearchPanel({ bar, props }: { bar: CompositeSearchBarStat
         </div>
         <div className="min-w-0 flex-1">
           {showOptions ? (
-            <SuggestionPanel id={bar.panelId} options={bar.options} highlight={bar.clampedHighlight} onHighlight={bar.setHighlight} onSelect={bar.selectOption} />
+            <SuggestionPanel
+              id={bar.panelId}
+              options={bar.options}
+              highlight={bar.clampedHighlight}
+              onHighlight={bar.setHighlight}
+              onSelect={bar.selectOption}
+            />
           ) : (
             <div className="flex flex-col">
-              {category === 'type' && row('all', t('history.filter.all'), 'hash', props.activeFilter === 'all', () => props.onContentFilterChange('all'))}
+              {category === 'type' &&
+                row('all', t('history.filter.all'), 'hash', props.activeFilter === 'all', () =>
+                  props.onContentFilterChange('all'),
+                )}
               {values.length === 0 && category !== 'type' ? (
-                <div className="text-muted-foreground px-2 py-1.5 text-sm">{t('history.composite.noMatches')}</div>
+                <div className="text-muted-foreground px-2 py-1.5 text-sm">
+                  {t('history.composite.noMatches')}
+                </div>
               ) : (
                 values.map((candidate) =>
-                  row(candidate.id, candidate.dimension === 'tag' ? tagLabel(candidate.value, t as never) : candidate.label, candidate.icon, candidate.isActive, () => {
-                    switch (candidate.dimension) {
-                      case 'type':
-                        props.onContentFilterChange(candidate.value as never);
-                        break;
-                      case 'tag':
-                        props.onTagFilterChange(candidate.value);
-                        break;
-                      case 'source':
-                        props.onSourceFilterChange(candidate.value);
-                        break;
-                      case 'time':
-                        props.onTimeRangeChange(candidate.value as never);
-                        break;
-                      case 'extension':
-                        props.onExtensionFilterChange(candidate.value);
-                        break;
-                    }
-                  }),
+                  row(
+                    candidate.id,
+                    candidate.dimension === 'tag' ? tagLabel(candidate.value, t as never) : candidate.label,
+                    candidate.icon,
+                    candidate.isActive,
+                    () => {
+                      switch (candidate.dimension) {
+                        case 'type':
+                          props.onContentFilterChange(candidate.value as never);
+                          break;
+                        case 'tag':
+                          props.onTagFilterChange(candidate.value);
+                          break;
+                        case 'source':
+                          props.onSourceFilterChange(candidate.value);
+                          break;
+                        case 'time':
+                          props.onTimeRangeChange(candidate.value as never);
+                          break;
+                        case 'extension':
+                          props.onExtensionFilterChange(candidate.value);
+                          break;
+                      }
+                    },
+                  ),
                 )
               )}
             </div>
@@ -381,6 +484,7 @@ export function HistoryMorphingSearch({
 
   useEffect(() => {
     if (!open) return;
+    const trigger = button;
     const active = document.activeElement as HTMLElement | null;
     returnFocus.current = active && active !== document.body ? active : null;
     const frame = requestAnimationFrame(() => inputRef.current?.focus());
@@ -398,7 +502,7 @@ export function HistoryMorphingSearch({
       document.removeEventListener('keydown', escape);
       const target = returnFocus.current;
       if (target && document.contains(target)) target.focus();
-      else button.current?.focus();
+      else trigger.current?.focus();
     };
   }, [open, onOpenChange, inputRef]);
 
@@ -422,7 +526,9 @@ export function HistoryMorphingSearch({
         <div className="mb-2 flex items-center gap-2 rounded-lg border px-2 py-1.5">
           <Search className="text-muted-foreground size-4" />
           <CompositeSearchInput ref={inputRef} bar={bar} placeholder={t('history.searchPlaceholder')} />
-          <span className="text-muted-foreground text-xs whitespace-nowrap">{t('history.composite.results', { count: resultCount })}</span>
+          <span className="text-muted-foreground text-xs whitespace-nowrap">
+            {t('history.composite.results', { count: resultCount })}
+          </span>
           <button
             type="button"
             aria-label={t('history.composite.clearAll')}

@@ -3,14 +3,28 @@
 const LANGUAGE_TESTS: [string, (text: string) => boolean][] = [
   ['PHP', (s) => /^\s*<\?php/.test(s)],
   ['Shell', (s) => /^#!.*\b(bash|zsh|sh)\b/m.test(s) || /\b(fi|esac|elif)\b/.test(s)],
-  ['Rust', (s) => /\bfn\s+\w+/.test(s) && (/\blet\s+mut\b/.test(s) || /\bimpl\b/.test(s) || /\bpub\s+fn\b/.test(s) || /->\s*\w/.test(s))],
+  [
+    'Rust',
+    (s) =>
+      /\bfn\s+\w+/.test(s) &&
+      (/\blet\s+mut\b/.test(s) || /\bimpl\b/.test(s) || /\bpub\s+fn\b/.test(s) || /->\s*\w/.test(s)),
+  ],
   ['Go', (s) => /\bfunc\s+\w+/.test(s) && /\bpackage\s+\w+/.test(s)],
-  ['Python', (s) => /\bdef\s+\w+\s*\(/.test(s) || /^from\s+[\w.]+\s+import\b/m.test(s) || /^import\s+[\w.]+/m.test(s)],
-  ['TypeScript', (s) => /:\s*(string|number|boolean|void|unknown|any)\b/.test(s) || /\binterface\s+\w+/.test(s)],
+  [
+    'Python',
+    (s) => /\bdef\s+\w+\s*\(/.test(s) || /^from\s+[\w.]+\s+import\b/m.test(s) || /^import\s+[\w.]+/m.test(s),
+  ],
+  [
+    'TypeScript',
+    (s) => /:\s*(string|number|boolean|void|unknown|any)\b/.test(s) || /\binterface\s+\w+/.test(s),
+  ],
   ['Java', (s) => /\b(public|private|protected)\s+(static\s+)?(class|void|int|String)\b/.test(s)],
   ['C++', (s) => /#include\s*[<"]/.test(s)],
   ['SQL', (s) => /^\s*(SELECT|INSERT\s+INTO|UPDATE|DELETE\s+FROM|CREATE\s+TABLE)\b/im.test(s)],
-  ['JSON', (s) => /^\s*[{[]/.test(s) && /"[^"]*"\s*:/.test(s) && !/\bfunction\b/.test(s) && !s.includes('=>')],
+  [
+    'JSON',
+    (s) => /^\s*[{[]/.test(s) && /"[^"]*"\s*:/.test(s) && !/\bfunction\b/.test(s) && !s.includes('=>'),
+  ],
   ['HTML', (s) => /<\/[A-Za-z][\w-]*\s*>/.test(s) && /<[A-Za-z][\w-]*[\s>]/.test(s)],
   ['CSS', (s) => /[^{}]+\{[^}]*:[^};]*;[^}]*\}/.test(s)],
   ['JavaScript', (s) => s.includes('=>') || /\b(const|let|var|function)\b/.test(s)],

@@ -18,13 +18,28 @@ export const SYNTAX_KEYS: Record<Dimension, string> = {
 
 export const TYPE_VALUES = ['text', 'richtext', 'image', 'file'] as const;
 export const TIME_VALUES: readonly TimeRangePreset[] = [
-  'today', 'yesterday', 'last_7d', 'last_30d', 'this_week', 'this_month',
+  'today',
+  'yesterday',
+  'last_7d',
+  'last_30d',
+  'this_week',
+  'this_month',
 ];
 export const EXTENSION_VALUES = ['txt', 'md', 'jpg', 'png', 'pdf', 'ts', 'js', 'json', 'rs', 'go'] as const;
 
 export type CandidateIcon =
-  | 'text' | 'image' | 'file' | 'code' | 'link' | 'folder' | 'hash' | 'laptop' | 'phone' | 'clock'
-  | 'fileCode' | 'star';
+  | 'text'
+  | 'image'
+  | 'file'
+  | 'code'
+  | 'link'
+  | 'folder'
+  | 'hash'
+  | 'laptop'
+  | 'phone'
+  | 'clock'
+  | 'fileCode'
+  | 'star';
 
 export interface SourceOption {
   id: string;
@@ -196,7 +211,11 @@ function isActive(dimension: Dimension, value: string, selection: SearchSelectio
   }
 }
 
-export function buildCandidates(dimension: Dimension, partial: string, context: SearchModelContext): CandidateItem[] {
+export function buildCandidates(
+  dimension: Dimension,
+  partial: string,
+  context: SearchModelContext,
+): CandidateItem[] {
   const make = (value: string, icon: CandidateIcon, label = valueLabel(dimension, value, context)) => ({
     id: `cand-${dimension}-${value}`,
     dimension,
@@ -251,7 +270,11 @@ export function buildChips(context: SearchModelContext): ChipData[] {
   const { selection, t } = context;
   const chips: ChipData[] = [];
   if (selection.type !== 'all' && selection.type !== 'favorited')
-    chips.push({ dimension: 'type', label: t(`history.type.${selection.type}`), icon: typeIcon(selection.type) });
+    chips.push({
+      dimension: 'type',
+      label: t(`history.type.${selection.type}`),
+      icon: typeIcon(selection.type),
+    });
   if (selection.tag) {
     const ids = selection.tag.split(',').filter((id) => id !== '');
     chips.push({

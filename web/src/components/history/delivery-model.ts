@@ -1,7 +1,8 @@
 /** How an entry's delivery view reads: its summary, labels and the resend error texts. */
 import type { EntryDeliveryView, ResendEntryCommandError } from '@/api/clipboard-delivery';
 
-export type DeliverySummary = 'synced' | 'syncing' | 'partial' | 'failed' | 'waiting' | 'superseded' | 'pending';
+export type DeliverySummary =
+  'synced' | 'syncing' | 'partial' | 'failed' | 'waiting' | 'superseded' | 'pending';
 
 export function summarizeDelivery(view: EntryDeliveryView | null | undefined): DeliverySummary | null {
   if (!view || view.source.tag === 'historical' || view.deliveries.length === 0) return null;
@@ -36,8 +37,9 @@ export function targetResendable(tag: string): boolean {
 type Translate = (key: string, options?: Record<string, unknown>) => string;
 
 export function resendErrorText(error: unknown, entryId: string, t: Translate): string {
-  const record = (typeof error === 'object' && error !== null ? error : {}) as Partial<ResendEntryCommandError> &
-    Record<string, unknown>;
+  const record = (
+    typeof error === 'object' && error !== null ? error : {}
+  ) as Partial<ResendEntryCommandError> & Record<string, unknown>;
   const entryIdShort = shortId(typeof record.entryId === 'string' ? record.entryId : entryId);
   switch (record.code) {
     case 'SYNCHRONIZATION_DISABLED':
@@ -54,6 +56,10 @@ export function resendErrorText(error: unknown, entryId: string, t: Translate): 
       return t('delivery.resend.error.noEligibleTargets');
   }
   const message =
-    typeof record.message === 'string' ? record.message : error instanceof Error ? error.message : String(error);
+    typeof record.message === 'string'
+      ? record.message
+      : error instanceof Error
+        ? error.message
+        : String(error);
   return t('delivery.resend.error.internal', { message });
 }

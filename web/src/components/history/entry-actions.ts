@@ -23,7 +23,10 @@ export function readDeleteConfirmationEnabled(storage: StorageLike | null = defa
   }
 }
 
-export function setDeleteConfirmationEnabled(enabled: boolean, storage: StorageLike | null = defaultStorage()): void {
+export function setDeleteConfirmationEnabled(
+  enabled: boolean,
+  storage: StorageLike | null = defaultStorage(),
+): void {
   try {
     storage?.setItem(DELETE_CONFIRMATION_STORAGE_KEY, enabled ? 'true' : 'false');
   } catch {

@@ -13,7 +13,7 @@ import type {
   DisplayClipboardItem,
 } from './types';
 
-const list = <T,>(value: T[] | null | undefined): T[] => (Array.isArray(value) ? value : []);
+const list = <T>(value: T[] | null | undefined): T[] => (Array.isArray(value) ? value : []);
 
 export function entryTypeOf(contentType: string | null | undefined): ClipboardEntryType {
   const type = typeof contentType === 'string' ? contentType : '';

@@ -75,10 +75,19 @@ export function useCompositeSearchBar(props: CompositeSearchBarProps) {
         extension: props.extensionFilter,
       },
     }),
-    [t, props.sourceOptions, props.tagOptions, props.activeFilter, props.tagFilter, props.sourceFilter, props.timeRange, props.extensionFilter],
+    [
+      t,
+      props.sourceOptions,
+      props.tagOptions,
+      props.activeFilter,
+      props.tagFilter,
+      props.sourceFilter,
+      props.timeRange,
+      props.extensionFilter,
+    ],
   );
 
-  const parsed = parseBuffer(buffer);
+  const parsed = useMemo(() => parseBuffer(buffer), [buffer]);
   const chips: ChipData[] = useMemo(() => buildChips(context), [context]);
 
   const { options, choices } = useMemo(() => {
@@ -87,7 +96,13 @@ export function useCompositeSearchBar(props: CompositeSearchBarProps) {
     const isToken = parsed.kind === 'token' || buffer.replace(/^\s+/, '').startsWith('#');
     if (!isToken)
       for (const hint of buildSyntaxSuggestions(buffer, context.t)) {
-        out.push({ id: `seed-${hint.dimension}`, label: hint.label, icon: hint.icon, isActive: false, hint: hint.hint });
+        out.push({
+          id: `seed-${hint.dimension}`,
+          label: hint.label,
+          icon: hint.icon,
+          isActive: false,
+          hint: hint.hint,
+        });
         picks.push({ kind: 'seed', dimension: hint.dimension });
       }
     const candidates =
@@ -101,14 +116,21 @@ export function useCompositeSearchBar(props: CompositeSearchBarProps) {
           ? dimensionHeader(candidate.dimension, context.t)
           : undefined;
       lastDimension = candidate.dimension;
-      out.push({ id: candidate.id, label: candidate.label, icon: candidate.icon, isActive: candidate.isActive, ...(header ? { header } : {}) });
+      out.push({
+        id: candidate.id,
+        label: candidate.label,
+        icon: candidate.icon,
+        isActive: candidate.isActive,
+        ...(header ? { header } : {}),
+      });
       picks.push({ kind: 'candidate', candidate });
     }
     return { options: out, choices: picks };
-  }, [buffer, parsed.kind, parsed.kind === 'token' ? parsed.dimension : '', parsed.kind === 'token' ? parsed.partial : '', context]);
+  }, [buffer, parsed, context]);
 
   const expanded = open && options.length > 0;
-  const clampedHighlight = highlight < 0 || options.length === 0 ? -1 : Math.min(highlight, options.length - 1);
+  const clampedHighlight =
+    highlight < 0 || options.length === 0 ? -1 : Math.min(highlight, options.length - 1);
   const hasContent = chips.length > 0 || buffer !== '';
   const visibleChips = open ? chips : chips.slice(0, VISIBLE_CHIPS_WHILE_CLOSED);
   const hiddenChipCount = chips.length - visibleChips.length;
@@ -125,7 +147,16 @@ export function useCompositeSearchBar(props: CompositeSearchBarProps) {
       focusInput();
     },
     // eslint-disable-next-line react-hooks/exhaustive-deps
-    [activation, focusInput, props.onQueryChange, props.onContentFilterChange, props.onTagFilterChange, props.onSourceFilterChange, props.onTimeRangeChange, props.onExtensionFilterChange],
+    [
+      activation,
+      focusInput,
+      props.onQueryChange,
+      props.onContentFilterChange,
+      props.onTagFilterChange,
+      props.onSourceFilterChange,
+      props.onTimeRangeChange,
+      props.onExtensionFilterChange,
+    ],
   );
 
   const seedDimension = useCallback(
@@ -149,7 +180,10 @@ export function useCompositeSearchBar(props: CompositeSearchBarProps) {
     [choices, seedDimension, applyCandidate],
   );
 
-  const resetDimension = useCallback((dimension: Dimension) => resetDimensionValue(dimension, handlers), [handlers]);
+  const resetDimension = useCallback(
+    (dimension: Dimension) => resetDimensionValue(dimension, handlers),
+    [handlers],
+  );
 
   const clearAll = useCallback(
     (options: { focus?: boolean } = {}) => {
@@ -176,7 +210,9 @@ export function useCompositeSearchBar(props: CompositeSearchBarProps) {
       props.onQueryChange('');
       if (!next.committed) return;
       const candidates = buildCandidates(next.dimension, next.partial, context);
-      const exact = candidates.find((candidate) => candidate.value.toLowerCase() === next.partial.toLowerCase());
+      const exact = candidates.find(
+        (candidate) => candidate.value.toLowerCase() === next.partial.toLowerCase(),
+      );
       const chosen = exact ?? (candidates.length === 1 ? candidates[0] : undefined);
       if (chosen) applyCandidate(chosen);
     },
@@ -197,7 +233,11 @@ export function useCompositeSearchBar(props: CompositeSearchBarProps) {
         resetDimension(chips[chips.length - 1]!.dimension);
         return;
       }
-      if ((key === 'ArrowDown' || key === 'ArrowUp') && (expanded || activation === 'focus') && options.length > 0) {
+      if (
+        (key === 'ArrowDown' || key === 'ArrowUp') &&
+        (expanded || activation === 'focus') &&
+        options.length > 0
+      ) {
         event.preventDefault();
         setOpen(true);
         const last = options.length - 1;
@@ -232,7 +272,23 @@ export function useCompositeSearchBar(props: CompositeSearchBarProps) {
       }
       props.onUnhandledKeyDown?.(event);
     },
-    [open, hasContent, clearAll, props, buffer, chips, resetDimension, expanded, activation, options.length, clampedHighlight, parsed, selectOption, context, applyCandidate],
+    [
+      open,
+      hasContent,
+      clearAll,
+      props,
+      buffer,
+      chips,
+      resetDimension,
+      expanded,
+      activation,
+      options.length,
+      clampedHighlight,
+      parsed,
+      selectOption,
+      context,
+      applyCandidate,
+    ],
   );
 
   const openOnFocus = useCallback(() => {

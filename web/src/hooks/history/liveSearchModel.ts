@@ -105,7 +105,10 @@ export function matchesFilter(item: DisplayClipboardItem, model: LiveSearchQuery
   });
 }
 
-export function prependLiveItem(items: DisplayClipboardItem[], item: DisplayClipboardItem): DisplayClipboardItem[] {
+export function prependLiveItem(
+  items: DisplayClipboardItem[],
+  item: DisplayClipboardItem,
+): DisplayClipboardItem[] {
   const rest = items.filter((existing) => existing.id !== item.id);
   return [item, ...rest].slice(0, MAX_LIVE_ITEMS);
 }

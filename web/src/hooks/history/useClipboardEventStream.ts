@@ -90,7 +90,11 @@ export function useClipboardEventStream({
         case 'flushLocalEntries':
           if (localTimer) clearTimeout(localTimer);
           localTimer = null;
-          void readLocalEntries(effect.entryIds, (entry) => handlers.current.onLocalItem(entry), () => live);
+          void readLocalEntries(
+            effect.entryIds,
+            (entry) => handlers.current.onLocalItem(entry),
+            () => live,
+          );
           break;
         case 'scheduleLocalFlush':
           localTimer ??= setTimeout(() => {

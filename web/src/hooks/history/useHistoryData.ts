@@ -33,8 +33,10 @@ export function useSearchState(initial: SearchState) {
   const [filter, setFilter] = useState<SearchState>(initial);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const actions = useMemo<SearchActions>(() => {
-    const set = <K extends keyof SearchState>(key: K) => (value: SearchState[K]) =>
-      setFilter((previous) => (previous[key] === value ? previous : { ...previous, [key]: value }));
+    const set =
+      <K extends keyof SearchState>(key: K) =>
+      (value: SearchState[K]) =>
+        setFilter((previous) => (previous[key] === value ? previous : { ...previous, [key]: value }));
     const submitQuery = (value: string) => {
       if (timer.current) clearTimeout(timer.current);
       timer.current = null;
@@ -103,7 +105,8 @@ export function useHistoryData() {
     });
   }, [liveSnapshot, filter]);
 
-  const handleLoadMore = useCallback(() => live.growWindow(), [live.growWindow]);
+  const { growWindow } = live;
+  const handleLoadMore = useCallback(() => growWindow(), [growWindow]);
 
   return {
     filter,

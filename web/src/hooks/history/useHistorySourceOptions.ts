@@ -10,7 +10,11 @@ export function useHistorySourceOptions(): SourceOption[] {
   return useMemo(
     () => [
       ...members.map((member) => ({ id: member.peerId, name: member.deviceName, kind: 'p2p' as const })),
-      ...mobile.map((device) => ({ id: `mobile_sync:${device.deviceId}`, name: device.label, kind: 'mobile' as const })),
+      ...mobile.map((device) => ({
+        id: `mobile_sync:${device.deviceId}`,
+        name: device.label,
+        kind: 'mobile' as const,
+      })),
     ],
     [members, mobile],
   );

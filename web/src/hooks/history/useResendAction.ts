@@ -21,7 +21,10 @@ export function useResendAction() {
         const total = result.accepted + result.duplicate + result.offline + result.errored + result.pending;
         toast.success(t('delivery.resend.success.summary', { accepted: result.accepted, total }));
       } catch (error) {
-        log.warn({ error: String((error as { code?: string })?.code ?? error) }, 'resend entry command failed');
+        log.warn(
+          { error: String((error as { code?: string })?.code ?? error) },
+          'resend entry command failed',
+        );
         toast.error(resendErrorText(error, entryId, t as never));
       } finally {
         end();

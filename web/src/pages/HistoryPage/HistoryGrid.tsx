@@ -1,5 +1,14 @@
 /** The virtual list of history rows. */
-import { forwardRef, memo, useCallback, useEffect, useMemo, useRef, type ComponentPropsWithoutRef, type RefObject } from 'react';
+import {
+  forwardRef,
+  memo,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  type ComponentPropsWithoutRef,
+  type RefObject,
+} from 'react';
 import { useTranslation } from 'react-i18next';
 import { m } from 'motion/react';
 import { Virtuoso, type StateSnapshot, type VirtuosoHandle } from 'react-virtuoso';
@@ -14,7 +23,12 @@ export const HISTORY_ENTRY_ANIMATION = {
   animate: { opacity: 1, y: 0 },
   transition: { type: 'spring' as const, stiffness: 400, damping: 30 },
 };
-export const HISTORY_PREVIEW_ENTRY_TRANSITION = { type: 'spring' as const, stiffness: 400, damping: 30, delay: 0.08 };
+export const HISTORY_PREVIEW_ENTRY_TRANSITION = {
+  type: 'spring' as const,
+  stiffness: 400,
+  damping: 30,
+  delay: 0.08,
+};
 
 export interface RowActions {
   onCopy: (id: string) => void;
@@ -74,12 +88,23 @@ export const HistoryGridRow = memo(function HistoryGridRow({
   );
 });
 
-export const HistoryScroller = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<'div'>>(function HistoryScroller(props, ref) {
-  return <div {...props} ref={ref} className={cn('zq-scroll-area', props.className)} data-testid="history-scroller" />;
-});
-export const HistoryList = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<'div'>>(function HistoryList(props, ref) {
-  return <div {...props} ref={ref} className="w-full" />;
-});
+export const HistoryScroller = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<'div'>>(
+  function HistoryScroller(props, ref) {
+    return (
+      <div
+        {...props}
+        ref={ref}
+        className={cn('zq-scroll-area', props.className)}
+        data-testid="history-scroller"
+      />
+    );
+  },
+);
+export const HistoryList = forwardRef<HTMLDivElement, ComponentPropsWithoutRef<'div'>>(
+  function HistoryList(props, ref) {
+    return <div {...props} ref={ref} className="w-full" />;
+  },
+);
 
 export interface HistoryGridProps extends RowActions {
   items: DisplayClipboardItem[];
@@ -120,7 +145,10 @@ export function HistoryGrid(props: HistoryGridProps) {
     );
   if (items.length === 0)
     return (
-      <div className="flex h-full flex-col items-center justify-center gap-1 p-6 text-center" data-testid="history-empty">
+      <div
+        className="flex h-full flex-col items-center justify-center gap-1 p-6 text-center"
+        data-testid="history-empty"
+      >
         {props.isSearchActive ? (
           <>
             <div className="font-medium">

@@ -9,7 +9,11 @@ import { DeleteConfirmDialog } from '@/components/history/DeleteConfirmDialog';
 import type { CompositeSearchBarProps } from '@/components/history/useCompositeSearchBar';
 import { HistoryFilterPanel, HistoryMorphingSearch } from '@/components/history/SearchControls';
 import { SidebarSlotContext } from '@/components/layout/slots';
-import { ResizableHandle, ResizablePanel as Panel, ResizablePanelGroup as PanelGroup } from '@/components/ui/fields';
+import {
+  ResizableHandle,
+  ResizablePanel as Panel,
+  ResizablePanelGroup as PanelGroup,
+} from '@/components/ui/fields';
 import { readHistorySessionSnapshot, writeHistorySessionSnapshot } from '@/hooks/history/history-session';
 import { useShortcut } from '@/hooks/useShortcut';
 import { useShortcutScope } from '@/hooks/useShortcutScope';
@@ -57,7 +61,14 @@ export function HistoryPage() {
       totalCount: controller.browseCount,
       inputRef: controller.searchInputRef,
     }),
-    [filter, filterActions, controller.sourceOptions, controller.searchableTags, controller.browseCount, controller.searchInputRef],
+    [
+      filter,
+      filterActions,
+      controller.sourceOptions,
+      controller.searchableTags,
+      controller.browseCount,
+      controller.searchInputRef,
+    ],
   );
   const hasActivity =
     filter.submittedQuery.trim() !== '' ||
@@ -68,7 +79,13 @@ export function HistoryPage() {
     filter.timeRange !== 'all_time';
 
   const openSearch = useCallback(() => setSearchOpen(true), []);
-  useShortcut({ key: 'mod+f', id: 'clipboard.search', scope: 'clipboard', enableOnFormTags: true, handler: openSearch });
+  useShortcut({
+    key: 'mod+f',
+    id: 'clipboard.search',
+    scope: 'clipboard',
+    enableOnFormTags: true,
+    handler: openSearch,
+  });
   useShortcut({ key: ['/', '、'], scope: 'clipboard', useKey: true, handler: openSearch });
   useShortcut({
     key: 'c',
@@ -124,7 +141,10 @@ export function HistoryPage() {
   );
 
   const selected = controller.selectedItem;
-  const onScrollStateRestored = useCallback(() => controller.setScrollState(null), [controller.setScrollState]);
+  const onScrollStateRestored = useCallback(
+    () => controller.setScrollState(null),
+    [controller.setScrollState],
+  );
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="history-page">
       {toolbar &&
@@ -143,7 +163,10 @@ export function HistoryPage() {
           toolbar,
         )}
       {controller.indexState === 'degraded' && (
-        <div className="border-b border-amber-300 bg-amber-50 px-4 py-2 text-sm text-amber-800" data-testid="index-degraded">
+        <div
+          className="border-b border-amber-300 bg-amber-50 px-4 py-2 text-sm text-amber-800"
+          data-testid="index-degraded"
+        >
           {t('clipboard.search.degraded')}
         </div>
       )}

@@ -22,7 +22,9 @@ export function composeOrderedItems(
   let items = base;
   if (overrides.size > 0)
     items = items.map((item) =>
-      overrides.has(item.id) && overrides.get(item.id) !== item.isFavorited ? { ...item, isFavorited: overrides.get(item.id) } : item,
+      overrides.has(item.id) && overrides.get(item.id) !== item.isFavorited
+        ? { ...item, isFavorited: overrides.get(item.id) }
+        : item,
     );
   if (promotedId) {
     const index = items.findIndex((item) => item.id === promotedId);
@@ -64,13 +66,18 @@ export function useHistoryController() {
   const [overrides, setOverrides] = useState<Map<string, boolean>>(() => new Map());
   const { copySuccessId, promotedId, markCopied } = useCopyFeedback();
 
-  const items = useMemo(() => composeOrderedItems(data.baseItems, overrides, promotedId), [data.baseItems, overrides, promotedId]);
+  const items = useMemo(
+    () => composeOrderedItems(data.baseItems, overrides, promotedId),
+    [data.baseItems, overrides, promotedId],
+  );
 
   // Decided during rendering, so the preview never shows a stale entry for a frame.
-  const [selection, setSelection] = useState<{ id: string | null; list: DisplayClipboardItem[] | null }>(() => ({
-    id: stored?.selectedId ?? null,
-    list: null,
-  }));
+  const [selection, setSelection] = useState<{ id: string | null; list: DisplayClipboardItem[] | null }>(
+    () => ({
+      id: stored?.selectedId ?? null,
+      list: null,
+    }),
+  );
   let selectedId = selection.id;
   if (selection.list !== items) {
     selectedId = decideSelection(selection.id, selection.list, items);

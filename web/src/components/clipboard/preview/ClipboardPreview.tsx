@@ -12,7 +12,12 @@ import type { ClipboardPreviewData } from '@/hooks/history/history-services';
 import { useEntryDelivery } from '@/hooks/history/useEntryDelivery';
 import { formatFileSize } from '@/lib/format';
 import { cn } from '@/lib/cn';
-import { countCodeLines, getTextPreviewContent, isLargeTextPreview, resolveCodePreviewText } from './preview-text';
+import {
+  countCodeLines,
+  getTextPreviewContent,
+  isLargeTextPreview,
+  resolveCodePreviewText,
+} from './preview-text';
 import { CodePreview, FilePreview, ImagePreview, LinkPreview, TextPreview } from './renderers';
 import { useClipboardPreviewState } from './useClipboardPreviewState';
 
@@ -37,7 +42,11 @@ export function ClipboardPreviewInfo({
     const count = loaded !== undefined ? loaded.length : (content.char_count ?? content.display_text.length);
     rows.push(t('clipboard.preview.charactersCount', { count }));
     if (item.contentTags?.includes('code'))
-      rows.push(t('clipboard.preview.linesCount', { count: countCodeLines(resolveCodePreviewText(preview, content.display_text)) }));
+      rows.push(
+        t('clipboard.preview.linesCount', {
+          count: countCodeLines(resolveCodePreviewText(preview, content.display_text)),
+        }),
+      );
     if (content.size > 0) rows.push(formatFileSize(content.size, t));
   } else if (item.type === 'image') {
     const width = imageDimensions?.width ?? (isImageItem(content) && content.width > 0 ? content.width : 0);
@@ -47,10 +56,19 @@ export function ClipboardPreviewInfo({
   } else if (item.type === 'file' && isFileItem(content)) {
     rows.push(t('clipboard.preview.filesCount', { count: content.file_names.length }));
     const known = content.file_sizes.filter((size) => size >= 0);
-    if (known.length > 0) rows.push(formatFileSize(known.reduce((a, b) => a + b, 0), t));
+    if (known.length > 0)
+      rows.push(
+        formatFileSize(
+          known.reduce((a, b) => a + b, 0),
+          t,
+        ),
+      );
   }
   return (
-    <div className="text-muted-foreground flex flex-wrap items-center gap-2 border-b px-4 py-2 text-xs" data-testid="preview-info">
+    <div
+      className="text-muted-foreground flex flex-wrap items-center gap-2 border-b px-4 py-2 text-xs"
+      data-testid="preview-info"
+    >
       <span>{rows.join(' · ')}</span>
       {item.contentTags?.map((tag) => (
         <span key={tag} className="bg-foreground/8 rounded px-1.5 py-0.5">
@@ -95,7 +113,8 @@ export function ClipboardPreview({ item, actions }: ClipboardPreviewProps) {
       fills = true;
       body = <CodePreview preview={preview} itemText={content.display_text} />;
     } else {
-      const link = item.type === 'text' && item.contentTags?.includes('link') ? linkItemFromTextContent(content) : null;
+      const link =
+        item.type === 'text' && item.contentTags?.includes('link') ? linkItemFromTextContent(content) : null;
       if (link) body = <LinkPreview link={link} />;
       else {
         fills = isLargeTextPreview(getTextPreviewContent(preview, content.display_text), loading);
@@ -103,7 +122,14 @@ export function ClipboardPreview({ item, actions }: ClipboardPreviewProps) {
       }
     }
   } else if (item.type === 'image') {
-    body = <ImagePreview key={item.id} preview={preview} loading={loading} onDimensions={state.setImageDimensions} />;
+    body = (
+      <ImagePreview
+        key={item.id}
+        preview={preview}
+        loading={loading}
+        onDimensions={state.setImageDimensions}
+      />
+    );
   } else if (item.type === 'file' && isFileItem(content)) {
     body = (
       <FilePreview
@@ -120,7 +146,12 @@ export function ClipboardPreview({ item, actions }: ClipboardPreviewProps) {
   }
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="clipboard-preview" data-entry-id={item.id}>
-      <ClipboardPreviewInfo item={item} preview={preview} imageDimensions={state.imageDimensions} delivery={delivery} />
+      <ClipboardPreviewInfo
+        item={item}
+        preview={preview}
+        imageDimensions={state.imageDimensions}
+        delivery={delivery}
+      />
       {transfer && previewShowsTransfer(entryStatus, transfer) && (
         <div className="border-b px-4 py-2">
           <TransferProgressBar

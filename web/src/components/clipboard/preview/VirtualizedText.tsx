@@ -70,7 +70,9 @@ export function VirtualizedText({ text }: { text: string }) {
       className="h-full"
       data={lines}
       data-testid="virtualized-lines"
-      itemContent={(_index, line) => <div className={`${TEXT_CLASS} px-4`}>{line === '' ? '\u00a0' : line}</div>}
+      itemContent={(_index, line) => (
+        <div className={`${TEXT_CLASS} px-4`}>{line === '' ? '\u00a0' : line}</div>
+      )}
     />
   );
 }

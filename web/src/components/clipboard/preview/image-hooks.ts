@@ -14,7 +14,10 @@ export function invalidateResourceImageDescriptor(entryId: string): void {
 }
 
 /** The entry's descriptor: cached at once (even disabled), else asked once and kept; failures retry. */
-export function useResourceImageDescriptor(entryId: string | null | undefined, enabled = true): string | null {
+export function useResourceImageDescriptor(
+  entryId: string | null | undefined,
+  enabled = true,
+): string | null {
   const cache = pageServices().history.descriptors;
   const [found, setFound] = useState<{ entryId: string; descriptor: string | null } | null>(null);
   useEffect(() => {

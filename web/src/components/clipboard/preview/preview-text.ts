@@ -40,6 +40,9 @@ export function visibleCharRange(
   if (!(lineHeight > 0) || !(charsPerLine > 0)) return null;
   const totalLines = Math.ceil(textLength / charsPerLine);
   const firstLine = Math.max(0, Math.floor(scrollTop / lineHeight) - VIEWPORT_BUFFER_LINES);
-  const lastLine = Math.min(totalLines, Math.ceil((scrollTop + viewportHeight) / lineHeight) + VIEWPORT_BUFFER_LINES);
+  const lastLine = Math.min(
+    totalLines,
+    Math.ceil((scrollTop + viewportHeight) / lineHeight) + VIEWPORT_BUFFER_LINES,
+  );
   return { start: firstLine * charsPerLine, end: lastLine * charsPerLine, totalLines, firstLine, lastLine };
 }

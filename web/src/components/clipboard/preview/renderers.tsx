@@ -20,10 +20,19 @@ import { cn } from '@/lib/cn';
 import { formatFileSize } from '@/lib/format';
 import { openUrl } from '@/lib/ipc';
 import { createLogger } from '@/lib/logger';
-import { normalizeCancelReason, type EntryStatusWord, type TransferProgressInfo } from '@/store/slices/fileTransferSlice';
+import {
+  normalizeCancelReason,
+  type EntryStatusWord,
+  type TransferProgressInfo,
+} from '@/store/slices/fileTransferSlice';
 import { transferPercent } from '@/components/clipboard/transfer-inputs';
 import { useBlobImageObjectUrl } from './image-hooks';
-import { countCodeLines, getTextPreviewContent, isLargeTextPreview, resolveCodePreviewText } from './preview-text';
+import {
+  countCodeLines,
+  getTextPreviewContent,
+  isLargeTextPreview,
+  resolveCodePreviewText,
+} from './preview-text';
 import { VirtualizedText } from './VirtualizedText';
 
 const log = createLogger('clipboard-preview');
@@ -55,17 +64,28 @@ export function TextPreview({
   );
 }
 
-export function CodePreview({ preview, itemText }: { preview: ClipboardPreviewData | null; itemText: string }) {
+export function CodePreview({
+  preview,
+  itemText,
+}: {
+  preview: ClipboardPreviewData | null;
+  itemText: string;
+}) {
   const code = resolveCodePreviewText(preview, itemText);
   const count = countCodeLines(code);
   return (
     <div className="bg-muted/60 flex h-full overflow-auto font-mono text-sm" data-testid="code-preview">
-      <div aria-hidden className="bg-muted text-muted-foreground sticky left-0 shrink-0 px-3 py-4 text-right select-none">
+      <div
+        aria-hidden
+        className="bg-muted text-muted-foreground sticky left-0 shrink-0 px-3 py-4 text-right select-none"
+      >
         {Array.from({ length: count }, (_, index) => (
           <div key={index}>{index + 1}</div>
         ))}
       </div>
-      <pre className="py-4 pr-4 pl-3 whitespace-pre select-text">{code.endsWith('\n') ? code.slice(0, -1) : code}</pre>
+      <pre className="py-4 pr-4 pl-3 whitespace-pre select-text">
+        {code.endsWith('\n') ? code.slice(0, -1) : code}
+      </pre>
     </div>
   );
 }
@@ -78,7 +98,9 @@ export function LinkPreview({ link }: { link: ClipboardLinkItem }) {
           key={`${index}-${url}`}
           type="button"
           className="hover:bg-foreground/6 flex items-center gap-2 rounded-lg border px-3 py-2 text-left text-sm break-all"
-          onClick={() => openUrl(url).catch((error: unknown) => log.error({ error: String(error) }, 'Failed to open URL'))}
+          onClick={() =>
+            openUrl(url).catch((error: unknown) => log.error({ error: String(error) }, 'Failed to open URL'))
+          }
         >
           <LinkIcon className="text-primary size-4 shrink-0" />
           {url}
@@ -103,7 +125,10 @@ export function ImagePreview({
   const url = useBlobImageObjectUrl(preview?.imageBlobPath ?? null, !waiting);
   if (preview && waiting)
     return (
-      <div className="flex flex-col items-center justify-center gap-2 p-8 text-center" data-testid="large-image">
+      <div
+        className="flex flex-col items-center justify-center gap-2 p-8 text-center"
+        data-testid="large-image"
+      >
         <ImageIcon className="text-muted-foreground size-10" />
         <div className="font-medium">{t('clipboard.item.largeImageTitle')}</div>
         <div className="text-muted-foreground text-sm">
@@ -191,10 +216,18 @@ export function StatusBadge({
   );
 }
 
-function ReasonBoxes({ status, reason }: { status: EntryStatusWord | undefined; reason: string | null | undefined }) {
+function ReasonBoxes({
+  status,
+  reason,
+}: {
+  status: EntryStatusWord | undefined;
+  reason: string | null | undefined;
+}) {
   const { t } = useTranslation();
   if (status === 'failed' && reason)
-    return <div className="rounded-lg border border-red-300 bg-red-50 p-3 text-sm text-red-700">{reason}</div>;
+    return (
+      <div className="rounded-lg border border-red-300 bg-red-50 p-3 text-sm text-red-700">{reason}</div>
+    );
   if (status === 'cancelled') {
     const normalized = normalizeCancelReason(reason ?? undefined);
     const text =
@@ -232,7 +265,10 @@ export function FilePreview({ item, file, preview, status, reason, transfer }: F
   const names = file.file_names;
   const tint =
     status === 'transferring' && transfer ? (
-      <div className="bg-primary/10 pointer-events-none absolute inset-y-0 left-0" style={{ width: `${transferPercent(transfer)}%` }} />
+      <div
+        className="bg-primary/10 pointer-events-none absolute inset-y-0 left-0"
+        style={{ width: `${transferPercent(transfer)}%` }}
+      />
     ) : null;
   const sizeOf = (index: number) => {
     const size = file.file_sizes[index];
@@ -301,7 +337,9 @@ export function FilePreview({ item, file, preview, status, reason, transfer }: F
                 </div>
               )}
               <div className="truncate px-2 py-1 text-xs">{name}</div>
-              {sizeOf(index) && <div className="text-muted-foreground px-2 pb-1 text-xs">{sizeOf(index)}</div>}
+              {sizeOf(index) && (
+                <div className="text-muted-foreground px-2 pb-1 text-xs">{sizeOf(index)}</div>
+              )}
             </div>
           ))}
         </div>
@@ -317,7 +355,10 @@ export function FilePreview({ item, file, preview, status, reason, transfer }: F
       )}
       <ul className="flex flex-col gap-1">
         {names.map((name, index) => (
-          <li key={`${index}-${name}`} className="relative flex items-center gap-2 overflow-hidden rounded-md px-2 py-1.5">
+          <li
+            key={`${index}-${name}`}
+            className="relative flex items-center gap-2 overflow-hidden rounded-md px-2 py-1.5"
+          >
             {tint}
             <FileKindIcon name={name} />
             <span className="min-w-0 flex-1 truncate text-sm">{name}</span>

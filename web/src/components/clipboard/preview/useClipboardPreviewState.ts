@@ -61,7 +61,9 @@ export function useClipboardPreviewState(item: DisplayClipboardItem | null) {
 
   const entryId = item?.id ?? '';
   const transfer = useAppSelector((state) => (entryId ? selectTransferByEntryId(state, entryId) : undefined));
-  const entryStatus = useAppSelector((state) => (entryId ? selectEntryTransferStatus(state, entryId) : undefined));
+  const entryStatus = useAppSelector((state) =>
+    entryId ? selectEntryTransferStatus(state, entryId) : undefined,
+  );
   return {
     preview: current.preview,
     loading: current.loading,
