@@ -6,6 +6,7 @@
 import { useEffect, useState } from 'react';
 import { getEncryptionState } from '@/api/daemon/encryption';
 import { createLogger } from '@/lib/logger';
+import { pageServices } from '@/services/registry';
 import { useEncryptionState } from './useEncryptionState';
 
 const log = createLogger('encryption-session-state');
@@ -16,7 +17,17 @@ export interface EncryptionSessionState {
 }
 
 export function useEncryptionSessionState(): EncryptionSessionState {
-  const [state, setState] = useState<EncryptionSessionState>({ encryptionReady: false, isLocked: false });
+  const [state, setStateRaw] = useState<EncryptionSessionState>(
+    () => pageServices().history.lastEncryptionSession ?? { encryptionReady: false, isLocked: false },
+  );
+  const setState = (
+    next: EncryptionSessionState | ((previous: EncryptionSessionState) => EncryptionSessionState),
+  ) =>
+    setStateRaw((previous) => {
+      const value = typeof next === 'function' ? next(previous) : next;
+      pageServices().history.lastEncryptionSession = value;
+      return value;
+    });
   useEncryptionState(() => setState({ encryptionReady: true, isLocked: false }));
   useEffect(() => {
     let live = true;

@@ -1,14 +1,22 @@
 import { describe, expect, it } from 'vitest';
 import type { ClipboardEntry as ClipboardEntryDto } from '@/api/daemon/clipboard';
 import type { SearchItem } from '@/api/daemon/search';
-import { formatRelativeTime, formatTransferSize, parseFileItemsFromUriList } from '@/components/clipboard/clipboard-utils';
+import {
+  formatRelativeTime,
+  formatTransferSize,
+  parseFileItemsFromUriList,
+} from '@/components/clipboard/clipboard-utils';
 import {
   clipboardEntryToDisplayItem,
   placeholderToDisplayItem,
   projectClipboardEntry,
   searchResultToDisplayItem,
 } from '@/components/history/projections';
-import { INITIAL_SEARCH_STATE, type DisplayClipboardItem, type SearchState } from '@/components/history/types';
+import {
+  INITIAL_SEARCH_STATE,
+  type DisplayClipboardItem,
+  type SearchState,
+} from '@/components/history/types';
 import { capHistorySessionSnapshot } from './history-session';
 import {
   canPatchLive,
@@ -28,8 +36,8 @@ import { buildSearchQuery } from '@/api/daemon/search';
 const state = (patch: Partial<SearchState>): SearchState => ({ ...INITIAL_SEARCH_STATE, ...patch });
 const wire = (patch: Partial<SearchState>, limit = 100) =>
   new URLSearchParams(
-    Object.entries(buildSearchQuery(modelToSearchParams(searchStateToModel(state(patch)), limit))).flatMap(([key, value]) =>
-      (Array.isArray(value) ? value : [value]).map((v) => [key, String(v)]),
+    Object.entries(buildSearchQuery(modelToSearchParams(searchStateToModel(state(patch)), limit))).flatMap(
+      ([key, value]) => (Array.isArray(value) ? value : [value]).map((v) => [key, String(v)]),
     ),
   ).toString();
 
@@ -40,8 +48,14 @@ describe('search state to request', () => {
     [{ activeFilter: 'favorited', tagFilter: 'code' } as const, 'query=&tags=favorited%2Ccode&limit=100'],
     [{ activeFilter: 'richtext' } as const, 'query=&contentTypes=html&limit=100'],
     [{ activeFilter: 'image' } as const, 'query=&tags=image&limit=100'],
-    [{ activeFilter: 'file', extensionFilter: 'pdf' } as const, 'query=&contentTypes=file&extensions=pdf&limit=100'],
-    [{ sourceFilter: 'peer-1', timeRange: 'last_7d' } as const, 'query=&sourceDevices=peer-1&timePreset=last_7d&limit=100'],
+    [
+      { activeFilter: 'file', extensionFilter: 'pdf' } as const,
+      'query=&contentTypes=file&extensions=pdf&limit=100',
+    ],
+    [
+      { sourceFilter: 'peer-1', timeRange: 'last_7d' } as const,
+      'query=&sourceDevices=peer-1&timePreset=last_7d&limit=100',
+    ],
     [{ timeRange: 'all_time' } as const, 'query=&limit=100'],
   ])('%o sends %s and never an offset', (patch, expected) => {
     expect(wire(patch)).toBe(expected);
@@ -188,11 +202,21 @@ describe('projections', () => {
 
   it('tags links only for text-like entries and leaves an empty tag list out', () => {
     expect(projectClipboardEntry(dto({ linkUrls: ['https://a.b/'] })).contentTags).toEqual(['link']);
-    expect(projectClipboardEntry(dto({ contentType: 'image', linkUrls: ['https://a.b/'] })).contentTags).toBeUndefined();
-    expect(projectClipboardEntry(dto({ contentType: 'file', contentTags: ['link', 'code'] })).contentTags).toEqual(['link', 'code']);
+    expect(
+      projectClipboardEntry(dto({ contentType: 'image', linkUrls: ['https://a.b/'] })).contentTags,
+    ).toBeUndefined();
+    expect(
+      projectClipboardEntry(dto({ contentType: 'file', contentTags: ['link', 'code'] })).contentTags,
+    ).toEqual(['link', 'code']);
     const entry = projectClipboardEntry(dto({ payloadState: 'Lost', linkUrls: ['u'], linkDomains: ['d'] }));
     expect(entry.isUnavailable).toBe(true);
-    expect(clipboardEntryToDisplayItem(entry).content).toEqual({ display_text: 'p', has_detail: false, size: 3, link_urls: ['u'], link_domains: ['d'] });
+    expect(clipboardEntryToDisplayItem(entry).content).toEqual({
+      display_text: 'p',
+      has_detail: false,
+      size: 3,
+      link_urls: ['u'],
+      link_domains: ['d'],
+    });
   });
 
   it('parses a URI list: file paths, drive letters, other schemes and missing files', () => {
@@ -206,8 +230,15 @@ describe('projections', () => {
       { name: 'lost.bin', path: null, missing: true },
       { name: 'name', path: null, missing: false },
     ]);
-    const entry = projectClipboardEntry(dto({ contentType: 'file', preview: 'file:///a/x.md', fileSizes: null as never }));
-    expect(entry.content).toEqual({ file_names: ['x.md'], file_sizes: [], file_paths: ['/a/x.md'], file_missing: [false] });
+    const entry = projectClipboardEntry(
+      dto({ contentType: 'file', preview: 'file:///a/x.md', fileSizes: null as never }),
+    );
+    expect(entry.content).toEqual({
+      file_names: ['x.md'],
+      file_sizes: [],
+      file_paths: ['/a/x.md'],
+      file_missing: [false],
+    });
   });
 
   it.each([
@@ -222,25 +253,57 @@ describe('projections', () => {
   });
 
   it('projects hits by type, tags and files', () => {
-    const file = searchResultToDisplayItem(hit({ contentType: 'file', fileNames: ['a', 'b'], filePaths: ['/a'], tags: ['directory', 'favorited'] }));
-    expect(file).toMatchObject({ type: 'file', isDirectory: true, isFavorited: true, content: { file_names: ['a', 'b'], file_sizes: [-1, -1], file_paths: ['/a'] } });
+    const file = searchResultToDisplayItem(
+      hit({
+        contentType: 'file',
+        fileNames: ['a', 'b'],
+        filePaths: ['/a'],
+        tags: ['directory', 'favorited'],
+      }),
+    );
+    expect(file).toMatchObject({
+      type: 'file',
+      isDirectory: true,
+      isFavorited: true,
+      content: { file_names: ['a', 'b'], file_sizes: [-1, -1], file_paths: ['/a'] },
+    });
     expect(searchResultToDisplayItem(hit({ contentType: 'image' })).content).toBeNull();
     expect(searchResultToDisplayItem(hit({ contentType: 'html', textPreview: null })).content).toBeNull();
-    expect(searchResultToDisplayItem(hit({ contentType: 'image', linkUrls: ['u'], tags: ['code'] })).contentTags).toEqual(['link', 'code']);
+    expect(
+      searchResultToDisplayItem(hit({ contentType: 'image', linkUrls: ['u'], tags: ['code'] })).contentTags,
+    ).toEqual(['link', 'code']);
     expect(searchResultToDisplayItem(hit({ contentType: 'weird' as never })).type).toBe('text');
   });
 
   it('shows a placeholder with its sender and size', () => {
-    const t = (key: string, options?: Record<string, unknown>) => `${key}${options ? JSON.stringify(options) : ''}`;
+    const t = (key: string, options?: Record<string, unknown>) =>
+      `${key}${options ? JSON.stringify(options) : ''}`;
     const members = [{ peerId: 'p1', deviceName: 'Laptop' }] as never;
     const one = placeholderToDisplayItem(
-      { entryId: 'e', attemptId: null, fromDevice: 'p1', totalBytes: 1536, filenames: ['a.zip'], createdAt: 7 },
+      {
+        entryId: 'e',
+        attemptId: null,
+        fromDevice: 'p1',
+        totalBytes: 1536,
+        filenames: ['a.zip'],
+        createdAt: 7,
+      },
       members,
       t,
     );
-    expect(one).toMatchObject({ id: 'e', type: 'file', activeTime: 7, device: 'Laptop', content: { file_names: ['a.zip'], file_sizes: [1536] } });
+    expect(one).toMatchObject({
+      id: 'e',
+      type: 'file',
+      activeTime: 7,
+      device: 'Laptop',
+      content: { file_names: ['a.zip'], file_sizes: [1536] },
+    });
     expect(one.textPreview).toBe('clipboard.transfer.incomingWithSize{"size":"1.5 KB"}');
-    const none = placeholderToDisplayItem({ entryId: 'f', attemptId: null, fromDevice: 'x', totalBytes: null, filenames: [], createdAt: 1 }, members, t);
+    const none = placeholderToDisplayItem(
+      { entryId: 'f', attemptId: null, fromDevice: 'x', totalBytes: null, filenames: [], createdAt: 1 },
+      members,
+      t,
+    );
     expect(none.content).toBeNull();
     expect(none.device).toBeUndefined();
     expect(none.textPreview).toBe('clipboard.transfer.incoming');
@@ -259,7 +322,9 @@ describe('projections', () => {
     [5 * 60_000, '5m'],
     [3 * 3_600_000, '3h'],
     [49 * 3_600_000, '2d'],
-  ])('the compact relative time of %d ms ago is %s', (ago, text) => expect(formatRelativeTime(1e12 - ago, 1e12)).toBe(text));
+  ])('the compact relative time of %d ms ago is %s', (ago, text) =>
+    expect(formatRelativeTime(1e12 - ago, 1e12)).toBe(text),
+  );
 });
 
 describe('session snapshot caps', () => {
@@ -282,7 +347,12 @@ describe('session snapshot caps', () => {
     expect(snapshot.seenIds).toHaveLength(100);
     expect(snapshot.selectedId).toBeNull();
     expect(snapshot.scrollState).toBeNull();
-    const kept = capHistorySessionSnapshot({ ...snapshot, live: live(150), selectedId: 'e3', scrollState: { ranges: [], scrollTop: 5 } });
+    const kept = capHistorySessionSnapshot({
+      ...snapshot,
+      live: live(150),
+      selectedId: 'e3',
+      scrollState: { ranges: [], scrollTop: 5 },
+    });
     expect(kept.selectedId).toBe('e3');
     expect(kept.scrollState).toEqual({ ranges: [], scrollTop: 5 });
   });
