@@ -126,6 +126,11 @@ void register_clipboard_routes(Routes& routes, State& state) {
     routes.add("POST", "/clipboard/cancel-transfer/{}", Auth::Session,
                [](State& state, const Request&, const Params&) { return outcome_reply(state); });
 
+    // Receive attempts in progress: none unless a test sets some.
+    state.area("clipboard.receives") = json::array();
+    routes.add("GET", "/clipboard/receives", Auth::Session, [](State& state, const Request&, const Params&) {
+        return envelope(state.area("clipboard.receives"));
+    });
     routes.add("GET", "/clipboard/entries", Auth::Session,
                [](State& state, const Request& request, const Params&) {
                    auto number = [&](std::string_view name, std::size_t fallback) {

@@ -183,7 +183,10 @@ void register_setup_flow_routes(Routes& routes, State& state) {
 
     routes.add("GET", "/member/device-group-choices", Auth::Session,
                [](State& state, const Request&, const Params&) {
-                   return envelope(json::object{{"deviceTrust", state.area("setup.trust")}});
+                   // The whole record the pages read: no open issues unless a test scripts them.
+                   return envelope(json::object{{"revision", 0},
+                                                {"issues", json::array()},
+                                                {"deviceTrust", state.area("setup.trust")}});
                });
 }
 
