@@ -1,5 +1,5 @@
-import { useEffect, type ReactNode } from 'react';
-import { Navigate, Outlet, Route, useLocation } from 'react-router';
+import { useEffect, useState, type ReactNode } from 'react';
+import { Navigate, Route, useLocation, useOutlet } from 'react-router';
 import { AnimatePresence, m } from 'motion/react';
 import { useTranslation } from 'react-i18next';
 import { captureUserIntent, DiagnosticsRoutes } from '@/lib/diagnostics';
@@ -17,6 +17,13 @@ import { HistoryPage } from '@/pages/HistoryPage';
 
 const PAGE_EASE = [0.22, 1, 0.36, 1] as const;
 
+/** The page a transition started with: an exiting page keeps showing itself, not the next route. */
+function FrozenOutlet() {
+  const outlet = useOutlet();
+  const [frozen] = useState(outlet);
+  return frozen;
+}
+
 export function AuthenticatedLayout({ sidebarTitle }: { sidebarTitle: ReactNode }) {
   const { pathname } = useLocation();
   const reduced = useReducedMotion();
@@ -32,7 +39,7 @@ export function AuthenticatedLayout({ sidebarTitle }: { sidebarTitle: ReactNode 
             exit={reduced ? undefined : { opacity: 0 }}
             transition={reduced ? { duration: 0 } : { duration: 0.16, ease: PAGE_EASE }}
           >
-            <Outlet />
+            <FrozenOutlet />
           </m.div>
         </AnimatePresence>
       </div>

@@ -86,7 +86,9 @@ export function HistoryPage() {
     enableOnFormTags: true,
     handler: openSearch,
   });
-  useShortcut({ key: ['/', '、'], scope: 'clipboard', useKey: true, handler: openSearch });
+  // "/" by its key, "、" (the same key under a Japanese input method) by the typed character.
+  useShortcut({ key: '/', scope: 'clipboard', handler: openSearch });
+  useShortcut({ key: '、', scope: 'clipboard', useKey: true, handler: openSearch });
   useShortcut({
     key: 'c',
     scope: 'clipboard',
