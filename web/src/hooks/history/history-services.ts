@@ -80,6 +80,8 @@ export class ClipboardPreviewCache {
 /** Entry id to image descriptor (null: the entry has no image resource); failures are not kept. */
 export class ImageDescriptorCache {
   readonly values = new Map<string, string | null>();
+  /** The resource size behind each descriptor, so thumbnails never fetch a large original. */
+  readonly sizes = new Map<string, number>();
   readonly inFlight = new Map<string, Promise<string | null>>();
 
   lookup(entryId: string, ask: (entryId: string) => Promise<string | null>): Promise<string | null> {

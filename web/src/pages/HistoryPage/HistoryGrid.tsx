@@ -126,16 +126,16 @@ export function HistoryGrid(props: HistoryGridProps) {
   const { t } = useTranslation();
   const { items, seenIds, scrollState, onScrollStateRestored } = props;
   const markSeen = useMarkSeen(seenIds);
-  useEffect(() => {
-    if (scrollState && items.length > 0) onScrollStateRestored();
-    // Applied once: the first rendered rows drop it.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [items.length > 0]);
+  // The list reads its start state once, when it mounts; the controller's copy is dropped as
+  // soon as rows show, while the list keeps the one it started from.
+  const restore = useRef(scrollState);
   const { onCopy, onFilePathsAction, onDelete, onToggleFavorite, onCardClick, onHoverChange } = props;
   const actions = useMemo<RowActions>(
     () => ({ onCopy, onFilePathsAction, onDelete, onToggleFavorite, onCardClick, onHoverChange }),
     [onCopy, onFilePathsAction, onDelete, onToggleFavorite, onCardClick, onHoverChange],
   );
+  // A list that empties starts afresh when rows come back.
+  if (items.length === 0) restore.current = null;
   if (items.length === 0 && props.searchLoading)
     return (
       <div className="text-muted-foreground flex h-full items-center justify-center gap-2">
@@ -173,7 +173,10 @@ export function HistoryGrid(props: HistoryGridProps) {
       data={items}
       computeItemKey={(_index, item) => item.id}
       increaseViewportBy={{ top: 240, bottom: 480 }}
-      restoreStateFrom={scrollState ?? undefined}
+      restoreStateFrom={restore.current ?? undefined}
+      itemsRendered={(rendered) => {
+        if (scrollState && rendered.length > 0) onScrollStateRestored();
+      }}
       components={{ Scroller: HistoryScroller, List: HistoryList }}
       endReached={() => {
         if (props.hasMore && !props.searchLoading) props.onLoadMore();

@@ -3,9 +3,12 @@ import { useEffect, useState } from 'react';
 import { getClipboardEntryResource, getResourceImageUrl } from '@/api/clipboard-items';
 import { getBlobImageObjectUrl } from '@/api/daemon/image-cache';
 import { pageServices } from '@/services/registry';
+import { INLINE_PREVIEW_MAX_BYTES } from './preview-loader';
 
 async function askDescriptor(entryId: string): Promise<string | null> {
   const resource = await getClipboardEntryResource(entryId);
+  if (resource && typeof resource.sizeBytes === 'number')
+    pageServices().history.descriptors.sizes.set(entryId, resource.sizeBytes);
   return resource ? getResourceImageUrl(resource) : null;
 }
 
@@ -60,6 +63,10 @@ export function useBlobImageObjectUrl(descriptor: string | null | undefined, ena
   return resolved?.descriptor === descriptor ? resolved.url : null;
 }
 
+/** A card's picture: never the bytes of an original above the inline limit. */
 export function useResourceImageUrl(entryId: string | null | undefined, enabled = true): string | null {
-  return useBlobImageObjectUrl(useResourceImageDescriptor(entryId, enabled), enabled);
+  const descriptor = useResourceImageDescriptor(entryId, enabled);
+  const size = entryId ? pageServices().history.descriptors.sizes.get(entryId) : undefined;
+  const small = size === undefined || size <= INLINE_PREVIEW_MAX_BYTES;
+  return useBlobImageObjectUrl(descriptor, enabled && small);
 }
