@@ -274,7 +274,7 @@ describe('history page against the stand-in daemon', { skip: !standInDaemonAvail
     await open();
     await card('seed-0').waitFor();
     await page.getByRole('button', { name: 'Favorites' }).first().click();
-    await page.getByRole('button', { name: 'All' }).first().waitFor({ state: 'detached' }).catch(() => undefined);
+    await page.locator('[data-testid="history-empty"]').waitFor();
     await page.getByRole('button', { name: 'Clear all' }).first().click();
     await card('seed-0').waitFor();
     const scroller = page.locator('[data-testid="history-scroller"]');
@@ -296,11 +296,16 @@ describe('history page against the stand-in daemon', { skip: !standInDaemonAvail
     });
     await page.locator('[data-testid="history-page"]').waitFor();
     await preview().and(page.locator(`[data-entry-id="${id}"]`)).waitFor();
-    await page.waitForFunction(
-      (wanted) => Math.abs(document.querySelector('[data-testid="history-scroller"]').scrollTop - wanted) < 40,
-      top,
-      { timeout: 5000 },
-    );
+    await page
+      .waitForFunction(
+        (wanted) => Math.abs(document.querySelector('[data-testid="history-scroller"]').scrollTop - wanted) < 40,
+        top,
+        { timeout: 5000 },
+      )
+      .catch(async () => {
+        const now = await page.locator('[data-testid="history-scroller"]').evaluate((element) => element.scrollTop);
+        assert.fail(`scroll ${now}, left at ${top}`);
+      });
     await settledScreenshot(page, 'history-restored');
     assert.deepEqual(errors, []);
   });
