@@ -143,10 +143,8 @@ export function HistoryPage() {
   );
 
   const selected = controller.selectedItem;
-  const onScrollStateRestored = useCallback(
-    () => controller.setScrollState(null),
-    [controller.setScrollState],
-  );
+  const { setScrollState } = controller;
+  const onScrollStateRestored = useCallback(() => setScrollState(null), [setScrollState]);
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="history-page">
       {toolbar &&
