@@ -1,0 +1,64 @@
+/* global document, history, dispatchEvent, PopStateEvent -- evaluated inside the page */
+// Drives the stand-in daemon's clipboard history for the History page's browser tests.
+
+export async function control(daemon, path, body = {}) {
+  const response = await fetch(`${daemon.baseUrl}/__control/${path}`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`${path} failed with ${response.status}: ${await response.text()}`);
+  return response.json();
+}
+
+export async function script(daemon, rule) {
+  return control(daemon, 'script', rule);
+}
+
+export async function requests(daemon) {
+  const response = await fetch(`${daemon.baseUrl}/__control/requests`);
+  return response.json();
+}
+
+/** A PNG of the given size painted with a gradient, as Base64, made in the page's own canvas. */
+export async function pngBase64(page, width, height) {
+  return page.evaluate(
+    ([w, h]) => {
+      const canvas = document.createElement('canvas');
+      canvas.width = w;
+      canvas.height = h;
+      const context = canvas.getContext('2d');
+      const gradient = context.createLinearGradient(0, 0, w, h);
+      gradient.addColorStop(0, '#5b8def');
+      gradient.addColorStop(1, '#f0a35e');
+      context.fillStyle = gradient;
+      context.fillRect(0, 0, w, h);
+      return canvas.toDataURL('image/png').split(',')[1];
+    },
+    [width, height],
+  );
+}
+
+export function shellCommands(daemon, extra = {}) {
+  return {
+    get_device_meta: {
+      deviceId: 'dev-1',
+      deviceRole: 'gui',
+      platform: 'linux',
+      appVersion: '0.1.0',
+      appChannel: 'stable',
+      runtimeProfile: 'test',
+      developmentMode: false,
+    },
+    get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
+    get_daemon_session: () => daemon.exchangeSession(),
+    mark_main_window_ready: null,
+    main_window_presentation_ready: null,
+    take_pending_navigation: null,
+    set_tray_language: null,
+    'plugin:window|set_decorations': null,
+    'plugin:window|is_maximized': false,
+    'plugin:window|minimize': null,
+    ...extra,
+  };
+}
