@@ -88,3 +88,30 @@ export const UNLOCKED_CONTENT = {
     admission: null,
   },
 };
+
+/**
+ * What every page test's shell answers: this device, the stand-in daemon's address and sessions,
+ * no bootstrap failure or start-up task, and the window calls. Tests add their own commands.
+ */
+export function baseShellCommands(daemon, { developmentMode = false } = {}) {
+  return {
+    get_device_meta: {
+      deviceId: 'dev-1',
+      deviceRole: 'gui',
+      platform: 'linux',
+      appVersion: '0.1.0',
+      appChannel: 'stable',
+      runtimeProfile: 'test',
+      developmentMode,
+    },
+    get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
+    get_daemon_session: () => daemon.exchangeSession(),
+    get_daemon_bootstrap_failure: null,
+    get_daemon_startup_status: null,
+    mark_main_window_ready: null,
+    main_window_presentation_ready: null,
+    take_pending_navigation: null,
+    'plugin:window|set_decorations': null,
+    'plugin:window|is_maximized': false,
+  };
+}

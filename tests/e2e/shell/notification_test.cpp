@@ -48,7 +48,20 @@ class NotificationE2E : public ::testing::Test {
         port = std::to_string(record.at("port").to_number<int>());
         seed("encryption.state", R"({"initialized":true,"sessionReady":true})");
         seed("lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})");
+        allow_automatic_unlock();
         seed_trust(false);
+    }
+    // The shell shows content only once its lock is open: with automatic unlock on, its first
+    // status query opens it, as on a device whose key the keyring holds.
+    void allow_automatic_unlock() {
+        const auto file = home.path() / "settings.json";
+        const auto command =
+            "curl -sf http://127.0.0.1:" + port + "/__control/data/settings > " + file.string();
+        ASSERT_EQ(system(command.c_str()), 0);
+        auto settings = json::parse(read_file(file));
+        auto& record = settings.as_object().contains("value") ? settings.at("value") : settings;
+        record.as_object()["security"].as_object()["autoUnlockEnabled"] = true;
+        seed("settings", json::serialize(record));
     }
     void TearDown() override {
         if (shell && shell->running()) {

@@ -110,8 +110,10 @@ void register_control_routes(Routes& routes, State& state) {
                });
     routes.add("GET", "/__control/data/{}", Auth::None,
                [](State& state, const Request&, const Params& params) -> Response {
-                   auto* value = state.data.if_contains(params[0]);
-                   if (!value) return error_reply(404, "not_found", "no such data key");
+                   auto found = state.data.find(params[0]);
+                   if (found == state.data.end())
+                       return error_reply(404, "not_found", "no such data key");
+                   const auto* value = &found->second;
                    return {200, json::serialize(*value)};
                });
     routes.add("POST", "/__control/ws/push", Auth::None,

@@ -237,10 +237,6 @@ Response probe_relay(State& state, const json::object& body) {
 
 void register_settings_routes(Routes& routes, State& state) {
     state.area("settings") = json::parse(kDefaultSettings);
-    // Seeded here, not on first use: a handler holds references into the areas, and a new area
-    // added mid-request could move the ones it already holds.
-    state.area("settings.customRelays") = json::array();
-    state.area("settings.relayTokens") = json::object();
 
     routes.add("GET", "/settings", Auth::Session, [](State& state, const Request&, const Params&) {
         return envelope(state.area("settings"));

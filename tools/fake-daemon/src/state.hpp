@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,8 +59,9 @@ class State {
     std::int64_t session_refresh_at_secs = 240;
 
     // Per-area data, keyed by the area's name ("settings", "search.items", ...); each route file
-    // seeds its own keys and tests may replace them through the control route.
-    json::object data;
+    // seeds its own keys and tests may replace them through the control route. A node-based map:
+    // a handler may hold one area while it adds another.
+    std::map<std::string, json::value, std::less<>> data;
 
     std::vector<Script> scripts;
     std::vector<RecordedRequest> requests;
@@ -76,9 +78,10 @@ class State {
     // The first script matching the request, consuming one of its uses.
     std::optional<Script> take_script(std::string_view method, std::string_view path);
 
-    // A reference stays valid only until another area is added: route files seed their areas
-    // when they register, so a request never adds one while it holds another.
-    json::value& area(std::string_view key) { return data[key]; }
+    json::value& area(std::string_view key) {
+        auto it = data.find(key);
+        return it != data.end() ? it->second : data.emplace(std::string(key), nullptr).first->second;
+    }
 };
 
 std::string random_hex(std::size_t bytes);

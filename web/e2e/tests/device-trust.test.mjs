@@ -3,7 +3,13 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import {
+  launchBrowser,
+  settledScreenshot,
+  shellWebviewInitScript,
+  UNLOCKED_CONTENT,
+  baseShellCommands,
+} from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -100,26 +106,9 @@ describe(
       });
       shim.setCommands({
         set_tray_language: null,
-        get_device_meta: {
-          deviceId: 'dev-1',
-          deviceRole: 'gui',
-          platform: 'linux',
-          appVersion: '0.1.0',
-          appChannel: 'stable',
-          runtimeProfile: 'test',
-          developmentMode: false,
-        },
-        get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
-        get_daemon_session: () => daemon.exchangeSession(),
-        get_daemon_bootstrap_failure: null,
-        get_daemon_startup_status: null,
+        ...baseShellCommands(daemon),
         ...UNLOCKED_CONTENT,
-        mark_main_window_ready: null,
-        main_window_presentation_ready: null,
-        take_pending_navigation: null,
         unlock_content_from_keyring: true,
-        'plugin:window|set_decorations': null,
-        'plugin:window|is_maximized': false,
         'plugin:window|show': null,
         'plugin:window|unminimize': null,
         'plugin:window|set_focus': null,

@@ -1,7 +1,13 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import {
+  launchBrowser,
+  settledScreenshot,
+  shellWebviewInitScript,
+  UNLOCKED_CONTENT,
+  baseShellCommands,
+} from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -32,29 +38,12 @@ describe(
       await daemon.setData('lifecycle', { state: 'Ready', pendingReason: null, retries: 0, ready: false });
       await fetch(`${daemon.baseUrl}/__control/scripts/clear`, { method: 'POST' });
       shim.setCommands({
-        get_device_meta: {
-          deviceId: 'dev-1',
-          deviceRole: 'gui',
-          platform: 'linux',
-          appVersion: '0.1.0',
-          appChannel: 'stable',
-          runtimeProfile: 'test',
-          developmentMode: true,
-        },
-        get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
-        get_daemon_session: () => daemon.exchangeSession(),
+        ...baseShellCommands(daemon, { developmentMode: true }),
         unlock_content_from_keyring: true,
-        get_daemon_bootstrap_failure: null,
-        get_daemon_startup_status: null,
         ...UNLOCKED_CONTENT,
-        mark_main_window_ready: null,
-        main_window_presentation_ready: null,
-        take_pending_navigation: null,
         set_tray_language: null,
         restart_daemon: null,
         'plugin:event|emit': null,
-        'plugin:window|set_decorations': null,
-        'plugin:window|is_maximized': false,
       });
     });
 

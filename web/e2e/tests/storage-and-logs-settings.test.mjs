@@ -2,7 +2,13 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import {
+  launchBrowser,
+  settledScreenshot,
+  shellWebviewInitScript,
+  baseShellCommands,
+  UNLOCKED_CONTENT,
+} from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -41,41 +47,15 @@ describe(
       await daemon.setData('lifecycle', { state: 'Ready', pendingReason: null, retries: 0, ready: false });
       await fetch(`${daemon.baseUrl}/__control/scripts/clear`, { method: 'POST' });
       shim.setCommands({
-        get_device_meta: {
-          deviceId: 'dev-1',
-          deviceRole: 'gui',
-          platform: 'linux',
-          appVersion: '0.1.0',
-          appChannel: 'stable',
-          runtimeProfile: 'test',
-          developmentMode: false,
-        },
-        get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
-        get_daemon_session: () => daemon.exchangeSession(),
+        ...baseShellCommands(daemon),
         unlock_content_from_keyring: true,
-        get_content_unlocked: true,
-        get_profile_recovery: {
-          state: 'not_required',
-          canSubmitPassphrase: false,
-          restartRequired: false,
-          backgroundReady: true,
-          cleanupPending: false,
-          losses: [],
-          admission: null,
-        },
-        get_daemon_bootstrap_failure: null,
-        get_daemon_startup_status: null,
-        mark_main_window_ready: null,
-        main_window_presentation_ready: null,
-        take_pending_navigation: null,
+        ...UNLOCKED_CONTENT,
         set_tray_language: null,
         open_data_directory: null,
         open_logs_directory: null,
         reveal_path: null,
         export_startup_logs: '/tmp/retained-logs.zip',
         'plugin:event|emit': null,
-        'plugin:window|set_decorations': null,
-        'plugin:window|is_maximized': false,
       });
     });
 

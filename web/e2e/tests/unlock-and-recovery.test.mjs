@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import { launchBrowser, settledScreenshot, shellWebviewInitScript, baseShellCommands } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -53,22 +53,7 @@ describe(
       );
       shim.setCommands({
         set_tray_language: null,
-        get_device_meta: {
-          deviceId: 'dev-1',
-          deviceRole: 'gui',
-          platform: 'linux',
-          appVersion: '0.1.0',
-          appChannel: 'stable',
-          runtimeProfile: 'test',
-          developmentMode: false,
-        },
-        get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
-        get_daemon_session: () => daemon.exchangeSession(),
-        get_daemon_bootstrap_failure: null,
-        get_daemon_startup_status: null,
-        mark_main_window_ready: null,
-        main_window_presentation_ready: null,
-        take_pending_navigation: null,
+        ...baseShellCommands(daemon),
         get_content_unlocked: () => granted,
         get_profile_recovery: () => recoveryStatus,
         unlock_content_from_keyring: false,
@@ -78,8 +63,6 @@ describe(
           return null;
         },
         export_startup_logs: null,
-        'plugin:window|set_decorations': null,
-        'plugin:window|is_maximized': false,
       });
     });
     afterEach(async () => {

@@ -17,15 +17,11 @@ import { listen } from '@/lib/ipc';
 import { commands } from '@/lib/commands';
 import { subscribeDaemonConnected, isDaemonConnected } from '@/lib/daemon-ws-bootstrap';
 import { setDiagnosticsEnabled } from '@/lib/diagnostics';
+import { errorMessage } from '@/lib/error-text';
 import { createLogger } from '@/lib/logger';
 import { createWindowThemeController, type WindowThemeController } from '@/lib/theme';
 import { SettingStoreContext } from './setting-context';
-import {
-  createSettingStore,
-  errorText,
-  SETTINGS_SYNC_CHANGED_EVENT,
-  type SettingStore,
-} from './setting-store';
+import { createSettingStore, SETTINGS_SYNC_CHANGED_EVENT, type SettingStore } from './setting-store';
 import type { SettingsState } from './setting-types';
 
 export {
@@ -60,7 +56,7 @@ export const defaultSettingFollowers: SettingFollowers = {
     if (i18n.language !== next) await i18n.changeLanguage(next);
     persistLanguage(next);
     await commands.setTrayLanguage(next).catch((error: unknown) => {
-      log.warn({ error: errorText(error) }, 'Failed to sync tray language');
+      log.warn({ error: errorMessage(error) }, 'Failed to sync tray language');
     });
   },
   setTelemetry: setDiagnosticsEnabled,
@@ -103,7 +99,7 @@ export function SettingProvider({
         else unlisten = stop;
       })
       .catch((error: unknown) =>
-        log.error({ error: errorText(error) }, 'Failed to subscribe to tray sync changes'),
+        log.error({ error: errorMessage(error) }, 'Failed to subscribe to tray sync changes'),
       );
     return () => {
       disposed = true;

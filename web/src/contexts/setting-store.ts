@@ -3,6 +3,7 @@
  * every load and change runs, so each change is computed from what the previous one produced and
  * no two setting writes ever overlap. The store is not optimistic; controls are.
  */
+import { errorMessage } from '@/lib/error-text';
 import type { Logger } from 'pino';
 import {
   CustomRelayMutationError,
@@ -111,15 +112,6 @@ export interface SettingsChangedPayload {
   timestamp: number;
 }
 
-export function errorText(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === 'string') return error;
-  if (typeof error === 'object' && error !== null && 'message' in error) {
-    return String((error as { message: unknown }).message);
-  }
-  return String(error);
-}
-
 type SavedSection = 'general' | 'sync' | 'security' | 'retentionPolicy' | 'fileSync' | 'network';
 
 export interface SettingStore {
@@ -182,12 +174,12 @@ export function createSettingStore(
     }
   };
 
-  const relayLoadError = (error: unknown) => `加载中继列表失败: ${errorText(error)}`;
+  const relayLoadError = (error: unknown) => `加载中继列表失败: ${errorMessage(error)}`;
 
   const broadcast = (record: Settings) => {
     const payload: SettingsChangedPayload = { settingJson: JSON.stringify(record), timestamp: Date.now() };
     services.emit(SETTINGS_CHANGED_EVENT, payload).catch((error: unknown) => {
-      log.error({ error: errorText(error) }, 'Failed to broadcast settings change');
+      log.error({ error: errorMessage(error) }, 'Failed to broadcast settings change');
     });
   };
 
@@ -203,8 +195,8 @@ export function createSettingStore(
       try {
         outcome = await compute(current);
       } catch (error) {
-        log.error({ error: errorText(error) }, failureLog);
-        setState({ error: `保存设置失败: ${errorText(error)}` });
+        log.error({ error: errorMessage(error) }, failureLog);
+        setState({ error: `保存设置失败: ${errorMessage(error)}` });
         throw error;
       }
       latest = outcome.next;
@@ -249,12 +241,12 @@ export function createSettingStore(
           try {
             await loadRelays();
           } catch (error) {
-            log.error({ error: errorText(error) }, 'Failed to load custom relays');
+            log.error({ error: errorMessage(error) }, 'Failed to load custom relays');
             setState({ relayError: relayLoadError(error) });
           }
         } catch (error) {
-          log.error({ error: errorText(error) }, '加载设置失败');
-          setState({ error: `加载设置失败: ${errorText(error)}` });
+          log.error({ error: errorMessage(error) }, '加载设置失败');
+          setState({ error: `加载设置失败: ${errorMessage(error)}` });
         } finally {
           setState({ loading: false, relayLoading: false });
         }
@@ -328,7 +320,7 @@ export function createSettingStore(
           await services.connect();
           await loadRelays();
         } catch (error) {
-          log.error({ error: errorText(error) }, 'Failed to load custom relays');
+          log.error({ error: errorMessage(error) }, 'Failed to load custom relays');
           setState({ relayError: relayLoadError(error) });
           throw error;
         } finally {
@@ -345,13 +337,13 @@ export function createSettingStore(
           setState({ relayError: null });
           return result;
         } catch (error) {
-          log.error({ error: errorText(error) }, 'Failed to mutate custom relay');
+          log.error({ error: errorMessage(error) }, 'Failed to mutate custom relay');
           if (error instanceof CustomRelayMutationError && error.kind === 'notFound') {
             try {
               await loadRelays();
             } catch (refreshError) {
               log.error(
-                { error: errorText(refreshError) },
+                { error: errorMessage(refreshError) },
                 'Failed to refresh custom relays after not found',
               );
               setState({ relayError: relayLoadError(refreshError) });
@@ -374,7 +366,7 @@ export function parseSettingsChangedPayload(
   try {
     return JSON.parse(json) as Settings;
   } catch (error) {
-    log.warn({ error: errorText(error) }, 'Failed to parse settings change payload');
+    log.warn({ error: errorMessage(error) }, 'Failed to parse settings change payload');
     return null;
   }
 }

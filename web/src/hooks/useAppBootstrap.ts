@@ -2,6 +2,7 @@
  * The main window's bootstrap state: connecting, watching for a terminal failure, the encryption
  * status, the space readiness and the one-time lifecycle-ready signal, plus the user's retry.
  */
+import { errorMessage } from '@/lib/error-text';
 import { useCallback, useEffect, useReducer, useRef, useState, useSyncExternalStore } from 'react';
 import { daemonClient } from '@/api/daemon/client';
 import { getEncryptionState } from '@/api/daemon/encryption';
@@ -32,12 +33,6 @@ export const FAILURE_WATCH_MS = 1000;
 export const LIFECYCLE_POLL_MS = 1000;
 
 const noop = () => () => {};
-
-function messageOf(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === 'object' && error !== null && 'message' in error) return String(error.message);
-  return String(error);
-}
 
 function failureOf(error: unknown) {
   return error instanceof DaemonBootstrapFailedError ? error.failure : null;
@@ -88,7 +83,7 @@ export function useAppBootstrap(isSetupActive: boolean): AppBootstrap {
       },
       (error: unknown) => {
         if (current)
-          dispatch({ type: 'connectionFailed', error: messageOf(error), failure: failureOf(error) });
+          dispatch({ type: 'connectionFailed', error: errorMessage(error), failure: failureOf(error) });
       },
     );
     return () => {
@@ -153,7 +148,7 @@ export function useAppBootstrap(isSetupActive: boolean): AppBootstrap {
         if (mine === fetchGeneration.current && mounted.current)
           setFetched({
             status: null,
-            error: messageOf(error) || 'Failed to check encryption status',
+            error: errorMessage(error) || 'Failed to check encryption status',
             loading: false,
           });
         throw error;
@@ -238,7 +233,7 @@ export function useAppBootstrap(isSetupActive: boolean): AppBootstrap {
           // A refused restart has already announced app://shutting-down, which closed our
           // socket while we still count ourselves connected: reconnect from scratch.
           restartFailed = true;
-          log.warn({ error: messageOf(error) }, 'restart_daemon failed; reconnecting');
+          log.warn({ error: errorMessage(error) }, 'restart_daemon failed; reconnecting');
         }
         await (restartFailed ? reconnectDaemonWs() : connectDaemonWs());
         await daemonClient.refreshSession();
@@ -246,7 +241,7 @@ export function useAppBootstrap(isSetupActive: boolean): AppBootstrap {
         if (mounted.current) dispatch({ type: 'connectionReady' });
       } catch (error) {
         if (mounted.current)
-          dispatch({ type: 'connectionFailed', error: messageOf(error), failure: failureOf(error) });
+          dispatch({ type: 'connectionFailed', error: errorMessage(error), failure: failureOf(error) });
       } finally {
         retryingRef.current = false;
         if (mounted.current) dispatch({ type: 'retryFinished' });

@@ -37,10 +37,7 @@ export const settingsTextsJa: SettingsTexts = {
     },
     placeholders: {
       notAvailable: 'まだ利用できません。',
-      startup: '起動',
-      language: '言語',
       telemetry: 'テレメトリ',
-      diagnostics: '診断',
     },
     sectionHeadings: { syncBehavior: '同期の動作' },
     restartBanner: {

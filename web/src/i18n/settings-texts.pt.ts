@@ -37,10 +37,7 @@ export const settingsTextsPt: SettingsTexts = {
     },
     placeholders: {
       notAvailable: 'Ainda não disponível.',
-      startup: 'Inicialização',
-      language: 'Idioma',
       telemetry: 'Telemetria',
-      diagnostics: 'Diagnóstico',
     },
     sectionHeadings: { syncBehavior: 'Comportamento da sincronização' },
     restartBanner: {

@@ -37,10 +37,7 @@ export const settingsTextsRu: SettingsTexts = {
     },
     placeholders: {
       notAvailable: 'Пока недоступно.',
-      startup: 'Запуск',
-      language: 'Язык',
       telemetry: 'Телеметрия',
-      diagnostics: 'Диагностика',
     },
     sectionHeadings: { syncBehavior: 'Поведение синхронизации' },
     restartBanner: {

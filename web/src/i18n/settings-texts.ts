@@ -36,10 +36,7 @@ const en = {
     },
     placeholders: {
       notAvailable: 'Not available yet.',
-      startup: 'Startup',
-      language: 'Language',
       telemetry: 'Telemetry',
-      diagnostics: 'Diagnostics',
     },
     sectionHeadings: { syncBehavior: 'Sync behavior' },
     restartBanner: {

@@ -36,10 +36,7 @@ export const settingsTextsZhTW: SettingsTexts = {
     },
     placeholders: {
       notAvailable: '尚無法使用。',
-      startup: '啟動',
-      language: '語言',
       telemetry: '遙測',
-      diagnostics: '診斷',
     },
     sectionHeadings: { syncBehavior: '同步行為' },
     restartBanner: {

@@ -36,10 +36,7 @@ export const settingsTextsZh: SettingsTexts = {
     },
     placeholders: {
       notAvailable: '尚不可用。',
-      startup: '启动',
-      language: '语言',
       telemetry: '遥测',
-      diagnostics: '诊断',
     },
     sectionHeadings: { syncBehavior: '同步行为' },
     restartBanner: {

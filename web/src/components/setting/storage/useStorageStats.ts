@@ -1,15 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { getStorageStats, type StorageStats } from '@/api/storage';
+import { errorMessage } from '@/lib/error-text';
 import { createLogger } from '@/lib/logger';
 
 const log = createLogger('storage-stats');
-
-const messageOf = (error: unknown) =>
-  error instanceof Error
-    ? error.message
-    : typeof error === 'object' && error && 'message' in error
-      ? String((error as { message: unknown }).message)
-      : String(error);
 
 function isStats(value: unknown): value is StorageStats {
   if (typeof value !== 'object' || value === null) return false;
@@ -53,9 +47,9 @@ export function useStorageStats(): {
       },
       (failure: unknown) => {
         if (!mounted.current || mine !== generation.current) return;
-        log.error({ error: messageOf(failure) }, 'Failed to load storage stats');
+        log.error({ error: errorMessage(failure) }, 'Failed to load storage stats');
         setLoading(false);
-        setError(messageOf(failure));
+        setError(errorMessage(failure));
       },
     );
   }, []);
