@@ -1,5 +1,6 @@
-/* global document, history, dispatchEvent, PopStateEvent -- evaluated inside the page */
+/* global document -- evaluated inside the page */
 // Drives the stand-in daemon's clipboard history for the History page's browser tests.
+import { baseShellCommands, UNLOCKED_CONTENT } from './browser.mjs';
 
 export async function control(daemon, path, body = {}) {
   const response = await fetch(`${daemon.baseUrl}/__control/${path}`, {
@@ -39,25 +40,12 @@ export async function pngBase64(page, width, height) {
   );
 }
 
+/** The shell's answers for a History page test: the shared base, content open, and the window calls the page makes. */
 export function shellCommands(daemon, extra = {}) {
   return {
-    get_device_meta: {
-      deviceId: 'dev-1',
-      deviceRole: 'gui',
-      platform: 'linux',
-      appVersion: '0.1.0',
-      appChannel: 'stable',
-      runtimeProfile: 'test',
-      developmentMode: false,
-    },
-    get_daemon_connection_info: { baseUrl: daemon.baseUrl, wsUrl: daemon.wsUrl },
-    get_daemon_session: () => daemon.exchangeSession(),
-    mark_main_window_ready: null,
-    main_window_presentation_ready: null,
-    take_pending_navigation: null,
+    ...baseShellCommands(daemon),
+    ...UNLOCKED_CONTENT,
     set_tray_language: null,
-    'plugin:window|set_decorations': null,
-    'plugin:window|is_maximized': false,
     'plugin:window|minimize': null,
     ...extra,
   };

@@ -39,7 +39,13 @@ export function ClipboardActionBar({
           disabled={!!item.isUnavailable || (delivery !== null && delivery.source.tag !== 'local')}
         />
       )}
-      <button type="button" className={button} disabled={disabled} onClick={() => item && onCopy(item.id)}>
+      <button
+        type="button"
+        className={button}
+        disabled={disabled}
+        data-action="copy"
+        onClick={() => item && onCopy(item.id)}
+      >
         {copied ? <Check className="size-4 text-emerald-600" /> : <Copy className="size-4" />}
         {copied ? t('clipboard.actionBar.copied', { defaultValue: '已复制' }) : t('clipboard.actionBar.copy')}
         {item && <Kbd>C</Kbd>}
@@ -49,13 +55,20 @@ export function ClipboardActionBar({
         className={cn(button, item?.isFavorited && 'text-amber-600')}
         disabled={disabled}
         aria-pressed={!!item?.isFavorited}
+        data-action="favorite"
         onClick={() => item && onToggleFavorite(item.id, !!item.isFavorited)}
       >
         <Star className={cn('size-4', item?.isFavorited && 'fill-amber-400 text-amber-400')} />
         {item?.isFavorited ? t('clipboard.actionBar.unfavorite') : t('clipboard.actionBar.favorite')}
         {item && <Kbd>F</Kbd>}
       </button>
-      <button type="button" className={button} disabled={disabled} onClick={() => item && onDelete(item.id)}>
+      <button
+        type="button"
+        className={button}
+        disabled={disabled}
+        data-action="delete"
+        onClick={() => item && onDelete(item.id)}
+      >
         <Trash2 className="size-4" />
         {t('clipboard.actionBar.delete')}
         {item && <Kbd>D</Kbd>}

@@ -145,7 +145,12 @@ export function ClipboardPreview({ item, actions }: ClipboardPreviewProps) {
     body = <div className="text-muted-foreground p-4">{t('clipboard.item.unknownContent')}</div>;
   }
   return (
-    <div className="flex h-full min-h-0 flex-col" data-testid="clipboard-preview" data-entry-id={item.id}>
+    <div
+      className="flex h-full min-h-0 flex-col"
+      data-testid="clipboard-preview"
+      data-entry-id={item.id}
+      aria-busy={loading}
+    >
       <ClipboardPreviewInfo
         item={item}
         preview={preview}
