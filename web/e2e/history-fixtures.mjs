@@ -21,6 +21,17 @@ export async function requests(daemon) {
   return response.json();
 }
 
+/** Resolves with the first request the stand-in recorded that matches, polling it until the deadline. */
+export async function waitForRequest(daemon, match, timeoutMs = 8000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const found = (await requests(daemon)).find(match);
+    if (found) return found;
+    if (Date.now() > deadline) throw new Error('no matching request reached the stand-in daemon');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 /** A PNG of the given size painted with a gradient, as Base64, made in the page's own canvas. */
 export async function pngBase64(page, width, height) {
   return page.evaluate(

@@ -5,7 +5,7 @@ import { fileURLToPath } from 'node:url';
 import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
-import { control, pngBase64, requests, script, shellCommands } from '../history-fixtures.mjs';
+import { control, pngBase64, requests, script, shellCommands, waitForRequest } from '../history-fixtures.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const MINUTE = 60_000;
@@ -27,6 +27,9 @@ describe(
     });
 
     after(async () => {
+      // The last test's daemon too: its pipes would keep the runner alive.
+      await context?.close();
+      await daemon?.close();
       await browser?.close();
       await shim?.close();
     });
@@ -217,6 +220,7 @@ describe(
       await control(daemon, 'clipboard/arrive', {
         id: 'incoming-1',
         attemptId: 'att-1',
+        sourceDevice: 'peer-9',
         kind: 'file',
         text: 'file:///home/u/Downloads/photo.zip',
         fileSizes: [1536],
@@ -499,7 +503,22 @@ describe(
       await page.locator('[data-testid="history-empty"]').waitFor();
       await page.getByRole('button', { name: 'Clear all' }).first().click();
       await card('seed-0').waitFor();
+      // A keyword every entry matches: the list stays whole, the filter must come back.
       const scroller = page.locator('[data-testid="history-scroller"]');
+      await page.getByRole('button', { name: 'Search and filter' }).click();
+      const input = page.locator(
+        '[data-testid="history-search-popover"] [data-testid="composite-search-input"]',
+      );
+      await input.fill('entry');
+      await input.press('Enter');
+      await waitForRequest(
+        daemon,
+        (r) => r.path === '/search/query' && new URLSearchParams(r.query).get('query') === 'entry',
+      );
+      // A press outside closes the popover and keeps the keyword (Escape in the box would clear it).
+      await preview().click({ position: { x: 12, y: 240 } });
+      await input.waitFor({ state: 'detached' });
+      await card('seed-0').waitFor();
       await scroller.evaluate((element) => element.scrollTo(0, 1500));
       await page.waitForFunction(
         () => document.querySelector('[data-testid="history-scroller"]').scrollTop >= 1400,
@@ -537,6 +556,17 @@ describe(
             .evaluate((element) => element.scrollTop);
           assert.fail(`scroll ${now}, left at ${top}`);
         });
+      // Rows seen before the visit do not play their entrance again.
+      assert.equal(
+        await page.locator(`[data-entering] [data-testid="history-card"][data-entry-id="${id}"]`).count(),
+        0,
+      );
+      const restoredQueries = (await requests(daemon)).filter((r) => r.path === '/search/query');
+      assert.match(restoredQueries.at(-1).query, /query=entry/);
+      await page.getByRole('button', { name: 'Search and filter' }).click();
+      assert.equal(await input.inputValue(), 'entry');
+      await preview().click({ position: { x: 12, y: 240 } });
+      await input.waitFor({ state: 'detached' });
       await settledScreenshot(page, 'history-restored');
       assert.deepEqual(errors, []);
     });

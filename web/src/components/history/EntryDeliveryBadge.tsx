@@ -100,13 +100,19 @@ export const EntryDeliveryBadge = memo(function EntryDeliveryBadge({
               {t(`delivery.summary.${summary}`)}
             </button>
           </PopoverTrigger>
-          <PopoverContent className="w-[20rem]" onMouseLeave={() => setOpen(false)}>
-            <div className="mb-2 flex items-center justify-between gap-2">
-              <span className="text-sm font-medium">{t('delivery.popover.title')}</span>
+          <PopoverContent
+            align="end"
+            collisionPadding={12}
+            className="flex max-h-[min(24rem,var(--radix-popover-content-available-height))] w-[min(20rem,calc(100vw-1.5rem))] flex-col p-0"
+            data-testid="delivery-popover"
+            onMouseLeave={() => setOpen(false)}
+          >
+            <div className="flex items-center justify-between gap-3 border-b px-3 py-2">
+              <span className="min-w-0 truncate text-sm font-medium">{t('delivery.popover.title')}</span>
               {source.tag === 'local' && (
                 <button
                   type="button"
-                  className="text-primary inline-flex items-center gap-1 text-xs disabled:opacity-50"
+                  className="text-primary hover:bg-primary/10 inline-flex shrink-0 items-center gap-1 rounded-md px-1.5 py-0.5 text-xs whitespace-nowrap disabled:opacity-50 disabled:hover:bg-transparent"
                   disabled={!anyLeft || entryBusy}
                   aria-label={
                     anyLeft
@@ -121,29 +127,37 @@ export const EntryDeliveryBadge = memo(function EntryDeliveryBadge({
                 </button>
               )}
             </div>
-            <ul className="flex flex-col gap-1.5">
+            {/* Each target on two lines, so long names and failure reasons wrap inside the card. */}
+            <ul className="flex min-h-0 flex-col gap-2 overflow-y-auto px-3 py-2.5">
               {view.deliveries.map((target) => {
                 const label = deviceLabel(target.targetDeviceName, target.targetDeviceId);
                 const delivered = target.status.tag === 'delivered' || target.status.tag === 'duplicate';
                 return (
-                  <li key={target.targetDeviceId} className="flex items-center gap-2 text-xs">
+                  <li key={target.targetDeviceId} className="flex items-start gap-2 text-xs">
                     {delivered ? (
-                      <Check className="size-3.5 text-emerald-600" />
+                      <Check className="mt-px size-3.5 shrink-0 text-emerald-600" />
                     ) : target.status.tag === 'failed' ? (
-                      <CircleAlert className="size-3.5 text-red-600" />
+                      <CircleAlert className="mt-px size-3.5 shrink-0 text-red-600" />
                     ) : (
-                      <CircleDashed className="text-muted-foreground size-3.5" />
+                      <CircleDashed className="text-muted-foreground mt-px size-3.5 shrink-0" />
                     )}
-                    <span className={cn('min-w-0 flex-1 truncate', !target.targetDeviceName && 'font-mono')}>
-                      {label}
+                    <span className="flex min-w-0 flex-1 flex-col">
+                      <span
+                        className={cn('truncate font-medium', !target.targetDeviceName && 'font-mono')}
+                        title={label === target.targetDeviceId ? undefined : target.targetDeviceId}
+                      >
+                        {label}
+                      </span>
+                      <span className="text-muted-foreground break-words">
+                        {statusText(target.status, t)}
+                      </span>
                     </span>
-                    <span className="text-muted-foreground">{statusText(target.status, t)}</span>
                     {source.tag === 'local' && targetResendable(target.status.tag) && (
                       <button
                         type="button"
                         aria-label={t('delivery.resend.button.peerAria', { device: label })}
                         disabled={entryBusy || resend.isPeerInFlight(view.entryId, target.targetDeviceId)}
-                        className="text-primary disabled:opacity-50"
+                        className="text-primary hover:bg-primary/10 shrink-0 rounded-md p-1 disabled:opacity-50 disabled:hover:bg-transparent"
                         onClick={() => void resend.resendToPeer(view.entryId, target.targetDeviceId)}
                       >
                         <RotateCw className="size-3" />

@@ -1,6 +1,7 @@
 /** An entry's delivery view, asked again on each delivery event for that entry. */
 import { useEffect, useRef, useState } from 'react';
 import { getEntryDeliveryView, type EntryDeliveryView } from '@/api/clipboard-delivery';
+import { parseEntryDeliveryView } from '@/components/history/delivery-model';
 import { daemonWs } from '@/lib/daemon-ws';
 import { createLogger } from '@/lib/logger';
 
@@ -24,8 +25,9 @@ export function useEntryDelivery(entryId: string | null) {
       const mine = ++generation.current;
       setLoading(true);
       getEntryDeliveryView(entryId)
-        .then((view) => {
+        .then((answer) => {
           if (!live || mine !== generation.current) return;
+          const view = parseEntryDeliveryView(answer, entryId);
           setDelivery(view);
           setError(null);
         })

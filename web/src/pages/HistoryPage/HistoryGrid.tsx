@@ -6,6 +6,7 @@ import {
   useEffect,
   useMemo,
   useRef,
+  useState,
   type ComponentPropsWithoutRef,
   type RefObject,
 } from 'react';
@@ -58,12 +59,16 @@ export const HistoryGridRow = memo(function HistoryGridRow({
   last: boolean;
   actions: RowActions;
 }) {
+  // Decided once per mounted row: a later render (the id is seen by then) must not take the
+  // animation away halfway and leave the row faded.
+  const [entering] = useState(!seen);
   useEffect(() => markSeen(item.id), [item.id, markSeen]);
   return (
     <m.div
-      {...(seen ? {} : HISTORY_ENTRY_ANIMATION)}
+      {...(entering ? HISTORY_ENTRY_ANIMATION : {})}
       className={cn(!last && 'border-b', selected && 'bg-primary/8')}
       data-selected={selected || undefined}
+      data-entering={entering || undefined}
     >
       <HistoryCardContextMenu
         item={item}
@@ -134,8 +139,12 @@ export function HistoryGrid(props: HistoryGridProps) {
     () => ({ onCopy, onFilePathsAction, onDelete, onToggleFavorite, onCardClick, onHoverChange }),
     [onCopy, onFilePathsAction, onDelete, onToggleFavorite, onCardClick, onHoverChange],
   );
-  // A list that empties starts afresh when rows come back.
-  if (items.length === 0) restore.current = null;
+  // A list that empties starts afresh when rows come back. One that has had no rows yet (its
+  // query is still on the way, as when a keyword waits for the encryption session) keeps the
+  // scroll state for the rows it is waiting for.
+  const hadRows = useRef(false);
+  if (items.length > 0) hadRows.current = true;
+  else if (hadRows.current) restore.current = null;
   if (items.length === 0 && props.searchLoading)
     return (
       <div className="text-muted-foreground flex h-full items-center justify-center gap-2">

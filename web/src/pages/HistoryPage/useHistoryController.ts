@@ -80,7 +80,12 @@ export function useHistoryController() {
   );
   let selectedId = selection.id;
   if (selection.list !== items) {
-    selectedId = decideSelection(selection.id, selection.list, items);
+    // Until the first rows arrive (a returning keyword search waits for the encryption session
+    // before it may show its snapshot) the restored selection waits for them instead of lapsing.
+    const awaitingFirstRows = items.length === 0 && (selection.list === null || selection.list.length === 0);
+    if (!(awaitingFirstRows && selection.id !== null && selection.id === stored?.selectedId)) {
+      selectedId = decideSelection(selection.id, selection.list, items);
+    }
     setSelection({ id: selectedId, list: items });
   }
   useEffect(() => {
