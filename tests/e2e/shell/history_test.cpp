@@ -90,6 +90,13 @@ class HistoryE2E : public ::testing::Test {
     json::value value(const std::string& script) {
         return driver->execute(script).value_or(json::value(nullptr));
     }
+    // A screenshot once the page has painted what it shows: two animation frames, then the shot.
+    void settled_screenshot(const std::string& name) {
+        driver->execute_async(
+            "const done = arguments[0];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
+        driver->screenshot(artifacts_dir() / name);
+    }
 
     Home home;
     std::unique_ptr<Xvfb> x;
@@ -127,7 +134,7 @@ TEST_F(HistoryE2E, TheHistoryListsTheDaemonsEntriesAndCopyRestoresOne) {
                 " p.innerText.includes('Bring the slides');");
         },
         20s));
-    driver->screenshot(artifacts_dir() / "shell-history-list.png");
+    settled_screenshot("shell-history-list.png");
 
     // Select the second entry and copy it from the preview's action bar.
     ASSERT_TRUE(
@@ -155,5 +162,6 @@ TEST_F(HistoryE2E, TheHistoryListsTheDaemonsEntriesAndCopyRestoresOne) {
     // The copied entry moves to the top of the list.
     EXPECT_TRUE(eventually([&] { return value(ids) == json::value("link-1,note-1,code-1"); }, 10s))
         << json::serialize(value(ids));
-    driver->screenshot(artifacts_dir() / "shell-history-copied.png");
+    settled_screenshot("shell-history-copied.png");
+    EXPECT_EQ(value(ids), json::value("link-1,note-1,code-1"));
 }
