@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "history.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
@@ -88,7 +89,8 @@ json::value requests_json(const State& state) {
 
 }  // namespace
 
-void register_control_routes(Routes& routes, State&) {
+void register_control_routes(Routes& routes, State& state) {
+    register_clipboard_control_routes(routes, state);
     routes.add("POST", "/__control/script", Auth::None, script_route);
     routes.add("POST", "/__control/scripts/clear", Auth::None,
                [](State& state, const Request&, const Params&) {

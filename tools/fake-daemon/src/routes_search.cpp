@@ -1,16 +1,24 @@
 #include <boost/algorithm/string.hpp>
+#include <ctime>
 
-#include "routes.hpp"
+#include "history.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
 
 namespace {
 
-std::vector<std::string> split_list(const std::optional<std::string>& text) {
+std::vector<std::string> split_list(const Request& request, std::string_view name) {
     std::vector<std::string> out;
-    if (!text || text->empty()) return out;
-    boost::split(out, *text, [](char c) { return c == ','; });
+    auto range = request.query_params.equal_range(std::string(name));
+    for (auto it = range.first; it != range.second; ++it) {
+        std::vector<std::string> parts;
+        boost::split(parts, it->second, [](char c) { return c == ','; });
+        for (auto& part : parts) {
+            boost::trim(part);
+            if (!part.empty()) out.push_back(part);
+        }
+    }
     return out;
 }
 
@@ -21,30 +29,74 @@ bool contains_text(const json::value& list, const std::string& wanted) {
     return false;
 }
 
-bool matches(const json::object& item, const Request& request) {
-    if (auto query = request.query_param("query"); query && !query->empty()) {
-        auto* preview = item.if_contains("textPreview");
-        if (!preview || !preview->is_string()) return false;
-        if (!boost::icontains(std::string(preview->as_string()), *query)) return false;
+const json::value& get(const json::object& object, std::string_view key) {
+    static const json::value none;
+    auto* value = object.if_contains(key);
+    return value ? *value : none;
+}
+
+bool in(const std::vector<std::string>& list, const json::value& value) {
+    return value.is_string() && std::find(list.begin(), list.end(), std::string(value.as_string())) != list.end();
+}
+
+// The start of the preset's range in ms, local midnight based; nothing for "all_time".
+std::optional<std::int64_t> time_floor(const std::string& preset, std::int64_t now) {
+    std::time_t seconds = now / 1000;
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    local.tm_hour = local.tm_min = local.tm_sec = 0;
+    std::int64_t midnight = static_cast<std::int64_t>(std::mktime(&local)) * 1000;
+    constexpr std::int64_t day = 86'400'000;
+    if (preset == "today") return midnight;
+    if (preset == "yesterday") return midnight - day;
+    if (preset == "last_7d") return now - 7 * day;
+    if (preset == "last_30d") return now - 30 * day;
+    if (preset == "this_week") return midnight - ((local.tm_wday + 6) % 7) * day;
+    if (preset == "this_month") return midnight - (local.tm_mday - 1) * day;
+    return std::nullopt;
+}
+
+bool matches(const json::object& hit, const Request& request, std::int64_t now) {
+    if (auto query = request.query_param("query"); query && !boost::trim_copy(*query).empty()) {
+        std::string haystack;
+        if (auto* preview = hit.if_contains("textPreview"); preview && preview->is_string())
+            haystack = std::string(preview->as_string());
+        if (get(hit, "fileNames").is_array())
+            for (const auto& name : get(hit, "fileNames").as_array())
+                if (name.is_string()) haystack += "\n" + std::string(name.as_string());
+        if (!boost::icontains(haystack, boost::trim_copy(*query))) return false;
     }
-    if (auto types = split_list(request.query_param("contentTypes")); !types.empty()) {
-        auto* type = item.if_contains("contentType");
-        if (!type || !type->is_string()) return false;
-        if (std::find(types.begin(), types.end(), std::string(type->as_string())) == types.end())
-            return false;
+    if (auto types = split_list(request, "contentTypes"); !types.empty() && !in(types, get(hit, "contentType")))
+        return false;
+    // Several tags are alternatives: any one of them matches.
+    if (auto tags = split_list(request, "tags"); !tags.empty()) {
+        bool any = false;
+        for (const auto& tag : tags) any = any || contains_text(get(hit, "tags"), tag);
+        if (!any) return false;
     }
-    for (const auto& tag : split_list(request.query_param("tags"))) {
-        auto* tags = item.if_contains("tags");
-        if (!tags || !contains_text(*tags, tag)) return false;
+    if (auto devices = split_list(request, "sourceDevices"); !devices.empty() && !in(devices, get(hit, "sourceDevice")))
+        return false;
+    if (auto extensions = split_list(request, "extensions"); !extensions.empty()) {
+        bool any = false;
+        for (const auto& ext : extensions) any = any || contains_text(get(hit, "fileExtensions"), ext);
+        if (!any) return false;
     }
-    if (auto devices = split_list(request.query_param("sourceDevices")); !devices.empty()) {
-        auto* device = item.if_contains("sourceDevice");
-        if (!device || !device->is_string()) return false;
-        if (std::find(devices.begin(), devices.end(), std::string(device->as_string())) ==
-            devices.end())
-            return false;
+    if (auto preset = request.query_param("timePreset")) {
+        auto floor = time_floor(*preset, now);
+        auto& stamp = get(hit, "activeTimeMs");
+        auto time = stamp.is_number() ? stamp.to_number<std::int64_t>() : 0;
+        if (floor && time < *floor) return false;
+        if (*preset == "yesterday" && floor && time >= *floor + 86'400'000) return false;
     }
     return true;
+}
+
+bool filtered(const Request& request) {
+    auto query = request.query_param("query");
+    if (query && !boost::trim_copy(*query).empty()) return true;
+    for (auto name : {"contentTypes", "tags", "sourceDevices", "extensions", "timePreset"})
+        if (request.query_param(name)) return true;
+    return false;
 }
 
 std::optional<std::uint64_t> number_param(const Request& request, std::string_view name) {
@@ -60,34 +112,64 @@ std::optional<std::uint64_t> number_param(const Request& request, std::string_vi
     }
 }
 
+Response locked() {
+    return error_reply(423, "ENCRYPTION_NOT_READY", "the encryption session is locked");
+}
+
 }  // namespace
 
 void register_search_routes(Routes& routes, State& state) {
+    // Extra hits served after the history's own, for tests that only need search answers.
     state.area("search.items") = json::array();
     state.area("search.state") = "ready";
 
-    routes.add("GET", "/search/query", Auth::Session,
-               [](State& state, const Request& request, const Params&) {
-                   auto limit = number_param(request, "limit");
-                   auto offset = number_param(request, "offset");
-                   if (!request.query_param("query") || !limit || !offset)
-                       return bad_request("query, limit and offset are required");
-                   json::array found;
-                   const auto& items = state.area("search.items");
-                   if (items.is_array())
-                       for (const auto& item : items.as_array())
-                           if (item.is_object() && matches(item.as_object(), request))
-                               found.push_back(item);
-                   json::array page;
-                   for (std::size_t i = *offset; i < found.size() && page.size() < *limit; ++i)
-                       page.push_back(found[i]);
-                   json::object data;
-                   data["items"] = std::move(page);
-                   data["total"] = found.size();
-                   data["hasMore"] = *offset + *limit < found.size();
-                   data["state"] = state.area("search.state");
-                   return envelope(std::move(data));
-               });
+    routes.add("GET", "/search/query", Auth::Session, [](State& state, const Request& request, const Params&) {
+        if (!request.query_param("query")) return bad_request("query is required");
+        auto limit = number_param(request, "limit").value_or(50);
+        auto offset = number_param(request, "offset").value_or(0);
+        if (encryption_locked(state)) return locked();
+        const bool degraded = state.area("search.state") == "degraded";
+        if (degraded && filtered(request))
+            return error_reply(503, "SERVICE_UNAVAILABLE", "the search index is rebuilding");
+        auto now = now_ms();
+        json::array found;
+        for (const auto& item : history_entries(state))
+            if (item.is_object()) {
+                auto hit = search_hit(item.as_object());
+                if (matches(hit, request, now)) found.push_back(std::move(hit));
+            }
+        if (auto& extra = state.area("search.items"); extra.is_array())
+            for (const auto& item : extra.as_array())
+                if (item.is_object() && matches(item.as_object(), request, now)) found.push_back(item);
+        json::array page;
+        for (std::size_t i = offset; i < found.size() && page.size() < limit; ++i) page.push_back(found[i]);
+        json::object data;
+        data["items"] = std::move(page);
+        data["total"] = found.size();
+        data["hasMore"] = offset + limit < found.size();
+        data["state"] = degraded ? "degraded" : "ready";
+        return envelope(std::move(data));
+    });
+    routes.add("GET", "/search/tags", Auth::Session, [](State& state, const Request&, const Params&) {
+        if (encryption_locked(state)) return locked();
+        std::map<std::string, std::pair<std::uint64_t, bool>> counts;
+        for (auto id : {"link", "code", "favorited", "image", "directory"}) counts[id] = {0, true};
+        for (const auto& item : history_entries(state)) {
+            if (!item.is_object()) continue;
+            auto hit = search_hit(item.as_object());
+            for (const auto& tag : hit.at("tags").as_array())
+                if (tag.is_string()) {
+                    auto& entry = counts[std::string(tag.as_string())];
+                    ++entry.first;
+                }
+        }
+        json::array tags;
+        for (const auto& [id, entry] : counts) {
+            bool builtin = id == "link" || id == "code" || id == "favorited" || id == "image" || id == "directory";
+            tags.push_back(json::object{{"tagId", id}, {"count", entry.first}, {"isBuiltin", builtin}});
+        }
+        return envelope(std::move(tags));
+    });
 }
 
 }  // namespace fake_daemon

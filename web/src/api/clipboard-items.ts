@@ -27,7 +27,9 @@ function decodeBase64Utf8(data: string): string {
 
 export async function fetchClipboardResourceText(resource: ClipboardResource): Promise<string> {
   try {
-    if (resource.inlineData) return decodeBase64Utf8(resource.inlineData);
+    // An empty inline text is a text, not an absent one.
+    if (resource.inlineData !== null && resource.inlineData !== undefined)
+      return decodeBase64Utf8(resource.inlineData);
     if (resource.url) return await (await daemonClient.fetchBlob(resource.url)).text();
     throw new Error('Resource has neither inlineData nor url');
   } catch (error) {
@@ -38,7 +40,8 @@ export async function fetchClipboardResourceText(resource: ClipboardResource): P
 
 export function getResourceImageUrl(resource: ClipboardResource): string | null {
   if (resource.url) return resource.url;
-  if (resource.inlineData) return `data:${resource.mimeType};base64,${resource.inlineData}`;
+  if (resource.inlineData !== null && resource.inlineData !== undefined)
+    return `data:${resource.mimeType};base64,${resource.inlineData}`;
   return null;
 }
 

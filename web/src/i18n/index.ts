@@ -11,6 +11,7 @@ import { backupTexts } from './backup-texts';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { deviceTexts } from './device-texts';
 import { appearanceTexts } from './appearance-texts';
+import { historyTexts } from './history-texts';
 import { setupTexts } from './setup-texts';
 import { settingsTextsEn } from './settings-texts';
 import { settingsTextsJa } from './settings-texts.ja';
@@ -73,6 +74,7 @@ const FEATURES: readonly FeatureTexts[] = [
   backupTexts,
   appearanceTexts,
   updateTexts,
+  historyTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

@@ -18,6 +18,8 @@ import { createVisualEffectsStore, type VisualEffectsStore } from '@/lib/visual-
 import { SetupRealtimeStore } from '@/store/setupRealtimeStore';
 import { DesktopThemeCache, type DesktopThemeDeps } from '@/lib/theme/desktop-theme';
 import { ThemeTransitionOrigin } from '@/lib/theme/transition';
+import { HistoryServices } from '@/hooks/history/history-services';
+import { loadClipboardPreview } from '@/components/clipboard/preview/preview-loader';
 
 export interface PageServices {
   /** Shell events and channels of this page. */
@@ -40,6 +42,8 @@ export interface PageServices {
   readonly themeOrigin: ThemeTransitionOrigin;
   readonly toasts: { readonly toast: ToastApi; readonly store: ToastStore };
   readonly setupStore: SetupRealtimeStore;
+  /** The history views' session snapshot, preview caches and resends in flight. */
+  readonly history: HistoryServices;
   /** Stops timers, sockets and listeners; the services are not used afterwards. */
   dispose(): void;
 }
@@ -78,6 +82,7 @@ export function createPageServices(options: PageServicesOptions = {}): PageServi
     themeOrigin: new ThemeTransitionOrigin(),
     toasts: createToastStore(),
     setupStore,
+    history: new HistoryServices(loadClipboardPreview),
     dispose() {
       setupStore.dispose();
       daemonWsBootstrap.dispose();

@@ -1,5 +1,5 @@
-import type { ReactNode } from 'react';
-import { Navigate, Outlet, Route, useLocation } from 'react-router';
+import { useState, type ReactNode } from 'react';
+import { Navigate, Route, useLocation, useOutlet } from 'react-router';
 import { AnimatePresence, m } from 'motion/react';
 import { useTranslation } from 'react-i18next';
 import { DiagnosticsRoutes } from '@/lib/diagnostics';
@@ -14,8 +14,16 @@ import { GlobalShortcuts } from '@/components/GlobalShortcuts';
 import { ShortcutProvider } from '@/contexts/ShortcutContext';
 import { NotAvailableYet } from './StateScreens';
 import { StartupModals } from './StartupModals';
+import { HistoryPage } from '@/pages/HistoryPage';
 
 const PAGE_EASE = [0.22, 1, 0.36, 1] as const;
+
+/** The page a transition started with: an exiting page keeps showing itself, not the next route. */
+function FrozenOutlet() {
+  const outlet = useOutlet();
+  const [frozen] = useState(outlet);
+  return frozen;
+}
 
 export function AuthenticatedLayout({ sidebarTitle }: { sidebarTitle: ReactNode }) {
   const { pathname } = useLocation();
@@ -32,17 +40,12 @@ export function AuthenticatedLayout({ sidebarTitle }: { sidebarTitle: ReactNode 
             exit={reduced ? undefined : { opacity: 0 }}
             transition={reduced ? { duration: 0 } : { duration: 0.16, ease: PAGE_EASE }}
           >
-            <Outlet />
+            <FrozenOutlet />
           </m.div>
         </AnimatePresence>
       </div>
     </MainLayout>
   );
-}
-
-function HistoryPage() {
-  const { t } = useTranslation();
-  return <NotAvailableYet title={t('nav.history')} />;
 }
 
 function DevicesPage() {

@@ -1,0 +1,242 @@
+#include "history.hpp"
+
+#include <algorithm>
+
+#include "state.hpp"
+
+namespace fake_daemon {
+
+namespace {
+
+std::string text_of(const json::object& record, std::string_view key) {
+    auto* value = record.if_contains(key);
+    return value && value->is_string() ? std::string(value->as_string()) : std::string();
+}
+
+json::array array_of(const json::object& record, std::string_view key) {
+    auto* value = record.if_contains(key);
+    return value && value->is_array() ? value->as_array() : json::array();
+}
+
+bool has_text(const json::array& list, std::string_view wanted) {
+    return std::any_of(list.begin(), list.end(), [&](const json::value& item) {
+        return item.is_string() && item.as_string() == wanted;
+    });
+}
+
+std::size_t code_points(std::string_view text) {
+    std::size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// The first `limit` code points of a UTF-8 text.
+std::string prefix_code_points(std::string_view text, std::size_t limit) {
+    std::size_t count = 0, i = 0;
+    for (; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == limit) break;
+            ++count;
+        }
+    }
+    return std::string(text.substr(0, i));
+}
+
+std::string percent_decode(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            try {
+                out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+                i += 2;
+                continue;
+            } catch (...) {
+            }
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+struct FileLine {
+    std::string name;
+    std::string path;
+};
+
+std::vector<FileLine> file_lines(const std::string& uri_list) {
+    std::vector<FileLine> out;
+    std::size_t start = 0;
+    while (start <= uri_list.size()) {
+        auto end = uri_list.find('\n', start);
+        if (end == std::string::npos) end = uri_list.size();
+        std::string line = uri_list.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) {
+            auto query = line.find('?');
+            std::string bare = line.substr(0, query);
+            while (!bare.empty() && bare.back() == '/') bare.pop_back();
+            auto slash = bare.rfind('/');
+            FileLine file{percent_decode(bare.substr(slash == std::string::npos ? 0 : slash + 1)), ""};
+            if (line.rfind("file://", 0) == 0) file.path = percent_decode(line.substr(7));
+            out.push_back(std::move(file));
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string extension_of(const std::string& name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    std::string ext = name.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+std::string mime_of(const json::object& record) {
+    auto kind = text_of(record, "kind");
+    if (kind == "image") return text_of(record, "mimeType").empty() ? "image/png" : text_of(record, "mimeType");
+    if (kind == "file") return "text/uri-list";
+    if (kind == "html") return "text/html";
+    return "text/plain";
+}
+
+}  // namespace
+
+json::array& history_entries(State& state) {
+    auto& value = state.area("clipboard.entries");
+    if (!value.is_array()) value = json::array();
+    return value.as_array();
+}
+
+json::object* find_entry(State& state, std::string_view id) {
+    for (auto& item : history_entries(state))
+        if (item.is_object() && text_of(item.as_object(), "id") == id) return &item.as_object();
+    return nullptr;
+}
+
+json::object normalise_entry(json::object record, std::int64_t now) {
+    auto fill = [&](std::string_view key, json::value value) {
+        if (!record.contains(key)) record[key] = std::move(value);
+    };
+    fill("id", json::value(random_hex(8)));
+    fill("kind", "text");
+    fill("text", "");
+    fill("origin", "local");
+    fill("sourceDevice", nullptr);
+    fill("activeTime", now);
+    fill("capturedAt", record["activeTime"]);
+    fill("isFavorited", false);
+    fill("tags", json::array());
+    fill("linkUrls", json::array());
+    fill("linkDomains", json::array());
+    fill("fileSizes", json::array());
+    fill("isDirectory", false);
+    fill("imageWidth", nullptr);
+    fill("imageHeight", nullptr);
+    fill("payloadState", "Available");
+    return record;
+}
+
+json::object entry_dto(const json::object& record) {
+    auto kind = text_of(record, "kind");
+    auto text = text_of(record, "text");
+    json::object dto;
+    dto["id"] = record.at("id");
+    dto["contentType"] = kind == "html" ? "rich_text" : kind;
+    dto["preview"] = kind == "image" ? std::string() : kind == "file" ? text : prefix_code_points(text, 200);
+    dto["hasDetail"] = (kind == "text" || kind == "html") && code_points(text) > 200;
+    auto* size = record.if_contains("sizeBytes");
+    dto["sizeBytes"] = size && size->is_number() ? *size : json::value(text.size());
+    dto["capturedAt"] = record.at("capturedAt");
+    dto["updatedAt"] = record.at("activeTime");
+    dto["activeTime"] = record.at("activeTime");
+    dto["thumbnailUrl"] = nullptr;
+    dto["isEncrypted"] = false;
+    dto["isFavorited"] = record.at("isFavorited");
+    dto["fileTransferStatus"] = nullptr;
+    dto["fileTransferReason"] = nullptr;
+    dto["contentTags"] = array_of(record, "tags");
+    dto["linkUrls"] = array_of(record, "linkUrls");
+    dto["linkDomains"] = array_of(record, "linkDomains");
+    dto["fileSizes"] = array_of(record, "fileSizes");
+    dto["isDirectory"] = record.at("isDirectory");
+    dto["imageWidth"] = record.at("imageWidth");
+    dto["imageHeight"] = record.at("imageHeight");
+    dto["payloadState"] = record.at("payloadState");
+    return dto;
+}
+
+json::object search_hit(const json::object& record) {
+    auto kind = text_of(record, "kind");
+    auto text = text_of(record, "text");
+    json::object hit;
+    hit["entryId"] = record.at("id");
+    hit["contentType"] = kind;
+    hit["activeTimeMs"] = record.at("activeTime");
+    json::array tags = array_of(record, "tags");
+    for (const auto& custom : array_of(record, "customTags")) tags.push_back(custom);
+    if (record.at("isFavorited").as_bool()) tags.push_back("favorited");
+    if (kind == "image") tags.push_back("image");
+    if (record.at("isDirectory").as_bool()) tags.push_back("directory");
+    hit["tags"] = std::move(tags);
+    const bool textual = kind == "text" || kind == "html";
+    hit["textPreview"] = textual ? json::value(prefix_code_points(text, 200)) : json::value(nullptr);
+    hit["charCount"] = textual ? json::value(code_points(text)) : json::value(nullptr);
+    hit["mimeType"] = mime_of(record);
+    json::array names, paths, extensions;
+    if (kind == "file")
+        for (const auto& file : file_lines(text)) {
+            names.push_back(json::value(file.name));
+            if (!file.path.empty()) paths.push_back(json::value(file.path));
+            if (auto ext = extension_of(file.name); !ext.empty()) extensions.push_back(json::value(ext));
+        }
+    hit["fileNames"] = std::move(names);
+    hit["filePaths"] = std::move(paths);
+    hit["fileExtensions"] = std::move(extensions);
+    hit["linkUrls"] = array_of(record, "linkUrls");
+    hit["sourceDevice"] = record.at("sourceDevice");
+    hit["payloadState"] = record.at("payloadState");
+    return hit;
+}
+
+std::string base64_encode(std::string_view bytes) {
+    static constexpr char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                     static_cast<unsigned char>(bytes[i + 2]);
+        out += table[(n >> 18) & 63];
+        out += table[(n >> 12) & 63];
+        out += table[(n >> 6) & 63];
+        out += table[n & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += table[(n >> 18) & 63];
+        out += table[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+bool encryption_locked(State& state) {
+    auto& value = state.area("encryption.state");
+    if (!value.is_object()) return false;
+    auto& object = value.as_object();
+    auto* initialized = object.if_contains("initialized");
+    auto* ready = object.if_contains("sessionReady");
+    return initialized && initialized->is_bool() && initialized->as_bool() && !(ready && ready->is_bool() && ready->as_bool());
+}
+
+void push_event(State& state, std::string_view topic, std::string_view type, json::value payload) {
+    json::object frame{{"topic", topic}, {"type", type}, {"ts", now_ms()}, {"payload", std::move(payload)}};
+    if (state.push_ws) state.push_ws(json::serialize(frame));
+}
+
+}  // namespace fake_daemon

@@ -1,0 +1,69 @@
+/** The delete confirmation, with "Don't ask again"; Escape cancels, D or Y confirm. */
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { AlertDialog } from '@/components/ui/dialogs';
+import { Button, Checkbox, Kbd } from '@/components/ui/primitives';
+import { useShortcut } from '@/hooks/useShortcut';
+import { useShortcutLayer } from '@/hooks/useShortcutLayer';
+
+export interface DeleteConfirmDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  onConfirm: (skipFutureConfirmation: boolean) => void | Promise<void>;
+  count: number;
+}
+
+export function DeleteConfirmDialog({ open, onOpenChange, onConfirm, count }: DeleteConfirmDialogProps) {
+  const { t } = useTranslation();
+  const [skip, setSkip] = useState(false);
+  const [confirming, setConfirming] = useState(false);
+  useShortcutLayer({ layer: 'modal', scope: 'modal', enabled: open });
+  const close = (next: boolean) => {
+    if (!next) setSkip(false);
+    onOpenChange(next);
+  };
+  const confirm = async () => {
+    if (confirming) return;
+    setConfirming(true);
+    try {
+      await onConfirm(skip);
+    } finally {
+      setConfirming(false);
+      close(false);
+    }
+  };
+  useShortcut({ key: 'escape', scope: 'modal', enabled: open && !confirming, handler: () => close(false) });
+  useShortcut({
+    key: ['d', 'y'],
+    scope: 'modal',
+    enabled: open && !confirming,
+    handler: () => void confirm(),
+  });
+  return (
+    <AlertDialog
+      open={open}
+      onOpenChange={close}
+      title={t('clipboard.confirmDeleteTitle')}
+      description={t('clipboard.confirmDeleteDescription', { count })}
+      actions={
+        <div className="flex w-full items-center gap-2">
+          <label className="mr-auto flex items-center gap-2 text-sm">
+            <Checkbox
+              checked={skip}
+              disabled={confirming}
+              onCheckedChange={(value) => setSkip(value === true)}
+            />
+            {t('clipboard.skipDeleteConfirmationLabel')}
+          </label>
+          <Button variant="ghost" disabled={confirming} onClick={() => close(false)}>
+            {t('clipboard.cancelLabel')} <Kbd>ESC</Kbd>
+          </Button>
+          <Button variant="destructive" disabled={confirming} onClick={() => void confirm()}>
+            {confirming ? t('clipboard.deletingLabel') : t('clipboard.deleteLabel')} <Kbd>D</Kbd>
+            <Kbd>Y</Kbd>
+          </Button>
+        </div>
+      }
+    />
+  );
+}

@@ -1,0 +1,291 @@
+import { act, renderHook, waitFor } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { Provider } from 'react-redux';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { envelope, failure, startDaemonHarness, type SentRequest } from '@/test/daemon-harness';
+import { setLogSink, type LogLevel } from '@/lib/logger';
+import { pageServices } from '@/services/registry';
+import { createAppStore } from '@/store';
+import type { DaemonWsEvent } from '@/lib/daemon-ws';
+import { INITIAL_SEARCH_STATE } from '@/components/history/types';
+import { loadClipboardPreview } from '@/components/clipboard/preview/preview-loader';
+import { ClipboardPreviewCache } from './history-services';
+import { searchStateToModel } from './liveSearchModel';
+import { useLiveSearch } from './useLiveSearch';
+import { QUERY_DEBOUNCE_MS, useSearchState } from './useHistoryData';
+import { lacksEntryId } from './useClipboardEventStream';
+
+type Harness = ReturnType<typeof startDaemonHarness>;
+let harness: Harness;
+let logs: { level: LogLevel; message: string }[];
+let searchAnswer: (request: SentRequest) => Response;
+
+const listRecord = (id: string, patch: Record<string, unknown> = {}) => ({
+  id,
+  preview: `text ${id}`,
+  hasDetail: false,
+  sizeBytes: 4,
+  capturedAt: 1,
+  contentType: 'text',
+  thumbnailUrl: null,
+  isEncrypted: false,
+  isFavorited: false,
+  updatedAt: 1,
+  activeTime: 1,
+  fileTransferStatus: null,
+  fileTransferReason: null,
+  contentTags: [],
+  linkUrls: [],
+  linkDomains: [],
+  fileSizes: [],
+  isDirectory: false,
+  imageWidth: null,
+  imageHeight: null,
+  payloadState: 'Available',
+  ...patch,
+});
+let localList: unknown[] = [];
+
+const hits = (count: number) =>
+  Array.from({ length: count }, (_, i) => ({
+    entryId: `h${i}`,
+    contentType: 'text',
+    activeTimeMs: 1,
+    tags: [],
+    textPreview: `hit ${i}`,
+    charCount: 5,
+    mimeType: null,
+    fileExtensions: [],
+    fileNames: [],
+    filePaths: [],
+    linkUrls: [],
+    sourceDevice: null,
+    payloadState: 'Available',
+  }));
+
+beforeEach(() => {
+  searchAnswer = () => envelope({ items: hits(3), total: 3, hasMore: true, state: 'ready' });
+  localList = [];
+  harness = startDaemonHarness((request) => {
+    const path = request.url.pathname;
+    if (path === '/encryption/state') return envelope({ initialized: false, sessionReady: false });
+    if (path === '/search/query') return searchAnswer(request);
+    if (path === '/clipboard/entries') return envelope(localList);
+    return envelope(null);
+  });
+  store = createAppStore();
+  logs = [];
+  setLogSink((level, message) => logs.push({ level, message }));
+});
+afterEach(() => {
+  vi.useRealTimers();
+  harness.stop();
+});
+
+const query = (request: SentRequest) => {
+  const params = new URLSearchParams(request.url.search);
+  params.delete('auth');
+  return `?${params.toString()}`;
+};
+const searches = () => harness.sent.filter((r) => r.url.pathname === '/search/query');
+
+let store: ReturnType<typeof createAppStore>;
+function wrapper({ children }: { children: ReactNode }) {
+  return <Provider store={store}>{children}</Provider>;
+}
+
+function captureClipboardTopic() {
+  const callbacks: ((event: DaemonWsEvent) => void)[] = [];
+  const ws = pageServices().daemonWs;
+  const original = ws.subscribe.bind(ws);
+  vi.spyOn(ws, 'subscribe').mockImplementation((topics, callback) => {
+    if (topics.includes('clipboard')) callbacks.push(callback);
+    return original(topics, callback);
+  });
+  return (eventType: string, payload: unknown) =>
+    act(() => {
+      for (const callback of callbacks)
+        callback({ topic: 'clipboard', eventType, ts: 1, sessionId: null, payload });
+    });
+}
+
+describe('the live list', () => {
+  it('browses with an empty query and grows by a page with an unchanged model', async () => {
+    const model = searchStateToModel(INITIAL_SEARCH_STATE);
+    const { result, rerender } = renderHook(({ m }) => useLiveSearch(m, null, 100), {
+      wrapper,
+      initialProps: { m: model },
+    });
+    await waitFor(() => expect(result.current.items).toHaveLength(3));
+    expect(query(searches()[0]!)).toBe('?query=&limit=100');
+    act(() => result.current.growWindow());
+    await waitFor(() => expect(searches().at(-1)!.url.searchParams.get('limit')).toBe('200'));
+    act(() => result.current.growWindow());
+    await waitFor(() => expect(searches().at(-1)!.url.searchParams.get('limit')).toBe('300'));
+    rerender({ m: searchStateToModel({ ...INITIAL_SEARCH_STATE, activeFilter: 'text' }) });
+    await waitFor(() => expect(query(searches().at(-1)!)).toBe('?query=&contentTypes=text&limit=100'));
+    expect(searches().every((r) => !r.url.searchParams.has('offset'))).toBe(true);
+  });
+
+  it('leaves an empty list on 423 without an error and warns on 503', async () => {
+    searchAnswer = () => failure(423, { code: 'ENCRYPTION_NOT_READY', message: 'locked' });
+    const { result, unmount } = renderHook(
+      () => useLiveSearch(searchStateToModel(INITIAL_SEARCH_STATE), null, 100),
+      { wrapper },
+    );
+    await waitFor(() => expect(result.current.total).toBe(0));
+    expect(result.current).toMatchObject({ items: [], total: 0, hasMore: false, state: 'ready' });
+    expect(logs.filter((l) => l.level === 'error' || l.level === 'warn').map((l) => l.message)).not.toContain(
+      'Live search query failed',
+    );
+    expect(logs.some((l) => l.level === 'error')).toBe(false);
+    unmount();
+    searchAnswer = () => failure(503, { code: 'SERVICE_UNAVAILABLE', message: 'rebuilding' });
+    const second = renderHook(() => useLiveSearch(searchStateToModel(INITIAL_SEARCH_STATE), null, 100), {
+      wrapper,
+    });
+    await waitFor(() => expect(second.result.current.total).toBe(0));
+    expect(logs.map((l) => l.message)).toContain(
+      'Live search unavailable: search index rebuilding or not ready',
+    );
+  });
+
+  it('puts a local capture on top, refetches for a keyword, and drops an image under "text"', async () => {
+    const push = captureClipboardTopic();
+    const { result, rerender } = renderHook(({ m }) => useLiveSearch(m, null, 100), {
+      wrapper,
+      initialProps: { m: searchStateToModel(INITIAL_SEARCH_STATE) },
+    });
+    await waitFor(() => expect(result.current.items).toHaveLength(3));
+    localList = [listRecord('new'), listRecord('h1', { preview: 'copied again' })];
+    push('clipboard.new_content', { entryId: 'new', origin: 'local' });
+    await waitFor(() => expect(result.current.items[0]!.id).toBe('new'));
+    expect(result.current.items).toHaveLength(4);
+
+    rerender({ m: searchStateToModel({ ...INITIAL_SEARCH_STATE, activeFilter: 'text' }) });
+    await waitFor(() => expect(searches()).toHaveLength(2));
+    localList = [listRecord('img', { contentType: 'image' })];
+    await new Promise((resolve) => setTimeout(resolve, 320));
+    push('clipboard.new_content', { entryId: 'img', origin: 'local' });
+    await waitFor(() =>
+      expect(harness.sent.filter((r) => r.url.pathname === '/clipboard/entries')).toHaveLength(2),
+    );
+    expect(result.current.items.map((i) => i.id)).not.toContain('img');
+
+    rerender({ m: searchStateToModel({ ...INITIAL_SEARCH_STATE, submittedQuery: 'word' }) });
+    await waitFor(() => expect(searches()).toHaveLength(3));
+    localList = [listRecord('kw')];
+    await new Promise((resolve) => setTimeout(resolve, 320));
+    push('clipboard.new_content', { entryId: 'kw', origin: 'local' });
+    await waitFor(() => expect(searches()).toHaveLength(4));
+  });
+
+  it('refetches for a remote arrival, also without an origin, and ignores an event without an id', async () => {
+    const push = captureClipboardTopic();
+    const { result } = renderHook(() => useLiveSearch(searchStateToModel(INITIAL_SEARCH_STATE), null, 100), {
+      wrapper,
+    });
+    await waitFor(() => expect(result.current.items).toHaveLength(3));
+    push('clipboard.new_content', { entryId: 'r1' });
+    await waitFor(() => expect(searches()).toHaveLength(2));
+    push('clipboard.new_content', { origin: 'local' });
+    expect(
+      logs.some(
+        (l) => l.level === 'warn' && l.message.endsWith('clipboard event without an entry id ignored'),
+      ),
+    ).toBe(true);
+    expect(searches()).toHaveLength(2);
+    expect(lacksEntryId('clipboard.inbound_notice', {})).toBe(false);
+    expect(lacksEntryId('clipboard.incoming_pending', { entryId: '' })).toBe(true);
+  });
+});
+
+describe('the search register', () => {
+  it('submits typing 800 ms after the last change and an emptied box at once', () => {
+    vi.useFakeTimers();
+    const { result } = renderHook(() => useSearchState(INITIAL_SEARCH_STATE));
+    act(() => result.current.actions.setQuery(' he'));
+    act(() => vi.advanceTimersByTime(500));
+    act(() => result.current.actions.setQuery(' hello '));
+    act(() => vi.advanceTimersByTime(QUERY_DEBOUNCE_MS - 1));
+    expect(result.current.filter.submittedQuery).toBe('');
+    act(() => vi.advanceTimersByTime(1));
+    expect(result.current.filter.submittedQuery).toBe('hello');
+    act(() => result.current.actions.setQuery('   '));
+    expect(result.current.filter.submittedQuery).toBe('');
+    act(() => result.current.actions.setQuery('x'));
+    act(() => result.current.actions.submitQuery('x'));
+    act(() => vi.advanceTimersByTime(QUERY_DEBOUNCE_MS));
+    expect(result.current.filter.submittedQuery).toBe('x');
+  });
+});
+
+describe('preview loading', () => {
+  const resource = (patch: Record<string, unknown>) =>
+    envelope({ blobId: 'b', mimeType: 'text/plain', sizeBytes: 0, url: null, inlineData: null, ...patch });
+
+  it('reads empty inline data as an empty text and fails without data or url', async () => {
+    harness.answerWith(() => resource({ inlineData: '' }));
+    await expect(loadClipboardPreview('e')).resolves.toMatchObject({ contentType: 'text', textContent: '' });
+    harness.answerWith(() => resource({}));
+    await expect(loadClipboardPreview('e')).rejects.toThrow('Resource has neither inlineData nor url');
+  });
+
+  it('asks for nothing but the resource of a large image and marks it for an explicit load', async () => {
+    harness.answerWith(() =>
+      resource({ mimeType: 'image/png', sizeBytes: 9 * 1024 * 1024, url: '/clipboard/blobs/e' }),
+    );
+    await expect(loadClipboardPreview('e')).resolves.toEqual({
+      entryId: 'e',
+      contentType: 'image',
+      sizeBytes: 9 * 1024 * 1024,
+      imageBlobPath: '/clipboard/blobs/e',
+      requiresExplicitLoad: true,
+    });
+    expect(harness.sent.map((r) => r.url.pathname)).toEqual(['/clipboard/entries/e/resource']);
+  });
+
+  it('parses a file entry from its detail', async () => {
+    harness.answerWith((request) =>
+      request.url.pathname.endsWith('/resource')
+        ? resource({ mimeType: 'text/uri-list', inlineData: 'eA==' })
+        : envelope({
+            id: 'e',
+            content: 'file:///a/b%20c.txt\n',
+            sizeBytes: 1,
+            createdAtMs: 1,
+            activeTimeMs: 1,
+            mimeType: 'text/uri-list',
+          }),
+    );
+    await expect(loadClipboardPreview('e')).resolves.toMatchObject({
+      contentType: 'file',
+      fileNames: ['b c.txt'],
+    });
+  });
+
+  it('shares a load in flight, keeps a result 30 s and asks again for a null one', async () => {
+    let now = 0;
+    let calls = 0;
+    let answer: { entryId: string; contentType: 'text'; sizeBytes: number } | null = null;
+    const cache = new ClipboardPreviewCache(
+      async (id) => {
+        calls++;
+        return answer && { ...answer, entryId: id };
+      },
+      () => now,
+    );
+    await Promise.all([cache.get('a'), cache.get('a')]);
+    expect(calls).toBe(1);
+    await cache.get('a');
+    expect(calls).toBe(2);
+    answer = { entryId: 'a', contentType: 'text', sizeBytes: 1 };
+    await cache.get('a');
+    now = 29_999;
+    await cache.get('a');
+    expect(calls).toBe(3);
+    now = 30_000;
+    await cache.get('a');
+    expect(calls).toBe(4);
+  });
+});

@@ -1,0 +1,2 @@
+export { HistoryPage } from './HistoryPage';
+export { useHistoryController } from './useHistoryController';
