@@ -137,7 +137,8 @@ export const updateMobileDevice = (args: UpdateMobileDeviceArgs) =>
     if (args.password !== undefined) body.password = args.password;
     return daemon.updateMobileDevice(args.deviceId, body) as Promise<UpdateMobileDeviceResult>;
   });
-export const listMobileDevices = () => mapped(() => daemon.listMobileDevices() as Promise<MobileDeviceView[]>);
+export const listMobileDevices = () =>
+  mapped(() => daemon.listMobileDevices() as Promise<MobileDeviceView[]>);
 export const getMobileSyncSettings = () =>
   mapped(() => daemon.getMobileSyncSettings() as Promise<MobileSyncSettingsView>);
 export const updateMobileSyncSettings = (body: UpdateMobileSyncSettingsArgs) =>

@@ -7,7 +7,10 @@ import { playUiSound } from '@/lib/ui-sound';
  * Copies a text to the system clipboard with the interface's feedback: the success sound and a
  * `copied` flag for `resetMs` (restarted by every copy), or an error toast when the write fails.
  */
-export function useCopyToClipboard(resetMs = 1500): { copied: boolean; copy(text: string): Promise<boolean> } {
+export function useCopyToClipboard(resetMs = 1500): {
+  copied: boolean;
+  copy(text: string): Promise<boolean>;
+} {
   const { t } = useTranslation();
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);

@@ -9,7 +9,11 @@ import { unpairDevice } from '@/api/daemon/members';
 import type { RegisterMobileDeviceResult } from '@/api/mobile-sync';
 import { localDeviceStatus } from '@/components/device/device-panel-model';
 import type { DeviceTrustRelationship, DeviceTrustSnapshot } from '@/components/device/device-trust-types';
-import { buildDeviceTrustListView, getDeviceTrustStatus, type DeviceRowStatus } from '@/components/device/device-trust-view';
+import {
+  buildDeviceTrustListView,
+  getDeviceTrustStatus,
+  type DeviceRowStatus,
+} from '@/components/device/device-trust-view';
 import { toast } from '@/components/ui/toast-store';
 import { useDeviceTrust } from '@/contexts/DeviceTrustContext';
 import { daemonWs } from '@/lib/daemon-ws';
@@ -116,7 +120,10 @@ export function useDevicesPage() {
   const visible = useDocumentVisible();
 
   const [selection, setSelection] = useState<Selection>({ kind: 'local' });
-  const [unpair, setUnpair] = useState<{ targetId: string | null; busy: boolean }>({ targetId: null, busy: false });
+  const [unpair, setUnpair] = useState<{ targetId: string | null; busy: boolean }>({
+    targetId: null,
+    busy: false,
+  });
   const unpairBusy = useRef(false);
   const [switchSpaceOpen, setSwitchSpaceOpen] = useState(false);
   const [addP2PDialogOpen, setAddP2PDialogOpen] = useState(false);
@@ -124,10 +131,15 @@ export function useDevicesPage() {
   const localDevice = devices.localDevice;
   const admittedPeers = useMemo(
     () =>
-      localDevice ? devices.spaceMembers.filter((member) => member.peerId !== localDevice.peerId) : devices.spaceMembers,
+      localDevice
+        ? devices.spaceMembers.filter((member) => member.peerId !== localDevice.peerId)
+        : devices.spaceMembers,
     [devices.spaceMembers, localDevice],
   );
-  const trustListView = useMemo(() => buildDeviceTrustListView(admittedPeers, snapshot), [admittedPeers, snapshot]);
+  const trustListView = useMemo(
+    () => buildDeviceTrustListView(admittedPeers, snapshot),
+    [admittedPeers, snapshot],
+  );
   const onlineCount = admittedPeers.filter((peer) => peer.connected).length;
   const localStatus = localDeviceStatus(snapshot, trustListView.localRelationship, t);
   const inboundPairings = useMemo(() => inboundPairingsOf(snapshot), [snapshot]);

@@ -10,6 +10,7 @@ import { diagnosticsTexts } from './diagnostics-texts';
 import { backupTexts } from './backup-texts';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { deviceTexts } from './device-texts';
+import { devicesPageTexts } from './devices-page-texts';
 import { appearanceTexts } from './appearance-texts';
 import { historyTexts } from './history-texts';
 import { setupTexts } from './setup-texts';
@@ -73,6 +74,7 @@ const FEATURES: readonly FeatureTexts[] = [
   backupTexts,
   appearanceTexts,
   historyTexts,
+  devicesPageTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

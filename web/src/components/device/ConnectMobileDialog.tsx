@@ -177,7 +177,10 @@ export function MobileRegularSyncFlow({
       const result = await updateMobileSyncSettings({ enabled: true, lanListenEnabled: true });
       onSettingsSaved?.();
       if (result.lanListenerBindError) {
-        setState({ kind: 'failed', message: t(`${C}.regular.listenerFailed`, { reason: result.lanListenerBindError }) });
+        setState({
+          kind: 'failed',
+          message: t(`${C}.regular.listenerFailed`, { reason: result.lanListenerBindError }),
+        });
       } else {
         const settings = await getMobileSyncSettings();
         setState({ kind: 'ready', settings });
@@ -208,7 +211,10 @@ export function MobileRegularSyncFlow({
   if (error)
     return (
       <div className="mt-4" data-testid="regular-error">
-        <div role="alert" className="border-destructive/40 text-destructive flex gap-2 rounded-lg border p-3 text-sm">
+        <div
+          role="alert"
+          className="border-destructive/40 text-destructive flex gap-2 rounded-lg border p-3 text-sm"
+        >
           <AlertTriangle className="size-4 shrink-0" aria-hidden />
           {error}
         </div>
@@ -224,7 +230,9 @@ export function MobileRegularSyncFlow({
   if (settings && (!settings.enabled || !settings.lanListenEnabled))
     return (
       <div className="mt-4" data-testid="regular-enable">
-        <p className="text-ui-body">{t(`${C}.regular.enablePrompt`, { port: settings.lanPort || DEFAULT_MOBILE_LAN_PORT })}</p>
+        <p className="text-ui-body">
+          {t(`${C}.regular.enablePrompt`, { port: settings.lanPort || DEFAULT_MOBILE_LAN_PORT })}
+        </p>
         <div className="mt-5 flex justify-end gap-2">
           <Button variant="ghost" disabled={enabling} onClick={onCancel}>
             {t(`${M}.revoke.cancel`)}
@@ -314,7 +322,12 @@ export function MobileSyncRegistrationForm({
         </button>
         {advancedOpen ? (
           <div className="space-y-3 px-3 pb-3" data-testid="advanced-options">
-            <Field id="mobile-username" label={t(`${M}.form.username`)} error={fieldErrors.username} help={t(`${M}.form.usernameHelp`)}>
+            <Field
+              id="mobile-username"
+              label={t(`${M}.form.username`)}
+              error={fieldErrors.username}
+              help={t(`${M}.form.usernameHelp`)}
+            >
               <Input
                 id="mobile-username"
                 value={username}
@@ -324,7 +337,12 @@ export function MobileSyncRegistrationForm({
                 }}
               />
             </Field>
-            <Field id="mobile-password" label={t(`${M}.form.password`)} error={fieldErrors.password} help={t(`${M}.form.passwordHelp`)}>
+            <Field
+              id="mobile-password"
+              label={t(`${M}.form.password`)}
+              error={fieldErrors.password}
+              help={t(`${M}.form.passwordHelp`)}
+            >
               <Input
                 id="mobile-password"
                 type="password"

@@ -119,7 +119,15 @@ export function DeviceSectionLabel({ label, children }: { label: ReactNode; chil
   );
 }
 
-export function EmptyAddRow({ label, onClick, dimmed }: { label: string; onClick(): void; dimmed?: boolean }) {
+export function EmptyAddRow({
+  label,
+  onClick,
+  dimmed,
+}: {
+  label: string;
+  onClick(): void;
+  dimmed?: boolean;
+}) {
   return (
     <button
       type="button"

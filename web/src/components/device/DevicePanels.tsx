@@ -171,8 +171,18 @@ export function LocalDevicePanel({
   const tone = attention ? 'warning' : active ? 'success' : 'off';
   const text =
     status?.label ??
-    (!loaded ? t('common.loading') : active ? t('devices.thisDevice.syncActive') : t('devices.thisDevice.syncPaused'));
-  const platformText = platform.isMac ? 'macOS' : platform.isWindows ? 'Windows' : platform.isLinux ? 'Linux' : null;
+    (!loaded
+      ? t('common.loading')
+      : active
+        ? t('devices.thisDevice.syncActive')
+        : t('devices.thisDevice.syncPaused'));
+  const platformText = platform.isMac
+    ? 'macOS'
+    : platform.isWindows
+      ? 'Windows'
+      : platform.isLinux
+        ? 'Linux'
+        : null;
 
   return (
     <div className="space-y-5 p-6" data-testid="local-panel">
@@ -189,7 +199,9 @@ export function LocalDevicePanel({
           </>
         }
       />
-      {status?.description ? <p className="text-muted-foreground text-ui-caption">{status.description}</p> : null}
+      {status?.description ? (
+        <p className="text-muted-foreground text-ui-caption">{status.description}</p>
+      ) : null}
       <div className="divide-border/60 divide-y rounded-xl border">
         <LocalSyncToggle kind="sync" />
         <LocalSyncToggle kind="file" />
@@ -315,7 +327,11 @@ export function PeerDetailPanel({
         : TONE_TEXT.off;
   const shown = shownPreferences(stored);
 
-  const change = async (patch: MemberSyncPreferencesPatch, message: string, fields: Record<string, unknown> = {}) => {
+  const change = async (
+    patch: MemberSyncPreferencesPatch,
+    message: string,
+    fields: Record<string, unknown> = {},
+  ) => {
     const result = await dispatch(updateMemberSyncPreferences({ deviceId, patch }));
     if (updateMemberSyncPreferences.rejected.match(result)) {
       peerLog.error({ ...fields, deviceId }, message);
@@ -335,7 +351,8 @@ export function PeerDetailPanel({
           <>
             <StatusDot tone={tone} />
             <span className={textTone} data-testid="peer-status">
-              {status?.label ?? (connected ? t('devices.list.status.online') : t('devices.list.status.offline'))}
+              {status?.label ??
+                (connected ? t('devices.list.status.online') : t('devices.list.status.offline'))}
             </span>
             <span className="text-muted-foreground">·</span>
             <span className="text-muted-foreground" data-testid="peer-channel">
@@ -359,7 +376,9 @@ export function PeerDetailPanel({
           globalSyncOff={globalSyncOff}
           globalFileSyncOff={globalFileSyncOff}
           isLoading={stored === undefined}
-          onSyncEnabledChange={(on) => void change(syncEnabledPatch(on), 'failed to update device sync preference')}
+          onSyncEnabledChange={(on) =>
+            void change(syncEnabledPatch(on), 'failed to update device sync preference')
+          }
           onContentDirectionChange={(type: keyof ContentTypes, send, receive) =>
             void change(
               contentDirectionPatch(type, send, receive, shown),
@@ -383,18 +402,27 @@ export function PeerDetailPanel({
           <span className="font-mono text-xs">{device?.peerId ?? deviceId}</span>
           <CopyIconButton value={device?.peerId ?? deviceId} />
         </PanelFactRow>
-        <PanelFactRow label={t('devices.settings.fields.channel')}>{t(`devices.list.channel.${badge}`)}</PanelFactRow>
+        <PanelFactRow label={t('devices.settings.fields.channel')}>
+          {t(`devices.list.channel.${badge}`)}
+        </PanelFactRow>
         {flagged ? (
           <PanelFactRow label={t('devices.protection.label')}>
             <span
               data-testid="protection-badge"
-              className={cn('text-ui-caption rounded-md px-2 py-0.5 font-medium', PROTECTION_STYLE[protectionStatus] ?? 'bg-foreground/8')}
+              className={cn(
+                'text-ui-caption rounded-md px-2 py-0.5 font-medium',
+                PROTECTION_STYLE[protectionStatus] ?? 'bg-foreground/8',
+              )}
             >
               {t(`devices.protection.status.${protectionStatus}`)}
             </span>
             {protectionStatus === 'awaiting_readmission' ? (
               <Tooltip content={t('devices.protection.upgradePeerHelp')} delayDuration={200}>
-                <button type="button" aria-label={t('devices.protection.upgradePeerHelp')} data-testid="protection-help">
+                <button
+                  type="button"
+                  aria-label={t('devices.protection.upgradePeerHelp')}
+                  data-testid="protection-help"
+                >
                   <CircleHelp className="text-muted-foreground size-4" aria-hidden />
                 </button>
               </Tooltip>

@@ -135,7 +135,11 @@ export function MobileDevicePanel({
         </header>
         {connectUri ? (
           <div className="flex flex-col items-center gap-3 rounded-xl border p-4 text-center">
-            <div className="rounded-lg bg-white p-2" data-testid="connect-qr" data-uri-length={connectUri.length}>
+            <div
+              className="rounded-lg bg-white p-2"
+              data-testid="connect-qr"
+              data-uri-length={connectUri.length}
+            >
               <QRCodeSVG value={connectUri} size={184} level="M" marginSize={0} />
             </div>
             <p className="text-ui-caption">{t(`${M}.panel.scanHint`)}</p>
@@ -177,7 +181,10 @@ export function MobileDevicePanel({
             {device.label}
           </h2>
           <p className="text-muted-foreground text-ui-caption font-mono">{device.username}</p>
-          <span className="bg-foreground/6 text-ui-caption mt-1 inline-flex items-center gap-1.5 rounded-full px-2 py-0.5" data-testid="mobile-status">
+          <span
+            className="bg-foreground/6 text-ui-caption mt-1 inline-flex items-center gap-1.5 rounded-full px-2 py-0.5"
+            data-testid="mobile-status"
+          >
             <StatusDot tone={seen === null ? 'off' : 'info'} />
             {seen === null
               ? t(`${M}.panel.neverConnected`)
@@ -236,9 +243,15 @@ function DeviceInfo({ device }: { device: MobileDeviceView }) {
           ? t(`${M}.list.lastSeen.never`)
           : formatLocalDateTime(device.lastSeenAtMs)}
       </PanelFactRow>
-      {device.lastSeenIp ? <PanelFactRow label={t(`${M}.panel.lastSourceIp`)}>{device.lastSeenIp}</PanelFactRow> : null}
-      {device.reportedName ? <PanelFactRow label={t(`${M}.panel.clientName`)}>{device.reportedName}</PanelFactRow> : null}
-      {device.reportedOs ? <PanelFactRow label={t(`${M}.panel.clientOs`)}>{device.reportedOs}</PanelFactRow> : null}
+      {device.lastSeenIp ? (
+        <PanelFactRow label={t(`${M}.panel.lastSourceIp`)}>{device.lastSeenIp}</PanelFactRow>
+      ) : null}
+      {device.reportedName ? (
+        <PanelFactRow label={t(`${M}.panel.clientName`)}>{device.reportedName}</PanelFactRow>
+      ) : null}
+      {device.reportedOs ? (
+        <PanelFactRow label={t(`${M}.panel.clientOs`)}>{device.reportedOs}</PanelFactRow>
+      ) : null}
     </PanelSection>
   );
 }
@@ -265,13 +278,19 @@ function ManualCredentials({
       title={
         <span className="flex flex-col text-left">
           <span>{t(`${M}.credential.manualTitle`)}</span>
-          <span className="text-muted-foreground text-ui-caption font-normal">{t(`${M}.credential.shownOnce`)}</span>
+          <span className="text-muted-foreground text-ui-caption font-normal">
+            {t(`${M}.credential.shownOnce`)}
+          </span>
         </span>
       }
       open={open}
       onOpenChange={setOpen}
     >
-      <div role="alert" className="text-ui-caption mb-2 flex gap-2 rounded-lg bg-amber-500/10 p-2 text-amber-800 dark:text-amber-200" data-testid="credential-warning">
+      <div
+        role="alert"
+        className="text-ui-caption mb-2 flex gap-2 rounded-lg bg-amber-500/10 p-2 text-amber-800 dark:text-amber-200"
+        data-testid="credential-warning"
+      >
         <AlertTriangle className="size-4 shrink-0" aria-hidden />
         {renamed ? t(`${M}.credential.reissuedWarning`) : t(`${M}.credential.onceWarning`)}
       </div>
@@ -296,7 +315,11 @@ function ManualCredentials({
         <CopyIconButton value={password} label={t(`${M}.credential.copy`)} />
       </PanelFactRow>
       <div className="flex justify-end py-2">
-        <Button size="xs" variant="outline" onClick={() => void backup.copy(credentialBackup(baseUrl, username, password))}>
+        <Button
+          size="xs"
+          variant="outline"
+          onClick={() => void backup.copy(credentialBackup(baseUrl, username, password))}
+        >
           {backup.copied ? t(`${M}.credential.backedUp`) : t(`${M}.credential.backup`)}
         </Button>
       </div>
@@ -345,7 +368,10 @@ function MobileDeviceEditForm({
       setGenerate(false);
       onSaved(result, usernameChanged);
     } catch (error) {
-      log.error({ code: (error as { code?: string })?.code, deviceId: device.deviceId }, 'failed to update mobile device');
+      log.error(
+        { code: (error as { code?: string })?.code, deviceId: device.deviceId },
+        'failed to update mobile device',
+      );
       const classified = classifyMobileFormError(t, error, 'edit');
       if (classified.kind === 'field') {
         setFieldErrors({ [classified.field]: classified.message });
@@ -375,7 +401,12 @@ function MobileDeviceEditForm({
           }}
         />
       </Field>
-      <Field id="edit-username" label={t(`${M}.form.username`)} error={fieldErrors.username} help={t(`${M}.edit.usernameHelp`)}>
+      <Field
+        id="edit-username"
+        label={t(`${M}.form.username`)}
+        error={fieldErrors.username}
+        help={t(`${M}.edit.usernameHelp`)}
+      >
         <Input
           id="edit-username"
           value={username}
@@ -386,7 +417,11 @@ function MobileDeviceEditForm({
         />
       </Field>
       {usernameChanged ? (
-        <p role="status" className="text-ui-caption text-amber-700 dark:text-amber-300" data-testid="username-change-notice">
+        <p
+          role="status"
+          className="text-ui-caption text-amber-700 dark:text-amber-300"
+          data-testid="username-change-notice"
+        >
           {t(`${M}.edit.usernameChangeNotice`)}
         </p>
       ) : null}

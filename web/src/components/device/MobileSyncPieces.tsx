@@ -3,7 +3,16 @@ import { useState } from 'react';
 import { Check, Copy, ExternalLink } from 'lucide-react';
 import { QRCodeSVG } from 'qrcode.react';
 import { useTranslation } from 'react-i18next';
-import { Button, Popover, PopoverContent, PopoverTrigger, Tabs, TabsContent, TabsList, TabsTrigger } from '@/components/ui/primitives';
+import {
+  Button,
+  Popover,
+  PopoverContent,
+  PopoverTrigger,
+  Tabs,
+  TabsContent,
+  TabsList,
+  TabsTrigger,
+} from '@/components/ui/primitives';
 import { Select } from '@/components/ui/select';
 import { toast } from '@/components/ui/toast-store';
 import { openUrl } from '@/lib/ipc';
@@ -59,7 +68,9 @@ export function BaseUrlChip({
             label: (
               <span className="flex flex-col text-left">
                 <span className="font-mono text-xs">{baseUrlOf(candidate.address, port)}</span>
-                {candidate.name ? <span className="text-muted-foreground text-[11px]">{candidate.name}</span> : null}
+                {candidate.name ? (
+                  <span className="text-muted-foreground text-[11px]">{candidate.name}</span>
+                ) : null}
               </span>
             ),
           }))}
@@ -69,8 +80,17 @@ export function BaseUrlChip({
           {url}
         </span>
       )}
-      <Button variant="ghost" size="icon-xs" aria-label={copied ? t(`${M}.credential.copied`) : t(`${M}.credential.copy`)} onClick={() => void copy(url)}>
-        {copied ? <Check className="size-3.5 text-emerald-600" aria-hidden /> : <Copy className="size-3.5" aria-hidden />}
+      <Button
+        variant="ghost"
+        size="icon-xs"
+        aria-label={copied ? t(`${M}.credential.copied`) : t(`${M}.credential.copy`)}
+        onClick={() => void copy(url)}
+      >
+        {copied ? (
+          <Check className="size-3.5 text-emerald-600" aria-hidden />
+        ) : (
+          <Copy className="size-3.5" aria-hidden />
+        )}
       </Button>
     </div>
   );
@@ -80,7 +100,11 @@ function open(url: string) {
   openUrl(url).catch((error: unknown) => log.error({ err: String(error) }, 'failed to open URL'));
 }
 
-export function MobileSyncInstallHelper({ installQrCodePngBase64 }: { installQrCodePngBase64?: string | null }) {
+export function MobileSyncInstallHelper({
+  installQrCodePngBase64,
+}: {
+  installQrCodePngBase64?: string | null;
+}) {
   const { t } = useTranslation();
   const [expanded, setExpanded] = useState(false);
   return (

@@ -51,9 +51,12 @@ export function MobileSyncSettingsDialog({
   const report = useRef(onSettingsChange);
   report.current = onSettingsChange;
   const appliedTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  useEffect(() => () => {
-    if (appliedTimer.current) clearTimeout(appliedTimer.current);
-  }, []);
+  useEffect(
+    () => () => {
+      if (appliedTimer.current) clearTimeout(appliedTimer.current);
+    },
+    [],
+  );
 
   const load = useCallback(async () => {
     setBanner(null);
@@ -129,7 +132,10 @@ export function MobileSyncSettingsDialog({
   const listening = settings?.lanListenEnabled ?? false;
   const networkDisabled = !enabled || !listening || busy;
   const port = settings?.lanPort || DEFAULT_MOBILE_LAN_PORT;
-  const bannerText = [banner, settings?.lanListenerError ? t(`${S}.listenerFailed`, { reason: settings.lanListenerError }) : null]
+  const bannerText = [
+    banner,
+    settings?.lanListenerError ? t(`${S}.listenerFailed`, { reason: settings.lanListenerError }) : null,
+  ]
     .filter(Boolean)
     .join('\n');
 
@@ -153,12 +159,18 @@ export function MobileSyncSettingsDialog({
     >
       <div className="mt-4 space-y-4" data-testid="mobile-settings">
         {bannerText ? (
-          <div role="alert" className="border-destructive/40 text-destructive rounded-lg border p-3 text-sm whitespace-pre-line" data-testid="settings-banner">
+          <div
+            role="alert"
+            className="border-destructive/40 text-destructive rounded-lg border p-3 text-sm whitespace-pre-line"
+            data-testid="settings-banner"
+          >
             {bannerText}
           </div>
         ) : null}
         <section className="rounded-xl border">
-          <h3 className="text-muted-foreground text-ui-caption px-4 pt-3 font-medium">{t(`${M}.sections.switches`)}</h3>
+          <h3 className="text-muted-foreground text-ui-caption px-4 pt-3 font-medium">
+            {t(`${M}.sections.switches`)}
+          </h3>
           <Row title={t(`${S}.enabled`)} description={t(`${S}.enabledDescription`)}>
             <Switch
               checked={enabled}
@@ -179,8 +191,13 @@ export function MobileSyncSettingsDialog({
             />
           </Row>
         </section>
-        <section className={cn('rounded-xl border', networkDisabled && 'opacity-60')} aria-disabled={networkDisabled}>
-          <h3 className="text-muted-foreground text-ui-caption px-4 pt-3 font-medium">{t(`${M}.sections.network`)}</h3>
+        <section
+          className={cn('rounded-xl border', networkDisabled && 'opacity-60')}
+          aria-disabled={networkDisabled}
+        >
+          <h3 className="text-muted-foreground text-ui-caption px-4 pt-3 font-medium">
+            {t(`${M}.sections.network`)}
+          </h3>
           <Row title={t(`${S}.bindIp`)}>
             <Select
               value={settings?.lanAdvertiseIp ?? AUTO}
@@ -252,7 +269,15 @@ export function MobileSyncSettingsDialog({
   );
 }
 
-function Row({ title, description, children }: { title: string; description?: string; children: React.ReactNode }) {
+function Row({
+  title,
+  description,
+  children,
+}: {
+  title: string;
+  description?: string;
+  children: React.ReactNode;
+}) {
   return (
     <div className="flex items-center justify-between gap-4 px-4 py-3">
       <div>
@@ -294,7 +319,12 @@ function ListeningAddresses({
         : t(`${M}.credential.copy`)}
     </Button>
   );
-  if (!settings || !settings.lanListenEnabled) return <div className="text-muted-foreground" data-testid="listen-address">—</div>;
+  if (!settings || !settings.lanListenEnabled)
+    return (
+      <div className="text-muted-foreground" data-testid="listen-address">
+        —
+      </div>
+    );
   if (settings.lanAdvertiseIp) {
     const url = `http://${settings.lanAdvertiseIp}:${port}`;
     return (
@@ -304,7 +334,12 @@ function ListeningAddresses({
       </div>
     );
   }
-  if (interfaces.length === 0) return <div className="text-muted-foreground" data-testid="listen-address">—</div>;
+  if (interfaces.length === 0)
+    return (
+      <div className="text-muted-foreground" data-testid="listen-address">
+        —
+      </div>
+    );
   return (
     <div data-testid="listen-address">
       <div className="text-ui-caption font-medium">{t(`${S}.autoLabel`)}</div>

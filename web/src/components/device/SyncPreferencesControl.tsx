@@ -91,7 +91,12 @@ export function SyncPreferencesControl({
         </div>
         <div className="mt-1 flex items-center justify-between gap-3">
           <span className="text-muted-foreground text-ui-caption">{t(`${S}.customizeDescription`)}</span>
-          <Button variant="outline" size="xs" disabled={globalSyncOff || isLoading} onClick={onRestoreDefaults}>
+          <Button
+            variant="outline"
+            size="xs"
+            disabled={globalSyncOff || isLoading}
+            onClick={onRestoreDefaults}
+          >
             {t(`${S}.restoreDefaults`)}
           </Button>
         </div>
@@ -103,12 +108,20 @@ export function SyncPreferencesControl({
         const comingSoon = entry.state === 'coming_soon';
         const disabled = !syncOn || globalSyncOff || fileOff || comingSoon || isLoading;
         return (
-          <div key={entry.type} className="flex items-center justify-between gap-3 px-4 py-2" data-content-type={entry.type}>
+          <div
+            key={entry.type}
+            className="flex items-center justify-between gap-3 px-4 py-2"
+            data-content-type={entry.type}
+          >
             <div className="flex items-center gap-2">
               <Icon className="text-muted-foreground size-4" aria-hidden />
               <span className="text-ui-body">{typeLabel}</span>
-              {fileOff ? <Badge variant="secondary">{t('devices.settings.badges.globalFileSyncOff')}</Badge> : null}
-              {comingSoon ? <Badge variant="secondary">{t('devices.settings.badges.comingSoon')}</Badge> : null}
+              {fileOff ? (
+                <Badge variant="secondary">{t('devices.settings.badges.globalFileSyncOff')}</Badge>
+              ) : null}
+              {comingSoon ? (
+                <Badge variant="secondary">{t('devices.settings.badges.comingSoon')}</Badge>
+              ) : null}
             </div>
             <span className={hidden}>
               <Select

@@ -8,7 +8,10 @@ export type DerivedBadgeKind = 'lan' | 'relay' | 'offline' | 'unknown' | 'outOfL
 export type PeerStatusTone = Extract<StatusDotTone, 'success' | 'info' | 'off'>;
 export type DeviceIconKind = 'phone' | 'tablet' | 'laptop' | 'desktop';
 
-export function deriveBadgeKind(channel: string | null | undefined, lanOnlyActive: boolean): DerivedBadgeKind {
+export function deriveBadgeKind(
+  channel: string | null | undefined,
+  lanOnlyActive: boolean,
+): DerivedBadgeKind {
   switch (channel) {
     case 'direct':
       return 'lan';
@@ -126,7 +129,11 @@ export function localDeviceStatus(
   t: Translate,
 ): DeviceRowStatus | undefined {
   if (snapshot?.localMembership === 'removed')
-    return { kind: 'removed', label: t(`${MR}.deviceRemoved.title`), description: t(`${MR}.deviceRemoved.description`) };
+    return {
+      kind: 'removed',
+      label: t(`${MR}.deviceRemoved.title`),
+      description: t(`${MR}.deviceRemoved.description`),
+    };
   const relationship = localRelationship?.groupRelationship;
   if (relationship === 'unverifiable')
     return {
@@ -135,7 +142,11 @@ export function localDeviceStatus(
       description: t(`${MR}.recoveryRequired.description`),
     };
   if (relationship === 'pending_local_decision')
-    return { kind: 'removing', label: t(`${MR}.converging.title`), description: t(`${MR}.converging.description`) };
+    return {
+      kind: 'removing',
+      label: t(`${MR}.converging.title`),
+      description: t(`${MR}.converging.description`),
+    };
   return undefined;
 }
 

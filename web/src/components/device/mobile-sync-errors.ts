@@ -14,6 +14,8 @@ function messageOf(error: unknown): string {
   if (typeof error === 'object' && error !== null) {
     const message = (error as { message?: unknown }).message;
     if (typeof message === 'string' && message) return message;
+    const code = (error as { code?: unknown }).code;
+    if (typeof code === 'string' && code) return code;
   }
   if (error instanceof Error) return error.message;
   return String(error);
@@ -48,8 +50,7 @@ export function translateMobileSyncError(t: Translate, error: unknown): string {
 
 export type MobileFormField = 'label' | 'username' | 'password';
 export type MobileFormError =
-  | { kind: 'field'; field: MobileFormField; message: string }
-  | { kind: 'form'; message: string };
+  { kind: 'field'; field: MobileFormField; message: string } | { kind: 'form'; message: string };
 
 /** Where a registration (`register`) or edit (`edit`) failure shows, and with which text. */
 export function classifyMobileFormError(
@@ -57,7 +58,11 @@ export function classifyMobileFormError(
   error: unknown,
   form: 'register' | 'edit',
 ): MobileFormError {
-  const field = (name: MobileFormField, message: string): MobileFormError => ({ kind: 'field', field: name, message });
+  const field = (name: MobileFormField, message: string): MobileFormError => ({
+    kind: 'field',
+    field: name,
+    message,
+  });
   const banner = (message: string): MobileFormError => ({ kind: 'form', message });
   if (!isMobileSyncError(error)) return banner(t(`${E}.unknown`, { message: messageOf(error) }));
   const e = error;

@@ -51,7 +51,11 @@ export function connectCandidates(
   hosts: readonly CandidateHost[],
   port: string,
 ): string[] {
-  const all = [baseUrl, ...(advertiseBaseUrl ? [advertiseBaseUrl] : []), ...hosts.map((h) => baseUrlOf(h.address, port))];
+  const all = [
+    baseUrl,
+    ...(advertiseBaseUrl ? [advertiseBaseUrl] : []),
+    ...hosts.map((h) => baseUrlOf(h.address, port)),
+  ];
   return [...new Set(all)];
 }
 
@@ -67,7 +71,10 @@ export function parsePortInput(text: string): PortInput {
 }
 
 /** What leaving the port field sends: nothing, or the patch of `lanPort`. */
-export function portPatch(text: string, saved: number | null | undefined): { lanPort: number | null } | null | 'invalid' {
+export function portPatch(
+  text: string,
+  saved: number | null | undefined,
+): { lanPort: number | null } | null | 'invalid' {
   const input = parsePortInput(text);
   if (input.kind === 'invalid') return 'invalid';
   if (input.kind === 'clear') return saved !== null && saved !== undefined ? { lanPort: null } : null;

@@ -17,7 +17,11 @@ const DOT: Record<StatusDotTone, string> = {
 
 export function StatusDot({ tone, className }: { tone: StatusDotTone; className?: string }) {
   return (
-    <span aria-hidden data-tone={tone} className={cn('inline-block size-2 shrink-0 rounded-full', DOT[tone], className)} />
+    <span
+      aria-hidden
+      data-tone={tone}
+      className={cn('inline-block size-2 shrink-0 rounded-full', DOT[tone], className)}
+    />
   );
 }
 
@@ -56,7 +60,15 @@ export function CopyIconButton({ value, label }: { value: string; label?: string
 
 const ICONS = { phone: Smartphone, tablet: Tablet, laptop: Laptop, desktop: Monitor };
 
-export function DeviceIcon({ name, muted, className }: { name?: string | null; muted?: boolean; className?: string }) {
+export function DeviceIcon({
+  name,
+  muted,
+  className,
+}: {
+  name?: string | null;
+  muted?: boolean;
+  className?: string;
+}) {
   const kind = getDeviceIcon(name);
   const Icon = ICONS[kind];
   return (

@@ -46,7 +46,8 @@ function DetailPane(page: DevicesPageState) {
     content = <RemovedDevicePanel device={device} />;
   } else if (selection.kind === 'mobile') {
     const device = page.mobile.devices.find((item) => item.deviceId === selection.id)!;
-    const stored = page.selection.kind === 'mobile' && page.selection.id === selection.id ? page.selection : null;
+    const stored =
+      page.selection.kind === 'mobile' && page.selection.id === selection.id ? page.selection : null;
     content = (
       <MobileDevicePanel
         device={device}
@@ -67,7 +68,11 @@ function DetailPane(page: DevicesPageState) {
     );
   } else if (page.devices.localDeviceError) {
     content = (
-      <div role="alert" className="border-destructive/40 text-destructive m-6 rounded-lg border p-4" data-testid="local-error">
+      <div
+        role="alert"
+        className="border-destructive/40 text-destructive m-6 rounded-lg border p-4"
+        data-testid="local-error"
+      >
         <p className="text-sm">{page.devices.localDeviceError}</p>
         <Button
           size="sm"
@@ -105,8 +110,16 @@ export function DevicesPage() {
         <DevicesSidebar {...page} />
         <DetailPane {...page} />
       </div>
-      <SwitchSpaceDialog open={page.switchSpaceOpen} onOpenChange={page.setSwitchSpaceOpen} onSwitched={page.onSpaceSwitched} />
-      <AddDeviceDialog open={page.addP2PDialogOpen} onOpenChange={page.setAddP2PDialogOpen} onSuccess={page.onMembersChanged} />
+      <SwitchSpaceDialog
+        open={page.switchSpaceOpen}
+        onOpenChange={page.setSwitchSpaceOpen}
+        onSwitched={page.onSpaceSwitched}
+      />
+      <AddDeviceDialog
+        open={page.addP2PDialogOpen}
+        onOpenChange={page.setAddP2PDialogOpen}
+        onSuccess={page.onMembersChanged}
+      />
       <UnpairAlertDialog
         open={page.unpairDialogOpen}
         onOpenChange={page.handleUnpairDialogOpenChange}
@@ -146,7 +159,11 @@ export function DevicesPage() {
             <Button variant="ghost" disabled={mobile.revokeBusy} onClick={mobile.clearRevokeTarget}>
               {t('devices.mobileSync.revoke.cancel')}
             </Button>
-            <Button variant="destructive" disabled={mobile.revokeBusy} onClick={() => void mobile.handleRevokeConfirm()}>
+            <Button
+              variant="destructive"
+              disabled={mobile.revokeBusy}
+              onClick={() => void mobile.handleRevokeConfirm()}
+            >
               {t('devices.mobileSync.revoke.confirm')}
             </Button>
           </>

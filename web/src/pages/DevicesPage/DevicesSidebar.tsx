@@ -13,7 +13,13 @@ import { SpaceDeviceUpdateNotice } from '@/components/device/SpaceDeviceUpdateNo
 import { useSettingSelector } from '@/contexts/SettingContext';
 import { formatRelativeTime } from '@/lib/format';
 import { cn } from '@/lib/cn';
-import { clearLocalDeviceError, clearSpaceMembersError, fetchLocalDeviceInfo, fetchSpaceMembers, fetchSpaceProtection } from '@/store/slices/devicesSlice';
+import {
+  clearLocalDeviceError,
+  clearSpaceMembersError,
+  fetchLocalDeviceInfo,
+  fetchSpaceMembers,
+  fetchSpaceProtection,
+} from '@/store/slices/devicesSlice';
 import { selectMobile, type DevicesPageState } from '@/hooks/useDevicesPage';
 
 const RECOVERY_TEXT: Record<string, string> = {
@@ -48,7 +54,8 @@ export function DevicesSidebar(page: DevicesPageState) {
     if (mobile.devicesError) void mobile.reload();
   };
   const recovery = devices.networkRecovery;
-  const trustLoadFailure = !page.snapshot && page.trustLoadError ? (page.trustFailureKind ?? 'unavailable') : null;
+  const trustLoadFailure =
+    !page.snapshot && page.trustLoadError ? (page.trustFailureKind ?? 'unavailable') : null;
   const pairingTexts: Record<string, string> = {
     awaiting_confirmation: 'awaiting_confirmation',
     confirmation_missed: 'confirmation_missed',
@@ -59,7 +66,11 @@ export function DevicesSidebar(page: DevicesPageState) {
   return (
     <aside className="flex h-full w-72 shrink-0 flex-col border-r" data-testid="devices-sidebar">
       {page.networkRecoveryVisible ? (
-        <div role="status" className="m-3 mb-0 rounded-lg border border-amber-500/40 bg-amber-500/10 p-3 text-amber-800 dark:text-amber-200" data-testid="recovery-banner">
+        <div
+          role="status"
+          className="m-3 mb-0 rounded-lg border border-amber-500/40 bg-amber-500/10 p-3 text-amber-800 dark:text-amber-200"
+          data-testid="recovery-banner"
+        >
           <p className="text-ui-caption">
             {devices.networkRecoveryError
               ? t(devices.networkRecoveryError)
@@ -72,9 +83,17 @@ export function DevicesSidebar(page: DevicesPageState) {
           ) : null}
         </div>
       ) : null}
-      <nav aria-label={t('devices.panel.listTitle')} className="min-h-0 flex-1 overflow-y-auto px-2 pb-3" data-device-list>
+      <nav
+        aria-label={t('devices.panel.listTitle')}
+        className="min-h-0 flex-1 overflow-y-auto px-2 pb-3"
+        data-device-list
+      >
         {listError ? (
-          <div role="alert" className="border-destructive/40 text-destructive m-1 mt-3 rounded-lg border p-3" data-testid="list-error">
+          <div
+            role="alert"
+            className="border-destructive/40 text-destructive m-1 mt-3 rounded-lg border p-3"
+            data-testid="list-error"
+          >
             <p className="text-ui-caption">{listError}</p>
             <Button size="xs" variant="outline" className="mt-2" onClick={retryAll}>
               {t('devices.list.actions.retry')}
@@ -107,7 +126,11 @@ export function DevicesSidebar(page: DevicesPageState) {
 
         <DeviceSectionLabel label={t('devices.pairedDevices.title')}>
           <Tooltip
-            content={page.manualRefreshInProgress ? t('devices.connectionRefresh.checking') : t('devices.connectionRefresh.action')}
+            content={
+              page.manualRefreshInProgress
+                ? t('devices.connectionRefresh.checking')
+                : t('devices.connectionRefresh.action')
+            }
           >
             <Button
               size="icon-xs"
@@ -117,7 +140,10 @@ export function DevicesSidebar(page: DevicesPageState) {
               data-testid="refresh-connections"
               onClick={() => void page.refreshConnectionsManually()}
             >
-              <RefreshCw className={cn('size-3.5', page.manualRefreshInProgress && 'animate-spin')} aria-hidden />
+              <RefreshCw
+                className={cn('size-3.5', page.manualRefreshInProgress && 'animate-spin')}
+                aria-hidden
+              />
             </Button>
           </Tooltip>
         </DeviceSectionLabel>
@@ -142,7 +168,10 @@ export function DevicesSidebar(page: DevicesPageState) {
           );
         })}
         {page.trustListView.peers.length === 0 && !devices.spaceMembersError ? (
-          <EmptyAddRow label={t('devices.panel.addMenu.trigger')} onClick={() => page.setAddP2PDialogOpen(true)} />
+          <EmptyAddRow
+            label={t('devices.panel.addMenu.trigger')}
+            onClick={() => page.setAddP2PDialogOpen(true)}
+          />
         ) : null}
 
         <div className="mt-2">
@@ -185,9 +214,18 @@ export function DevicesSidebar(page: DevicesPageState) {
                 <div
                   key={pairing.key}
                   data-testid="inbound-pairing"
-                  className={cn('flex items-center gap-2.5 rounded-lg px-3 py-2', attention && 'bg-amber-500/10')}
+                  className={cn(
+                    'flex items-center gap-2.5 rounded-lg px-3 py-2',
+                    attention && 'bg-amber-500/10',
+                  )}
                 >
-                  <Icon className={cn('size-3.5 shrink-0', attention ? 'text-amber-600' : 'text-muted-foreground')} aria-hidden />
+                  <Icon
+                    className={cn(
+                      'size-3.5 shrink-0',
+                      attention ? 'text-amber-600' : 'text-muted-foreground',
+                    )}
+                    aria-hidden
+                  />
                   <span className="min-w-0">
                     <span className="text-ui-body block truncate">
                       {pairing.displayName ?? t('devices.inboundPairings.unnamed')}
