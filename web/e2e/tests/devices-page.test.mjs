@@ -192,7 +192,7 @@ describe(
       await settledScreenshot(page, 'devices-removed-en-US');
       const log = await requests(daemon);
       assert.deepEqual(
-        log.filter((r) => r.path === '/pairing/unpair').map((r) => JSON.parse(r.body)),
+        log.filter((r) => r.method === 'POST' && r.path === '/pairing/unpair').map((r) => JSON.parse(r.body)),
         [{ peerId: 'laptop-0002' }],
       );
     });
@@ -360,8 +360,8 @@ describe(
       await page.getByLabel('Username').fill('anna_phone');
       await page.getByTestId('username-change-notice').waitFor();
       await page.getByRole('button', { name: 'Save' }).click();
-      await page.getByTestId('credential-warning').first().waitFor({ state: 'attached' });
       const again = page.locator('[data-testid="mobile-panel"][data-view="pairing"]');
+      await again.waitFor();
       await again.getByRole('button', { name: /Can't scan/ }).click();
       await again
         .getByText('The old password no longer works. The mobile client must use this new password', {

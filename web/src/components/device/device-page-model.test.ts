@@ -16,6 +16,7 @@ import {
   syncEnabledPatch,
 } from './device-panel-model';
 import { moveTarget } from './DeviceList';
+import { resolveSetupGate } from '@/components/app/app-state';
 import { classifyMobileFormError, translateMobileSyncError } from './mobile-sync-errors';
 import {
   candidateHosts,
@@ -361,5 +362,22 @@ describe('devices page texts', () => {
   it('counts members with plural forms', () => {
     expect(t('devices.panel.profile.memberCount', { count: 1 })).toBe('1 member');
     expect(i18n.getFixedT('ru-RU')('devices.panel.profile.memberCount', { count: 5 })).toBe('5 участников');
+  });
+});
+
+describe('an invitation opened from the devices page', () => {
+  const pending = {
+    kind: 'invitation_pending' as const,
+    code: '123456',
+    expiresAtMs: 1,
+    deviceName: 'Desk',
+    completion: null,
+  };
+  it.each([
+    ['ready', 'ready'],
+    ['setup', 'setup'],
+    [undefined, 'setup'],
+  ] as const)('keeps a %s window as %s', (previous, gate) => {
+    expect(resolveSetupGate(pending, true, previous)).toBe(gate);
   });
 });
