@@ -1,6 +1,6 @@
 /** Small pieces every device panel shares: the status dot, fact rows, the copy button and the icon. */
 import type { ReactNode } from 'react';
-import { Check, Copy, Laptop, Monitor, Smartphone, Tablet } from 'lucide-react';
+import { Check, ChevronRight, Copy, Laptop, Monitor, Smartphone, Tablet } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Button, Tooltip } from '@/components/ui/primitives';
 import { useCopyToClipboard } from '@/hooks/useCopyToClipboard';
@@ -106,9 +106,10 @@ export function PanelSection({
         onClick={() => onOpenChange(!open)}
       >
         {title}
-        <span aria-hidden className={cn('text-muted-foreground transition-transform', open && 'rotate-90')}>
-          ›
-        </span>
+        <ChevronRight
+          aria-hidden
+          className={cn('text-muted-foreground size-4 transition-transform', open && 'rotate-90')}
+        />
       </button>
       {open ? <div className="px-4 pb-2">{children}</div> : null}
     </section>
