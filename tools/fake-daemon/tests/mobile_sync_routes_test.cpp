@@ -100,7 +100,9 @@ TEST_F(DevicesPageRoutes, ValidationAnswersTheDaemonsCodesWithTheirDetails) {
         EXPECT_GE(reply->status, 400u) << c.body;
         auto body = json::parse(reply->body);
         EXPECT_EQ(body.at("code"), c.code) << c.body;
-        if (c.detail) EXPECT_TRUE(body.at("details").as_object().contains(c.detail)) << c.body;
+        if (c.detail) {
+            EXPECT_TRUE(body.at("details").as_object().contains(c.detail)) << c.body;
+        }
     }
     EXPECT_EQ(call("PATCH", "/mobile-sync/settings", R"({"lanPort":0})", 400).at("code"),
               "INVALID_LAN_PARAMETER");
