@@ -1,5 +1,5 @@
 // The devices page, its panels, phones and their dialogs in Chromium against the stand-in daemon.
-/* global document, Event -- evaluated inside the page */
+/* global document -- evaluated inside the page */
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
