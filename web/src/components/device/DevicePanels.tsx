@@ -129,10 +129,10 @@ export function LocalSyncToggle({ kind }: { kind: 'sync' | 'file' }) {
   );
 }
 
-function useAppVersion(open: boolean): string | null {
+/** The version the shell reports for the application, read once; none while unknown or on failure. */
+function useAppVersion(): string | null {
   const [version, setVersion] = useState<string | null>(null);
   useEffect(() => {
-    if (!open || version !== null) return;
     let live = true;
     invokeFacility<string>('plugin:app|version').then(
       (value) => {
@@ -143,7 +143,7 @@ function useAppVersion(open: boolean): string | null {
     return () => {
       live = false;
     };
-  }, [open, version]);
+  }, []);
   return version;
 }
 
@@ -164,7 +164,7 @@ export function LocalDevicePanel({
   const platform = usePlatform();
   const [profileOpen, setProfileOpen] = useState(false);
   const [rebuildOpen, setRebuildOpen] = useState(false);
-  const version = useAppVersion(profileOpen);
+  const version = useAppVersion();
 
   const attention = status !== undefined && !['online', 'paused', 'unknown'].includes(status.kind);
   const active = loaded && !syncOff;
@@ -293,6 +293,10 @@ export function PeerDetailPanel({
   const protectionStatus = protection?.status;
   const flagged = protectionStatus !== undefined && protectionStatus !== 'protected';
   const [connectionOpen, setConnectionOpen] = useState(flagged);
+  // The protection status may arrive after the panel: a flagged one still opens the section.
+  useEffect(() => {
+    if (flagged) setConnectionOpen(true);
+  }, [flagged]);
 
   useEffect(() => {
     if (!deviceId) return;
