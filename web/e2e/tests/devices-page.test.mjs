@@ -123,7 +123,15 @@ describe(
       page.on('console', (message) => consoleLines.push(message.text()));
       await page.goto(`${shim.origin}/`);
       await page.getByRole('link', { name: 'Devices' }).click({ timeout: 20_000 });
-      await page.getByTestId('local-row').waitFor({ timeout: 15_000 });
+      try {
+        await page.getByTestId('local-row').waitFor({ timeout: 15_000 });
+      } catch (error) {
+        await settledScreenshot(page, 'devices-open-failed');
+        const log = await requests(daemon);
+        throw new Error(`${error.message}\n${log.map((r) => `${r.method} ${r.path}`).join('\n')}`, {
+          cause: error,
+        });
+      }
       return page;
     }
 
