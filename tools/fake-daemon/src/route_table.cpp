@@ -8,6 +8,8 @@ void register_lifecycle_routes(Routes&, State&);
 void register_setup_flow_routes(Routes&, State&);
 void register_storage_routes(Routes&, State&);
 void register_device_group_routes(Routes&, State&);
+void register_devices_page_routes(Routes&, State&);
+void register_mobile_sync_routes(Routes&, State&);
 
 void register_all_routes(Routes& routes, State& state) {
     // One line per area. Areas added later (start-up, lifecycle, setup flows, ...) add their own
@@ -29,6 +31,8 @@ void register_all_routes(Routes& routes, State& state) {
     register_setup_flow_routes(routes, state);
     register_storage_routes(routes, state);
     register_device_group_routes(routes, state);
+    register_devices_page_routes(routes, state);
+    register_mobile_sync_routes(routes, state);
 }
 
 }  // namespace fake_daemon

@@ -56,27 +56,95 @@ async function mapped<T>(run: () => Promise<T>): Promise<T> {
   }
 }
 
-export const registerMobileDevice = (body: Record<string, unknown>) =>
-  mapped(() => daemon.registerMobileDevice(body));
-export const revokeMobileDevice = (deviceId: string) => mapped(() => daemon.revokeMobileDevice(deviceId));
-export const updateMobileDevice = (args: {
+export interface MobileSyncSettingsView {
+  enabled: boolean;
+  lanListenEnabled: boolean;
+  lanAdvertiseIp: string | null;
+  lanPort: number | null;
+  lanListenerError: string | null;
+  lanAdvertiseBaseUrl: string | null;
+}
+
+export interface UpdateMobileSyncSettingsArgs {
+  enabled?: boolean;
+  lanListenEnabled?: boolean;
+  lanAdvertiseIp?: string | null;
+  lanPort?: number | null;
+}
+
+export interface UpdateMobileSyncSettingsResult {
+  enabled: boolean;
+  lanListenEnabled: boolean;
+  lanAdvertiseIp: string | null;
+  lanPort: number | null;
+  lanListenerBindError: string | null;
+}
+
+export interface LanInterfaceView {
+  name: string;
+  ipv4: string;
+}
+
+export interface MobileDeviceView {
   deviceId: string;
-  label?: string;
+  label: string;
+  username: string;
+  clientType: string;
+  createdAtMs: number;
+  lastSeenAtMs: number | null;
+  lastSeenIp?: string | null;
+  reportedName?: string | null;
+  reportedOs?: string | null;
+}
+
+export interface RegisterMobileDeviceArgs {
+  label: string;
   username?: string;
   password?: string;
-}) =>
-  mapped(() =>
-    daemon.updateMobileDevice(args.deviceId, {
-      label: args.label,
-      username: args.username,
-      password: args.password,
-    }),
-  );
-export const listMobileDevices = () => mapped(() => daemon.listMobileDevices());
-export const getMobileSyncSettings = () => mapped(() => daemon.getMobileSyncSettings());
-export const updateMobileSyncSettings = (body: Record<string, unknown>) =>
-  mapped(() => daemon.updateMobileSyncSettings(body));
-export const listMobileLanInterfaces = () => mapped(() => daemon.listMobileLanInterfaces());
+}
+
+export interface RegisterMobileDeviceResult {
+  deviceId: string;
+  label: string;
+  username: string;
+  password: string;
+  installQrCodePngBase64?: string | null;
+  clientType: string;
+}
+
+/** `password`: absent keeps the current one, null has the daemon generate one, text sets it. */
+export interface UpdateMobileDeviceArgs {
+  deviceId: string;
+  label: string;
+  username: string;
+  password?: string | null;
+}
+
+export interface UpdateMobileDeviceResult {
+  deviceId: string;
+  label: string;
+  username: string;
+  password: string | null;
+}
+
+export const registerMobileDevice = (body: RegisterMobileDeviceArgs) =>
+  mapped(() => daemon.registerMobileDevice({ ...body }) as Promise<RegisterMobileDeviceResult>);
+export const revokeMobileDevice = (deviceId: string) => mapped(() => daemon.revokeMobileDevice(deviceId));
+export const updateMobileDevice = (args: UpdateMobileDeviceArgs) =>
+  mapped(() => {
+    const body: Record<string, unknown> = { label: args.label, username: args.username };
+    // Absent and null differ on the wire: keep the password versus generate a new one.
+    if (args.password !== undefined) body.password = args.password;
+    return daemon.updateMobileDevice(args.deviceId, body) as Promise<UpdateMobileDeviceResult>;
+  });
+export const listMobileDevices = () =>
+  mapped(() => daemon.listMobileDevices() as Promise<MobileDeviceView[]>);
+export const getMobileSyncSettings = () =>
+  mapped(() => daemon.getMobileSyncSettings() as Promise<MobileSyncSettingsView>);
+export const updateMobileSyncSettings = (body: UpdateMobileSyncSettingsArgs) =>
+  mapped(() => daemon.updateMobileSyncSettings({ ...body }) as Promise<UpdateMobileSyncSettingsResult>);
+export const listMobileLanInterfaces = () =>
+  mapped(() => daemon.listMobileLanInterfaces() as Promise<LanInterfaceView[]>);
 
 export function deriveListenUrl(view: { lanAdvertiseIp?: string | null; lanPort?: number | null }): string {
   const host = view.lanAdvertiseIp || DEFAULT_MOBILE_LAN_BIND_IP;

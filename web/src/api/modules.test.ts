@@ -27,19 +27,19 @@ describe('mobile sync', () => {
     harness.answerWith(() =>
       failure(400, { code: 'USERNAME_TOO_SHORT', message: 'short', details: { min: 3, got: 1 } }),
     );
-    const error = await registerMobileDevice({ username: 'a' }).catch((e: unknown) => e);
+    const error = await registerMobileDevice({ label: 'Phone', username: 'a' }).catch((e: unknown) => e);
     expect(error).toEqual({ code: 'USERNAME_TOO_SHORT', min: 3, got: 1 });
     expect(isMobileSyncError(error)).toBe(true);
   });
 
   it('maps the daemon runtime being unavailable', async () => {
     harness.answerWith(() => failure(503, { code: 'runtime_unavailable', message: 'x' }));
-    await expect(registerMobileDevice({})).rejects.toEqual({ code: 'FACADE_UNAVAILABLE' });
+    await expect(registerMobileDevice({ label: 'Phone' })).rejects.toEqual({ code: 'FACADE_UNAVAILABLE' });
   });
 
   it('passes an unknown code through as the daemon client error', async () => {
     harness.answerWith(() => failure(400, { code: 'SOMETHING_ELSE', message: 'x' }));
-    const error = await registerMobileDevice({}).catch((e: unknown) => e);
+    const error = await registerMobileDevice({ label: 'Phone' }).catch((e: unknown) => e);
     expect(error).toBeInstanceOf(DaemonApiError);
     expect(isMobileSyncError(error)).toBe(false);
   });
@@ -49,6 +49,16 @@ describe('mobile sync', () => {
     await updateMobileDevice({ deviceId: 'm/1', label: 'Phone', password: 'pw', extra: 1 } as never);
     expect(harness.sent[0]!.url.pathname).toBe('/mobile-sync/devices/m%2F1');
     expect(harness.sent[0]!.body).toEqual({ label: 'Phone', password: 'pw' });
+  });
+
+  it.each([
+    [{ password: null }, '{"label":"Phone","username":"anna_1","password":null}'],
+    [{}, '{"label":"Phone","username":"anna_1"}'],
+    [{ password: ' pw ' }, '{"label":"Phone","username":"anna_1","password":" pw "}'],
+  ])('carries the password choice %o into the body', async (choice, wire) => {
+    harness.answerWith(() => envelope({}));
+    await updateMobileDevice({ deviceId: 'm1', label: 'Phone', username: 'anna_1', ...choice });
+    expect(JSON.stringify(harness.sent[0]!.body)).toBe(wire);
   });
 
   it.each([

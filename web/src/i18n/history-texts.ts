@@ -166,8 +166,6 @@ const en = {
       },
     },
   },
-  // The text copy helper's failure, shared with the device panels that use it.
-  devices: { panel: { profile: { copyFailed: 'Failed to copy to clipboard' } } },
 };
 
 type Texts = typeof en;
@@ -332,8 +330,6 @@ const zh: Texts = {
       },
     },
   },
-  // The text copy helper's failure, shared with the device panels that use it.
-  devices: { panel: { profile: { copyFailed: '复制到剪贴板失败' } } },
 };
 
 const zhTW: DeepPartial<Texts> = {
@@ -495,8 +491,6 @@ const zhTW: DeepPartial<Texts> = {
       },
     },
   },
-  // The text copy helper's failure, shared with the device panels that use it.
-  devices: { panel: { profile: { copyFailed: '複製到剪貼簿失敗' } } },
 };
 
 const ja: DeepPartial<Texts> = {
@@ -659,8 +653,6 @@ const ja: DeepPartial<Texts> = {
       },
     },
   },
-  // The text copy helper's failure, shared with the device panels that use it.
-  devices: { panel: { profile: { copyFailed: 'クリップボードへのコピーに失敗しました' } } },
 };
 
 const ru = {
@@ -842,8 +834,6 @@ const ru = {
       },
     },
   },
-  // The text copy helper's failure, shared with the device panels that use it.
-  devices: { panel: { profile: { copyFailed: 'Не удалось скопировать в буфер обмена' } } },
 };
 
 const pt: DeepPartial<Texts> = {
@@ -1011,8 +1001,6 @@ const pt: DeepPartial<Texts> = {
       },
     },
   },
-  // The text copy helper's failure, shared with the device panels that use it.
-  devices: { panel: { profile: { copyFailed: 'Falha ao copiar para a área de transferência' } } },
 };
 
 export const historyTexts = { en, zh, zhTW, ja, ru, pt };

@@ -10,6 +10,7 @@ import { diagnosticsTexts } from './diagnostics-texts';
 import { backupTexts } from './backup-texts';
 import { FALLBACK_LANGUAGE, getInitialLanguage, persistLanguage } from './languages';
 import { deviceTexts } from './device-texts';
+import { devicesPageTexts } from './devices-page-texts';
 import { appearanceTexts } from './appearance-texts';
 import { historyTexts } from './history-texts';
 import { setupTexts } from './setup-texts';
@@ -75,6 +76,7 @@ const FEATURES: readonly FeatureTexts[] = [
   appearanceTexts,
   updateTexts,
   historyTexts,
+  devicesPageTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { BrowserRouter, useNavigate } from 'react-router';
 import { domMax, LazyMotion } from 'motion/react';
 import { resolveSetupGate } from './app-state';
@@ -17,7 +17,9 @@ import { VisualEffectsProvider } from './VisualEffectsProvider';
 function AppContentWithBar() {
   const { mode } = useWindowFrame();
   const { hydrated, flow } = useSetupRealtimeStore();
-  const setupGate = resolveSetupGate(flow, hydrated);
+  const shownGate = useRef<ReturnType<typeof resolveSetupGate> | undefined>(undefined);
+  const setupGate = resolveSetupGate(flow, hydrated, shownGate.current);
+  shownGate.current = setupGate;
   const navigate = useNavigate();
   useUINavigateListener((route) => navigate(route));
   const [rightSlotHost, setRightSlotHost] = useState<HTMLElement | null>(null);

@@ -1,7 +1,6 @@
 import { useState, type ReactNode } from 'react';
 import { Navigate, Route, useLocation, useOutlet } from 'react-router';
 import { AnimatePresence, m } from 'motion/react';
-import { useTranslation } from 'react-i18next';
 import { DiagnosticsRoutes } from '@/lib/diagnostics';
 import { SettingsPage } from '@/pages/SettingsPage';
 import { useReducedMotion } from '@/lib/visual-effects';
@@ -12,9 +11,9 @@ import { DeviceTrustDialogHost } from '@/components/device/DeviceTrustDialogHost
 import { DeviceTrustProvider } from '@/contexts/DeviceTrustContext';
 import { GlobalShortcuts } from '@/components/GlobalShortcuts';
 import { ShortcutProvider } from '@/contexts/ShortcutContext';
-import { NotAvailableYet } from './StateScreens';
 import { StartupModals } from './StartupModals';
 import { HistoryPage } from '@/pages/HistoryPage';
+import { DevicesPage } from '@/pages/DevicesPage';
 
 const PAGE_EASE = [0.22, 1, 0.36, 1] as const;
 
@@ -46,11 +45,6 @@ export function AuthenticatedLayout({ sidebarTitle }: { sidebarTitle: ReactNode 
       </div>
     </MainLayout>
   );
-}
-
-function DevicesPage() {
-  const { t } = useTranslation();
-  return <NotAvailableYet title={t('nav.devices')} />;
 }
 
 export function AuthenticatedRoutes({
