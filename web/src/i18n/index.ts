@@ -19,6 +19,7 @@ import { settingsTextsRu } from './settings-texts.ru';
 import { settingsTextsZh } from './settings-texts.zh';
 import { settingsTextsZhTW } from './settings-texts.zh-TW';
 import { shortcutTexts } from './shortcut-texts';
+import { shortcutSettingsTexts } from './shortcut-settings-texts';
 import { storageTexts } from './storage-texts';
 import { unlockTexts } from './unlock-texts';
 import { upgradeProgressTexts } from './upgrade-progress';
@@ -66,6 +67,7 @@ const FEATURES: readonly FeatureTexts[] = [
   upgradeProgressTexts,
   unlockTexts,
   shortcutTexts,
+  shortcutSettingsTexts,
   settingsTexts,
   diagnosticsTexts,
   storageTexts,
