@@ -1,6 +1,6 @@
 import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { buildKeyboardShortcutsPatch } from '@/api/shell-command/settings';
+import { buildKeyboardShortcutsPatch, type ShortcutOverrideMap } from '@/api/shell-command/settings';
 import { toast } from '@/components/ui/toast-store';
 import { ShortcutProvider } from '@/contexts/ShortcutContext';
 import type { Settings } from '@/contexts/setting-types';
@@ -174,7 +174,10 @@ function recordPatches(services: Awaited<ReturnType<typeof renderSettings>>['ser
   let fail: unknown = null;
   services.updateKeyboardShortcuts = vi.fn(
     async (current: ShortcutKeyOverrides, desired: ShortcutKeyOverrides) => {
-      const patch = buildKeyboardShortcutsPatch(current, desired);
+      const patch = buildKeyboardShortcutsPatch(
+        current as ShortcutOverrideMap,
+        desired as ShortcutOverrideMap,
+      );
       patches.push(patch);
       if (fail) {
         const error = fail;
