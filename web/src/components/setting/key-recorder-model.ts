@@ -10,7 +10,8 @@ export interface RecordedKey {
   metaKey: boolean;
 }
 
-const MODIFIER_KEYS = new Set(['Control', 'Shift', 'Alt', 'Meta']);
+// Engines name the Super key "OS" or "Super" when they do not report it as Meta.
+const MODIFIER_KEYS = new Set(['Control', 'Shift', 'Alt', 'Meta', 'OS', 'Super', 'Hyper']);
 
 function keyToken(event: RecordedKey): string {
   if (event.code === 'NumpadAdd') return 'add';
