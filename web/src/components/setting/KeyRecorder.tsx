@@ -80,7 +80,7 @@ export function KeyRecorder({ shortcutId, scope, currentOverrides, onConfirm, on
   };
 
   return (
-    <div className="flex w-80 flex-col gap-3" data-testid="key-recorder">
+    <div className="flex w-96 max-w-[calc(100vw-2rem)] flex-col gap-3" data-testid="key-recorder">
       <div
         ref={field}
         tabIndex={0}
@@ -108,7 +108,7 @@ export function KeyRecorder({ shortcutId, scope, currentOverrides, onConfirm, on
           ))}
         </div>
       )}
-      <div className="flex items-center justify-end gap-2">
+      <div className="flex flex-wrap items-center justify-end gap-2 [&>button]:whitespace-nowrap">
         {segments.length > 0 && (
           <Button variant="ghost" size="sm" onClick={rerecord}>
             {t(`${BASE}rerecord`)}

@@ -116,7 +116,7 @@ export function QuickPanelDoubleTapRow({ enabled }: { enabled: boolean }) {
           label: t(option.labelKey),
         }))}
         ariaLabel={label}
-        className="w-36"
+        className="w-36 disabled:cursor-not-allowed disabled:opacity-50"
         disabled={!enabled || availability !== 'supported'}
       />
     </SettingRow>

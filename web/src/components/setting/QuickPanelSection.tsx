@@ -97,7 +97,7 @@ export function QuickPanelSection() {
               { value: 'follow_cursor', label: t(`${BASE}position.followCursor`) },
             ]}
             ariaLabel={t(`${BASE}position.label`)}
-            className="w-40"
+            className="w-40 disabled:cursor-not-allowed disabled:opacity-50"
             disabled={!enabled}
           />
         </SettingRow>
