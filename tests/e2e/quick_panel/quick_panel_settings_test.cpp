@@ -110,8 +110,8 @@ class QuickPanelSettingsProgram : public ::testing::Test {
             10s);
     }
     std::string text(const std::string& selector) {
-        auto value =
-            driver_->execute("return window.__zqText(" + json::serialize(json::value(selector)) + ");");
+        auto value = driver_->execute("return window.__zqText(" +
+                                      json::serialize(json::value(selector)) + ");");
         return value && value->is_string() ? std::string(value->as_string()) : std::string();
     }
 
@@ -141,8 +141,9 @@ class QuickPanelSettingsProgram : public ::testing::Test {
         ASSERT_TRUE(click("Edit Toggle quick panel"));
         ASSERT_TRUE(eventually(
             [&] {
-                return truthy("return document.activeElement?.dataset?.testid === "
-                              "'key-recorder-field';");
+                return truthy(
+                    "return document.activeElement?.dataset?.testid === "
+                    "'key-recorder-field';");
             },
             10s));
     }

@@ -1,6 +1,5 @@
 #include "zq_desktop/shortcuts/bindings.hpp"
 
-
 namespace zq_desktop::shortcuts {
 namespace {
 
