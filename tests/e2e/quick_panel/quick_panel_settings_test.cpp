@@ -192,17 +192,17 @@ TEST_F(QuickPanelSettingsProgram, ARecordedBindingTogglesThePanelAndAGrabbedOneI
     chord({XK_Control_L, XK_Alt_L, XK_b});
     ASSERT_TRUE(eventually([&] { return !panel_viewable(); }, 20s));
 
-    // Another X client holds Ctrl+Alt+N: the shell cannot grab it and keeps Ctrl+Alt+B.
+    // Another X client takes Ctrl+Alt+N once it is recorded (a grabbed key never reaches the
+    // page): the shell cannot grab it and keeps Ctrl+Alt+B.
+    open_toggle_recorder();
+    chord({XK_Control_L, XK_Alt_L, XK_n});
+    ASSERT_TRUE(eventually([&] { return text(kRecorderField) == "Ctrl+Alt+N"; }, 10s))
+        << text(kRecorderField);
     other_ = XOpenDisplay(x_->display().c_str());
     ASSERT_TRUE(other_);
     XGrabKey(other_, XKeysymToKeycode(other_, XK_n), ControlMask | Mod1Mask,
              DefaultRootWindow(other_), True, GrabModeAsync, GrabModeAsync);
     XSync(other_, False);
-
-    open_toggle_recorder();
-    chord({XK_Control_L, XK_Alt_L, XK_n});
-    ASSERT_TRUE(eventually([&] { return text(kRecorderField) == "Ctrl+Alt+N"; }, 10s))
-        << text(kRecorderField);
     ASSERT_TRUE(click("Save"));
     ASSERT_TRUE(eventually([&] { return home_.logged("Failed to register global shortcut"); }, 15s))
         << log_text();
