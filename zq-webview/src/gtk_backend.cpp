@@ -160,6 +160,10 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
                          state.get());
         g_signal_connect(state->view, "context-menu", G_CALLBACK(&GtkBackend::on_context_menu),
                          state.get());
+        g_signal_connect(state->view, "key-press-event", G_CALLBACK(&GtkBackend::on_key_event),
+                         nullptr);
+        g_signal_connect(state->view, "key-release-event", G_CALLBACK(&GtkBackend::on_key_event),
+                         nullptr);
         g_object_set_data(G_OBJECT(state->window), "zq-backend", this);
         g_object_set_data(G_OBJECT(state->view), "zq-backend", this);
         g_object_set_data(G_OBJECT(content), "zq-backend", this);
@@ -387,6 +391,18 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         auto* self = backend_of(widget);
         self->request_close(*static_cast<GtkWindowState*>(data));
         return TRUE;  // we destroy it ourselves, once the handler has had its say
+    }
+
+    // X11 reports the Super key as a plain modifier bit (Mod4) that the engine does not take for
+    // Meta, so pages would see Super+K as K and could never record a Super binding. The engine
+    // reads the event after this handler runs: Super is marked as Meta here, as the pages expect.
+    static gboolean on_key_event(GtkWidget*, GdkEventKey* event, gpointer) {
+        auto state = static_cast<GdkModifierType>(event->state);
+        if (auto* display = event->window ? gdk_window_get_display(event->window) : nullptr) {
+            gdk_keymap_add_virtual_modifiers(gdk_keymap_get_for_display(display), &state);
+        }
+        if ((state & GDK_SUPER_MASK) != 0) event->state |= GDK_META_MASK;
+        return FALSE;
     }
 
     static gboolean on_focus_in(GtkWidget* widget, GdkEvent*, gpointer data) {

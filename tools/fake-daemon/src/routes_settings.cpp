@@ -65,8 +65,13 @@ void apply_patch(json::object& settings, const json::object& patch) {
         if (section_key == "keyboardShortcuts") {
             if (auto* shortcuts = section_patch.as_object().if_contains("shortcuts");
                 shortcuts && shortcuts->is_object()) {
-                for (const auto& [action, binding] : shortcuts->as_object())
-                    if (!binding.is_null()) target[action] = binding;
+                // A null removes the id, so the action falls back to its default.
+                for (const auto& [action, binding] : shortcuts->as_object()) {
+                    if (binding.is_null())
+                        target.erase(action);
+                    else
+                        target[action] = binding;
+                }
             }
             continue;
         }

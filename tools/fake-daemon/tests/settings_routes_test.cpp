@@ -47,6 +47,20 @@ TEST_F(SettingsRoutes, ANetworkChangeAsksForARestartAndOthersDoNot) {
     EXPECT_EQ(body.at("data").at("restartRequired"), true);
 }
 
+TEST_F(SettingsRoutes, AShortcutPatchSetsValuesAndANullRemovesTheId) {
+    auto [status, body] = call(
+        "PUT", "/settings",
+        R"({"keyboardShortcuts":{"shortcuts":{"clipboard.search":["ctrl+e","ctrl+r"],"nav.settings":"alt+s"}}})");
+    ASSERT_EQ(status, 200u);
+    std::tie(status, body) = call(
+        "PUT", "/settings",
+        R"({"keyboardShortcuts":{"shortcuts":{"global.toggleQuickPanel":null,"nav.settings":null}}})");
+    ASSERT_EQ(status, 200u);
+    std::tie(status, body) = call("GET", "/settings");
+    EXPECT_EQ(body.at("data").at("keyboardShortcuts"),
+              json::parse(R"({"clipboard.search":["ctrl+e","ctrl+r"]})"));
+}
+
 TEST_F(SettingsRoutes, RelaysAreAddedEditedAndDeletedWithTheirRejections) {
     auto [status, body] = call(
         "POST", "/settings/custom-relays",

@@ -21,6 +21,7 @@ import { settingsTextsRu } from './settings-texts.ru';
 import { settingsTextsZh } from './settings-texts.zh';
 import { settingsTextsZhTW } from './settings-texts.zh-TW';
 import { shortcutTexts } from './shortcut-texts';
+import { shortcutSettingsTexts } from './shortcut-settings-texts';
 import { storageTexts } from './storage-texts';
 import { unlockTexts } from './unlock-texts';
 import { updateTexts } from './update-texts';
@@ -69,6 +70,7 @@ const FEATURES: readonly FeatureTexts[] = [
   upgradeProgressTexts,
   unlockTexts,
   shortcutTexts,
+  shortcutSettingsTexts,
   settingsTexts,
   diagnosticsTexts,
   storageTexts,

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import i18n from './index';
 import { SUPPORTED_LANGUAGES } from './languages';
 import { settingsTextsEn } from './settings-texts';
+import { shortcutSettingsTexts } from './shortcut-settings-texts';
 import { shortcutTexts } from './shortcut-texts';
 
 function leafKeys(tree: object, prefix = ''): string[] {
@@ -10,7 +11,11 @@ function leafKeys(tree: object, prefix = ''): string[] {
   );
 }
 
-const keys = [...leafKeys(settingsTextsEn), ...leafKeys(shortcutTexts.en)];
+const keys = [
+  ...leafKeys(settingsTextsEn),
+  ...leafKeys(shortcutTexts.en),
+  ...leafKeys(shortcutSettingsTexts.en),
+];
 
 describe('settings and shortcut texts', () => {
   it.each(SUPPORTED_LANGUAGES)('%s has its own text for every key', (language) => {

@@ -7,8 +7,10 @@ import { AboutSection } from '@/components/setting/AboutSection';
 import { AppearanceSection } from '@/components/setting/AppearanceSection';
 import { GeneralSection } from '@/components/setting/GeneralSection';
 import { NetworkSection } from '@/components/setting/NetworkSection';
+import { QuickPanelSection } from '@/components/setting/QuickPanelSection';
 import { SettingsPageHeader, SettingsSidebar } from '@/components/setting/SettingsSidebar';
 import { SecuritySection } from '@/components/setting/SecuritySection';
+import { ShortcutsSection } from '@/components/setting/ShortcutsSection';
 import { StorageSection } from '@/components/setting/storage/StorageSection';
 import { SyncSection } from '@/components/setting/SyncSection';
 import { useShortcut } from '@/hooks/useShortcut';
@@ -29,8 +31,8 @@ function NotAvailableSection() {
 const SECTIONS: Record<SettingsCategoryId, () => ReactNode> = {
   general: () => <GeneralSection />,
   appearance: () => <AppearanceSection />,
-  shortcuts: () => <NotAvailableSection />,
-  quickPanel: () => <NotAvailableSection />,
+  shortcuts: () => <ShortcutsSection />,
+  quickPanel: () => <QuickPanelSection />,
   sync: () => <SyncSection />,
   security: () => <SecuritySection />,
   network: () => <NetworkSection />,

@@ -315,21 +315,26 @@ ZQ_CONTRACT_RECORD(FileSyncSettingsDto, ZQ_SETTINGS_MODULE)
 ZQ_CONTRACT_RECORD_WITH_DEFAULTS(NetworkSettingsDto, ZQ_SETTINGS_MODULE,
                                  zq_daemon_contract::detail::kNetworkDefaults)
 
+// The one shortcut value of the settings record, the settings patch, the shell's settings file and
+// the shell's keyboard-shortcut command. The pages meet it only through that command, whose
+// bindings describe it as the command module's type.
 template <>
 struct zq_json::described<zq_daemon_contract::ShortcutKeyDto> : zq_json::type_defaults {
     static constexpr std::string_view name = "ShortcutKeyDto";
-    static constexpr std::string_view module = ZQ_SETTINGS_MODULE;
+    static constexpr std::string_view module = "zq_shell::commands::settings";
     static constexpr bool untagged = true;
 };
 template <>
 struct zq_json::described_variant<zq_daemon_contract::ShortcutKeySingle>
     : zq_json::variant_defaults {
     static constexpr std::string_view name = "Single";
+    static constexpr std::string_view doc = " One binding";
     static constexpr bool newtype = true;
 };
 template <>
 struct zq_json::described_variant<zq_daemon_contract::ShortcutKeyMultiple>
     : zq_json::variant_defaults {
     static constexpr std::string_view name = "Multiple";
+    static constexpr std::string_view doc = " Several bindings";
     static constexpr bool newtype = true;
 };

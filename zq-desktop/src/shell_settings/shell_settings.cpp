@@ -147,7 +147,7 @@ zq::Result<StoredSettings, std::string> parse_stored_settings(std::string_view t
                   if (!v.is_object()) wrong_type(v, "a map");
                   // Boost.JSON keeps the last of repeated keys: a later action id replaces the
                   // earlier one, as intended for this map.
-                  auto map = zq_desktop::shortcuts::shortcut_map_from_json(v);
+                  auto map = zq_daemon_contract::read_keyboard_shortcuts(v);
                   if (!map) throw Failure{std::move(map).error()};
                   s.keyboard_shortcuts = std::move(*map);
               }}},

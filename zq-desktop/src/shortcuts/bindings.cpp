@@ -1,7 +1,5 @@
 #include "zq_desktop/shortcuts/bindings.hpp"
 
-#include <boost/json.hpp>
-
 namespace zq_desktop::shortcuts {
 namespace {
 
@@ -32,42 +30,11 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 }  // namespace
 
-zq::Result<ShortcutKeyDto, std::string> shortcut_key_from_json(const boost::json::value& json) {
-    if (json.is_string()) return ShortcutKeyDto::single(std::string(json.get_string()));
-    if (json.is_array()) {
-        std::vector<std::string> bindings;
-        for (const auto& item : json.get_array()) {
-            if (!item.is_string()) return zq::fail(std::string(kShortcutKeyDtoMismatch));
-            bindings.emplace_back(item.get_string());
-        }
-        return ShortcutKeyDto::multiple(std::move(bindings));
+std::vector<std::string> shortcut_bindings(const ShortcutKeyDto& key) {
+    if (const auto* single = std::get_if<zq_daemon_contract::ShortcutKeySingle>(&key.value)) {
+        return {single->binding};
     }
-    return zq::fail(std::string(kShortcutKeyDtoMismatch));
-}
-
-boost::json::value shortcut_key_to_json(const ShortcutKeyDto& key) {
-    if (key.is_single()) return boost::json::string(std::get<0>(key.value));
-    boost::json::array array;
-    for (const auto& binding : std::get<1>(key.value)) array.emplace_back(binding);
-    return array;
-}
-
-zq::Result<KeyboardShortcutMap, std::string> shortcut_map_from_json(
-    const boost::json::value& json) {
-    if (!json.is_object()) return zq::fail(std::string("keyboard shortcuts must be a JSON object"));
-    KeyboardShortcutMap map;
-    for (const auto& [id, value] : json.get_object()) {
-        auto key = shortcut_key_from_json(value);
-        if (!key) return zq::fail(std::move(key).error());
-        map.emplace(std::string(id), std::move(*key));
-    }
-    return map;
-}
-
-boost::json::value shortcut_map_to_json(const KeyboardShortcutMap& map) {
-    boost::json::object object;
-    for (const auto& [id, key] : map) object[id] = shortcut_key_to_json(key);
-    return object;
+    return std::get<zq_daemon_contract::ShortcutKeyMultiple>(key.value).bindings;
 }
 
 std::string normalize_key_token(std::string_view token) {
@@ -152,12 +119,9 @@ std::vector<std::string> chord_segments(std::string_view binding) {
 }
 
 std::vector<std::string> resolve_quick_panel_shortcuts(const KeyboardShortcutMap& map) {
-    auto it = map.find(kToggleQuickPanelAction);
+    auto it = map.find(std::string(kToggleQuickPanelAction));
     if (it == map.end()) return normalize_shortcut_bindings(std::nullopt);
-    if (it->second.is_single()) {
-        return normalize_shortcut_bindings(std::vector{std::get<0>(it->second.value)});
-    }
-    return normalize_shortcut_bindings(std::get<1>(it->second.value));
+    return normalize_shortcut_bindings(shortcut_bindings(it->second));
 }
 
 }  // namespace zq_desktop::shortcuts

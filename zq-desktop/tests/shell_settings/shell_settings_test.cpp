@@ -80,7 +80,8 @@ TEST(ShellSettings, StartupFormDerivesTheFlags) {
     EXPECT_EQ(p.position, QuickPanelPosition::Center);
     EXPECT_EQ(p.keyboard_shortcuts.at("toggle"),
               zq_desktop::shortcuts::ShortcutKeyDto::single("Alt+V"));
-    EXPECT_FALSE(p.keyboard_shortcuts.at("chord").is_single());
+    EXPECT_EQ(p.keyboard_shortcuts.at("chord"),
+              zq_desktop::shortcuts::ShortcutKeyDto::multiple({"Ctrl+K", "Ctrl+V"}));
 }
 
 #include <boost/asio/co_spawn.hpp>

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <zq_json/read.hpp>
+#include <zq_json/write.hpp>
 
 namespace zq_desktop::shortcuts {
 namespace {
@@ -67,26 +69,28 @@ TEST(ShortcutNormalisation, ResolveQuickPanelShortcutsFromMap) {
               (std::vector<std::string>{"alt+q", "ctrl+k ctrl+v"}));
 }
 
+// The settings record's own type: what the shell settings file and the settings command read.
 TEST(ShortcutKeyJson, ReadsStringOrArrayOfStringsOnly) {
-    auto single = shortcut_key_from_json(boost::json::parse(R"("ctrl+k")"));
+    auto single = zq_json::from_json<ShortcutKeyDto>(boost::json::parse(R"("ctrl+k")"));
     ASSERT_TRUE(single);
     EXPECT_EQ(*single, ShortcutKeyDto::single("ctrl+k"));
-    auto multiple = shortcut_key_from_json(boost::json::parse(R"(["a","b"])"));
+    auto multiple = zq_json::from_json<ShortcutKeyDto>(boost::json::parse(R"(["a","b"])"));
     ASSERT_TRUE(multiple);
     EXPECT_EQ(*multiple, ShortcutKeyDto::multiple({"a", "b"}));
     for (const char* bad : {"1", "{}", "null", "[1]", "[\"a\", null]", "true"}) {
-        auto read = shortcut_key_from_json(boost::json::parse(bad));
+        auto read = zq_json::from_json<ShortcutKeyDto>(boost::json::parse(bad));
         ASSERT_FALSE(read) << bad;
-        EXPECT_EQ(read.error(), kShortcutKeyDtoMismatch);
+        EXPECT_EQ(read.error(), "data did not match any variant of untagged enum ShortcutKeyDto");
     }
 }
 
 TEST(ShortcutKeyJson, MapRoundTrips) {
     auto json = boost::json::parse(R"({"global.toggleQuickPanel":["ctrl+q"],"x.y":"alt+1"})");
-    auto map = shortcut_map_from_json(json);
+    auto map = zq_json::from_json<KeyboardShortcutMap>(json);
     ASSERT_TRUE(map);
-    EXPECT_EQ(shortcut_map_to_json(*map), json);
-    EXPECT_FALSE(shortcut_map_from_json(boost::json::parse(R"({"a":5})")));
+    EXPECT_EQ(zq_json::to_json(*map), json);
+    EXPECT_FALSE(zq_json::from_json<KeyboardShortcutMap>(boost::json::parse(R"({"a":5})")));
+    EXPECT_EQ(shortcut_bindings(map->at("x.y")), std::vector<std::string>{"alt+1"});
 }
 
 }  // namespace

@@ -22,20 +22,6 @@ CommandOutcome command_failure(const error::CommandError& e) {
     return CommandOutcome::failure(error::command_error_to_json(e));
 }
 
-sc::ShortcutKeyDto from_page(const ShortcutKeyDto& key) {
-    if (const auto* single = std::get_if<SingleShortcut>(&key.value)) {
-        return sc::ShortcutKeyDto::single(single->binding);
-    }
-    return sc::ShortcutKeyDto::multiple(std::get<MultipleShortcuts>(key.value).bindings);
-}
-
-ShortcutKeyDto to_page(const sc::ShortcutKeyDto& key) {
-    if (const auto* single = std::get_if<std::string>(&key.value)) {
-        return {SingleShortcut{*single}};
-    }
-    return {MultipleShortcuts{std::get<std::vector<std::string>>(key.value)}};
-}
-
 // Saves the map and keeps the toggle shortcut's registration in step.
 asio::awaitable<CommandOutcome> update_keyboard_shortcuts(CommandCall& call) {
     auto& app = call.app();
@@ -50,9 +36,7 @@ asio::awaitable<CommandOutcome> update_keyboard_shortcuts(CommandCall& call) {
     auto store = panel::detail::open_store(*deps);
     if (!store) co_return command_failure(error::internal_command_error(store.error()));
     sc::ShortcutPatch patch;
-    for (const auto& [id, value] : shortcuts) {
-        patch.insert_or_assign(id, value ? std::optional(from_page(*value)) : std::nullopt);
-    }
+    patch.insert(shortcuts.begin(), shortcuts.end());
     auto current = panel::detail::state_of<panel::CurrentShortcuts>(app);
     auto apply = [&] {
         auto context = panel::detail::shortcut_context(app, **store, *current);
@@ -61,7 +45,7 @@ asio::awaitable<CommandOutcome> update_keyboard_shortcuts(CommandCall& call) {
     auto merged = co_await panel::detail::run_blocking(deps->runtime->blocking(), apply);
     if (!merged) co_return command_failure(panel::detail::to_command_error(merged.error()));
     UpdateKeyboardShortcutsResult result;
-    for (const auto& [id, key] : *merged) result.keyboard_shortcuts.emplace(id, to_page(key));
+    result.keyboard_shortcuts.insert(merged->begin(), merged->end());
     co_return CommandOutcome::success(zq_json::to_json(result));
 }
 

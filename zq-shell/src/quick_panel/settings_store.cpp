@@ -13,21 +13,6 @@ namespace sc = zq_desktop::shortcuts;
 
 }  // namespace
 
-sc::ShortcutKeyDto from_contract(const contract::ShortcutKeyDto& key) {
-    if (const auto* single = std::get_if<contract::ShortcutKeySingle>(&key.value)) {
-        return sc::ShortcutKeyDto::single(single->binding);
-    }
-    return sc::ShortcutKeyDto::multiple(
-        std::get<contract::ShortcutKeyMultiple>(key.value).bindings);
-}
-
-contract::ShortcutKeyDto to_contract(const sc::ShortcutKeyDto& key) {
-    if (const auto* single = std::get_if<std::string>(&key.value)) {
-        return contract::ShortcutKeyDto::single(*single);
-    }
-    return contract::ShortcutKeyDto::multiple(std::get<std::vector<std::string>>(key.value));
-}
-
 DaemonShortcutSettingsStore::DaemonShortcutSettingsStore(
     zq_daemon_client::http::DaemonQueryClient client, asio::any_io_executor executor)
     : client_(std::move(client)), executor_(std::move(executor)) {}
@@ -41,9 +26,7 @@ zq::Result<sc::ShortcutSettings, std::string> DaemonShortcutSettingsStore::fetch
     out.quick_panel_enabled = fetched->quick_panel.enabled;
     out.double_tap_modifier = static_cast<sc::DoubleTapModifier>(
         static_cast<int>(fetched->quick_panel.double_tap_modifier));
-    for (const auto& [id, key] : fetched->keyboard_shortcuts) {
-        out.keyboard_shortcuts.insert_or_assign(id, from_contract(key));
-    }
+    out.keyboard_shortcuts = std::move(fetched->keyboard_shortcuts);
     return out;
 }
 
@@ -60,9 +43,7 @@ zq::Status<std::string> DaemonShortcutSettingsStore::save(contract::SettingsPatc
 zq::Status<std::string> DaemonShortcutSettingsStore::save_keyboard_shortcuts(
     const sc::ShortcutPatch& patch) {
     contract::KeyboardShortcutsPatchDto shortcuts;
-    for (const auto& [id, value] : patch) {
-        shortcuts.shortcuts.emplace(id, value ? std::optional(to_contract(*value)) : std::nullopt);
-    }
+    shortcuts.shortcuts.insert(patch.begin(), patch.end());
     contract::SettingsPatchDto dto;
     dto.keyboard_shortcuts = std::move(shortcuts);
     return save(std::move(dto));

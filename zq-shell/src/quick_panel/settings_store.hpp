@@ -17,9 +17,6 @@
 
 namespace zq_shell::quick_panel::detail {
 
-zq_desktop::shortcuts::ShortcutKeyDto from_contract(const zq_daemon_contract::ShortcutKeyDto& key);
-zq_daemon_contract::ShortcutKeyDto to_contract(const zq_desktop::shortcuts::ShortcutKeyDto& key);
-
 class DaemonShortcutSettingsStore : public zq_desktop::shortcuts::ShortcutSettingsStore {
   public:
     DaemonShortcutSettingsStore(zq_daemon_client::http::DaemonQueryClient client,

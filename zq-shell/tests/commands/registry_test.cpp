@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <zq_json/bindings.hpp>
 
@@ -40,6 +41,10 @@ TEST(CommandRegistry, DescriptionsAndTypes) {
     ASSERT_EQ(commands.size(), 60u);
     EXPECT_EQ(registry.size(), 52u);
     EXPECT_EQ(registry.order().front(), "zq_shell::commands::TraceMetadata");
+    // The settings record's shortcut value is described as the settings command's type.
+    const auto& order = registry.order();
+    EXPECT_NE(std::find(order.begin(), order.end(), "zq_shell::commands::settings::ShortcutKeyDto"),
+              order.end());
 
     std::map<std::string, const zq_json::CommandDescription*> by_name;
     for (const auto& c : commands) by_name[c.name] = &c;

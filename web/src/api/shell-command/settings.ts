@@ -70,3 +70,8 @@ export async function setQuickPanelDoubleTapModifier(
 export async function updateAutostart(enabled: boolean): Promise<void> {
   await commands.updateAutostart(enabled);
 }
+
+/** The folder the user picked, or null when the picker was cancelled. */
+export function pickDirectory(): Promise<string | null> {
+  return commands.pickDirectory();
+}

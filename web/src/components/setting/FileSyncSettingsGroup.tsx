@@ -2,7 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { Input } from '@/components/ui/primitives';
 import { Switch } from '@/components/ui/Switch';
 import { useSettingSelector, useSettingStore } from '@/contexts/SettingContext';
-import { NotAvailableRow } from './NotAvailableRow';
+import { AutoSaveDirectoryRow } from './AutoSaveDirectoryRow';
 import { SettingGroup } from './SettingGroup';
 import { SettingRow } from './SettingRow';
 import { useOptimisticSetting } from './useOptimisticSetting';
@@ -44,7 +44,7 @@ export function FileSyncSettingsGroup({ syncEnabled }: { syncEnabled: boolean })
           onCheckedChange={setFileSyncEnabled}
         />
       </SettingRow>
-      <NotAvailableRow label={t(`${BASE}autoSaveDir.label`)} />
+      <AutoSaveDirectoryRow disabled={fileControlsDisabled} />
       {ROWS.map(({ field, unitKey }) => {
         const name = FILE_SYNC_NUMBER_FIELDS[field].keyName;
         const view = numbers.fields[field];

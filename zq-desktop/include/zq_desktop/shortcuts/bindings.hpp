@@ -2,14 +2,13 @@
 // The user's keyboard shortcuts as stored in the settings document, and the normalisation the
 // native side applies before a binding reaches the operating system. Everything here is pure.
 
-#include <boost/json/fwd.hpp>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-#include <zq/result.hpp>
+#include <zq_daemon_contract/settings.hpp>
 
 namespace zq_desktop::shortcuts {
 
@@ -18,29 +17,16 @@ inline constexpr std::string_view kDefaultToggleBinding = "ctrl+alt+v";
 inline constexpr std::size_t kMaxChordSegments = 2;
 
 // One shortcut value: a single binding (JSON string) or alternatives (JSON array of strings), each
-// of which triggers the action on its own.
-struct ShortcutKeyDto {
-    std::variant<std::string, std::vector<std::string>> value;
-
-    static ShortcutKeyDto single(std::string binding) { return {std::move(binding)}; }
-    static ShortcutKeyDto multiple(std::vector<std::string> bindings) {
-        return {std::move(bindings)};
-    }
-    bool is_single() const { return value.index() == 0; }
-    friend bool operator==(const ShortcutKeyDto&, const ShortcutKeyDto&) = default;
-};
+// of which triggers the action on its own. One type serves the daemon's settings record, the
+// settings patch, the shell's own settings file and the settings command, so a value read from any
+// of them reaches the others unconverted.
+using ShortcutKeyDto = zq_daemon_contract::ShortcutKeyDto;
 
 // Action id → shortcut value. Key order carries no meaning.
-using KeyboardShortcutMap = std::map<std::string, ShortcutKeyDto, std::less<>>;
+using KeyboardShortcutMap = zq_daemon_contract::KeyboardShortcuts;
 
-inline constexpr std::string_view kShortcutKeyDtoMismatch =
-    "data did not match any variant of untagged enum ShortcutKeyDto";
-
-// Reads a string first, then an array of strings; anything else fails with kShortcutKeyDtoMismatch.
-zq::Result<ShortcutKeyDto, std::string> shortcut_key_from_json(const boost::json::value& json);
-boost::json::value shortcut_key_to_json(const ShortcutKeyDto& key);
-zq::Result<KeyboardShortcutMap, std::string> shortcut_map_from_json(const boost::json::value& json);
-boost::json::value shortcut_map_to_json(const KeyboardShortcutMap& map);
+// The value's bindings as a list: a single binding becomes a list of one.
+std::vector<std::string> shortcut_bindings(const ShortcutKeyDto& key);
 
 // Trimmed, lower-cased, then aliased ("meta"/"super" → "super"; "mod"/"cmd"/"command" → "ctrl").
 std::string normalize_key_token(std::string_view token);

@@ -1,0 +1,219 @@
+// The real program with its stand-in daemon under a private X server, its settings page driven
+// through WebDriver and its keys typed by XTest: a toggle binding recorded in Settings moves the
+// system-wide grab, and a binding another X client holds is refused with the old one kept.
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+#include "session.hpp"
+#include "webdriver.hpp"
+
+// clang-format off
+#include <X11/Xlib.h>  // last: Xlib defines None, Status and Bool
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+
+namespace {
+
+using namespace zq_e2e;
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+// The page's own daemon call and clicks by accessible name or text.
+constexpr const char* kPageHelpers = R"JS(
+window.__zqDaemon = async (method, path, body) => {
+  const c = window.__zqCommands;
+  const info = await c.getDaemonConnectionInfo();
+  const session = await c.getDaemonSession();
+  const sep = path.includes('?') ? '&' : '?';
+  const r = await fetch(info.baseUrl + path + sep + 'auth=' + encodeURIComponent('Session ' + session.sessionToken), {
+    method, headers: {'Content-Type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body)});
+  return {status: r.status, body: await r.json()};
+};
+window.__zqClick = (name) => {
+  const el = [...document.querySelectorAll('button, [role=switch], a')].find(
+    (e) => e.getAttribute('aria-label') === name || e.textContent.trim() === name);
+  if (!el) return false;
+  el.click();
+  return true;
+};
+window.__zqText = (selector) => document.querySelector(selector)?.textContent ?? null;
+)JS";
+
+constexpr const char* kToggleButton = "button[aria-label='Edit Toggle quick panel']";
+constexpr const char* kRecorderField = "[data-testid=key-recorder-field]";
+
+class QuickPanelSettingsProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+        if (!fs::exists("/usr/bin/WebKitWebDriver"))
+            GTEST_SKIP() << "WebKitWebDriver is not installed";
+        if (!fs::exists(bin_dir() / "morvessa")) GTEST_SKIP() << "morvessa is not built";
+        if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+        x_ = std::make_unique<Xvfb>();
+        ASSERT_TRUE(x_->ok());
+        client_ = std::make_unique<XClient>(x_->display());
+        ASSERT_TRUE(client_->ok());
+        keys_ = XOpenDisplay(x_->display().c_str());
+        ASSERT_TRUE(keys_);
+        auto env = home_.env(x_->display());
+        env["ZQ_WEBVIEW_AUTOMATION"] = "1";
+        driver_ = WebDriver::start(env, home_.path() / "driver-output.txt");
+        ASSERT_TRUE(driver_);
+        ASSERT_TRUE(driver_->new_session(bin_dir() / "morvessa")) << driver_->last_error();
+        wait_for_commands();
+    }
+    void TearDown() override {
+        if (driver_) driver_->quit_browser();
+        if (other_) XCloseDisplay(other_);
+        if (keys_) XCloseDisplay(keys_);
+    }
+
+    void wait_for_commands() {
+        ASSERT_TRUE(eventually(
+            [&] { return truthy("return typeof window.__zqCommands === 'object';"); }, 30s));
+        driver_->execute(kPageHelpers);
+    }
+    bool truthy(const std::string& script) {
+        auto value = driver_->execute(script);
+        return value && value->is_bool() && value->as_bool();
+    }
+    json::value page(const std::string& body) {
+        auto result = driver_->execute_async(
+            "const done = arguments[0]; Promise.resolve().then(() => " + body +
+            ").then(v => done(JSON.stringify({ok: v})), e => done(JSON.stringify({err: "
+            "String(e)})));");
+        if (!result || !result->is_string()) return json::value(driver_->last_error());
+        return json::parse(result->as_string());
+    }
+    json::value toggle_binding() {
+        auto settings = page("window.__zqDaemon('GET', '/settings')");
+        const auto* map =
+            settings.at("ok").at("body").at("data").as_object().if_contains("keyboardShortcuts");
+        if (!map || !map->is_object()) return nullptr;
+        const auto* value = map->as_object().if_contains("global.toggleQuickPanel");
+        return value ? *value : json::value(nullptr);
+    }
+    bool click(const std::string& name) {
+        return eventually(
+            [&] {
+                return truthy("return window.__zqClick(" + json::serialize(json::value(name)) +
+                              ");");
+            },
+            10s);
+    }
+    std::string text(const std::string& selector) {
+        auto value = driver_->execute("return window.__zqText(" +
+                                      json::serialize(json::value(selector)) + ");");
+        return value && value->is_string() ? std::string(value->as_string()) : std::string();
+    }
+
+    // The main window holds the X input focus, so XTest keys reach its page.
+    bool focus_main_window() {
+        auto main = client_->find("Morvessa");
+        if (!main || !main->viewable) return false;
+        XSetInputFocus(keys_, main->id, RevertToParent, CurrentTime);
+        XSync(keys_, False);
+        return true;
+    }
+    void chord(std::initializer_list<KeySym> keys) {
+        std::vector<KeyCode> codes;
+        for (KeySym k : keys) codes.push_back(XKeysymToKeycode(keys_, k));
+        for (auto code : codes) XTestFakeKeyEvent(keys_, code, True, 0);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            XTestFakeKeyEvent(keys_, *it, False, 0);
+        XSync(keys_, False);
+    }
+    bool panel_viewable() {
+        auto w = client_->find("Quick Panel");
+        return w && w->viewable;
+    }
+    // Opens the recorder of the toggle row with the page focused for real keys.
+    void open_toggle_recorder() {
+        ASSERT_TRUE(focus_main_window());
+        ASSERT_TRUE(click("Edit Toggle quick panel"));
+        ASSERT_TRUE(eventually(
+            [&] {
+                return truthy(
+                    "return document.activeElement?.dataset?.testid === "
+                    "'key-recorder-field';");
+            },
+            10s));
+    }
+    std::string log_text() {
+        std::string all;
+        for (const auto& line : home_.log_lines()) all += line + "\n";
+        return all;
+    }
+
+    Home home_;
+    std::unique_ptr<Xvfb> x_;
+    std::unique_ptr<XClient> client_;
+    std::unique_ptr<WebDriver> driver_;
+    Display* keys_ = nullptr;
+    Display* other_ = nullptr;
+};
+
+TEST_F(QuickPanelSettingsProgram, ARecordedBindingTogglesThePanelAndAGrabbedOneIsRefused) {
+    ASSERT_TRUE(eventually([&] { return home_.logged("Quick panel window pre-created"); }, 30s));
+    auto saved = page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
+    ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
+    driver_->execute("localStorage.setItem('morvessa.language', 'en-US'); location.reload();");
+    wait_for_commands();
+    ASSERT_TRUE(click("Settings"));
+    ASSERT_TRUE(click("Shortcuts"));
+    ASSERT_TRUE(eventually([&] { return !text(kToggleButton).empty(); }, 20s));
+
+    // Super reaches the page as Meta: the recorder shows it as Linux names it.
+    open_toggle_recorder();
+    chord({XK_Super_L, XK_k});
+    EXPECT_TRUE(eventually([&] { return text(kRecorderField) == "Super+K"; }, 10s))
+        << "the recorder shows: " << text(kRecorderField);
+    ASSERT_TRUE(click("Re-record"));
+
+    chord({XK_Control_L, XK_Alt_L, XK_b});
+    ASSERT_TRUE(eventually([&] { return text(kRecorderField) == "Ctrl+Alt+B"; }, 10s))
+        << text(kRecorderField);
+    driver_->screenshot(artifacts_dir() / "shell-settings-shortcuts-recording.png");
+    ASSERT_TRUE(click("Save"));
+    ASSERT_TRUE(eventually([&] { return toggle_binding() == "ctrl+alt+b"; }, 15s))
+        << json::serialize(toggle_binding());
+    EXPECT_EQ(text(kToggleButton), "Ctrl+Alt+B");
+
+    chord({XK_Control_L, XK_Alt_L, XK_b});
+    ASSERT_TRUE(eventually([&] { return panel_viewable(); }, 20s)) << log_text();
+    chord({XK_Control_L, XK_Alt_L, XK_b});
+    ASSERT_TRUE(eventually([&] { return !panel_viewable(); }, 20s));
+
+    // Another X client takes Ctrl+Alt+N once it is recorded (a grabbed key never reaches the
+    // page): the shell cannot grab it and keeps Ctrl+Alt+B.
+    open_toggle_recorder();
+    chord({XK_Control_L, XK_Alt_L, XK_n});
+    ASSERT_TRUE(eventually([&] { return text(kRecorderField) == "Ctrl+Alt+N"; }, 10s))
+        << text(kRecorderField);
+    other_ = XOpenDisplay(x_->display().c_str());
+    ASSERT_TRUE(other_);
+    XGrabKey(other_, XKeysymToKeycode(other_, XK_n), ControlMask | Mod1Mask,
+             DefaultRootWindow(other_), True, GrabModeAsync, GrabModeAsync);
+    XSync(other_, False);
+    ASSERT_TRUE(click("Save"));
+    ASSERT_TRUE(eventually([&] { return home_.logged("Failed to register global shortcut"); }, 15s))
+        << log_text();
+    EXPECT_TRUE(eventually([&] { return text(kRecorderField).empty(); }, 10s));
+    EXPECT_TRUE(eventually([&] { return text(kToggleButton) == "Ctrl+Alt+B"; }, 10s))
+        << text(kToggleButton);
+    EXPECT_EQ(toggle_binding(), "ctrl+alt+b");
+    driver_->screenshot(artifacts_dir() / "shell-settings-shortcuts-refused.png");
+
+    chord({XK_Control_L, XK_Alt_L, XK_b});
+    EXPECT_TRUE(eventually([&] { return panel_viewable(); }, 20s)) << "the old binding still works";
+}
+
+}  // namespace
