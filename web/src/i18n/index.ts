@@ -19,6 +19,7 @@ import { settingsTextsPt } from './settings-texts.pt';
 import { settingsTextsRu } from './settings-texts.ru';
 import { settingsTextsZh } from './settings-texts.zh';
 import { settingsTextsZhTW } from './settings-texts.zh-TW';
+import { quickPanelTexts } from './quick-panel-texts';
 import { shortcutTexts } from './shortcut-texts';
 import { storageTexts } from './storage-texts';
 import { unlockTexts } from './unlock-texts';
@@ -73,6 +74,7 @@ const FEATURES: readonly FeatureTexts[] = [
   backupTexts,
   appearanceTexts,
   historyTexts,
+  quickPanelTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>
