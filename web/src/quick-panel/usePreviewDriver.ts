@@ -5,6 +5,7 @@
  * any close, reset or newer expansion raises it, and a stale answer changes nothing.
  */
 import { useCallback, useEffect, useReducer, useRef } from 'react';
+import { flushSync } from 'react-dom';
 import { readStoredUiScale } from '@/lib/interface-scale';
 import { PREVIEW_OPEN_DELAY_MS, PREVIEW_SWITCH_DELAY_MS } from './constants';
 import {
@@ -72,8 +73,11 @@ export function usePreviewDriver(input: PreviewDriverInput): PreviewDriver {
         const width = measure.current();
         void resolveExpandSide(scale).then((side) => {
           if (token.current !== mine) return;
-          dispatch({ type: 'side', value: side });
-          dispatch({ type: 'reserve', entryId: target, lockedWidth: width > 0 ? width : null });
+          // The row is reversed on screen before the window moves, so the list stays put.
+          flushSync(() => {
+            dispatch({ type: 'side', value: side });
+            dispatch({ type: 'reserve', entryId: target, lockedWidth: width > 0 ? width : null });
+          });
           setQuickPanelLayout(scale, true).then(
             () => {
               if (token.current === mine) dispatch({ type: 'expand' });
