@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <numeric>
+#include <thread>
 
 #include "panel_rig.hpp"
 

@@ -89,10 +89,28 @@ class PanelRig {
             return "the quick panel window was not created:\n" + output();
         if (!eventually([&] { return port() != 0; }, 30s)) return "no daemon record:\n" + output();
         if (!seed(entry_texts)) return "cannot seed the stand-in's history";
+        if (!open_content_lock()) return "cannot open the content lock";
 
+        // The main window takes the focus when it is revealed; the target comes after it.
+        eventually(
+            [&] {
+                for (const auto& line : home_.log_lines())
+                    if (line.find("\"message\":\"Main window revealed") != std::string::npos)
+                        return true;
+                return false;
+            },
+            30s);
         target_ = std::make_unique<Process>(target, std::vector<std::string>{}, env_,
                                             home_.path() / "target-output.txt");
-        if (!eventually([&] { return target_window() != 0 && target_focused(); }, 20s))
+        if (!eventually([&] { return target_window() != 0; }, 20s))
+            return "the target application did not show its window";
+        if (!eventually(
+                [&] {
+                    if (target_focused()) return true;
+                    activate(target_window());
+                    return false;
+                },
+                20s))
             return "the target application did not take the focus";
         // A toggle before the page listens is queued and applied when it is ready; waiting for
         // the shortcut keeps presses from racing its registration.
@@ -129,10 +147,41 @@ class PanelRig {
                                                   {"origin", "local"},
                                                   {"activeTime", at},
                                                   {"capturedAt", at},
-                                                  {"payloadState", "Available"}});
+                                                  {"payloadState", "Available"},
+                                                  {"sourceDevice", nullptr},
+                                                  {"isFavorited", false},
+                                                  {"tags", boost::json::array{}},
+                                                  {"linkUrls", boost::json::array{}},
+                                                  {"linkDomains", boost::json::array{}},
+                                                  {"fileSizes", boost::json::array{}},
+                                                  {"isDirectory", false},
+                                                  {"imageWidth", nullptr},
+                                                  {"imageHeight", nullptr}});
         }
         boost::json::object body{{"key", "clipboard.entries"}, {"value", std::move(entries)}};
         return control("data", boost::json::serialize(body));
+    }
+
+    // Encryption set up and unlocked, automatic unlock on: the shell's first status query grants
+    // content, as on a device whose key the keyring holds.
+    bool open_content_lock() {
+        if (!control(
+                "data",
+                R"({"key":"encryption.state","value":{"initialized":true,"sessionReady":true}})"))
+            return false;
+        auto body = loopback_http(port(), "GET", "/__control/data/settings");
+        if (!body) return false;
+        boost::system::error_code ec;
+        auto answer = boost::json::parse(*body, ec);
+        if (ec || !answer.is_object()) return false;
+        auto* value = answer.as_object().if_contains("value");
+        auto settings = value ? *value : answer;
+        if (!settings.is_object()) return false;
+        auto& security = settings.as_object()["security"];
+        if (!security.is_object()) security = boost::json::object{};
+        security.as_object()["autoUnlockEnabled"] = true;
+        boost::json::object patch{{"key", "settings"}, {"value", settings}};
+        return control("data", boost::json::serialize(patch));
     }
 
     bool control(const std::string& route, const std::string& body) {
@@ -166,7 +215,26 @@ class PanelRig {
     }
     void toggle() { press({XK_Control_L, XK_Alt_L, XK_v}); }
 
-    std::optional<WindowInfo> panel() { return client_->find("Quick Panel"); }
+    // A client window by its title, below the window manager's frames.
+    std::optional<WindowInfo> find(const std::string& title) {
+        return find_below(DefaultRootWindow(keys_), title);
+    }
+
+    // Asks the window manager to activate `window`, as a click on it would.
+    void activate(unsigned long window) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(keys_, "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2;  // from a pager: the user asked for it
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(keys_, DefaultRootWindow(keys_), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(keys_, False);
+    }
+
+    std::optional<WindowInfo> panel() { return find("Quick Panel"); }
     bool panel_viewable() {
         auto w = panel();
         return w && w->viewable;
@@ -177,7 +245,7 @@ class PanelRig {
     }
 
     unsigned long target_window() {
-        auto w = client_->find("zq-e2e-target");
+        auto w = find("zq-e2e-target");
         return w && w->viewable ? w->id : 0;
     }
     // The input focus is the target's window or one of its children.
@@ -217,6 +285,35 @@ class PanelRig {
     Home& home() { return home_; }
 
   private:
+    std::optional<WindowInfo> find_below(Window parent, const std::string& title) {
+        Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(keys_, parent, &root, &up, &children, &count)) return std::nullopt;
+        std::optional<WindowInfo> found;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(keys_, children[i], &name) && name) {
+                bool match = title == name;
+                XFree(name);
+                if (match) {
+                    XWindowAttributes attributes{};
+                    XGetWindowAttributes(keys_, children[i], &attributes);
+                    WindowInfo info;
+                    info.id = children[i];
+                    info.title = title;
+                    info.viewable = attributes.map_state == IsViewable;
+                    info.width = attributes.width;
+                    info.height = attributes.height;
+                    found = info;
+                    break;
+                }
+            }
+            found = find_below(children[i], title);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
     Home home_;
     std::map<std::string, std::string> env_;
     std::unique_ptr<Xvfb> x_;

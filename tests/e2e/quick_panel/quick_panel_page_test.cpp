@@ -29,9 +29,14 @@ class QuickPanelPage : public ::testing::Test {
     void show_with_rows() {
         rig_.toggle();
         ASSERT_TRUE(eventually([&] { return rig_.panel_viewable(); }, 20s)) << rig_.output();
-        ASSERT_TRUE(eventually([&] { return rig_.panel_width() >= 700; }, 20s))
+        bool widened = eventually([&] { return rig_.panel_width() >= 700; }, 20s);
+        if (!widened && rig_.panel())
+            rig_.client().distinct_colours(rig_.panel()->id,
+                                           artifacts_dir() / (test_label() + "-panel.ppm"));
+        ASSERT_TRUE(widened)
             << "the preview never opened, so the rows never showed\n"
-            << rig_.output();
+            << loopback_http(rig_.port(), "GET", "/__control/requests").value_or("")
+            << loopback_http(rig_.port(), "GET", "/__control/data/clipboard.entries").value_or("");
     }
 
     PanelRig rig_;
