@@ -69,6 +69,9 @@ class PanelRig {
         if (system("command -v openbox >/dev/null 2>&1") != 0) return "openbox is not installed";
         if (!std::filesystem::exists(bin_dir() / "morvessa")) return "morvessa is not built";
         const char* target = std::getenv("ZQ_X11_TARGET_ENTRY");
+#ifdef ZQ_TARGET_ENTRY_PATH
+        if (!target) target = ZQ_TARGET_ENTRY_PATH;
+#endif
         if (!target || !std::filesystem::exists(target))
             return "the target application is not built";
         x_ = std::make_unique<Xvfb>();
@@ -213,7 +216,9 @@ class PanelRig {
             XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, *it), False, 0);
         XSync(keys_, False);
     }
-    void toggle() { press({XK_Control_L, XK_Alt_L, XK_v}); }
+    void toggle() {
+        press({XK_Control_L, XK_Alt_L, XK_v});
+    }
 
     // A client window by its title, below the window manager's frames.
     std::optional<WindowInfo> find(const std::string& title) {
@@ -234,7 +239,9 @@ class PanelRig {
         XSync(keys_, False);
     }
 
-    std::optional<WindowInfo> panel() { return find("Quick Panel"); }
+    std::optional<WindowInfo> panel() {
+        return find("Quick Panel");
+    }
     bool panel_viewable() {
         auto w = panel();
         return w && w->viewable;
@@ -281,8 +288,12 @@ class PanelRig {
         s << in.rdbuf();
         return s.str();
     }
-    XClient& client() { return *client_; }
-    Home& home() { return home_; }
+    XClient& client() {
+        return *client_;
+    }
+    Home& home() {
+        return home_;
+    }
 
   private:
     std::optional<WindowInfo> find_below(Window parent, const std::string& title) {
