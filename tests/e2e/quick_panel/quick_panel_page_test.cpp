@@ -44,7 +44,11 @@ class QuickPanelPage : public ::testing::Test {
 
 TEST_F(QuickPanelPage, ToggleShowsEntriesArrowDownEnterPastesTheSecondAndEscapeHides) {
     show_with_rows();
-    rig_.client().distinct_colours(rig_.panel()->id, artifacts_dir() / "quick-panel-shell.ppm");
+    // The picture waits for the widened window to be painted (text brings many colours).
+    EXPECT_TRUE(eventually([&] {
+        return rig_.client().distinct_colours(rig_.panel()->id,
+                                              artifacts_dir() / "quick-panel-shell.ppm") > 30;
+    }));
 
     rig_.press({XK_Down});
     rig_.press({XK_Return});

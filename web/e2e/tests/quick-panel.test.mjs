@@ -1,4 +1,4 @@
-/* global document -- evaluated inside the page */
+/* global document, getComputedStyle -- evaluated inside the page */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -15,6 +15,18 @@ import { pngBase64, requests, script } from '../history-fixtures.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const MINUTE = 60_000;
+const SMOOTH_EFFECTS = {
+  sessionId: '6f1c2a8e-0000-4000-8000-00000000a11e',
+  revision: 1,
+  mode: 'auto',
+  autoForSession: 'smooth',
+  nextAuto: null,
+  systemMotion: 'allow',
+  reduceMotion: false,
+  lowEffects: false,
+  reason: 'auto_smooth',
+  persistence: 'persisted',
+};
 
 /** The native window size for a layout, as the shell computes it (logical pixels). */
 function windowSize(scale, expanded) {
@@ -112,6 +124,9 @@ describe(
         dismiss_quick_panel: null,
         paste_to_previous_app: null,
         type_file_paths_to_previous_app: null,
+        // A capable machine: effects and motion on.
+        get_visual_effects: SMOOTH_EFFECTS,
+        report_visual_effects_environment: SMOOTH_EFFECTS,
         resolve_quick_panel_expand_side: 'right',
         set_quick_panel_layout: async (args) => {
           await page.setViewportSize(windowSize(args.scale, args.previewExpanded));
@@ -185,6 +200,12 @@ describe(
       await page.keyboard.press('Control+c');
       await page.getByText('Failed to copy to clipboard').waitFor();
       assert.equal(shim.calls.filter((call) => call.cmd === 'dismiss_quick_panel').length, 0);
+      // The toast springs in; the picture waits until it has arrived.
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll('ol[aria-live] > li')].some(
+          (toast) => getComputedStyle(toast).opacity === '1',
+        ),
+      );
       await settledScreenshot(page, 'quick-panel-copy-failed');
     });
 

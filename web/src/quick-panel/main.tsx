@@ -1,4 +1,5 @@
 import { StrictMode } from 'react';
+import { domMax, LazyMotion } from 'motion/react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import '@/i18n';
@@ -41,11 +42,13 @@ void themeReady.then(() =>
     <StrictMode>
       <PageServicesProvider services={services}>
         <Provider store={store}>
-          <VisualEffectsProvider>
-            <ImageAspectRatioCacheContext.Provider value={aspectRatios}>
-              <QuickPanelApp opaque={opaque} />
-            </ImageAspectRatioCacheContext.Provider>
-          </VisualEffectsProvider>
+          <LazyMotion features={domMax} strict>
+            <VisualEffectsProvider>
+              <ImageAspectRatioCacheContext.Provider value={aspectRatios}>
+                <QuickPanelApp opaque={opaque} />
+              </ImageAspectRatioCacheContext.Provider>
+            </VisualEffectsProvider>
+          </LazyMotion>
         </Provider>
       </PageServicesProvider>
     </StrictMode>,
