@@ -4,9 +4,11 @@
 //   bench-quick-panel-latency [runs]      (ZQ_BIN_DIR defaults to ./bin)
 //
 //  - shortcut press → the panel window on screen ("visible");
-//  - shortcut press → the rows on screen: the page opens the preview of the first row after
+//  - shortcut press → the rows in the page: the page opens the preview of the first row after
 //    500 ms of rest, which it does only with rows in its list; the figure is that moment less
-//    the 500 ms rest, so an upper bound of rows painted plus one layout round trip;
+//    the 500 ms rest, an upper bound (one layout round trip included). The launcher renders
+//    before the window is shown, so this can come before "visible";
+//  - shortcut press → visible with its rows: the later of the two, per run;
 //  - Enter → the entry's text in the target application's entry field (restore, hide, focus
 //    back, Ctrl+V, the target's paste from the clipboard).
 #include <algorithm>
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
         std::cerr << "cannot run: " << why << "\n";
         return 1;
     }
-    std::vector<double> visible, rows, paste;
+    std::vector<double> visible, rows, both, paste;
     std::string pasted;  // the target's entry keeps every paste, one after the other
     for (int run = 0; run < runs; ++run) {
         auto pressed = Clock::now();
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         rows.push_back(ms_since(pressed) - 500.0);
+        both.push_back(std::max(visible.back(), rows.back()));
         // Alternate between the second and third entry so every paste changes the target's text.
         pasted += texts[1 + run % 2];
         const std::string expected = pasted;
@@ -88,7 +91,8 @@ int main(int argc, char** argv) {
         wait_until([&] { return rig.target_focused(); }, std::chrono::seconds(5));
     }
     report("shortcut press -> panel visible", visible);
-    report("shortcut press -> rows painted (upper bound)", rows);
+    report("shortcut press -> rows in the page (upper bound)", rows);
+    report("shortcut press -> panel visible with its rows", both);
     report("Enter -> text in the target", paste);
     return 0;
 }
