@@ -1,4 +1,4 @@
-/* global document, getComputedStyle -- evaluated inside the page */
+/* global document, getComputedStyle, window -- evaluated inside the page */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
