@@ -269,6 +269,28 @@ describe('quick panel launcher', () => {
   });
 });
 
+describe('quick panel size shortcuts', () => {
+  afterEach(() => {
+    window.localStorage.clear();
+    document.documentElement.style.fontSize = '';
+  });
+
+  it('Ctrl+= grows the window through the interface scale; Ctrl+Shift+= grows only the text', async () => {
+    await mountLauncher();
+    const before = shell.count('set_quick_panel_layout');
+    key({ key: '=', code: 'Equal', ctrlKey: true });
+    await flush();
+    expect(window.localStorage.getItem('morvessa.uiScale')).toBe('1.1');
+    expect(shell.count('set_quick_panel_layout')).toBeGreaterThan(before);
+
+    key({ key: '+', code: 'Equal', ctrlKey: true, shiftKey: true });
+    await flush();
+    expect(window.localStorage.getItem('morvessa.uiScale')).toBe('1.1');
+    expect(window.localStorage.getItem('morvessa.quickPanel.textScale')).toBe('1.1');
+    expect(document.documentElement.style.fontSize).toBe('110%');
+  });
+});
+
 describe('quick panel page', () => {
   it('with the daemon unreachable it says so and still shows the window at 50 ms', async () => {
     shell.answers.get_daemon_connection_info = () => new Promise(() => undefined);

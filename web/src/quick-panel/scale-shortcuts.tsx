@@ -51,7 +51,7 @@ export function useQuickPanelTextScale(): number {
     return () => window.removeEventListener(TEXT_SCALE_CHANGED_EVENT, update);
   }, []);
   useEffect(() => {
-    document.documentElement.style.fontSize = scale === 1 ? '' : `${scale * 100}%`;
+    document.documentElement.style.fontSize = scale === 1 ? '' : `${Math.round(scale * 1000) / 10}%`;
   }, [scale]);
   return scale;
 }
