@@ -21,7 +21,9 @@ for program in "$build"/bench/*; do
   name="$(basename "$program")"
   wanted "$name" || continue
   echo "== $name"
-  (cd "$build" && ZQ_BIN_DIR="$build/bin" "$program") || status=1
+  args=()
+  [ "$name" = bench-quick-panel-latency ] && args=(10)
+  (cd "$build" && ZQ_BIN_DIR="$build/bin" "$program" "${args[@]}") || status=1
 done
 
 if wanted "web-vitest"; then

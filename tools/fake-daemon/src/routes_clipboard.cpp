@@ -2,6 +2,7 @@
 
 #include "history.hpp"
 #include "state.hpp"
+#include "x11_clipboard.hpp"
 
 namespace fake_daemon {
 
@@ -125,6 +126,7 @@ void register_clipboard_routes(Routes& routes, State& state) {
                    // The older form kept bare ids; a plain restore still records its id alone.
                    if (restored["mode"] == "entry") list.as_array().push_back(json::value(params[0]));
                    else list.as_array().push_back(std::move(restored));
+                   offer_clipboard_text(std::string(field(*record, "text")));
                    return envelope(nullptr);
                });
     routes.add("POST", "/clipboard/entries/{}/receive/cancel", Auth::Session,

@@ -20,6 +20,7 @@ import { settingsTextsPt } from './settings-texts.pt';
 import { settingsTextsRu } from './settings-texts.ru';
 import { settingsTextsZh } from './settings-texts.zh';
 import { settingsTextsZhTW } from './settings-texts.zh-TW';
+import { quickPanelTexts } from './quick-panel-texts';
 import { shortcutTexts } from './shortcut-texts';
 import { shortcutSettingsTexts } from './shortcut-settings-texts';
 import { storageTexts } from './storage-texts';
@@ -79,6 +80,7 @@ const FEATURES: readonly FeatureTexts[] = [
   updateTexts,
   historyTexts,
   devicesPageTexts,
+  quickPanelTexts,
 ];
 
 const textsOf = (language: keyof FeatureTexts) =>

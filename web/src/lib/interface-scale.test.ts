@@ -1,5 +1,4 @@
 import { describe, expect, it, vi } from 'vitest';
-import { readStoredScale } from '@/quick-panel/show-protocol';
 import {
   nextUiScale,
   readStoredUiScale,
@@ -20,7 +19,6 @@ describe('interface scale', () => {
   ])('stored %j reads as %s, zooms in to %s and out to %s', (stored, read, zoomIn, zoomOut) => {
     window.localStorage.setItem(UI_SCALE_STORAGE_KEY, stored);
     expect(readStoredUiScale()).toBe(read);
-    expect(readStoredScale()).toBe(read);
     expect(nextUiScale(read, 'in')).toBe(zoomIn);
     expect(nextUiScale(read, 'out')).toBe(zoomOut);
   });

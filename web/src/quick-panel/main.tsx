@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
+import { domMax, LazyMotion } from 'motion/react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
-import { useTranslation } from 'react-i18next';
 import '@/i18n';
 import '@/styles/fonts';
 import { createAppStore } from '@/store';
@@ -9,38 +9,29 @@ import { PageServicesProvider } from '@/services/context';
 import { createPageServices } from '@/services/page-services';
 import { installPageServices } from '@/services/registry';
 import '@/styles/index.css';
+import './quick-panel.css';
+import { VisualEffectsProvider } from '@/components/app/VisualEffectsProvider';
+import { registerDaemonShutdownListener } from '@/lib/daemon-ws-bootstrap';
+import { initializeWebviewContextMenu } from '@/lib/scrollbar';
+import { initializeWindowTheme } from '@/lib/theme';
 import { initializeWindowUi } from '@/lib/window-ui';
-import { useDaemonConnected } from '@/lib/daemon-ws-bootstrap';
-import { initializeWindowTheme, useThemeSync } from '@/lib/theme';
-import { startShowProtocol } from './show-protocol';
+import { ImageAspectRatioCache, ImageAspectRatioCacheContext } from './image-aspect-cache';
+import { QuickPanelApp } from './QuickPanelApp';
 
-// The quick panel's composition root: its services and store are made here, once.
+// The quick panel's composition root: its services, store and image cache are made here, once,
+// and live as long as the hidden window does.
 const services = installPageServices(createPageServices());
 const store = createAppStore();
+const aspectRatios = new ImageAspectRatioCache();
 
 initializeWindowUi();
-void startShowProtocol();
+initializeWebviewContextMenu();
+registerDaemonShutdownListener().catch((error: unknown) =>
+  console.warn('[quick-panel] daemon shutdown listener registration failed:', error),
+);
 
 // Without a compositing manager the shell makes the window opaque and exactly the card's size.
-const opaqueWindow = (window as { __ZQ_OPAQUE_WINDOW__?: boolean }).__ZQ_OPAQUE_WINDOW__ === true;
-
-function QuickPanel() {
-  const { t } = useTranslation();
-  useThemeSync(useDaemonConnected());
-  return (
-    <div
-      className={
-        opaqueWindow
-          ? 'bg-card flex h-full flex-col border p-4'
-          : 'bg-card/95 m-2 flex h-[calc(100%-1rem)] flex-col rounded-2xl border p-4 shadow-xl'
-      }
-      data-testid="quick-panel"
-    >
-      <h1 className="text-ui-section font-semibold">{t('nav.history')}</h1>
-      <p className="text-ui-body text-muted-foreground">{t('common.notAvailableYet')}</p>
-    </div>
-  );
-}
+const opaque = (window as { __ZQ_OPAQUE_WINDOW__?: boolean }).__ZQ_OPAQUE_WINDOW__ === true;
 
 const themeReady = initializeWindowTheme().catch((error: unknown) =>
   console.warn('[theme] window theme set-up failed:', error),
@@ -51,7 +42,13 @@ void themeReady.then(() =>
     <StrictMode>
       <PageServicesProvider services={services}>
         <Provider store={store}>
-          <QuickPanel />
+          <LazyMotion features={domMax} strict>
+            <VisualEffectsProvider>
+              <ImageAspectRatioCacheContext.Provider value={aspectRatios}>
+                <QuickPanelApp opaque={opaque} />
+              </ImageAspectRatioCacheContext.Provider>
+            </VisualEffectsProvider>
+          </LazyMotion>
         </Provider>
       </PageServicesProvider>
     </StrictMode>,

@@ -1,71 +1,96 @@
 /**
- * The quick panel page's side of the show handshake. The shell prepares a show (captures the
- * application in front, sizes and places the hidden window) and emits `quick-panel://prepare-show`;
- * the page resets its view, reports its layout and asks the shell to show and focus the window.
- * The page reports ready once per load, after its listener is in place, so a toggle that arrived
- * while it was loading is applied then.
+ * The page's half of the show handshake. The shell prepares a show (captures the application in
+ * front, sizes and places the hidden window) and emits `quick-panel://prepare-show`; each event
+ * gets a request id and remounts the launcher; the launcher, or a 50 ms fallback when it cannot
+ * mount, finalizes that id: the collapsed layout first, then, if no newer show was asked for
+ * meanwhile, the visual-effects snapshot and the call that shows and focuses the window.
  */
-import { readStoredUiScale } from '@/lib/interface-scale';
-import { commands, listen, type UnlistenFn } from '@/lib/ipc';
-import { createLogger } from '@/lib/logger';
+import type { UnlistenFn } from '@/lib/ipc';
+import { SHOW_FALLBACK_DELAY_MS } from './constants';
 
 export const PREPARE_SHOW_EVENT = 'quick-panel://prepare-show';
 
 export interface ShowProtocolDeps {
   listen: (event: string, handler: () => void) => Promise<UnlistenFn>;
   markReady: () => Promise<unknown>;
-  setLayout: (scale: number, previewExpanded: boolean, windowScale: number) => Promise<unknown>;
+  setLayout: (scale: number, previewExpanded: boolean) => Promise<unknown>;
   finalizeShow: () => Promise<unknown>;
-  /** The page's interface scale (0.8 to 1.5; 1 by default). */
+  /** Brings the page's visual-effects snapshot up to date before the window appears. */
+  refreshVisualEffects: () => Promise<void>;
+  /** The stored interface scale. */
   readScale: () => number;
-  /** Resets the view before the window appears (the search, the selection). */
-  onPrepare?: () => void;
-  onError?: (message: string, error: unknown) => void;
+  /** A new show was asked for: the launcher remounts for `id`. */
+  onRequest: (id: number) => void;
+  /** `id` is being finalized: the launcher's one show was prepared. */
+  onPrepared: (id: number) => void;
+  warn: (message: string, error: unknown) => void;
 }
 
-const log = createLogger('quick-panel.show');
+export class ShowProtocol {
+  private lastIssued = 0;
+  private pending: number | null = null;
+  private timer: ReturnType<typeof setTimeout> | null = null;
+  private unlisten: UnlistenFn | null = null;
+  private disposed = false;
 
-/** The window's interface scale, read as every window reads it (0.8 to 1.5, clamped). */
-export const readStoredScale = readStoredUiScale;
+  constructor(private readonly deps: ShowProtocolDeps) {}
 
-export const defaultShowProtocolDeps: ShowProtocolDeps = {
-  listen: (event, handler) => listen(event, () => handler()),
-  markReady: () => commands.markQuickPanelReady(),
-  setLayout: (scale, previewExpanded, windowScale) =>
-    commands.setQuickPanelLayout(scale, previewExpanded, windowScale),
-  finalizeShow: () => commands.finalizeQuickPanelShow(),
-  readScale: readStoredScale,
-  onError: (message, error) => log.error({ err: error }, message),
-};
-
-/** One prepared show: layout first (collapsed), then the window is shown and focused. */
-export async function completeShow(deps: ShowProtocolDeps): Promise<void> {
-  deps.onPrepare?.();
-  const scale = deps.readScale();
-  try {
-    await deps.setLayout(scale, false, scale);
-  } catch (error) {
-    // The window keeps its prepared size; showing it still matters more.
-    deps.onError?.('Failed to apply quick panel layout', error);
+  /** Listens for shows, then reports the page ready (once, after the listener is in place). */
+  async start(): Promise<void> {
+    let stop: UnlistenFn;
+    try {
+      stop = await this.deps.listen(PREPARE_SHOW_EVENT, () => this.prepareShow());
+    } catch (error) {
+      this.deps.warn('failed to mark quick panel ready', error);
+      return;
+    }
+    if (this.disposed) {
+      stop();
+      return;
+    }
+    this.unlisten = stop;
+    try {
+      await this.deps.markReady();
+    } catch (error) {
+      this.deps.warn('failed to mark quick panel ready', error);
+    }
   }
-  try {
-    await deps.finalizeShow();
-  } catch (error) {
-    deps.onError?.('Failed to finalize quick panel show', error);
-  }
-}
 
-/** Listens for prepared shows, then reports the page ready. Resolves with the stop function. */
-export async function startShowProtocol(
-  deps: ShowProtocolDeps = defaultShowProtocolDeps,
-): Promise<UnlistenFn> {
-  const unlisten = await deps.listen(PREPARE_SHOW_EVENT, () => {
-    void completeShow(deps);
-  });
-  try {
-    await deps.markReady();
-  } catch (error) {
-    deps.onError?.('Failed to report quick panel ready', error);
+  prepareShow(): number {
+    const id = ++this.lastIssued;
+    this.pending = id;
+    this.deps.onRequest(id);
+    this.clearTimer();
+    this.timer = setTimeout(() => void this.finalize(id), SHOW_FALLBACK_DELAY_MS);
+    return id;
   }
-  return unlisten;
+
+  /** Called by the mounted launcher or the fallback timer, whichever comes first. */
+  async finalize(id: number): Promise<void> {
+    if (id !== this.pending) return;
+    this.pending = null;
+    this.clearTimer();
+    this.deps.onPrepared(id);
+    try {
+      await this.deps.setLayout(this.deps.readScale(), false);
+      // A newer show finalizes itself; this one stops after its layout.
+      if (id !== this.lastIssued || this.disposed) return;
+      await this.deps.refreshVisualEffects();
+      await this.deps.finalizeShow();
+    } catch (error) {
+      this.deps.warn('failed to finalize quick panel show', error);
+    }
+  }
+
+  dispose(): void {
+    this.disposed = true;
+    this.clearTimer();
+    this.unlisten?.();
+    this.unlisten = null;
+  }
+
+  private clearTimer(): void {
+    if (this.timer !== null) clearTimeout(this.timer);
+    this.timer = null;
+  }
 }

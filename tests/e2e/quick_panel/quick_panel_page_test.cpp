@@ -1,0 +1,83 @@
+// The real program, its real quick panel page and the stand-in daemon under a private X server with
+// openbox: the toggle shortcut shows the stand-in's entries, ArrowDown and Enter paste the second
+// one into the application that had the focus, Escape hides the panel, and a copy the daemon
+// refuses leaves the panel open.
+
+#include <gtest/gtest.h>
+
+#include "panel_rig.hpp"
+
+namespace {
+
+using namespace zq_e2e;
+
+const std::vector<std::string> kEntries{"first entry from the stand-in", "second entry to paste",
+                                        "third entry"};
+
+class QuickPanelPage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto why = rig_.start(kEntries);
+        if (why.find("not installed") != std::string::npos ||
+            why.find("not built") != std::string::npos)
+            GTEST_SKIP() << why;
+        ASSERT_EQ(why, "");
+    }
+
+    // Shows the panel and waits until its rows are on screen: resting on the first row widens
+    // the window for its preview, which the page does only once the list holds entries.
+    void show_with_rows() {
+        rig_.toggle();
+        ASSERT_TRUE(eventually([&] { return rig_.panel_viewable(); }, 20s)) << rig_.output();
+        bool widened = eventually([&] { return rig_.panel_width() >= 700; }, 20s);
+        if (!widened && rig_.panel())
+            rig_.client().distinct_colours(rig_.panel()->id,
+                                           artifacts_dir() / (test_label() + "-panel.ppm"));
+        ASSERT_TRUE(widened)
+            << "the preview never opened, so the rows never showed\n"
+            << loopback_http(rig_.port(), "GET", "/__control/requests").value_or("")
+            << loopback_http(rig_.port(), "GET", "/__control/data/clipboard.entries").value_or("");
+    }
+
+    PanelRig rig_;
+};
+
+TEST_F(QuickPanelPage, ToggleShowsEntriesArrowDownEnterPastesTheSecondAndEscapeHides) {
+    show_with_rows();
+    // The picture waits for the widened window to be painted (text brings many colours).
+    EXPECT_TRUE(eventually([&] {
+        return rig_.client().distinct_colours(rig_.panel()->id,
+                                              artifacts_dir() / "quick-panel-shell.ppm") > 30;
+    }));
+
+    rig_.press({XK_Down});
+    rig_.press({XK_Return});
+    ASSERT_TRUE(eventually([&] { return rig_.target_text() == kEntries[1]; }, 20s))
+        << "target text: " << rig_.target_text() << "\n"
+        << rig_.output();
+    EXPECT_FALSE(rig_.panel_viewable());
+    EXPECT_TRUE(eventually([&] { return rig_.target_focused(); }, 5s));
+
+    show_with_rows();
+    rig_.press({XK_Escape});
+    EXPECT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s)) << rig_.output();
+    EXPECT_TRUE(eventually([&] { return rig_.target_focused(); }, 5s));
+}
+
+TEST_F(QuickPanelPage, FailedCopyLeavesThePanelOpen) {
+    ASSERT_TRUE(rig_.control(
+        "script", R"({"path": "/clipboard/restore/e-1", "method": "POST", "status": 500})"));
+    show_with_rows();
+    rig_.press({XK_Control_L, XK_c});
+    ASSERT_TRUE(eventually([&] { return rig_.requested("POST", "/clipboard/restore/e-1"); }, 20s));
+    // The page toasts and stays; Escape (handled by the same page) still finds it open and hides
+    // it.
+    EXPECT_TRUE(rig_.panel_viewable());
+    rig_.client().distinct_colours(rig_.panel()->id,
+                                   artifacts_dir() / "quick-panel-shell-copy-failed.ppm");
+    rig_.press({XK_Escape});
+    EXPECT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s));
+    EXPECT_EQ(rig_.target_text(), "");
+}
+
+}  // namespace

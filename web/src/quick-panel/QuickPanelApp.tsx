@@ -1,0 +1,139 @@
+/**
+ * The panel page's root: its own daemon connection, the content lock, the show handshake and
+ * the toast host. The launcher mounts only while the daemon is ready and content is unlocked;
+ * the 50 ms fallback still shows the window otherwise, with the state that explains why.
+ */
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { Loader2, Lock } from 'lucide-react';
+import { toast } from '@/components/ui/toast-store';
+import { Toaster } from '@/components/ui/Toaster';
+import { useContentUnlocked } from '@/hooks/useContentUnlocked';
+import { connectDaemonWs } from '@/lib/daemon-ws-bootstrap';
+import { errorText } from '@/lib/error-text';
+import { commands, listen } from '@/lib/ipc';
+import { readStoredUiScale } from '@/lib/interface-scale';
+import { createLogger } from '@/lib/logger';
+import { useThemeSync } from '@/lib/theme';
+import { usePageServices } from '@/services/context';
+import { ClipboardHistoryPanel } from './ClipboardHistoryPanel';
+import { ShowProtocol } from './show-protocol';
+import { setQuickPanelLayout } from './window-layout';
+
+const log = createLogger('quick-panel-app');
+
+type DaemonState = { status: 'connecting' } | { status: 'ready' } | { status: 'failed'; error: string };
+
+function useDaemonReady(): DaemonState {
+  const services = usePageServices();
+  const [state, setState] = useState<DaemonState>(() =>
+    services.daemonWsBootstrap.isConnected() ? { status: 'ready' } : { status: 'connecting' },
+  );
+  useEffect(() => {
+    if (state.status !== 'connecting') return;
+    let live = true;
+    connectDaemonWs().then(
+      () => live && setState({ status: 'ready' }),
+      (error: unknown) => live && setState({ status: 'failed', error: errorText(error) }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [state.status]);
+  return state;
+}
+
+/** The page's half of the show handshake, for the life of the page. */
+function useShowProtocol() {
+  const services = usePageServices();
+  const [showRequestId, setShowRequestId] = useState(0);
+  const [preparedRequestId, setPreparedRequestId] = useState(0);
+  const protocol = useRef<ShowProtocol | null>(null);
+  useEffect(() => {
+    const instance = new ShowProtocol({
+      listen: (event, handler) => listen(event, () => handler()),
+      markReady: () => commands.markQuickPanelReady(),
+      setLayout: setQuickPanelLayout,
+      finalizeShow: () => commands.finalizeQuickPanelShow(),
+      refreshVisualEffects: () => services.visualEffects.refresh(),
+      readScale: readStoredUiScale,
+      onRequest: setShowRequestId,
+      onPrepared: setPreparedRequestId,
+      warn: (message, error) => log.warn({ error: errorText(error) }, message),
+    });
+    protocol.current = instance;
+    void instance.start();
+    return () => {
+      instance.dispose();
+      protocol.current = null;
+    };
+  }, [services]);
+  const finalize = useCallback((id: number) => void protocol.current?.finalize(id), []);
+  return { showRequestId, preparedRequestId, finalize };
+}
+
+function StatusScreen({ children }: { children: React.ReactNode }) {
+  return (
+    <div
+      className="text-muted-foreground flex h-full flex-col items-center justify-center gap-2 px-6 text-center text-[0.8125rem]"
+      data-testid="quick-panel-status"
+    >
+      {children}
+    </div>
+  );
+}
+
+function ContentLocked() {
+  const { t } = useTranslation();
+  const open = () =>
+    commands.showContentUnlock().catch((error: unknown) => {
+      log.warn({ error: errorText(error) }, 'Could not open content unlock window');
+      toast.error(t('quickPanel.history.locked.openFailed'));
+    });
+  return (
+    <StatusScreen>
+      <Lock className="size-6" />
+      <span>{t('quickPanel.history.locked.description')}</span>
+      <button
+        type="button"
+        className="bg-primary text-primary-foreground rounded-md px-3 py-1 text-[0.8125rem]"
+        onClick={() => void open()}
+      >
+        {t('quickPanel.history.locked.action')}
+      </button>
+    </StatusScreen>
+  );
+}
+
+export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
+  const { t } = useTranslation();
+  const daemon = useDaemonReady();
+  const ready = daemon.status === 'ready';
+  useThemeSync(ready);
+  const { unlocked } = useContentUnlocked(ready);
+  const { showRequestId, preparedRequestId, finalize } = useShowProtocol();
+
+  let content: React.ReactNode;
+  if (daemon.status === 'connecting')
+    content = (
+      <StatusScreen>
+        <Loader2 className="size-4 animate-spin" />
+        {t('quickPanel.loading')}
+      </StatusScreen>
+    );
+  else if (daemon.status === 'failed') content = <StatusScreen>{t('quickPanel.unavailable')}</StatusScreen>;
+  else if (unlocked !== true) content = <ContentLocked />;
+  else content = <ClipboardHistoryPanel showRequestId={showRequestId} onPrepared={finalize} />;
+
+  return (
+    <div
+      className={opaque ? 'quick-panel-root quick-panel-opaque' : 'quick-panel-root'}
+      data-testid="quick-panel"
+      data-show-request={showRequestId}
+      data-prepared-request={preparedRequestId}
+    >
+      {ready && unlocked === true ? content : <div className="quick-panel-card h-full">{content}</div>}
+      <Toaster />
+    </div>
+  );
+}

@@ -1,0 +1,112 @@
+/** One launcher row: type icon or thumbnail, the one-line preview, star, time and its digit hint. */
+import { memo, type MouseEvent } from 'react';
+import { useTranslation } from 'react-i18next';
+import { File, FileText, HelpCircle, Star, Type } from 'lucide-react';
+import { InlineTextSummary } from '@/components/history/InlineTextSummary';
+import { useInView } from '@/hooks/useInView';
+import { useRelativeTime } from '@/hooks/useNow';
+import { cn } from '@/lib/cn';
+import { shortcutDigit } from '../constants';
+import type { DisplayItem } from '../useHistorySearch';
+import { QuickPanelImage } from './QuickPanelImage';
+
+export interface RowHandlers {
+  onActivate: (index: number, plain: boolean) => void;
+  onHover: (index: number) => void;
+  onRightClick: (index: number) => void;
+}
+
+const TYPE_ICONS = { text: Type, richtext: FileText, file: File, unknown: HelpCircle } as const;
+
+function TypeIcon({ item, enabled }: { item: DisplayItem; enabled: boolean }) {
+  if (item.type === 'image')
+    return (
+      <QuickPanelImage
+        entryId={item.id}
+        enabled={enabled}
+        className="bg-muted size-7 shrink-0 overflow-hidden rounded-md"
+      />
+    );
+  const Icon = TYPE_ICONS[item.type];
+  return (
+    <span className="bg-muted text-muted-foreground flex size-7 shrink-0 items-center justify-center rounded-md">
+      <Icon className="size-3.5" />
+    </span>
+  );
+}
+
+export function RelativeTime({ ms, className }: { ms: number; className?: string }) {
+  return <span className={className}>{useRelativeTime(ms)}</span>;
+}
+
+export const PanelItem = memo(function PanelItem({
+  item,
+  index,
+  selected,
+  hovered,
+  keyboardMode,
+  favorited,
+  handlers,
+}: {
+  item: DisplayItem;
+  index: number;
+  selected: boolean;
+  hovered: boolean;
+  keyboardMode: boolean;
+  favorited: boolean;
+  handlers: RowHandlers;
+}) {
+  const { t } = useTranslation();
+  const [ref, inView] = useInView<HTMLDivElement>('0px');
+  const digit = shortcutDigit(index);
+  const text = item.preview.trim();
+  const isText = item.type === 'text' || item.type === 'richtext';
+  return (
+    <div
+      ref={ref}
+      role="option"
+      aria-selected={selected}
+      tabIndex={-1}
+      data-testid="quick-panel-row"
+      data-entry-id={item.id}
+      data-index={index}
+      className={cn(
+        'flex h-10 cursor-default items-center gap-2.5 rounded-lg px-2 outline-none select-none',
+        selected ? 'bg-primary/12 text-foreground' : hovered && !keyboardMode && 'bg-foreground/6',
+      )}
+      onMouseDown={(event) => event.preventDefault()}
+      onClick={(event: MouseEvent) => handlers.onActivate(index, event.altKey)}
+      onMouseMove={() => handlers.onHover(index)}
+      onContextMenu={() => handlers.onRightClick(index)}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+          event.preventDefault();
+          handlers.onActivate(index, event.altKey);
+        }
+      }}
+    >
+      <TypeIcon item={item} enabled={inView} />
+      <span
+        className={cn(
+          'min-w-0 flex-1 truncate text-[0.8125rem]',
+          item.isUnavailable && 'text-muted-foreground line-through opacity-60',
+        )}
+      >
+        {text === '' ? (
+          <span className="text-muted-foreground italic">{t('quickPanel.list.empty')}</span>
+        ) : isText ? (
+          <InlineTextSummary text={text} maxLines={1} />
+        ) : (
+          text
+        )}
+      </span>
+      {favorited && <Star className="size-3 shrink-0 fill-amber-400 text-amber-400" aria-label="★" />}
+      <RelativeTime ms={item.activeTime} className="text-muted-foreground shrink-0 text-[0.6875rem]" />
+      {digit !== null && (
+        <kbd className="text-muted-foreground w-6 shrink-0 text-right font-sans text-[0.6875rem]">
+          ⌃{digit}
+        </kbd>
+      )}
+    </div>
+  );
+});

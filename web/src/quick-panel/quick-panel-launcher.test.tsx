@@ -1,0 +1,313 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { Provider } from 'react-redux';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import '@/i18n';
+import type { DisplayClipboardItem } from '@/components/history/types';
+import { setLogSink } from '@/lib/logger';
+import { pageServices } from '@/services/registry';
+import { createAppStore } from '@/store';
+import { installShellStub, type ShellStub } from '@/test/shell-stub';
+import type { DisplayItem } from './useHistorySearch';
+
+const search = vi.hoisted(() => ({
+  current: {
+    items: [] as DisplayItem[],
+    isSearching: false,
+    loading: false,
+    total: null as number | null,
+    isLocked: false,
+    removeItem: (_id: string) => undefined as void,
+  },
+}));
+vi.mock('./useHistorySearch', async (original) => ({
+  ...(await original<typeof import('./useHistorySearch')>()),
+  useHistorySearch: () => search.current,
+}));
+const clipboard = vi.hoisted(() => ({
+  restoreClipboardEntry: vi.fn(async () => ({ success: true })),
+  deleteClipboardEntry: vi.fn(async () => undefined),
+}));
+vi.mock('@/api/daemon/clipboard', () => clipboard);
+vi.mock('@/hooks/history/useSearchTags', () => ({ useSearchTags: () => [] }));
+vi.mock('@/hooks/history/useHistorySourceOptions', () => ({ useHistorySourceOptions: () => [] }));
+vi.mock('@/components/clipboard/preview/ClipboardPreview', () => ({
+  ClipboardPreview: ({ item }: { item: { id: string } }) => (
+    <div data-testid="preview-body" data-entry-id={item.id} />
+  ),
+}));
+
+import { ClipboardHistoryPanel } from './ClipboardHistoryPanel';
+import { QuickPanelApp } from './QuickPanelApp';
+import { toDisplayItem } from './useHistorySearch';
+
+function rows(count: number): DisplayItem[] {
+  return Array.from({ length: count }, (_, i) => {
+    const item: DisplayClipboardItem = {
+      id: `e${i}`,
+      type: 'text',
+      content: { display_text: `entry ${i}`, has_detail: false, size: 7 },
+      activeTime: 1_700_000_000_000 - i * 60_000,
+    };
+    return toDisplayItem(item, (key) => key);
+  });
+}
+
+let shell: ShellStub;
+let logs: [string, string][];
+let layouts: { expanded: boolean; side: string | undefined }[];
+let side: 'left' | 'right';
+const flush = (ms = 0) => act(async () => void (await vi.advanceTimersByTimeAsync(ms)));
+const input = () => screen.getByTestId('composite-search-input') as HTMLInputElement;
+const launcher = () => screen.getByTestId('quick-panel-launcher');
+const key = (init: KeyboardEventInit & { key: string }) => fireEvent.keyDown(input(), init);
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  search.current = { ...search.current, items: rows(3), loading: false, isSearching: false, isLocked: false };
+  clipboard.restoreClipboardEntry.mockClear();
+  clipboard.restoreClipboardEntry.mockImplementation(async () => ({ success: true }));
+  clipboard.deleteClipboardEntry.mockClear();
+  logs = [];
+  setLogSink((level, message) => logs.push([level, message]));
+  layouts = [];
+  side = 'right';
+  shell = installShellStub({
+    paste_to_previous_app: () => null,
+    dismiss_quick_panel: () => null,
+    set_quick_panel_layout: (args) => {
+      layouts.push({
+        expanded: args.previewExpanded === true,
+        side: document.querySelector<HTMLElement>('[data-testid="quick-panel-launcher"]')?.dataset
+          .previewSide,
+      });
+      return null;
+    },
+    resolve_quick_panel_expand_side: () => side,
+  });
+});
+afterEach(() => {
+  setLogSink(null);
+  delete window.__ZQ_IPC__;
+  vi.useRealTimers();
+});
+
+function Wrapper({ children }: { children: ReactNode }) {
+  return <Provider store={createAppStore()}>{children}</Provider>;
+}
+
+async function mountLauncher() {
+  const prepared = vi.fn();
+  const view = render(<ClipboardHistoryPanel showRequestId={1} onPrepared={prepared} />, {
+    wrapper: Wrapper,
+  });
+  await flush();
+  return { prepared, view };
+}
+
+describe('quick panel launcher', () => {
+  it('reports itself prepared for its show on the next turn and focuses the box', async () => {
+    const { prepared } = await mountLauncher();
+    expect(prepared).toHaveBeenCalledWith(1);
+    expect(document.activeElement).toBe(input());
+  });
+
+  it.each([
+    [9, 0],
+    [10, 1],
+  ])('Ctrl+0 with %i rows pastes the tenth only when it exists', async (count, pastes) => {
+    search.current = { ...search.current, items: rows(count) };
+    await mountLauncher();
+    key({ key: '0', code: 'Digit0', ctrlKey: true });
+    await flush();
+    expect(clipboard.restoreClipboardEntry).toHaveBeenCalledTimes(pastes);
+    if (pastes) expect(clipboard.restoreClipboardEntry).toHaveBeenCalledWith('e9', {});
+    expect(shell.count('paste_to_previous_app')).toBe(pastes);
+  });
+
+  it('Ctrl+C copies the query selection as usual, else the active row, then dismisses', async () => {
+    await mountLauncher();
+    fireEvent.change(input(), { target: { value: 'abc' } });
+    input().setSelectionRange(0, 2);
+    expect(key({ key: 'c', code: 'KeyC', ctrlKey: true })).toBe(true); // not prevented
+    await flush();
+    expect(clipboard.restoreClipboardEntry).not.toHaveBeenCalled();
+
+    input().setSelectionRange(3, 3);
+    expect(key({ key: 'c', code: 'KeyC', ctrlKey: true })).toBe(false);
+    await flush();
+    expect(clipboard.restoreClipboardEntry).toHaveBeenCalledWith('e0');
+    expect(shell.count('dismiss_quick_panel')).toBe(1);
+  });
+
+  it('a failed copy logs, toasts and leaves the panel open', async () => {
+    clipboard.restoreClipboardEntry.mockRejectedValue(new Error('daemon says no'));
+    await mountLauncher();
+    key({ key: 'c', code: 'KeyC', ctrlKey: true });
+    await flush();
+    expect(
+      logs.some(([level, text]) => level === 'error' && text.endsWith('Failed to copy clipboard entry')),
+    ).toBe(true);
+    expect(
+      pageServices()
+        .toasts.store.getSnapshot()
+        .map((toast) => toast.title),
+    ).toEqual(['Failed to copy to clipboard']);
+    expect(shell.count('dismiss_quick_panel')).toBe(0);
+  });
+
+  it('Enter while a narrowed search is loading does nothing; ArrowDown then Enter pastes the second', async () => {
+    search.current = { ...search.current, isSearching: true };
+    const { view } = await mountLauncher();
+    key({ key: 'Enter' });
+    key({ key: 'ArrowDown' });
+    await flush();
+    expect(clipboard.restoreClipboardEntry).not.toHaveBeenCalled();
+
+    search.current = { ...search.current, isSearching: false };
+    view.rerender(<ClipboardHistoryPanel showRequestId={1} onPrepared={() => undefined} />);
+    key({ key: 'ArrowDown' });
+    key({ key: 'Enter', altKey: true });
+    await flush();
+    expect(clipboard.restoreClipboardEntry).toHaveBeenCalledWith('e1', { plainOnly: true });
+    expect(shell.count('paste_to_previous_app')).toBe(1);
+  });
+
+  it('Alt+Backspace on the last of 5 rows deletes it and selects the new last row', async () => {
+    search.current = {
+      ...search.current,
+      items: rows(5),
+      removeItem: (id) =>
+        void (search.current = { ...search.current, items: search.current.items.filter((i) => i.id !== id) }),
+    };
+    const { view } = await mountLauncher();
+    for (let i = 0; i < 4; i++) key({ key: 'ArrowDown' });
+    key({ key: 'Backspace', altKey: true });
+    await flush();
+    expect(clipboard.deleteClipboardEntry).toHaveBeenCalledWith('e4');
+    view.rerender(<ClipboardHistoryPanel showRequestId={1} onPrepared={() => undefined} />);
+    await flush();
+    const selected = screen
+      .getAllByTestId('quick-panel-row')
+      .find((row) => row.getAttribute('aria-selected') === 'true');
+    expect(selected?.dataset.entryId).toBe('e3');
+  });
+
+  it('Escape with a context menu open closes only the menu', async () => {
+    await mountLauncher();
+    fireEvent.contextMenu(screen.getAllByTestId('quick-panel-row')[1]!, { clientX: 20, clientY: 20 });
+    await flush();
+    const menu = document.querySelector<HTMLElement>('[data-zq-menu-surface]');
+    expect(menu).not.toBeNull();
+    fireEvent.keyDown(menu!, { key: 'Escape' });
+    await flush();
+    expect(document.querySelector('[data-zq-menu-surface]')).toBeNull();
+    expect(shell.count('dismiss_quick_panel')).toBe(0);
+
+    key({ key: 'Escape' });
+    await flush();
+    expect(shell.count('dismiss_quick_panel')).toBe(1);
+  });
+
+  it('opens the preview after 500 ms of rest and switches after 120 ms without resizing', async () => {
+    await mountLauncher();
+    await flush(499);
+    expect(shell.count('resolve_quick_panel_expand_side')).toBe(0);
+    await flush(1);
+    expect(launcher().dataset.previewMode).toBe('expanded');
+    expect(screen.getByTestId('preview-body').dataset.entryId).toBe('e0');
+    const resolves = shell.count('resolve_quick_panel_expand_side');
+
+    key({ key: 'ArrowDown' });
+    await flush(119);
+    expect(screen.getByTestId('preview-body').dataset.entryId).toBe('e0');
+    await flush(1);
+    expect(screen.getByTestId('preview-body').dataset.entryId).toBe('e1');
+    expect(shell.count('resolve_quick_panel_expand_side')).toBe(resolves);
+  });
+
+  it('a move within 500 ms restarts the wait', async () => {
+    await mountLauncher();
+    await flush(400);
+    key({ key: 'ArrowDown' });
+    await flush(400);
+    expect(launcher().dataset.previewMode).toBe('closed');
+    await flush(100);
+    expect(launcher().dataset.previewMode).toBe('expanded');
+    expect(screen.getByTestId('preview-body').dataset.entryId).toBe('e1');
+  });
+
+  it('a "left" side reverses the row before the window widens', async () => {
+    side = 'left';
+    await mountLauncher();
+    await flush(500);
+    expect(launcher().className).toContain('flex-row-reverse');
+    const widening = layouts.find((layout) => layout.expanded);
+    expect(widening?.side).toBe('left');
+  });
+
+  it('collapses on an empty list and on lock', async () => {
+    const { view } = await mountLauncher();
+    await flush(500);
+    expect(launcher().dataset.previewMode).toBe('expanded');
+    search.current = { ...search.current, items: [] };
+    view.rerender(<ClipboardHistoryPanel showRequestId={1} onPrepared={() => undefined} />);
+    await flush();
+    expect(launcher().dataset.previewMode).toBe('closed');
+    expect(layouts.at(-1)?.expanded).toBe(false);
+
+    search.current = { ...search.current, items: rows(2) };
+    view.rerender(<ClipboardHistoryPanel showRequestId={1} onPrepared={() => undefined} />);
+    await flush(500);
+    expect(launcher().dataset.previewMode).toBe('expanded');
+    search.current = { ...search.current, isLocked: true };
+    view.rerender(<ClipboardHistoryPanel showRequestId={1} onPrepared={() => undefined} />);
+    await flush();
+    expect(launcher().dataset.previewMode).toBe('closed');
+    expect(layouts.at(-1)?.expanded).toBe(false);
+    expect(screen.getByTestId('quick-panel-locked')).toBeInTheDocument();
+  });
+});
+
+describe('quick panel size shortcuts', () => {
+  afterEach(() => {
+    window.localStorage.clear();
+    document.documentElement.style.fontSize = '';
+  });
+
+  it('Ctrl+= grows the window through the interface scale; Ctrl+Shift+= grows only the text', async () => {
+    await mountLauncher();
+    const before = shell.count('set_quick_panel_layout');
+    key({ key: '=', code: 'Equal', ctrlKey: true });
+    await flush();
+    expect(window.localStorage.getItem('morvessa.uiScale')).toBe('1.1');
+    expect(shell.count('set_quick_panel_layout')).toBeGreaterThan(before);
+
+    key({ key: '+', code: 'Equal', ctrlKey: true, shiftKey: true });
+    await flush();
+    expect(window.localStorage.getItem('morvessa.uiScale')).toBe('1.1');
+    expect(window.localStorage.getItem('morvessa.quickPanel.textScale')).toBe('1.1');
+    expect(document.documentElement.style.fontSize).toBe('110%');
+  });
+});
+
+describe('quick panel page', () => {
+  it('with the daemon unreachable it says so and still shows the window at 50 ms', async () => {
+    shell.answers.get_daemon_connection_info = () => new Promise(() => undefined);
+    shell.answers.mark_quick_panel_ready = () => null;
+    shell.answers.finalize_quick_panel_show = () => null;
+    shell.answers.get_visual_effects = () => null;
+    render(<QuickPanelApp />, { wrapper: Wrapper });
+    await flush();
+    expect(screen.getByText('Connecting clipboard history...')).toBeInTheDocument();
+    expect(shell.count('mark_quick_panel_ready')).toBe(1);
+
+    act(() => shell.emit('quick-panel://prepare-show'));
+    await flush(49);
+    expect(shell.count('finalize_quick_panel_show')).toBe(0);
+    await flush(1);
+    await flush();
+    expect(shell.count('set_quick_panel_layout')).toBe(1);
+    expect(shell.count('finalize_quick_panel_show')).toBe(1);
+  });
+});
