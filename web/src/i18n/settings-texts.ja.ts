@@ -35,9 +35,6 @@ export const settingsTextsJa: SettingsTexts = {
       storage: '使用容量を確認し、履歴とキャッシュを管理します。',
       about: 'アプリのバージョン、アップデート、プロジェクト情報を表示します。',
     },
-    placeholders: {
-      notAvailable: 'まだ利用できません。',
-    },
     sectionHeadings: { syncBehavior: '同期の動作' },
     restartBanner: {
       restartButton: '今すぐ再起動',

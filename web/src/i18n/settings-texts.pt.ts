@@ -35,9 +35,6 @@ export const settingsTextsPt: SettingsTexts = {
       storage: 'Veja o uso de espaço e gerencie histórico e caches.',
       about: 'Veja a versão do app, atualizações e informações do projeto.',
     },
-    placeholders: {
-      notAvailable: 'Ainda não disponível.',
-    },
     sectionHeadings: { syncBehavior: 'Comportamento da sincronização' },
     restartBanner: {
       restartButton: 'Reiniciar agora',

@@ -35,9 +35,6 @@ export const settingsTextsRu: SettingsTexts = {
       storage: 'Занятое место, история и кэши.',
       about: 'Версия приложения, обновления и сведения о проекте.',
     },
-    placeholders: {
-      notAvailable: 'Пока недоступно.',
-    },
     sectionHeadings: { syncBehavior: 'Поведение синхронизации' },
     restartBanner: {
       restartButton: 'Перезапустить',

@@ -34,9 +34,6 @@ const en = {
       storage: 'Check space usage and manage history and caches.',
       about: 'View the app version, updates, and project information.',
     },
-    placeholders: {
-      notAvailable: 'Not available yet.',
-    },
     sectionHeadings: { syncBehavior: 'Sync behavior' },
     restartBanner: {
       restartButton: 'Restart now',

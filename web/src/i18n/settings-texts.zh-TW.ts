@@ -34,9 +34,6 @@ export const settingsTextsZhTW: SettingsTexts = {
       storage: '查看空間使用量並管理歷史與快取。',
       about: '查看應用程式版本、更新與專案資訊。',
     },
-    placeholders: {
-      notAvailable: '尚無法使用。',
-    },
     sectionHeadings: { syncBehavior: '同步行為' },
     restartBanner: {
       restartButton: '立即重新啟動',

@@ -34,9 +34,6 @@ export const settingsTextsZh: SettingsTexts = {
       storage: '查看空间占用并管理历史和缓存。',
       about: '查看应用版本、更新和项目信息。',
     },
-    placeholders: {
-      notAvailable: '尚不可用。',
-    },
     sectionHeadings: { syncBehavior: '同步行为' },
     restartBanner: {
       restartButton: '立即重启',

@@ -1,5 +1,4 @@
 import { useEffect, useState, type ReactNode } from 'react';
-import { useTranslation } from 'react-i18next';
 import { useNavigate } from 'react-router';
 import { SettingContentLayout } from '@/components/layout/SettingsLayouts';
 import type { SettingsCategoryId } from '@/components/setting/categories';
@@ -18,15 +17,6 @@ import { useShortcutScope } from '@/hooks/useShortcutScope';
 import { captureUserIntent } from '@/lib/diagnostics';
 import { usePlatform } from '@/lib/platform';
 import { cn } from '@/lib/cn';
-
-function NotAvailableSection() {
-  const { t } = useTranslation();
-  return (
-    <p className="text-ui-body text-muted-foreground" data-testid="not-available">
-      {t('common.notAvailableYet')}
-    </p>
-  );
-}
 
 const SECTIONS: Record<SettingsCategoryId, () => ReactNode> = {
   general: () => <GeneralSection />,

@@ -4,7 +4,6 @@ export { SettingRow, type SettingRowProps } from './SettingRow';
 export { RestartBanner, RESTART_SUCCESS_VISIBLE_MS, type RestartBannerProps } from './RestartBanner';
 export { ExperimentalBadge } from './ExperimentalBadge';
 export { EXPERIMENTAL_FEATURE_KEYS, isExperimentalFeature } from './experimental';
-export { NotAvailableRow } from './NotAvailableRow';
 export { SettingsLoadError } from './SettingsLoadError';
 export {
   DEFAULT_SAVE_ERROR_KEY,

@@ -6,7 +6,6 @@ export default {
     unknownSize: 'Unknown size',
     zeroBytes: '0 Bytes',
     close: 'Close',
-    notAvailableYet: 'This screen is not available yet.',
   },
   clipboard: {
     time: {

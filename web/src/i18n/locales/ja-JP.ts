@@ -6,7 +6,6 @@ export default {
     unknownSize: 'サイズ不明',
     zeroBytes: '0 バイト',
     close: '閉じる',
-    notAvailableYet: 'この画面はまだ利用できません。',
   },
   clipboard: {
     time: {

@@ -6,7 +6,6 @@ export default {
     unknownSize: 'Tamanho desconhecido',
     zeroBytes: '0 Bytes',
     close: 'Fechar',
-    notAvailableYet: 'Esta tela ainda não está disponível.',
   },
   clipboard: {
     time: {

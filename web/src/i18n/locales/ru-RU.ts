@@ -6,7 +6,6 @@ export default {
     unknownSize: 'Размер неизвестен',
     zeroBytes: '0 байт',
     close: 'Закрыть',
-    notAvailableYet: 'Этот экран пока недоступен.',
   },
   clipboard: {
     time: {

@@ -6,7 +6,6 @@ export default {
     unknownSize: '未知大小',
     zeroBytes: '0 字节',
     close: '关闭',
-    notAvailableYet: '此页面暂不可用。',
   },
   clipboard: {
     time: {

@@ -6,7 +6,6 @@ export default {
     unknownSize: '未知大小',
     zeroBytes: '0 位元組',
     close: '關閉',
-    notAvailableYet: '此頁面暫不可用。',
   },
   clipboard: {
     time: {
