@@ -357,9 +357,8 @@ boost::json::value zq_json_write(const RetentionRuleDto& rule) {
             } else if constexpr (std::is_same_v<K, RetentionByContentType>) {
                 return boost::json::object{
                     {"byContentType",
-                     boost::json::object{
-                         {"contentType", zq_json::to_json(kind.content_type)},
-                         {"maxAge", kind.max_age.rounded_secs()}}}};
+                     boost::json::object{{"contentType", zq_json::to_json(kind.content_type)},
+                                         {"maxAge", kind.max_age.rounded_secs()}}}};
             } else if constexpr (std::is_same_v<K, RetentionByTotalSize>) {
                 return boost::json::object{
                     {"byTotalSize", boost::json::object{{"maxBytes", kind.max_bytes}}}};

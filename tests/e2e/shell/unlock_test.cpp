@@ -1,6 +1,6 @@
 // The content lock in the real shell against a locked stand-in daemon with automatic unlock off:
-// the main window asks for the passphrase before it shows anything, and the passphrase opens it
-// through the shell's own unlock command.
+// the main window and the quick panel show nothing before the passphrase, and the passphrase,
+// through the shell's own unlock command, opens both.
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
@@ -61,6 +61,18 @@ class UnlockE2E : public ::testing::Test {
             "); f.dispatchEvent(new Event('input', {bubbles: true})); return true;");
     }
 
+    // Switches the session to the quick panel's webview and remembers the main window's.
+    bool switch_to_panel() {
+        auto& driver = shell->driver();
+        for (const auto& handle : driver.window_handles()) {
+            if (!driver.switch_to_window(handle)) continue;
+            if (shell->truthy("return location.pathname.includes('quick-panel');")) return true;
+            main_handle = handle;
+        }
+        return false;
+    }
+    bool switch_to_main() { return shell->driver().switch_to_window(main_handle); }
+
     bool history_shown() {
         return shell->truthy(
             "return [...document.querySelectorAll('a')].some(a => a.textContent.trim() === "
@@ -71,6 +83,7 @@ class UnlockE2E : public ::testing::Test {
     std::unique_ptr<Xvfb> x;
     std::unique_ptr<StandInDaemon> daemon;
     std::unique_ptr<ShellPage> shell;
+    std::string main_handle;
 };
 
 }  // namespace
@@ -80,6 +93,17 @@ TEST_F(UnlockE2E, TheMainWindowAsksForThePassphraseAndOpensWithIt) {
         << shell->text();
     EXPECT_FALSE(history_shown()) << "nothing of the history shows while locked";
     shell->driver().screenshot(artifacts_dir() / "shell-unlock-locked.png");
+
+    // The quick panel, created hidden at start, shows its locked text and no entry either.
+    const bool panel = fs::exists("/usr/bin/xdotool");
+    if (panel) {
+        const auto press = "DISPLAY=" + x->display() + " xdotool key ctrl+alt+v";
+        ASSERT_EQ(system(press.c_str()), 0);
+        ASSERT_TRUE(eventually([&] { return switch_to_panel(); }, 20s)) << "no quick panel view";
+        EXPECT_TRUE(shell->shows_text("Clipboard is locked")) << shell->text();
+        shell->driver().screenshot(artifacts_dir() / "shell-unlock-quick-panel-locked.png");
+        ASSERT_TRUE(switch_to_main());
+    }
 
     ASSERT_TRUE(shell->click("Unlock"));
     ASSERT_TRUE(shell->shows_text("Enter your space passphrase")) << shell->text();
@@ -92,4 +116,14 @@ TEST_F(UnlockE2E, TheMainWindowAsksForThePassphraseAndOpensWithIt) {
     ASSERT_TRUE(shell->click("Unlock"));
     EXPECT_TRUE(eventually([&] { return history_shown(); }, 20s)) << shell->text();
     EXPECT_TRUE(session_ready()) << "the passphrase reached the daemon through the shell";
+    if (panel) {
+        ASSERT_TRUE(switch_to_panel());
+        EXPECT_TRUE(eventually(
+            [&] {
+                return !shell->truthy(
+                    "return document.body.innerText.includes('Clipboard is locked');");
+            },
+            20s))
+            << "the shell's grant opens the panel too: " << shell->text();
+    }
 }

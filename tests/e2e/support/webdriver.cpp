@@ -144,6 +144,20 @@ std::optional<json::value> WebDriver::execute(const std::string& script) {
     return call("POST", "/session/" + session_ + "/execute/sync", &body);
 }
 
+std::vector<std::string> WebDriver::window_handles() {
+    std::vector<std::string> out;
+    auto reply = call("GET", "/session/" + session_ + "/window/handles", nullptr);
+    if (reply && reply->is_array())
+        for (const auto& handle : reply->as_array())
+            if (handle.is_string()) out.emplace_back(handle.as_string());
+    return out;
+}
+
+bool WebDriver::switch_to_window(const std::string& handle) {
+    json::value body = {{"handle", handle}};
+    return call("POST", "/session/" + session_ + "/window", &body).has_value();
+}
+
 bool WebDriver::screenshot(const std::filesystem::path& path) {
     auto reply = call("GET", "/session/" + session_ + "/screenshot", nullptr);
     if (!reply || !reply->is_string()) return false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "session.hpp"
 
@@ -30,6 +31,9 @@ class WebDriver {
     // Runs an async script (`arguments[0]` is the completion callback); its result value.
     std::optional<boost::json::value> execute_async(const std::string& script);
     std::optional<boost::json::value> execute(const std::string& script);
+    // The webviews the session can drive, and a switch of the current one.
+    std::vector<std::string> window_handles();
+    bool switch_to_window(const std::string& handle);
     // A PNG of the current page, saved to `path`.
     bool screenshot(const std::filesystem::path& path);
     const std::string& last_error() const { return error_; }

@@ -48,7 +48,8 @@ std::string percent_decode(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
             try {
-                out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+                out.push_back(
+                    static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
                 i += 2;
                 continue;
             } catch (...) {
@@ -77,7 +78,8 @@ std::vector<FileLine> file_lines(const std::string& uri_list) {
             std::string bare = line.substr(0, query);
             while (!bare.empty() && bare.back() == '/') bare.pop_back();
             auto slash = bare.rfind('/');
-            FileLine file{percent_decode(bare.substr(slash == std::string::npos ? 0 : slash + 1)), ""};
+            FileLine file{percent_decode(bare.substr(slash == std::string::npos ? 0 : slash + 1)),
+                          ""};
             if (line.rfind("file://", 0) == 0) file.path = percent_decode(line.substr(7));
             out.push_back(std::move(file));
         }
@@ -90,13 +92,15 @@ std::string extension_of(const std::string& name) {
     auto dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return {};
     std::string ext = name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return ext;
 }
 
 std::string mime_of(const json::object& record) {
     auto kind = text_of(record, "kind");
-    if (kind == "image") return text_of(record, "mimeType").empty() ? "image/png" : text_of(record, "mimeType");
+    if (kind == "image")
+        return text_of(record, "mimeType").empty() ? "image/png" : text_of(record, "mimeType");
     if (kind == "file") return "text/uri-list";
     if (kind == "html") return "text/html";
     return "text/plain";
@@ -145,7 +149,9 @@ json::object entry_dto(const json::object& record) {
     json::object dto;
     dto["id"] = record.at("id");
     dto["contentType"] = kind == "html" ? "rich_text" : kind;
-    dto["preview"] = kind == "image" ? std::string() : kind == "file" ? text : prefix_code_points(text, 200);
+    dto["preview"] = kind == "image"  ? std::string()
+                     : kind == "file" ? text
+                                      : prefix_code_points(text, 200);
     dto["hasDetail"] = (kind == "text" || kind == "html") && code_points(text) > 200;
     auto* size = record.if_contains("sizeBytes");
     dto["sizeBytes"] = size && size->is_number() ? *size : json::value(text.size());
@@ -182,7 +188,8 @@ json::object search_hit(const json::object& record) {
     if (record.at("isDirectory").as_bool()) tags.push_back("directory");
     hit["tags"] = std::move(tags);
     const bool textual = kind == "text" || kind == "html";
-    hit["textPreview"] = textual ? json::value(prefix_code_points(text, 200)) : json::value(nullptr);
+    hit["textPreview"] =
+        textual ? json::value(prefix_code_points(text, 200)) : json::value(nullptr);
     hit["charCount"] = textual ? json::value(code_points(text)) : json::value(nullptr);
     hit["mimeType"] = mime_of(record);
     json::array names, paths, extensions;
@@ -190,7 +197,8 @@ json::object search_hit(const json::object& record) {
         for (const auto& file : file_lines(text)) {
             names.push_back(json::value(file.name));
             if (!file.path.empty()) paths.push_back(json::value(file.path));
-            if (auto ext = extension_of(file.name); !ext.empty()) extensions.push_back(json::value(ext));
+            if (auto ext = extension_of(file.name); !ext.empty())
+                extensions.push_back(json::value(ext));
         }
     hit["fileNames"] = std::move(names);
     hit["filePaths"] = std::move(paths);
@@ -202,12 +210,14 @@ json::object search_hit(const json::object& record) {
 }
 
 std::string base64_encode(std::string_view bytes) {
-    static constexpr char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static constexpr char table[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) |
+                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
                      static_cast<unsigned char>(bytes[i + 2]);
         out += table[(n >> 18) & 63];
         out += table[(n >> 12) & 63];
@@ -231,11 +241,13 @@ bool encryption_locked(State& state) {
     auto& object = value.as_object();
     auto* initialized = object.if_contains("initialized");
     auto* ready = object.if_contains("sessionReady");
-    return initialized && initialized->is_bool() && initialized->as_bool() && !(ready && ready->is_bool() && ready->as_bool());
+    return initialized && initialized->is_bool() && initialized->as_bool() &&
+           !(ready && ready->is_bool() && ready->as_bool());
 }
 
 void push_event(State& state, std::string_view topic, std::string_view type, json::value payload) {
-    json::object frame{{"topic", topic}, {"type", type}, {"ts", now_ms()}, {"payload", std::move(payload)}};
+    json::object frame{
+        {"topic", topic}, {"type", type}, {"ts", now_ms()}, {"payload", std::move(payload)}};
     if (state.push_ws) state.push_ws(json::serialize(frame));
 }
 

@@ -32,12 +32,16 @@ json::object resource_of(const json::object& record) {
     auto text = field(record, "text");
     json::object resource{{"blobId", "blob-" + id}, {"url", nullptr}, {"inlineData", nullptr}};
     if (kind == "image") {
-        resource["mimeType"] = field(record, "mimeType").empty() ? "image/png" : field(record, "mimeType");
+        resource["mimeType"] =
+            field(record, "mimeType").empty() ? "image/png" : field(record, "mimeType");
         auto* size = record.if_contains("sizeBytes");
-        resource["sizeBytes"] = size && size->is_number() ? *size : json::value(field(record, "imageData").size());
+        resource["sizeBytes"] =
+            size && size->is_number() ? *size : json::value(field(record, "imageData").size());
         resource["url"] = "/clipboard/blobs/" + id;
     } else {
-        resource["mimeType"] = kind == "file" ? "text/uri-list" : kind == "html" ? "text/html" : "text/plain";
+        resource["mimeType"] = kind == "file"   ? "text/uri-list"
+                               : kind == "html" ? "text/html"
+                                                : "text/plain";
         resource["sizeBytes"] = text.size();
         if (field(record, "resource") == "none") {
             // Neither inline data nor a URL: what a broken store would answer.
@@ -56,12 +60,18 @@ std::string decode_base64(std::string_view text) {
     int bits = 0;
     for (char c : text) {
         int value;
-        if (c >= 'A' && c <= 'Z') value = c - 'A';
-        else if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') value = c - '0' + 52;
-        else if (c == '+') value = 62;
-        else if (c == '/') value = 63;
-        else continue;
+        if (c >= 'A' && c <= 'Z')
+            value = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            value = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            value = c - '0' + 52;
+        else if (c == '+')
+            value = 62;
+        else if (c == '/')
+            value = 63;
+        else
+            continue;
         buffer = (buffer << 6) | static_cast<unsigned>(value);
         bits += 6;
         if (bits >= 8) {
@@ -74,7 +84,8 @@ std::string decode_base64(std::string_view text) {
 
 // A 2×2 PNG, for image entries that bring no picture of their own.
 constexpr std::string_view kDefaultPng =
-    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAABJRU5ErkJggg==";
+    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAA"
+    "BJRU5ErkJggg==";
 
 bool paired(State& state, std::string_view id) {
     auto& devices = state.area("pairedDevices");
@@ -84,7 +95,8 @@ bool paired(State& state, std::string_view id) {
     return false;
 }
 
-Response resend_error(unsigned status, std::string_view code, std::string_view message, json::object details) {
+Response resend_error(unsigned status, std::string_view code, std::string_view message,
+                      json::object details) {
     json::object body{{"code", code}, {"message", message}, {"details", std::move(details)}};
     return {status, json::serialize(body)};
 }
@@ -117,15 +129,20 @@ void register_clipboard_routes(Routes& routes, State& state) {
                    auto* record = find_entry(state, params[0]);
                    if (!record) return not_found("no such entry");
                    if (field(*record, "payloadState") == "Lost")
-                       return error_reply(410, "PAYLOAD_UNAVAILABLE", "the entry's payload is lost");
+                       return error_reply(410, "PAYLOAD_UNAVAILABLE",
+                                          "the entry's payload is lost");
                    json::object restored{{"id", params[0]}, {"mode", "entry"}};
-                   if (request.query_param("file_paths")) restored["mode"] = "file_paths";
-                   else if (request.query_param("plain")) restored["mode"] = "plain";
+                   if (request.query_param("file_paths"))
+                       restored["mode"] = "file_paths";
+                   else if (request.query_param("plain"))
+                       restored["mode"] = "plain";
                    auto& list = state.area("clipboard.restored");
                    if (!list.is_array()) list = json::array();
                    // The older form kept bare ids; a plain restore still records its id alone.
-                   if (restored["mode"] == "entry") list.as_array().push_back(json::value(params[0]));
-                   else list.as_array().push_back(std::move(restored));
+                   if (restored["mode"] == "entry")
+                       list.as_array().push_back(json::value(params[0]));
+                   else
+                       list.as_array().push_back(std::move(restored));
                    offer_clipboard_text(std::string(field(*record, "text")));
                    return envelope(nullptr);
                });
@@ -136,9 +153,10 @@ void register_clipboard_routes(Routes& routes, State& state) {
 
     // Receive attempts in progress: none unless a test sets some.
     state.area("clipboard.receives") = json::array();
-    routes.add("GET", "/clipboard/receives", Auth::Session, [](State& state, const Request&, const Params&) {
-        return envelope(state.area("clipboard.receives"));
-    });
+    routes.add("GET", "/clipboard/receives", Auth::Session,
+               [](State& state, const Request&, const Params&) {
+                   return envelope(state.area("clipboard.receives"));
+               });
     routes.add("GET", "/clipboard/entries", Auth::Session,
                [](State& state, const Request& request, const Params&) {
                    auto number = [&](std::string_view name, std::size_t fallback) {
@@ -185,7 +203,9 @@ void register_clipboard_routes(Routes& routes, State& state) {
                    auto* record = find_entry(state, params[0]);
                    if (!record) return not_found("no such entry");
                    auto body = request.json_body();
-                   auto* flag = body && body->is_object() ? body->as_object().if_contains("isFavorited") : nullptr;
+                   auto* flag = body && body->is_object()
+                                    ? body->as_object().if_contains("isFavorited")
+                                    : nullptr;
                    if (!flag || !flag->is_bool()) return bad_request("isFavorited is required");
                    (*record)["isFavorited"] = flag->as_bool();
                    return envelope(nullptr);
@@ -195,14 +215,17 @@ void register_clipboard_routes(Routes& routes, State& state) {
                    auto& all = history_entries(state);
                    auto count = all.size();
                    all.clear();
-                   return envelope(json::object{{"deletedCount", count}, {"failedEntries", json::array()}});
+                   return envelope(
+                       json::object{{"deletedCount", count}, {"failedEntries", json::array()}});
                });
-    routes.add("GET", "/clipboard/stats", Auth::Session, [](State& state, const Request&, const Params&) {
-        std::uint64_t size = 0;
-        for (const auto& item : history_entries(state))
-            if (item.is_object()) size += field(item.as_object(), "text").size();
-        return envelope(json::object{{"totalItems", history_entries(state).size()}, {"totalSize", size}});
-    });
+    routes.add(
+        "GET", "/clipboard/stats", Auth::Session, [](State& state, const Request&, const Params&) {
+            std::uint64_t size = 0;
+            for (const auto& item : history_entries(state))
+                if (item.is_object()) size += field(item.as_object(), "text").size();
+            return envelope(
+                json::object{{"totalItems", history_entries(state).size()}, {"totalSize", size}});
+        });
     routes.add("GET", "/clipboard/entries/{}/resource", Auth::Session,
                [](State& state, const Request&, const Params& params) {
                    auto* record = find_entry(state, params[0]);
@@ -216,7 +239,9 @@ void register_clipboard_routes(Routes& routes, State& state) {
                    if (field(*record, "kind") == "image") {
                        auto data = field(*record, "imageData");
                        return Response{200, decode_base64(data.empty() ? kDefaultPng : data),
-                                       field(*record, "mimeType").empty() ? "image/png" : field(*record, "mimeType")};
+                                       field(*record, "mimeType").empty()
+                                           ? "image/png"
+                                           : field(*record, "mimeType")};
                    }
                    return Response{200, field(*record, "text"), "text/plain; charset=utf-8"};
                });
@@ -231,45 +256,61 @@ void register_clipboard_routes(Routes& routes, State& state) {
                    }
                    json::object source{{"tag", "local"}};
                    if (field(*record, "origin") != "local")
-                       source = {{"tag", "remote"}, {"deviceId", record->at("sourceDevice")}, {"deviceName", nullptr}};
-                   return envelope(json::object{{"entryId", params[0]}, {"source", source}, {"deliveries", json::array()}});
+                       source = {{"tag", "remote"},
+                                 {"deviceId", record->at("sourceDevice")},
+                                 {"deviceName", nullptr}};
+                   return envelope(json::object{
+                       {"entryId", params[0]}, {"source", source}, {"deliveries", json::array()}});
                });
-    routes.add("POST", "/clipboard/resend", Auth::Session, [](State& state, const Request& request, const Params&) {
-        auto body = request.json_body();
-        if (!body || !body->is_object()) return bad_request("expected a JSON object");
-        auto& object = body->as_object();
-        auto entry_id = field(object, "entryId");
-        if (auto& sync = state.area("clipboard.syncEnabled"); sync.is_bool() && !sync.as_bool())
-            return resend_error(409, "SYNCHRONIZATION_DISABLED", "sync is disabled", {});
-        auto* record = find_entry(state, entry_id);
-        if (!record) return resend_error(404, "ENTRY_NOT_FOUND", "no such entry", {{"entryId", entry_id}});
-        if (field(*record, "origin") != "local")
-            return resend_error(409, "ENTRY_NOT_RESENDABLE", "remote entry",
-                                {{"entryId", entry_id}, {"reason", "remoteOrigin"}});
-        if (field(*record, "payloadState") == "Lost")
-            return resend_error(409, "ENTRY_NOT_RESENDABLE", "payload lost",
-                                {{"entryId", entry_id}, {"reason", "payloadLost"}});
-        if (auto& failure = state.area("clipboard.resendFailure"); failure.is_string())
-            return resend_error(500, failure.as_string(), "scripted failure", {{"message", "scripted failure"}});
-        std::vector<std::string> targets;
-        if (auto* peers = object.if_contains("peers"); peers && peers->is_array()) {
-            for (const auto& peer : peers->as_array()) {
-                if (!peer.is_string()) continue;
-                std::string id(peer.as_string());
-                if (!paired(state, id))
-                    return resend_error(403, "TARGET_NOT_TRUSTED", "not paired", {{"deviceId", id}});
-                targets.push_back(id);
+    routes.add(
+        "POST", "/clipboard/resend", Auth::Session,
+        [](State& state, const Request& request, const Params&) {
+            auto body = request.json_body();
+            if (!body || !body->is_object()) return bad_request("expected a JSON object");
+            auto& object = body->as_object();
+            auto entry_id = field(object, "entryId");
+            if (auto& sync = state.area("clipboard.syncEnabled"); sync.is_bool() && !sync.as_bool())
+                return resend_error(409, "SYNCHRONIZATION_DISABLED", "sync is disabled", {});
+            auto* record = find_entry(state, entry_id);
+            if (!record)
+                return resend_error(404, "ENTRY_NOT_FOUND", "no such entry",
+                                    {{"entryId", entry_id}});
+            if (field(*record, "origin") != "local")
+                return resend_error(409, "ENTRY_NOT_RESENDABLE", "remote entry",
+                                    {{"entryId", entry_id}, {"reason", "remoteOrigin"}});
+            if (field(*record, "payloadState") == "Lost")
+                return resend_error(409, "ENTRY_NOT_RESENDABLE", "payload lost",
+                                    {{"entryId", entry_id}, {"reason", "payloadLost"}});
+            if (auto& failure = state.area("clipboard.resendFailure"); failure.is_string())
+                return resend_error(500, failure.as_string(), "scripted failure",
+                                    {{"message", "scripted failure"}});
+            std::vector<std::string> targets;
+            if (auto* peers = object.if_contains("peers"); peers && peers->is_array()) {
+                for (const auto& peer : peers->as_array()) {
+                    if (!peer.is_string()) continue;
+                    std::string id(peer.as_string());
+                    if (!paired(state, id))
+                        return resend_error(403, "TARGET_NOT_TRUSTED", "not paired",
+                                            {{"deviceId", id}});
+                    targets.push_back(id);
+                }
+            } else if (auto& devices = state.area("pairedDevices"); devices.is_array()) {
+                for (const auto& device : devices.as_array())
+                    if (device.is_object()) targets.push_back(field(device.as_object(), "peerId"));
             }
-        } else if (auto& devices = state.area("pairedDevices"); devices.is_array()) {
-            for (const auto& device : devices.as_array())
-                if (device.is_object()) targets.push_back(field(device.as_object(), "peerId"));
-        }
-        if (targets.empty()) return resend_error(409, "NO_ELIGIBLE_TARGETS", "no eligible targets", {});
-        auto& resent = state.area("clipboard.resent");
-        if (!resent.is_array()) resent = json::array();
-        resent.as_array().push_back(json::object{{"entryId", entry_id}, {"peers", object.contains("peers") ? object.at("peers") : nullptr}});
-        return envelope(json::object{{"accepted", targets.size()}, {"duplicate", 0}, {"offline", 0}, {"errored", 0}, {"pending", 0}});
-    });
+            if (targets.empty())
+                return resend_error(409, "NO_ELIGIBLE_TARGETS", "no eligible targets", {});
+            auto& resent = state.area("clipboard.resent");
+            if (!resent.is_array()) resent = json::array();
+            resent.as_array().push_back(
+                json::object{{"entryId", entry_id},
+                             {"peers", object.contains("peers") ? object.at("peers") : nullptr}});
+            return envelope(json::object{{"accepted", targets.size()},
+                                         {"duplicate", 0},
+                                         {"offline", 0},
+                                         {"errored", 0},
+                                         {"pending", 0}});
+        });
 }
 
 void register_clipboard_control_routes(Routes& routes, State&) {
@@ -281,57 +322,73 @@ void register_clipboard_control_routes(Routes& routes, State&) {
         record = normalise_entry(std::move(record), now_ms());
         auto id = field(record, "id");
         auto& all = history_entries(state);
-        all.erase(std::remove_if(all.begin(), all.end(), [&](const json::value& item) {
-                      return item.is_object() && field(item.as_object(), "id") == id;
-                  }),
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [&](const json::value& item) {
+                                     return item.is_object() && field(item.as_object(), "id") == id;
+                                 }),
                   all.end());
         all.insert(all.begin(), record);
-        json::object payload{{"entryId", id}, {"preview", entry_dto(record).at("preview")}, {"origin", origin}};
-        if (auto* attempt = body->as_object().if_contains("attemptId")) payload["attemptId"] = *attempt;
+        json::object payload{
+            {"entryId", id}, {"preview", entry_dto(record).at("preview")}, {"origin", origin}};
+        if (auto* attempt = body->as_object().if_contains("attemptId"))
+            payload["attemptId"] = *attempt;
         if (origin == "remote") payload["origin"] = "remote";
         push_event(state, "clipboard", "clipboard.new_content", std::move(payload));
         return Response{200, json::serialize(json::object{{"id", id}})};
     };
     routes.add("POST", "/__control/clipboard/capture", Auth::None,
-               [add_entry](State& state, const Request& request, const Params&) { return add_entry(state, request, "local"); });
+               [add_entry](State& state, const Request& request, const Params&) {
+                   return add_entry(state, request, "local");
+               });
     routes.add("POST", "/__control/clipboard/arrive", Auth::None,
-               [add_entry](State& state, const Request& request, const Params&) { return add_entry(state, request, "remote"); });
-    routes.add("POST", "/__control/clipboard/seed", Auth::None, [](State& state, const Request& request, const Params&) {
-        auto body = request.json_body();
-        if (!body || !body->is_object()) return bad_request("expected a JSON object");
-        auto* count = body->as_object().if_contains("count");
-        if (!count || !count->is_int64()) return bad_request("count is required");
-        auto& all = history_entries(state);
-        auto now = now_ms();
-        for (std::int64_t i = 0; i < count->as_int64(); ++i) {
-            json::object record{{"id", "seed-" + std::to_string(i)},
-                                {"text", "Seeded entry " + std::to_string(i) + "\nsecond line of entry " + std::to_string(i)},
-                                {"activeTime", now - i * 60'000}};
-            all.push_back(normalise_entry(std::move(record), now));
-        }
-        return Response{200, json::serialize(json::object{{"total", all.size()}})};
-    });
-    routes.add("POST", "/__control/clipboard/incoming", Auth::None, [](State& state, const Request& request, const Params&) {
-        auto body = request.json_body();
-        if (!body || !body->is_object()) return bad_request("expected a JSON object");
-        push_event(state, "clipboard", "clipboard.incoming_pending", body->as_object());
-        return Response{200, R"({"ok":true})"};
-    });
-    routes.add("POST", "/__control/clipboard/delivery", Auth::None, [](State& state, const Request& request, const Params&) {
-        auto body = request.json_body();
-        if (!body || !body->is_object()) return bad_request("expected a JSON object");
-        auto id = field(body->as_object(), "entryId");
-        auto* record = find_entry(state, id);
-        if (!record) return not_found("no such entry");
-        if (auto* view = body->as_object().if_contains("delivery")) (*record)["delivery"] = *view;
-        push_event(state, "clipboard", "clipboard.delivery_status_changed", json::object{{"entryId", id}});
-        return Response{200, R"({"ok":true})"};
-    });
-    routes.add("POST", "/__control/search/ready", Auth::None, [](State& state, const Request&, const Params&) {
-        state.area("search.state") = "ready";
-        push_event(state, "search", "search.status_changed", json::object{{"status", "ready"}});
-        return Response{200, R"({"ok":true})"};
-    });
+               [add_entry](State& state, const Request& request, const Params&) {
+                   return add_entry(state, request, "remote");
+               });
+    routes.add("POST", "/__control/clipboard/seed", Auth::None,
+               [](State& state, const Request& request, const Params&) {
+                   auto body = request.json_body();
+                   if (!body || !body->is_object()) return bad_request("expected a JSON object");
+                   auto* count = body->as_object().if_contains("count");
+                   if (!count || !count->is_int64()) return bad_request("count is required");
+                   auto& all = history_entries(state);
+                   auto now = now_ms();
+                   for (std::int64_t i = 0; i < count->as_int64(); ++i) {
+                       json::object record{
+                           {"id", "seed-" + std::to_string(i)},
+                           {"text", "Seeded entry " + std::to_string(i) +
+                                        "\nsecond line of entry " + std::to_string(i)},
+                           {"activeTime", now - i * 60'000}};
+                       all.push_back(normalise_entry(std::move(record), now));
+                   }
+                   return Response{200, json::serialize(json::object{{"total", all.size()}})};
+               });
+    routes.add("POST", "/__control/clipboard/incoming", Auth::None,
+               [](State& state, const Request& request, const Params&) {
+                   auto body = request.json_body();
+                   if (!body || !body->is_object()) return bad_request("expected a JSON object");
+                   push_event(state, "clipboard", "clipboard.incoming_pending", body->as_object());
+                   return Response{200, R"({"ok":true})"};
+               });
+    routes.add("POST", "/__control/clipboard/delivery", Auth::None,
+               [](State& state, const Request& request, const Params&) {
+                   auto body = request.json_body();
+                   if (!body || !body->is_object()) return bad_request("expected a JSON object");
+                   auto id = field(body->as_object(), "entryId");
+                   auto* record = find_entry(state, id);
+                   if (!record) return not_found("no such entry");
+                   if (auto* view = body->as_object().if_contains("delivery"))
+                       (*record)["delivery"] = *view;
+                   push_event(state, "clipboard", "clipboard.delivery_status_changed",
+                              json::object{{"entryId", id}});
+                   return Response{200, R"({"ok":true})"};
+               });
+    routes.add(
+        "POST", "/__control/search/ready", Auth::None,
+        [](State& state, const Request&, const Params&) {
+            state.area("search.state") = "ready";
+            push_event(state, "search", "search.status_changed", json::object{{"status", "ready"}});
+            return Response{200, R"({"ok":true})"};
+        });
 }
 
 }  // namespace fake_daemon

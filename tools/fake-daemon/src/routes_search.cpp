@@ -36,7 +36,8 @@ const json::value& get(const json::object& object, std::string_view key) {
 }
 
 bool in(const std::vector<std::string>& list, const json::value& value) {
-    return value.is_string() && std::find(list.begin(), list.end(), std::string(value.as_string())) != list.end();
+    return value.is_string() &&
+           std::find(list.begin(), list.end(), std::string(value.as_string())) != list.end();
 }
 
 // The start of the preset's range in ms, local midnight based; nothing for "all_time".
@@ -66,7 +67,8 @@ bool matches(const json::object& hit, const Request& request, std::int64_t now) 
                 if (name.is_string()) haystack += "\n" + std::string(name.as_string());
         if (!boost::icontains(haystack, boost::trim_copy(*query))) return false;
     }
-    if (auto types = split_list(request, "contentTypes"); !types.empty() && !in(types, get(hit, "contentType")))
+    if (auto types = split_list(request, "contentTypes");
+        !types.empty() && !in(types, get(hit, "contentType")))
         return false;
     // Several tags are alternatives: any one of them matches.
     if (auto tags = split_list(request, "tags"); !tags.empty()) {
@@ -74,11 +76,13 @@ bool matches(const json::object& hit, const Request& request, std::int64_t now) 
         for (const auto& tag : tags) any = any || contains_text(get(hit, "tags"), tag);
         if (!any) return false;
     }
-    if (auto devices = split_list(request, "sourceDevices"); !devices.empty() && !in(devices, get(hit, "sourceDevice")))
+    if (auto devices = split_list(request, "sourceDevices");
+        !devices.empty() && !in(devices, get(hit, "sourceDevice")))
         return false;
     if (auto extensions = split_list(request, "extensions"); !extensions.empty()) {
         bool any = false;
-        for (const auto& ext : extensions) any = any || contains_text(get(hit, "fileExtensions"), ext);
+        for (const auto& ext : extensions)
+            any = any || contains_text(get(hit, "fileExtensions"), ext);
         if (!any) return false;
     }
     if (auto preset = request.query_param("timePreset")) {
@@ -123,53 +127,61 @@ void register_search_routes(Routes& routes, State& state) {
     state.area("search.items") = json::array();
     state.area("search.state") = "ready";
 
-    routes.add("GET", "/search/query", Auth::Session, [](State& state, const Request& request, const Params&) {
-        if (!request.query_param("query")) return bad_request("query is required");
-        auto limit = number_param(request, "limit").value_or(50);
-        auto offset = number_param(request, "offset").value_or(0);
-        if (encryption_locked(state)) return locked();
-        const bool degraded = state.area("search.state") == "degraded";
-        if (degraded && filtered(request))
-            return error_reply(503, "SERVICE_UNAVAILABLE", "the search index is rebuilding");
-        auto now = now_ms();
-        json::array found;
-        for (const auto& item : history_entries(state))
-            if (item.is_object()) {
+    routes.add("GET", "/search/query", Auth::Session,
+               [](State& state, const Request& request, const Params&) {
+                   if (!request.query_param("query")) return bad_request("query is required");
+                   auto limit = number_param(request, "limit").value_or(50);
+                   auto offset = number_param(request, "offset").value_or(0);
+                   if (encryption_locked(state)) return locked();
+                   const bool degraded = state.area("search.state") == "degraded";
+                   if (degraded && filtered(request))
+                       return error_reply(503, "SERVICE_UNAVAILABLE",
+                                          "the search index is rebuilding");
+                   auto now = now_ms();
+                   json::array found;
+                   for (const auto& item : history_entries(state))
+                       if (item.is_object()) {
+                           auto hit = search_hit(item.as_object());
+                           if (matches(hit, request, now)) found.push_back(std::move(hit));
+                       }
+                   if (auto& extra = state.area("search.items"); extra.is_array())
+                       for (const auto& item : extra.as_array())
+                           if (item.is_object() && matches(item.as_object(), request, now))
+                               found.push_back(item);
+                   json::array page;
+                   for (std::size_t i = offset; i < found.size() && page.size() < limit; ++i)
+                       page.push_back(found[i]);
+                   json::object data;
+                   data["items"] = std::move(page);
+                   data["total"] = found.size();
+                   data["hasMore"] = offset + limit < found.size();
+                   data["state"] = degraded ? "degraded" : "ready";
+                   return envelope(std::move(data));
+               });
+    routes.add(
+        "GET", "/search/tags", Auth::Session, [](State& state, const Request&, const Params&) {
+            if (encryption_locked(state)) return locked();
+            std::map<std::string, std::pair<std::uint64_t, bool>> counts;
+            for (auto id : {"link", "code", "favorited", "image", "directory"})
+                counts[id] = {0, true};
+            for (const auto& item : history_entries(state)) {
+                if (!item.is_object()) continue;
                 auto hit = search_hit(item.as_object());
-                if (matches(hit, request, now)) found.push_back(std::move(hit));
+                for (const auto& tag : hit.at("tags").as_array())
+                    if (tag.is_string()) {
+                        auto& entry = counts[std::string(tag.as_string())];
+                        ++entry.first;
+                    }
             }
-        if (auto& extra = state.area("search.items"); extra.is_array())
-            for (const auto& item : extra.as_array())
-                if (item.is_object() && matches(item.as_object(), request, now)) found.push_back(item);
-        json::array page;
-        for (std::size_t i = offset; i < found.size() && page.size() < limit; ++i) page.push_back(found[i]);
-        json::object data;
-        data["items"] = std::move(page);
-        data["total"] = found.size();
-        data["hasMore"] = offset + limit < found.size();
-        data["state"] = degraded ? "degraded" : "ready";
-        return envelope(std::move(data));
-    });
-    routes.add("GET", "/search/tags", Auth::Session, [](State& state, const Request&, const Params&) {
-        if (encryption_locked(state)) return locked();
-        std::map<std::string, std::pair<std::uint64_t, bool>> counts;
-        for (auto id : {"link", "code", "favorited", "image", "directory"}) counts[id] = {0, true};
-        for (const auto& item : history_entries(state)) {
-            if (!item.is_object()) continue;
-            auto hit = search_hit(item.as_object());
-            for (const auto& tag : hit.at("tags").as_array())
-                if (tag.is_string()) {
-                    auto& entry = counts[std::string(tag.as_string())];
-                    ++entry.first;
-                }
-        }
-        json::array tags;
-        for (const auto& [id, entry] : counts) {
-            bool builtin = id == "link" || id == "code" || id == "favorited" || id == "image" || id == "directory";
-            tags.push_back(json::object{{"tagId", id}, {"count", entry.first}, {"isBuiltin", builtin}});
-        }
-        return envelope(std::move(tags));
-    });
+            json::array tags;
+            for (const auto& [id, entry] : counts) {
+                bool builtin = id == "link" || id == "code" || id == "favorited" || id == "image" ||
+                               id == "directory";
+                tags.push_back(
+                    json::object{{"tagId", id}, {"count", entry.first}, {"isBuiltin", builtin}});
+            }
+            return envelope(std::move(tags));
+        });
 }
 
 }  // namespace fake_daemon

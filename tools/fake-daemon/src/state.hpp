@@ -80,7 +80,8 @@ class State {
 
     json::value& area(std::string_view key) {
         auto it = data.find(key);
-        return it != data.end() ? it->second : data.emplace(std::string(key), nullptr).first->second;
+        return it != data.end() ? it->second
+                                : data.emplace(std::string(key), nullptr).first->second;
     }
 };
 
