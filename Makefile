@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build build-app run test lint clean
+.PHONY: all deps configure build build-app run test bench lint clean
 
 all: build
 
@@ -26,6 +26,11 @@ run: build-app
 
 test: build
 	bash scripts/test.sh $(BUILD)
+
+# Speed and memory: every program in bench/, the shell against the bare WebKit window last.
+# Never part of `make test`.
+bench: build
+	bash scripts/bench.sh $(BUILD)
 
 # clang-format (check only), ESLint and Prettier on the pages, clang-tidy over the compile database.
 lint: configure
