@@ -30,6 +30,7 @@
 #include <sstream>
 #include <thread>
 
+#include "cleanup.hpp"
 #include "session.hpp"
 #include "webdriver.hpp"
 
@@ -507,8 +508,16 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     f.add("shell idle PSS (MB)", memory.pss_kb / 1024.0);
     measure_idle(f, "shell", shell->pid(), o.idle_seconds);
 
-    // The panel's page must have reported ready: the first press may be queued until then.
+    // One show and hide that is not counted: a press before the panel's page is ready is queued
+    // until it is, and the first show lays the page out.
     eventually([&] { return home.logged("Quick panel window pre-created"); }, 30s);
+    screen.press({XK_Control_L, XK_Alt_L, XK_v});
+    Window panel = 0;
+    if (poll_until([&] { return (panel = screen.find("Quick Panel")) && screen.viewable(panel); },
+                   30s)) {
+        screen.press({XK_Control_L, XK_Alt_L, XK_v});
+        poll_until([&] { return !screen.viewable(panel); }, 5s);
+    }
     measure_panel(f, screen, "shell Ctrl+Alt+V → panel mapped and focused, no WM (ms)",
                   o.panel_presses);
 
