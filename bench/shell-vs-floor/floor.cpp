@@ -6,7 +6,7 @@
 //
 //   bench-floor        (prints "REVEALED" when the window is shown; on SIGUSR1 the page times
 //                       FLOOR_ROUNDTRIPS page → native round trips and the program prints
-//                       "ROUNDTRIP_US <median>")
+//                       "ROUNDTRIP_US <mean>")
 //
 // Needs the Debian packages libgtk-3-dev and libwebkit2gtk-4.1-dev.
 #include <glib-unix.h>
@@ -27,14 +27,10 @@ main{padding:24px}</style></head>
 <script>
   function call(cmd) { return window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: cmd, args: {}})); }
   window.runRoundTrips = async function (n) {
-    const took = [];
-    for (let i = 0; i < n; ++i) {
-      const start = performance.now();
-      await call('ping');
-      took.push(performance.now() - start);
-    }
-    took.sort((a, b) => a - b);
-    await call('roundtrip:' + Math.round(took[Math.floor(took.length / 2)] * 1000));
+    // The page's clock is coarse (1 ms): the batch is timed, and its mean is the figure.
+    const start = performance.now();
+    for (let i = 0; i < n; ++i) await call('ping');
+    await call('roundtrip:' + Math.round(((performance.now() - start) / n) * 1000));
   };
   document.addEventListener('DOMContentLoaded', () => { void call('ready'); });
 </script></body></html>)";

@@ -14,6 +14,7 @@
 // the panel → text in the target window; second launch → closed main window visible again; idle
 // CPU and wake-ups. Medians, spreads (min–max) and ratios shell/floor are printed at the end.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -169,6 +170,8 @@ class SessionBus {
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 2);
             std::string fd = std::to_string(fds[1]);
             execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork",
                    ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
@@ -219,8 +222,11 @@ class X {
         return false;
     }
 
+    // A window manager that has gone leaves its check property behind; its window goes with it.
     bool window_manager_running() {
-        return read_window(DefaultRootWindow(d_), "_NET_SUPPORTING_WM_CHECK").has_value();
+        auto check = read_window(DefaultRootWindow(d_), "_NET_SUPPORTING_WM_CHECK");
+        XWindowAttributes attributes;
+        return check && *check && XGetWindowAttributes(d_, *check, &attributes);
     }
 
     void press(std::initializer_list<KeySym> chord) {
@@ -376,7 +382,8 @@ bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
     floor.signal(SIGUSR1);
     if (eventually([&] { return read_file(out).find("ROUNDTRIP_US") != std::string::npos; }, 30s)) {
         auto text = read_file(out);
-        f.add("floor round trip (µs)", std::stod(text.substr(text.find("ROUNDTRIP_US") + 13)));
+        f.add("floor round trip, mean (µs)",
+              std::stod(text.substr(text.find("ROUNDTRIP_US") + 13)));
     }
     floor.signal(SIGTERM);
     floor.wait(10s);
@@ -451,7 +458,9 @@ void measure_panel(Figures& f, X& screen, const std::string& figure, int presses
                     return panel && screen.viewable(panel) && screen.focused(panel);
                 },
                 10s)) {
-            std::cerr << figure << ": the panel was not shown and focused\n";
+            std::cerr << figure << ": the panel was not shown and focused (window " << panel
+                      << ", viewable " << screen.viewable(panel) << ", focused "
+                      << screen.focused(panel) << ")\n";
             continue;
         }
         f.add(figure, ms_since(pressed));
@@ -598,19 +607,18 @@ void run_shell_round_trip(Figures& f, const Xvfb& x, const Options& o) {
         },
         30s);
     for (const std::string command : {"get_shell_pid", "get_device_id"}) {
+        // As the floor's page does: the batch is timed (the page clock is coarse), the mean kept.
         const std::string script =
-            "const done = arguments[0]; (async () => { const took = [];"
-            " for (let i = 0; i < " +
-            std::to_string(o.roundtrips) +
-            "; ++i) { const s = performance.now();"
+            "const done = arguments[0]; (async () => { const n = " + std::to_string(o.roundtrips) +
+            "; const start = performance.now(); for (let i = 0; i < n; ++i)"
             " await window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: '" +
             command +
-            "', args: {}})); took.push(performance.now() - s); }"
-            " took.sort((a, b) => a - b); return took[Math.floor(took.length / 2)] * 1000;"
+            "', args: {}})); return (performance.now() - start) / n * 1000;"
             " })().then(done, e => done(-1));";
+        (void)driver->execute_async(script);  // warm-up: the page and the shell are still starting
         auto result = driver->execute_async(script);
         if (result && result->is_number() && result->to_number<double>() >= 0)
-            f.add("shell round trip, " + command + " (µs)", result->to_number<double>());
+            f.add("shell round trip, " + command + ", mean (µs)", result->to_number<double>());
     }
     driver->quit_browser();
 }
@@ -635,10 +643,10 @@ void print(const Figures& f, const std::map<std::string, int>& reopen_messages) 
           "shell start → revealed, spawning the daemon (ms)", "floor start → revealed (ms)");
     ratio("idle RSS", "shell idle RSS (MB)", "floor idle RSS (MB)");
     ratio("idle PSS", "shell idle PSS (MB)", "floor idle PSS (MB)");
-    ratio("round trip (inline command)", "shell round trip, get_shell_pid (µs)",
-          "floor round trip (µs)");
-    ratio("round trip (runtime command)", "shell round trip, get_device_id (µs)",
-          "floor round trip (µs)");
+    ratio("round trip (inline command)", "shell round trip, get_shell_pid, mean (µs)",
+          "floor round trip, mean (µs)");
+    ratio("round trip (runtime command)", "shell round trip, get_device_id, mean (µs)",
+          "floor round trip, mean (µs)");
     ratio("idle CPU", "shell idle CPU (ms per minute)", "floor idle CPU (ms per minute)");
     ratio("idle wake-ups", "shell idle wake-ups (per second)", "floor idle wake-ups (per second)");
     ratio("second launch / start", "shell second launch → main window visible (ms)",
