@@ -128,10 +128,23 @@ Memory memory_of_tree(pid_t root) {
     return total;
 }
 
+// Per thread: user + system time in clock ticks, and context switches (each one a thread going to
+// sleep or being preempted). Threads are compared by id: one that ended between two counts takes
+// its totals with it.
 struct CpuCount {
-    long ticks = 0;     // user + system time, in clock ticks
-    long switches = 0;  // context switches: each one is a thread going to sleep or being preempted
+    std::map<std::string, std::pair<long, long>> threads;
 };
+
+std::pair<double, double> cpu_delta(const CpuCount& before, const CpuCount& after) {
+    double ticks = 0, switches = 0;
+    for (const auto& [id, now] : after.threads) {
+        auto it = before.threads.find(id);
+        const auto then = it == before.threads.end() ? std::pair<long, long>{0, 0} : it->second;
+        ticks += std::max(0L, now.first - then.first);
+        switches += std::max(0L, now.second - then.second);
+    }
+    return {ticks, switches};
+}
 
 CpuCount cpu_of_tree(pid_t root) {
     CpuCount total;
@@ -147,13 +160,14 @@ CpuCount cpu_of_tree(pid_t root) {
             if (close == std::string::npos) continue;
             std::istringstream fields(text.substr(close + 2));
             std::string field;
+            auto& counts = total.threads[it->path().filename().string()];
             // After the name: state is field 3; utime and stime are fields 14 and 15.
             for (int i = 3; i <= 15 && fields >> field; ++i)
-                if (i == 14 || i == 15) total.ticks += std::stol(field);
+                if (i == 14 || i == 15) counts.first += std::stol(field);
             std::ifstream status(it->path() / "status");
             for (std::string line; std::getline(status, line);)
                 if (line.find("ctxt_switches:") != std::string::npos)
-                    total.switches += std::stol(line.substr(line.find(':') + 1));
+                    counts.second += std::stol(line.substr(line.find(':') + 1));
         }
     }
     return total;
@@ -354,9 +368,9 @@ void measure_idle(Figures& f, const std::string& who, pid_t root, int seconds) {
     const auto after = cpu_of_tree(root);
     const double elapsed_s = ms_since(start) / 1000;
     const double tick_ms = 1000.0 / sysconf(_SC_CLK_TCK);
-    f.add(who + " idle CPU (ms per minute)",
-          (after.ticks - before.ticks) * tick_ms * 60 / elapsed_s);
-    f.add(who + " idle wake-ups (per second)", (after.switches - before.switches) / elapsed_s);
+    const auto [ticks, switches] = cpu_delta(before, after);
+    f.add(who + " idle CPU (ms per minute)", ticks * tick_ms * 60 / elapsed_s);
+    f.add(who + " idle wake-ups (per second)", switches / elapsed_s);
 }
 
 // One floor run: start → revealed, memory, idle, round trip.
