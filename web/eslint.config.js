@@ -7,7 +7,7 @@ export default tseslint.config(
   // Generated bindings are regenerated from the shell's descriptions, never edited here.
   { ignores: ['dist', 'node_modules', 'e2e/artifacts', 'src/**/*.generated.ts'] },
   {
-    files: ['src/**/*.{ts,tsx}', 'vite.config.ts'],
+    files: ['src/**/*.{ts,tsx}', 'vite/**/*.ts', 'vite.config.ts'],
     extends: [js.configs.recommended, ...tseslint.configs.recommended],
     languageOptions: { globals: globals.browser },
     plugins: { 'react-hooks': reactHooks },

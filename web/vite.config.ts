@@ -2,11 +2,12 @@ import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { dropUnusedFontFaces } from './vite/font-faces';
 
 const root = import.meta.dirname;
 
 export default defineConfig(({ mode }) => ({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), dropUnusedFontFaces([resolve(root, 'src')])],
   resolve: {
     alias: [
       { find: '@', replacement: resolve(root, 'src') },
@@ -24,7 +25,8 @@ export default defineConfig(({ mode }) => ({
   build: {
     outDir: 'dist',
     emptyOutDir: true,
-    sourcemap: true,
+    // The pages are embedded in the executable: no source maps ride along.
+    sourcemap: false,
     assetsDir: 'assets',
     rollupOptions: {
       input: {
@@ -37,7 +39,7 @@ export default defineConfig(({ mode }) => ({
   test: {
     environment: 'jsdom',
     setupFiles: ['./src/test/setup.ts'],
-    include: ['src/**/*.test.{ts,tsx}'],
+    include: ['src/**/*.test.{ts,tsx}', 'vite/**/*.test.ts'],
     restoreMocks: true,
   },
 }));

@@ -109,9 +109,18 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         g_signal_connect(content, "script-message-with-reply-received::zq",
                          G_CALLBACK(&GtkBackend::on_script_message), state.get());
 
-        state->view = WEBKIT_WEB_VIEW(g_object_new(
-            WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
-            content, "is-controlled-by-automation", options_.allow_automation, nullptr));
+        // Every window after the first shares a web process with a window that is still open:
+        // one more process per window costs more memory than any page of ours. The process
+        // stays while any page uses it, so closing the window that started it costs the others
+        // nothing. Each view keeps its own content manager: the bridge script names the window.
+        if (auto* related = live_view())
+            state->view = WEBKIT_WEB_VIEW(g_object_new(
+                WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
+                "is-controlled-by-automation", options_.allow_automation, nullptr));
+        else
+            state->view = WEBKIT_WEB_VIEW(g_object_new(
+                WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
+                content, "is-controlled-by-automation", options_.allow_automation, nullptr));
         auto* settings = webkit_web_view_get_settings(state->view);
         webkit_settings_set_enable_developer_extras(settings, d.devtools);
         webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
@@ -187,11 +196,22 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     }
     static GtkWindow* win(WindowState& s) { return GTK_WINDOW(as(s).window); }
 
-    void show(WindowState& s) override { gtk_widget_show(as(s).window); }
-    void hide(WindowState& s) override { gtk_widget_hide(as(s).window); }
+    // Map, unmap and activation requests leave at once rather than when the main loop next
+    // flushes: whoever waits for the window manager to act on them (the focus facility, on its
+    // own connection, while this thread is busy) would otherwise wait for requests still sitting
+    // in our buffer.
+    void show(WindowState& s) override {
+        gtk_widget_show(as(s).window);
+        flush(s);
+    }
+    void hide(WindowState& s) override {
+        gtk_widget_hide(as(s).window);
+        flush(s);
+    }
     void set_focus(WindowState& s) override {
         gtk_window_present_with_time(win(s), gtk_get_current_event_time());
         gtk_widget_grab_focus(GTK_WIDGET(as(s).view));
+        flush(s);
     }
     void minimize(WindowState& s) override { gtk_window_iconify(win(s)); }
     void unminimize(WindowState& s) override { gtk_window_deiconify(win(s)); }
@@ -351,6 +371,16 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     }
 
   private:
+    WebKitWebView* live_view() const {
+        for (const auto& w : windows_)
+            if (!w->destroyed && w->view) return w->view;
+        return nullptr;
+    }
+
+    static void flush(WindowState& s) {
+        if (auto* window = as(s).window) gdk_display_flush(gtk_widget_get_display(window));
+    }
+
     std::string bridge_script(const std::string& label) const {
         return "(function(){\n"
                "  if (window.__ZQ_IPC__) return;\n"

@@ -3,13 +3,18 @@
 // protocol is played by the test (it finalises once the show was prepared).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_future.hpp>
 #include <boost/json.hpp>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <map>
 #include <mutex>
+#include <set>
 #include <zq_observability/pipeline.hpp>
 #include <zq_testing/eventually.hpp>
 #include <zq_testing/log_capture.hpp>
@@ -37,6 +42,42 @@ class NoAssets : public zq_webview::AssetSource {
         return std::string("<!doctype html><html><body></body></html>");
     }
 };
+
+// A page that tells the shell each time it has loaded.
+class ReportingPage : public zq_webview::AssetSource {
+  public:
+    std::optional<std::string> get(std::string_view) const override {
+        return std::string(
+            "<!doctype html><html><body><script>window.__ZQ_IPC__.postMessage("
+            "JSON.stringify({cmd: 'loaded', args: {}}));</script></body></html>");
+    }
+};
+
+// The web content processes WebKit runs for this test program.
+std::size_t web_processes() {
+    namespace fs = std::filesystem;
+    std::multimap<pid_t, pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("PPid:", 0) == 0)
+                children.emplace(std::stoi(line.substr(5)), std::stoi(name));
+    }
+    std::vector<pid_t> tree{getpid()};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        auto [from, to] = children.equal_range(tree[i]);
+        for (auto it = from; it != to; ++it) {
+            tree.push_back(it->second);
+            std::error_code ec;
+            auto exe = fs::read_symlink("/proc/" + std::to_string(it->second) + "/exe", ec);
+            if (!ec && exe.filename() == "WebKitWebProcess") ++count;
+        }
+    }
+    return count;
+}
 
 using zq_testing::eventually;
 
@@ -126,6 +167,9 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
             eventually([&] { return logs_.count("Preparing quick panel window position"); }));
         // The page's answer to the prepared show.
         on_main(app, [&] { qp::show_and_focus_quick_panel(app); });
+        // The activation succeeded within the call: the window manager had the map request
+        // before the focus facility began to wait for the window to appear.
+        EXPECT_EQ(logs_.count("Activated window via AttachThreadInput"), 1u);
 
         std::optional<zq_platform::NativeWindow> panel;
         ASSERT_TRUE(eventually([&] {
@@ -176,6 +220,58 @@ TEST_F(QuickPanelShellX11, CtrlAltVShowsThePanelAndPastingReachesThePreviousApp)
     });
     EXPECT_EQ(code, 0);
     qp::stop_double_tap_monitor(app);
+    runtime->stop();
+}
+
+TEST_F(QuickPanelShellX11, ThePanelSharesTheMainWindowsWebProcessAndOutlivesTheMainWindow) {
+    auto context = std::make_shared<zq_webview::Context>();
+    context->assets = std::make_shared<ReportingPage>();
+    auto backend = zq_webview::make_gtk_backend(context, {});
+    ASSERT_TRUE(backend) << backend.error();
+    zq_webview::App app(std::move(backend).value());
+    app.set_context(context);
+    auto runtime = std::make_shared<zq_shell::app::AsyncRuntime>(2, 2);
+    app.manage(runtime);
+    std::mutex mutex;
+    std::multiset<std::string> loaded;  // labels of the windows whose page reported
+    auto loads = [&](const std::string& label) {
+        std::lock_guard lock(mutex);
+        return loaded.count(label);
+    };
+    zq_webview::Handlers handlers;
+    handlers.command = [&](zq_webview::App&, zq_webview::Invocation invocation) {
+        {
+            std::lock_guard lock(mutex);
+            loaded.insert(invocation.window_label);
+        }
+        invocation.responder.resolve(nullptr);
+    };
+    app.set_handlers(std::move(handlers));
+    qp::install_quick_panel_state(app, qp::open_desktop_quick_panel_platform());
+
+    std::thread driver([&] {
+        ASSERT_TRUE(eventually([&] { return loads("main") == 1 && loads("quick-panel") == 1; }));
+        EXPECT_EQ(web_processes(), 1u);
+        // The main window closes; the panel's page keeps its process and loads again.
+        on_main(app, [&] { app.get_window("main")->destroy(); });
+        on_main(app, [&] { app.get_window("quick-panel")->eval("location.reload();"); });
+        EXPECT_TRUE(eventually([&] { return loads("quick-panel") == 2; }));
+        EXPECT_EQ(web_processes(), 1u);
+    });
+
+    const int code = app.run([&](zq_webview::App& a) {
+        zq_webview::WindowDefinition main;
+        main.label = "main";
+        main.url = "index.html";
+        main.visible = false;
+        ASSERT_TRUE(a.create_window(main));
+        qp::pre_create_quick_panel(a);
+        std::thread([&a, &driver] {
+            driver.join();
+            a.backend().post_to_main([&a] { a.request_exit(0); });
+        }).detach();
+    });
+    EXPECT_EQ(code, 0);
     runtime->stop();
 }
 

@@ -1,5 +1,7 @@
-// Quick panel latency measured on a private Xvfb with openbox (real grabs, XTest, a GTK target),
-// and the cost of the logic that runs per keyboard sample and per shortcut binding.
+// Quick panel latency measured on a private Xvfb with openbox (real grabs, XTest, a GTK target)
+// against an Xlib window that stands in for the panel: the page and the shell are not in the
+// measurement (bench-shell-vs-floor measures those). Also the cost of the logic that runs per
+// keyboard sample and per shortcut binding.
 
 #include <benchmark/benchmark.h>
 

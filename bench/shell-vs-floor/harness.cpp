@@ -1,0 +1,713 @@
+// The shell against the floor (a bare GTK + WebKitGTK window, bench-floor), alternating in one run
+// on one private X server: every sample of one gets a sample of the other beside it, so a busy
+// machine weighs on both alike. Each run has a fresh HOME and a private session bus (its
+// accessibility bus and every other service it started are stopped with it); the first run of
+// each program is a warm-up and is not counted.
+//
+//   bench-shell-vs-floor [--runs N] [--idle-seconds S] [--panel-presses K] [--roundtrips R]
+//   (ZQ_BIN_DIR: where morvessa and dezuvov are, default ./bin; bench-floor and the target
+//    program are found beside this program and in ../tests)
+//
+// Figures: start → window revealed (the daemon running, and the shell spawning it); idle RSS and
+// PSS of the process tree 5 s after the reveal (the daemon apart); page → native round trip;
+// Ctrl+Alt+V → quick panel mapped and focused without a window manager and under openbox; Enter in
+// the panel → text in the target window; second launch → closed main window visible again; idle
+// CPU and wake-ups. Medians, spreads (min–max) and ratios shell/floor are printed at the end.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "cleanup.hpp"
+#include "session.hpp"
+#include "webdriver.hpp"
+
+// clang-format off
+#include <X11/Xatom.h>  // last: Xlib defines None, Status and Bool
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+
+namespace {
+
+using namespace zq_e2e;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// ---- Processes
+
+std::vector<pid_t> all_pids() {
+    std::vector<pid_t> out;
+    for (auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos)
+            out.push_back(std::stoi(name));
+    }
+    return out;
+}
+
+pid_t parent_of(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("PPid:", 0) == 0) return std::stoi(line.substr(5));
+    return -1;
+}
+
+std::string exe_name(pid_t pid) {
+    std::error_code ec;
+    auto target = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    return ec ? std::string() : target.filename().string();
+}
+
+// `root` and everything below it.
+std::vector<pid_t> tree_of(pid_t root) {
+    std::multimap<pid_t, pid_t> children;
+    for (pid_t pid : all_pids()) children.emplace(parent_of(pid), pid);
+    std::vector<pid_t> out{root};
+    for (size_t i = 0; i < out.size(); ++i) {
+        auto [from, to] = children.equal_range(out[i]);
+        for (auto it = from; it != to; ++it) out.push_back(it->second);
+    }
+    return out;
+}
+
+// Stops `root` and everything below it: SIGTERM, a grace period, then SIGKILL.
+void stop_tree(pid_t root) {
+    if (root <= 0) return;
+    auto pids = tree_of(root);
+    for (pid_t pid : pids) kill(pid, SIGTERM);
+    eventually(
+        [&] {
+            for (pid_t pid : pids)
+                if (process_alive(pid)) return false;
+            return true;
+        },
+        3s);
+    for (pid_t pid : pids)
+        if (process_alive(pid)) kill(pid, SIGKILL);
+    waitpid(root, nullptr, WNOHANG);
+}
+
+struct Memory {
+    long rss_kb = 0, pss_kb = 0;
+};
+
+// Summed over the tree; the stand-in daemon is not the shell's memory.
+Memory memory_of_tree(pid_t root) {
+    Memory total;
+    for (pid_t pid : tree_of(root)) {
+        if (exe_name(pid) == "dezuvov") continue;
+        std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            std::string key;
+            long value = 0;
+            fields >> key >> value;
+            if (key == "Rss:") total.rss_kb += value;
+            if (key == "Pss:") total.pss_kb += value;
+        }
+    }
+    return total;
+}
+
+// Per thread: user + system time in clock ticks, and context switches (each one a thread going to
+// sleep or being preempted). Threads are compared by id: one that ended between two counts takes
+// its totals with it.
+struct CpuCount {
+    std::map<std::string, std::pair<long, long>> threads;
+};
+
+std::pair<double, double> cpu_delta(const CpuCount& before, const CpuCount& after) {
+    double ticks = 0, switches = 0;
+    for (const auto& [id, now] : after.threads) {
+        auto it = before.threads.find(id);
+        const auto then = it == before.threads.end() ? std::pair<long, long>{0, 0} : it->second;
+        ticks += std::max(0L, now.first - then.first);
+        switches += std::max(0L, now.second - then.second);
+    }
+    return {ticks, switches};
+}
+
+CpuCount cpu_of_tree(pid_t root) {
+    CpuCount total;
+    for (pid_t pid : tree_of(root)) {
+        if (exe_name(pid) == "dezuvov") continue;
+        const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        std::error_code ec;
+        for (auto it = fs::directory_iterator(tasks, ec); !ec && it != fs::directory_iterator();
+             it.increment(ec)) {
+            std::ifstream stat(it->path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), {});
+            auto close = text.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream fields(text.substr(close + 2));
+            std::string field;
+            auto& counts = total.threads[it->path().filename().string()];
+            // After the name: state is field 3; utime and stime are fields 14 and 15.
+            for (int i = 3; i <= 15 && fields >> field; ++i)
+                if (i == 14 || i == 15) counts.first += std::stol(field);
+            std::ifstream status(it->path() / "status");
+            for (std::string line; std::getline(status, line);)
+                if (line.find("ctxt_switches:") != std::string::npos)
+                    counts.second += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+// A session bus of the run's own. Whatever it starts (the accessibility bus launcher and its bus,
+// activated services) is its child, and goes with it.
+class SessionBus {
+  public:
+    SessionBus() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            close(fds[0]);
+            int null = open("/dev/null", O_RDWR);
+            dup2(null, 2);
+            std::string fd = std::to_string(fds[1]);
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork",
+                   ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
+        close(fds[0]);
+    }
+    ~SessionBus() { stop_tree(pid_); }
+    const std::string& address() const { return address_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string address_;
+};
+
+// ---- X
+
+class X {
+  public:
+    explicit X(const std::string& display) : d_(XOpenDisplay(display.c_str())) {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~X() {
+        if (d_) XCloseDisplay(d_);
+    }
+    bool ok() const { return d_ != nullptr; }
+
+    // The client window named `title` (below a frame when a window manager reparents it).
+    Window find(const std::string& title) { return find_below(DefaultRootWindow(d_), title, 0); }
+
+    bool viewable(Window w) {
+        XWindowAttributes attributes;
+        return w && XGetWindowAttributes(d_, w, &attributes) && attributes.map_state == IsViewable;
+    }
+
+    bool focused(Window w) {
+        if (auto active = active_window()) return *active == w;
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(d_, &focus, &revert);
+        for (int depth = 0; focus && depth < 8; ++depth) {
+            if (focus == w) return true;
+            focus = parent(focus);
+        }
+        return false;
+    }
+
+    // A window manager that has gone leaves its check property behind; its window goes with it.
+    bool window_manager_running() {
+        auto check = read_window(DefaultRootWindow(d_), "_NET_SUPPORTING_WM_CHECK");
+        XWindowAttributes attributes;
+        return check && *check && XGetWindowAttributes(d_, *check, &attributes);
+    }
+
+    void press(std::initializer_list<KeySym> chord) {
+        for (KeySym k : chord) XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, k), True, 0);
+        std::vector<KeySym> keys(chord);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+            XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, *it), False, 0);
+        XSync(d_, False);
+    }
+
+  private:
+    std::optional<Window> active_window() {
+        if (!window_manager_running()) return std::nullopt;
+        return read_window(DefaultRootWindow(d_), "_NET_ACTIVE_WINDOW").value_or(0);
+    }
+
+    std::optional<Window> read_window(Window on, const char* property) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d_, on, XInternAtom(d_, property, False), 0, 1, False, XA_WINDOW,
+                               &type, &format, &count, &after, &data) != Success ||
+            !data)
+            return std::nullopt;
+        Window w = count ? *reinterpret_cast<Window*>(data) : 0;
+        XFree(data);
+        if (!count) return std::nullopt;
+        return w;
+    }
+
+    Window parent(Window w) {
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d_, w, &root, &up, &children, &count)) return 0;
+        if (children) XFree(children);
+        return up == root ? 0 : up;
+    }
+
+    Window find_below(Window under, const std::string& title, int depth) {
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d_, under, &root, &up, &children, &count)) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < count && !found; ++i) {
+            char* name = nullptr;
+            if (XFetchName(d_, children[i], &name) && name) {
+                if (title == name) found = children[i];
+                XFree(name);
+            }
+            if (!found && depth < 2) found = find_below(children[i], title, depth + 1);
+        }
+        if (children) XFree(children);
+        return found;
+    }
+
+    Display* d_;
+};
+
+// Polls every 2 ms (X round trips are cheap) until `done` or the deadline.
+bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        if (done()) return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return done();
+}
+
+// ---- Figures
+
+struct Figures {
+    std::map<std::string, std::vector<double>> samples;
+    std::vector<std::string> order;
+    void add(const std::string& name, double value) {
+        if (!samples.count(name)) order.push_back(name);
+        samples[name].push_back(value);
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const auto n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::string format(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v >= 100 ? "%.0f" : "%.1f", v);
+    return buf;
+}
+
+struct Options {
+    int runs = 5;
+    int idle_seconds = 60;
+    int panel_presses = 5;
+    int roundtrips = 200;
+};
+
+fs::path here() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+std::map<std::string, std::string> run_env(const Home& home, const Xvfb& x, const SessionBus& bus) {
+    auto env = home.env(x.display());
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+    env.erase("ZQ_TEST_RUN_DIR");
+    return env;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The idle figures over `seconds` of a tree that has just settled.
+void measure_idle(Figures& f, const std::string& who, pid_t root, int seconds) {
+    if (seconds <= 0) return;
+    const auto before = cpu_of_tree(root);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const auto after = cpu_of_tree(root);
+    const double elapsed_s = ms_since(start) / 1000;
+    const double tick_ms = 1000.0 / sysconf(_SC_CLK_TCK);
+    const auto [ticks, switches] = cpu_delta(before, after);
+    f.add(who + " idle CPU (ms per minute)", ticks * tick_ms * 60 / elapsed_s);
+    f.add(who + " idle wake-ups (per second)", switches / elapsed_s);
+}
+
+// One floor run: start → revealed, memory, idle, round trip.
+bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
+    Home home;
+    SessionBus bus;
+    auto env = run_env(home, x, bus);
+    env["FLOOR_ROUNDTRIPS"] = std::to_string(o.roundtrips);
+    const auto out = home.path() / "floor.txt";
+    const auto started = Clock::now();
+    Process floor(here() / "bench-floor", {}, env, out);
+    Window w = 0;
+    if (!poll_until([&] { return (w = screen.find("floor")) && screen.viewable(w); }, 60s)) {
+        std::cerr << "the floor window was not revealed\n" << read_file(out);
+        return false;
+    }
+    f.add("floor start → revealed (ms)", ms_since(started));
+    std::this_thread::sleep_for(5s);
+    auto memory = memory_of_tree(floor.pid());
+    f.add("floor idle RSS (MB)", memory.rss_kb / 1024.0);
+    f.add("floor idle PSS (MB)", memory.pss_kb / 1024.0);
+    measure_idle(f, "floor", floor.pid(), o.idle_seconds);
+    floor.signal(SIGUSR1);
+    if (eventually([&] { return read_file(out).find("ROUNDTRIP_US") != std::string::npos; }, 30s)) {
+        auto text = read_file(out);
+        f.add("floor round trip, mean (µs)",
+              std::stod(text.substr(text.find("ROUNDTRIP_US") + 13)));
+    }
+    floor.signal(SIGTERM);
+    floor.wait(10s);
+    return true;
+}
+
+std::optional<int> daemon_port(const Home& home) {
+    auto text = read_file(home.data_root() / "daemon.conn");
+    auto at = text.find("\"port\"");
+    if (at == std::string::npos) return std::nullopt;
+    at = text.find(':', at);
+    return std::atoi(text.c_str() + at + 1);
+}
+
+// A few history rows, so that Enter in the panel has something to paste.
+void seed_history(const Home& home) {
+    auto port = daemon_port(home);
+    if (!port) return;
+    std::string items = "[";
+    for (int i = 0; i < 3; ++i) {
+        if (i) items += ",";
+        items += R"({"id":"bench-)" + std::to_string(i) +
+                 R"(","contentType":"text","preview":"bench entry )" + std::to_string(i) +
+                 R"(","createdAt":"2026-01-01T00:00:0)" + std::to_string(i) +
+                 R"(Z","isFavorited":false,"tags":[]})";
+    }
+    items += "]";
+    const std::string body = R"({"key":"search.items","value":)" + items + "}";
+    const std::string command =
+        "curl -s -o /dev/null -X POST -H 'Content-Type: application/json' "
+        "--data '" +
+        body + "' http://127.0.0.1:" + std::to_string(*port) + "/__control/data";
+    (void)std::system(command.c_str());
+}
+
+class Target {
+  public:
+    Target(const std::map<std::string, std::string>& env, const fs::path& out)
+        : out_(out), process_(target_program(), {"x"}, with_no_a11y(env), out) {}
+    static fs::path target_program() { return here().parent_path() / "tests/zq-x11-target-entry"; }
+    bool available() const { return fs::exists(target_program()); }
+    std::string last_text() {
+        auto text = read_file(out_);
+        auto at = text.rfind("TEXT ");
+        if (at == std::string::npos) return "";
+        return text.substr(at + 5, text.find('\n', at) - at - 5);
+    }
+
+  private:
+    static std::map<std::string, std::string> with_no_a11y(std::map<std::string, std::string> env) {
+        env["NO_AT_BRIDGE"] = "1";
+        return env;
+    }
+    fs::path out_;
+    Process process_;
+};
+
+// Ctrl+Alt+V until the panel is mapped and focused, K times; Escape hides it in between.
+void measure_panel(Figures& f, X& screen, const std::string& figure, int presses) {
+    for (int i = 0; i < presses; ++i) {
+        Window panel = screen.find("Quick Panel");
+        if (panel && screen.viewable(panel)) {
+            screen.press({XK_Control_L, XK_Alt_L, XK_v});
+            poll_until([&] { return !screen.viewable(panel); }, 5s);
+        }
+        std::this_thread::sleep_for(300ms);  // let the desktop settle between presses
+        const auto pressed = Clock::now();
+        screen.press({XK_Control_L, XK_Alt_L, XK_v});
+        if (!poll_until(
+                [&] {
+                    panel = screen.find("Quick Panel");
+                    return panel && screen.viewable(panel) && screen.focused(panel);
+                },
+                10s)) {
+            std::cerr << figure << ": the panel was not shown and focused (window " << panel
+                      << ", viewable " << screen.viewable(panel) << ", focused "
+                      << screen.focused(panel) << ")\n";
+            continue;
+        }
+        f.add(figure, ms_since(pressed));
+    }
+    if (Window panel = screen.find("Quick Panel"); panel && screen.viewable(panel)) {
+        screen.press({XK_Control_L, XK_Alt_L, XK_v});
+        poll_until([&] { return !screen.viewable(panel); }, 5s);
+    }
+}
+
+std::string last_reveal_message(const Home& home) {
+    std::string found;
+    for (const auto& line : home.log_lines())
+        if (auto at = line.find("\"message\":\"Main window revealed"); at != std::string::npos)
+            found = line.substr(at + 11, line.find('"', at + 11) - at - 11);
+    return found;
+}
+
+// One shell run with the daemon running: start, memory, idle, the panel with and without a window
+// manager, Enter → text, second launch.
+bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spawn_daemon,
+               std::map<std::string, int>& reopen_messages) {
+    Home home;
+    SessionBus bus;
+    auto env = run_env(home, x, bus);
+    std::optional<Process> daemon;
+    if (!spawn_daemon) {
+        daemon.emplace(bin_dir() / "dezuvov", std::vector<std::string>{}, env,
+                       home.path() / "daemon.txt");
+        if (!eventually([&] { return fs::exists(home.data_root() / "daemon.conn"); }, 10s)) {
+            std::cerr << "the stand-in daemon did not start\n";
+            return false;
+        }
+    }
+    const auto out = home.path() / "shell.txt";
+    const auto started = Clock::now();
+    auto shell =
+        std::make_unique<Process>(bin_dir() / "morvessa", std::vector<std::string>{}, env, out);
+    Window main = 0;
+    if (!poll_until([&] { return (main = screen.find("Morvessa")) && screen.viewable(main); },
+                    60s)) {
+        std::cerr << "the main window was not revealed\n" << read_file(out);
+        return false;
+    }
+    const double start_ms = ms_since(started);
+    if (spawn_daemon) {
+        f.add("shell start → revealed, spawning the daemon (ms)", start_ms);
+        return true;  // the other figures come from the runs with the daemon running
+    }
+    f.add("shell start → revealed (ms)", start_ms);
+    std::this_thread::sleep_for(5s);
+    auto memory = memory_of_tree(shell->pid());
+    f.add("shell idle RSS (MB)", memory.rss_kb / 1024.0);
+    f.add("shell idle PSS (MB)", memory.pss_kb / 1024.0);
+    measure_idle(f, "shell", shell->pid(), o.idle_seconds);
+
+    // One show and hide that is not counted: a press before the panel's page is ready is queued
+    // until it is, and the first show lays the page out.
+    eventually([&] { return home.logged("Quick panel window pre-created"); }, 30s);
+    screen.press({XK_Control_L, XK_Alt_L, XK_v});
+    Window panel = 0;
+    if (poll_until([&] { return (panel = screen.find("Quick Panel")) && screen.viewable(panel); },
+                   30s)) {
+        screen.press({XK_Control_L, XK_Alt_L, XK_v});
+        poll_until([&] { return !screen.viewable(panel); }, 5s);
+    }
+    measure_panel(f, screen, "shell Ctrl+Alt+V → panel mapped and focused, no WM (ms)",
+                  o.panel_presses);
+
+    Process openbox("/usr/bin/openbox", {"--sm-disable"}, env, home.path() / "openbox.txt");
+    poll_until([&] { return screen.window_manager_running(); }, 10s);
+    std::this_thread::sleep_for(500ms);  // openbox takes over the existing windows
+    measure_panel(f, screen, "shell Ctrl+Alt+V → panel mapped and focused, openbox (ms)",
+                  o.panel_presses);
+
+    // Enter in the panel → the target's entry receives the paste.
+    Target target(env, home.path() / "target.txt");
+    if (target.available()) {
+        seed_history(home);
+        Window t = 0;
+        poll_until([&] { return (t = screen.find("zq-e2e-target")) && screen.focused(t); }, 10s);
+        for (int i = 0; i < o.panel_presses; ++i) {
+            const std::string before = target.last_text();
+            screen.press({XK_Control_L, XK_Alt_L, XK_v});
+            Window panel = 0;
+            if (!poll_until(
+                    [&] {
+                        panel = screen.find("Quick Panel");
+                        return panel && screen.viewable(panel) && screen.focused(panel);
+                    },
+                    10s))
+                break;
+            std::this_thread::sleep_for(300ms);  // the rows load
+            const auto pressed = Clock::now();
+            screen.press({XK_Return});
+            if (!poll_until([&] { return target.last_text() != before; }, 3s)) {
+                std::cerr << "Enter in the panel pasted nothing into the target\n";
+                if (screen.viewable(panel)) screen.press({XK_Escape});
+                break;
+            }
+            f.add("shell Enter in the panel → text in the target (ms)", ms_since(pressed));
+            poll_until([&] { return t && screen.focused(t); }, 5s);
+        }
+    }
+
+    // Second launch: the closed main window comes back.
+    main = screen.find("Morvessa");
+    request_close(x.display(), main);
+    if (poll_until([&] { return !screen.find("Morvessa"); }, 10s)) {
+        const auto relaunched = Clock::now();
+        Process second(bin_dir() / "morvessa", {}, env, home.path() / "second.txt");
+        if (poll_until([&] { return (main = screen.find("Morvessa")) && screen.viewable(main); },
+                       30s)) {
+            f.add("shell second launch → main window visible (ms)", ms_since(relaunched));
+            eventually([&] { return !last_reveal_message(home).empty(); }, 2s);
+            ++reopen_messages[last_reveal_message(home)];
+        }
+        second.wait(10s);
+    }
+    openbox.signal(SIGTERM);
+    openbox.wait(5s);
+    shell->signal(SIGINT);
+    shell->wait(20s);
+    if (daemon) {
+        daemon->signal(SIGTERM);
+        daemon->wait(10s);
+    }
+    return true;
+}
+
+// Page → native round trips in the shell's main page, through WebKit's own WebDriver.
+void run_shell_round_trip(Figures& f, const Xvfb& x, const Options& o) {
+    if (!fs::exists("/usr/bin/WebKitWebDriver")) return;
+    Home home;
+    SessionBus bus;
+    auto env = run_env(home, x, bus);
+    env["ZQ_WEBVIEW_AUTOMATION"] = "1";
+    auto driver = WebDriver::start(env, home.path() / "driver.txt");
+    if (!driver || !driver->new_session(bin_dir() / "morvessa")) return;
+    eventually(
+        [&] {
+            auto ready = driver->execute("return typeof window.__ZQ_IPC__ === 'object';");
+            return ready && ready->is_bool() && ready->as_bool();
+        },
+        30s);
+    for (const std::string command : {"get_shell_pid", "get_device_id"}) {
+        // As the floor's page does: the batch is timed (the page clock is coarse), the mean kept.
+        const std::string script =
+            "const done = arguments[0]; (async () => { const n = " + std::to_string(o.roundtrips) +
+            "; const start = performance.now(); for (let i = 0; i < n; ++i)"
+            " await window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: '" +
+            command +
+            "', args: {}})); return (performance.now() - start) / n * 1000;"
+            " })().then(done, e => done(-1));";
+        (void)driver->execute_async(script);  // warm-up: the page and the shell are still starting
+        auto result = driver->execute_async(script);
+        if (result && result->is_number() && result->to_number<double>() >= 0)
+            f.add("shell round trip, " + command + ", mean (µs)", result->to_number<double>());
+    }
+    driver->quit_browser();
+}
+
+void print(const Figures& f, const std::map<std::string, int>& reopen_messages) {
+    std::cout << "\nfigure                                                         median   "
+                 "min–max\n";
+    for (const auto& name : f.order) {
+        const auto& v = f.samples.at(name);
+        auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        std::printf("%-62s %7s   %s–%s  (n=%zu)\n", name.c_str(), format(median(v)).c_str(),
+                    format(*lo).c_str(), format(*hi).c_str(), v.size());
+    }
+    auto ratio = [&](const std::string& label, const std::string& shell, const std::string& floor) {
+        if (!f.samples.count(shell) || !f.samples.count(floor)) return;
+        std::printf("ratio %-56s %6.2f×\n", label.c_str(),
+                    median(f.samples.at(shell)) / median(f.samples.at(floor)));
+    };
+    std::cout << "\n";
+    ratio("start → revealed", "shell start → revealed (ms)", "floor start → revealed (ms)");
+    ratio("start → revealed, spawning the daemon",
+          "shell start → revealed, spawning the daemon (ms)", "floor start → revealed (ms)");
+    ratio("idle RSS", "shell idle RSS (MB)", "floor idle RSS (MB)");
+    ratio("idle PSS", "shell idle PSS (MB)", "floor idle PSS (MB)");
+    ratio("round trip (inline command)", "shell round trip, get_shell_pid, mean (µs)",
+          "floor round trip, mean (µs)");
+    ratio("round trip (runtime command)", "shell round trip, get_device_id, mean (µs)",
+          "floor round trip, mean (µs)");
+    ratio("idle CPU", "shell idle CPU (ms per minute)", "floor idle CPU (ms per minute)");
+    ratio("idle wake-ups", "shell idle wake-ups (per second)", "floor idle wake-ups (per second)");
+    ratio("second launch / start", "shell second launch → main window visible (ms)",
+          "shell start → revealed (ms)");
+    for (const auto& [message, count] : reopen_messages)
+        std::printf("reopen revealed by \"%s\": %d\n", message.c_str(), count);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (flag == "--runs") o.runs = std::max(1, value);
+        if (flag == "--idle-seconds") o.idle_seconds = std::max(0, value);
+        if (flag == "--panel-presses") o.panel_presses = std::max(1, value);
+        if (flag == "--roundtrips") o.roundtrips = std::max(1, value);
+    }
+    if (!fs::exists(bin_dir() / "morvessa") || !fs::exists(here() / "bench-floor")) {
+        std::cerr << "needs " << (bin_dir() / "morvessa") << " and " << (here() / "bench-floor")
+                  << " (set ZQ_BIN_DIR)\n";
+        return 1;
+    }
+    Xvfb x;
+    X screen(x.display());
+    if (!x.ok() || !screen.ok()) {
+        std::cerr << "Xvfb could not be started\n";
+        return 1;
+    }
+    Figures warm, f;
+    std::map<std::string, int> reopen_messages, warm_messages;
+    // One warm-up of each (page cache, font cache, the linker's), then the counted runs.
+    Options quick = o;
+    quick.idle_seconds = 0;
+    quick.panel_presses = 1;
+    run_floor(warm, x, screen, quick);
+    run_shell(warm, x, screen, quick, false, warm_messages);
+    for (int run = 0; run < o.runs; ++run) {
+        std::cerr << "run " << run + 1 << " of " << o.runs << "\n";
+        if (!run_floor(f, x, screen, o)) return 1;
+        if (!run_shell(f, x, screen, o, false, reopen_messages)) return 1;
+        if (!run_floor(f, x, screen, Options{o.runs, 0, o.panel_presses, o.roundtrips})) return 1;
+        if (!run_shell(f, x, screen, o, true, reopen_messages)) return 1;
+        run_shell_round_trip(f, x, o);
+    }
+    print(f, reopen_messages);
+    return 0;
+}
