@@ -37,9 +37,18 @@ class AppearanceE2E : public ::testing::Test {
     }
 
     void open_appearance() {
-        ASSERT_TRUE(shell->click("Settings"));
-        ASSERT_TRUE(shell->click("Appearance"));
-        ASSERT_TRUE(shell->shows_text("Effects first")) << shell->text();
+        ASSERT_TRUE(eventually(
+            [&] {
+                return shell->click("Settings", 2s) && shell->click("Appearance", 2s) &&
+                       shell->shows_text("Effects first", 2s);
+            },
+            30s))
+            << shell->text();
+    }
+
+    // The choice is disabled while the previous one is being saved: choose until it holds.
+    bool choose(const std::string& label, const std::string& low) {
+        return eventually([&] { return shell->click(label, 2s) && low_effects() == low; }, 15s);
     }
 
     std::string low_effects() {
@@ -79,10 +88,8 @@ class AppearanceE2E : public ::testing::Test {
 
 TEST_F(AppearanceE2E, SmoothModeAndInterfaceScaleOutliveARestart) {
     open_appearance();
-    ASSERT_TRUE(shell->click("Smooth first"));
-    EXPECT_TRUE(eventually([&] { return low_effects() == "true"; }, 10s)) << low_effects();
-    ASSERT_TRUE(shell->click("Effects first"));
-    EXPECT_TRUE(eventually([&] { return low_effects() == "false"; }, 10s)) << low_effects();
+    EXPECT_TRUE(choose("Smooth first", "true")) << low_effects();
+    EXPECT_TRUE(choose("Effects first", "false")) << low_effects();
     EXPECT_TRUE(eventually(
         [&] {
             auto file = preferences();

@@ -61,22 +61,24 @@ class UnlockE2E : public ::testing::Test {
             "); f.dispatchEvent(new Event('input', {bubbles: true})); return true;");
     }
 
-    // Switches the session to the quick panel's webview and remembers the main window's.
+    // Finds the quick panel's webview among the session's, remembering the main window's too, and
+    // leaves the session on the panel.
     bool switch_to_panel() {
         auto& driver = shell->driver();
+        std::string panel;
         for (const auto& handle : driver.window_handles()) {
             if (!driver.switch_to_window(handle)) continue;
-            if (shell->truthy("return location.pathname.includes('quick-panel');")) return true;
-            main_handle = handle;
+            if (shell->truthy("return location.pathname.includes('quick-panel');"))
+                panel = handle;
+            else
+                main_handle = handle;
         }
-        return false;
+        return !panel.empty() && driver.switch_to_window(panel);
     }
     bool switch_to_main() { return shell->driver().switch_to_window(main_handle); }
 
     bool history_shown() {
-        return shell->truthy(
-            "return [...document.querySelectorAll('a')].some(a => a.textContent.trim() === "
-            "'History');");
+        return shell->truthy("return !!document.querySelector('[data-testid=\"history-page\"]');");
     }
 
     Home home;
@@ -100,7 +102,7 @@ TEST_F(UnlockE2E, TheMainWindowAsksForThePassphraseAndOpensWithIt) {
         const auto press = "DISPLAY=" + x->display() + " xdotool key ctrl+alt+v";
         ASSERT_EQ(system(press.c_str()), 0);
         ASSERT_TRUE(eventually([&] { return switch_to_panel(); }, 20s)) << "no quick panel view";
-        EXPECT_TRUE(shell->shows_text("Clipboard is locked")) << shell->text();
+        EXPECT_TRUE(shell->shows_text("Unlock to access your clipboard history")) << shell->text();
         shell->driver().screenshot(artifacts_dir() / "shell-unlock-quick-panel-locked.png");
         ASSERT_TRUE(switch_to_main());
     }
@@ -121,7 +123,8 @@ TEST_F(UnlockE2E, TheMainWindowAsksForThePassphraseAndOpensWithIt) {
         EXPECT_TRUE(eventually(
             [&] {
                 return !shell->truthy(
-                    "return document.body.innerText.includes('Clipboard is locked');");
+                    "return document.body.innerText.includes('Unlock to access your clipboard "
+                    "history');");
             },
             20s))
             << "the shell's grant opens the panel too: " << shell->text();

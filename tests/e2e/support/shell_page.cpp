@@ -55,6 +55,17 @@ std::unique_ptr<ShellPage> ShellPage::launch(const Home& home, const std::string
         error = "the page never got its command table";
         return nullptr;
     }
+    // As on a device past its first start: the first-run telemetry notice was answered, so it
+    // covers nothing the test clicks.
+    shell->driver_->execute(
+        "if (localStorage.getItem('zq-telemetry-notice-seen') === null) {"
+        " localStorage.setItem('zq-telemetry-notice-seen', '1'); window.__zqReloading = true;"
+        " location.reload(); }");
+    if (!eventually([&] { return !shell->truthy("return window.__zqReloading === true;"); }) ||
+        !shell->ready()) {
+        error = "the page never came back after its reload";
+        return nullptr;
+    }
     return shell;
 }
 

@@ -51,7 +51,7 @@ void register_encryption_routes(Routes& routes, State& state) {
                    if (!given || !given->is_string()) return bad_request("passphrase is required");
                    const auto& stored = state.area("encryption.passphrase");
                    if (!stored.is_string() || stored.as_string() != given->as_string())
-                       return error_reply(401, "invalid_passphrase", "the passphrase is wrong");
+                       return error_reply(401, "WRONG_PASSPHRASE", "the passphrase is wrong");
                    encryption(state)["sessionReady"] = true;
                    return envelope(json::object{{"success", true}});
                });

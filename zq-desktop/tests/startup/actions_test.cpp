@@ -34,24 +34,28 @@ class ColdLaunchTest : public ConnectedDaemonTest {
                 .has_value());
         ASSERT_TRUE(daemon_->set_data("encryption.keyringAvailable", keyring).has_value());
     }
+    // The stand-in's own history: what its search lists and its restore finds.
     void history(std::vector<std::string> ids) {
         boost::json::array items;
         for (const auto& id : ids) {
-            items.push_back(boost::json::object{{"entryId", id},
-                                                {"contentType", "text"},
-                                                {"activeTimeMs", 1},
-                                                {"tags", boost::json::array()},
-                                                {"textPreview", "hello"},
-                                                {"charCount", 5},
-                                                {"mimeType", "text/plain"},
-                                                {"fileExtensions", boost::json::array()},
-                                                {"fileNames", boost::json::array()},
-                                                {"filePaths", boost::json::array()},
-                                                {"linkUrls", boost::json::array()},
+            items.push_back(boost::json::object{{"id", id},
+                                                {"kind", "text"},
+                                                {"text", "hello"},
+                                                {"origin", "local"},
                                                 {"sourceDevice", nullptr},
-                                                {"payloadState", nullptr}});
+                                                {"activeTime", 1},
+                                                {"capturedAt", 1},
+                                                {"isFavorited", false},
+                                                {"tags", boost::json::array()},
+                                                {"linkUrls", boost::json::array()},
+                                                {"linkDomains", boost::json::array()},
+                                                {"fileSizes", boost::json::array()},
+                                                {"isDirectory", false},
+                                                {"imageWidth", nullptr},
+                                                {"imageHeight", nullptr},
+                                                {"payloadState", "Available"}});
         }
-        ASSERT_TRUE(daemon_->set_data("search.items", items).has_value());
+        ASSERT_TRUE(daemon_->set_data("clipboard.entries", items).has_value());
     }
     void task(std::uint8_t kind) {
         launch_kind_->set(kind);
