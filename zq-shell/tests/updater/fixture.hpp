@@ -88,8 +88,8 @@ class UpdaterFixture : public ::testing::Test {
     void script(json::object behaviour) { server_.control("/script", behaviour); }
     std::vector<std::string> asked() {
         std::vector<std::string> out;
-        for (const auto& p : server_.control("/requests").as_array())
-            out.emplace_back(p.as_string());
+        const auto requests = server_.control("/requests");
+        for (const auto& p : requests.as_array()) out.emplace_back(p.as_string());
         return out;
     }
 

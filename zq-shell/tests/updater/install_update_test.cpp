@@ -192,9 +192,12 @@ TEST_F(Installing, ARunningStandaloneDaemonIsStoppedFirst) {
         if (asked == pid) ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
         return proc::is_process_alive(asked);
     };
+    // The stand-in really has to end, so this wait runs on real time (it ends within moments).
+    stop_->clock = zq_desktop::daemon_probe::steady_wait_clock();
     *app().state<DaemonStopOps>() = *stop_;
     find("1.1.0");
-    ASSERT_TRUE(install().ok);
+    auto reply = install();
+    ASSERT_TRUE(reply.ok) << json::serialize(reply.value);
     EXPECT_FALSE(proc::is_process_alive(pid));
     EXPECT_TRUE(logs_.logged({"pre-update: daemon stopped"}));
     EXPECT_TRUE(logs_.logged({"pre-update: daemon stop complete", "true"}));
@@ -231,8 +234,9 @@ TEST_F(Installing, ADaemonThatWillNotStopAbortsAfterTenSecondsAndDropsTheUpdate)
     auto reply = install();
     (*daemon)->kill_hard();
     ASSERT_FALSE(reply.ok);
-    EXPECT_EQ(reply.value, "pre-update: failed to stop daemon pid " + pid + ": daemon pid " + pid +
-                               " did not exit within 10000ms after TerminateProcess");
+    EXPECT_EQ(reply.value.as_string(), "pre-update: failed to stop daemon pid " + pid +
+                                           ": daemon pid " + pid +
+                                           " did not exit within 10000ms after TerminateProcess");
     EXPECT_GE(clock_->elapsed(), std::chrono::milliseconds(10000));
     EXPECT_LT(clock_->elapsed(), std::chrono::milliseconds(10100));
     EXPECT_EQ(phase(), "idle");

@@ -30,6 +30,11 @@ TEST_F(Downloads, ChannelArgumentsPickTheManifestsAsked) {
                           {nullptr, "stable.json"}};
     for (const auto& c : cases) {
         server_.control("/reset");
+        // The running version on every channel, and a failing primary: the fallback decides.
+        for (auto channel : {"stable", "alpha", "beta", "rc"}) {
+            publish({{"channel", channel}, {"version", "1.0.0"}});
+            script({{"path", std::string("/") + channel + ".json"}, {"status", 503}});
+        }
         auto reply = call("check_for_update", {{"channel", c.argument}});
         ASSERT_TRUE(reply.ok) << json::serialize(reply.value);
         EXPECT_TRUE(reply.value.is_null());
@@ -92,12 +97,18 @@ TEST_F(Downloads, TheDaemonsChannelSettingIsUsedWithoutAnArgument) {
     settings->as_object()["general"].as_object()["updateChannel"] = "rc";
     ASSERT_TRUE((*daemon)->set_data("settings", *settings));
 
+    for (auto channel : {"stable", "rc"}) {
+        publish({{"channel", channel}, {"version", "1.0.0"}});
+        script({{"path", std::string("/") + channel + ".json"}, {"status", 503}});
+    }
     ASSERT_TRUE(call("check_for_update").ok);
     EXPECT_EQ(asked(), (std::vector<std::string>{"/rc.json", "/Morvessa/rc.json"}));
 
     // A daemon that cannot answer: the version decides, after a warning.
     (*daemon)->kill_hard();
     server_.control("/reset");
+    publish({{"channel", "stable"}, {"version", "1.0.0"}});
+    script({{"path", "/stable.json"}, {"status", 503}});
     ASSERT_TRUE(call("check_for_update").ok);
     EXPECT_EQ(asked(), (std::vector<std::string>{"/stable.json", "/Morvessa/stable.json"}));
     EXPECT_TRUE(
@@ -194,16 +205,18 @@ TEST_F(Downloads, FailedTransfersGoBackToAvailableWithNothingKept) {
     };
     const Case cases[] = {
         {"not found", {{"status", 404}}, {}},
-        {"truncated", {{"truncate", true}}, {}},
+        {"truncated", {{"truncate", 100}}, {}},
         {"wrong size", {{"contentLength", "wrong"}}, {}},
         {"redirect loop", {{"redirectLoop", true}}, {}},
-        {"oversize", {{"oversize", true}}, {}},
+        {"oversize", {{"oversize", 5000}}, {}},
         {"bad signature", {}, {{"badSignature", true}}},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server_.control("/reset");
+        // A package above the cap: the cap is lowered rather than half a gigabyte sent.
+        facility_->config.package_limit = std::string(c.name) == "oversize" ? 1000 : 512u << 20;
         auto release = c.release;
         release["channel"] = "stable";
         release["version"] = "1.1." + std::to_string(++n);
@@ -235,6 +248,7 @@ TEST_F(Downloads, CancelBeforeTheFirstChunkEndsTheDownload) {
     auto path =
         publish({{"channel", "stable"}, {"version", "1.1.0"}}).at("packagePath").as_string();
     script({{"path", path}, {"hang", true}});
+    facility_->config.stall_timeout = std::chrono::seconds(60);  // only the cancel may end it
     ASSERT_TRUE(call("check_for_update").ok);
 
     auto download = harness_.call_async("main", "download_update");

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <fstream>
 #include <iterator>
@@ -126,7 +129,7 @@ TEST_F(Preferences, AFailedWriteKeepsTheSkipInMemory) {
     ASSERT_FALSE(reply.ok);
     EXPECT_TRUE(
         std::string(reply.value.as_string()).starts_with("failed to persist skipped version: "));
-    EXPECT_EQ(us::skipped_version_for(*notify_->skipped_version, "stable"), "1.3.0");
+    EXPECT_EQ(us::skipped_version_for(*notify_->skipped_version, "beta"), "1.3.0");
 }
 
 TEST(SkippedVersionFile, BadContentsReadAsEmptyWithTheRightWarning) {
@@ -258,6 +261,7 @@ TEST_F(TrayCheck, AFoundVersionGoesToTheGateAsAManualCheck) {
 
     // Nothing new: nothing for the gate, "up_to_date" for analytics.
     server_.control("/reset");
+    publish({{"channel", "beta"}, {"version", "2.0.0-beta.3"}});
     run_check();
     EXPECT_EQ(notified_.size(), 1u);
     EXPECT_EQ(std::get<CheckPerformed>(reports().back()).outcome, "up_to_date");
