@@ -239,8 +239,9 @@ TEST_F(Downloads, FailedTransfersGoBackToAvailableWithNothingKept) {
         auto finished = std::get<ActionInvoked>(seen.back());
         EXPECT_EQ(finished.outcome, "failed");
         EXPECT_EQ(finished.error_kind, "download_failed");
-        if (std::string(c.name) == "not found")
+        if (std::string(c.name) == "not found") {
             EXPECT_EQ(reply.value, "Download request failed with status: 404");
+        }
     }
 }
 
