@@ -137,7 +137,10 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
             hints.min_height = static_cast<int>(d.min_height.value_or(0));
             gtk_window_set_geometry_hints(win, nullptr, &hints, GDK_HINT_MIN_SIZE);
         }
-        if (d.x && d.y) gtk_window_move(win, static_cast<int>(*d.x), static_cast<int>(*d.y));
+        if (d.x && d.y)
+            gtk_window_move(win, static_cast<int>(*d.x), static_cast<int>(*d.y));
+        else if (d.center)
+            gtk_window_set_position(win, GTK_WIN_POS_CENTER);
         gtk_window_set_decorated(win, d.decorations);
         gtk_window_set_resizable(win, d.resizable);
         gtk_window_set_keep_above(win, d.always_on_top);

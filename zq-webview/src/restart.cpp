@@ -10,9 +10,16 @@
 
 namespace zq_webview {
 
+std::filesystem::path successor_executable() {
+    if (auto image = zq_platform::running_appimage()) return *image;
+    return "/proc/self/exe";
+}
+
 void spawn_successor() {
     auto args = zq_platform::process_arguments();
     if (args.empty()) return;
+    const auto program = successor_executable();
+    if (program != "/proc/self/exe") args.front() = program.string();
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -24,7 +31,7 @@ void spawn_successor() {
         setsid();
         if (fork() != 0) _exit(0);
         for (int fd = 3; fd < 1024; ++fd) close(fd);
-        execv("/proc/self/exe", argv.data());
+        execv(program.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;

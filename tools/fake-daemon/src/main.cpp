@@ -27,7 +27,7 @@ void usage() {
            "               [--api-revision R] [--pid-record json|legacy|none]\n"
            "               [--no-conn-record] [--no-startup-record] [--keep-records]\n"
            "               [--handover MODE[:GENERATION]] [--pid-mode standalone|in_process]\n"
-           "               [--exit-with-parent PID]\n";
+           "               [--exit-with-parent PID] [--ignore-sigterm]\n";
 }
 
 }  // namespace
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> data_dir;
     std::optional<std::string> token;
     std::optional<pid_t> exit_with_parent;
+    bool ignore_sigterm = false;
 
     // A test runner that stops reading our output must not kill us with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
                 records.pid_mode = *value;
             } else if (arg == "--exit-with-parent" && (value = next())) {
                 exit_with_parent = static_cast<pid_t>(std::stol(*value));
+            } else if (arg == "--ignore-sigterm") {
+                ignore_sigterm = true;
             } else if (arg == "--no-conn-record") {
                 records.write_conn = false;
             } else if (arg == "--no-startup-record") {
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
 
     // A test runner that cannot run destructors (a killed test program) must not leave us behind.
     if (exit_with_parent) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::prctl(PR_SET_PDEATHSIG, ignore_sigterm ? SIGKILL : SIGTERM);
         if (::getppid() != *exit_with_parent) return 1;  // it already ended before we asked
     }
 
@@ -131,7 +134,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    boost::asio::signal_set signals(io, SIGTERM, SIGINT);
+    // A daemon that does not stop when asked, for the callers that must give up on it in time.
+    boost::asio::signal_set signals(io, SIGINT);
+    if (ignore_sigterm)
+        std::signal(SIGTERM, SIG_IGN);
+    else
+        signals.add(SIGTERM);
     auto shutdown = [&] {
         server.stop();
         remove_records(records, state);

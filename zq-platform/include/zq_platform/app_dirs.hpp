@@ -36,6 +36,12 @@ bool is_development_env(const EnvReader& env = read_process_env);
 // Path of the running executable (/proc/self/exe), if it can be determined.
 std::optional<std::filesystem::path> current_executable_path();
 
+// The running program as an AppImage: $APPIMAGE names a regular file and the executable lives
+// under $APPDIR (where the image is mounted). None otherwise.
+std::optional<std::filesystem::path> running_appimage(
+    const EnvReader& env = read_process_env,
+    const std::optional<std::filesystem::path>& executable = current_executable_path());
+
 // This process's arguments, the program path first (from /proc/self/cmdline); empty if unreadable.
 std::vector<std::string> process_arguments();
 

@@ -98,6 +98,23 @@ std::optional<fs::path> current_executable_path() {
     return path;
 }
 
+std::optional<fs::path> running_appimage(const EnvReader& env,
+                                         const std::optional<fs::path>& executable) {
+    auto image = env("APPIMAGE");
+    auto appdir = env("APPDIR");
+    if (!image || image->empty() || !appdir || appdir->empty() || !executable) return std::nullopt;
+    std::error_code ec;
+    fs::path path(*image);
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    auto dir = fs::weakly_canonical(*appdir, ec);
+    if (ec) return std::nullopt;
+    auto self = fs::weakly_canonical(*executable, ec);
+    if (ec) return std::nullopt;
+    auto [dir_end, self_it] = std::mismatch(dir.begin(), dir.end(), self.begin(), self.end());
+    if (dir_end != dir.end()) return std::nullopt;
+    return path;
+}
+
 std::vector<std::string> process_arguments() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::vector<std::string> args;

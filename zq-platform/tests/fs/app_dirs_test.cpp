@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "zq_testing/files.hpp"
@@ -163,6 +164,24 @@ TEST(AppDirs, Resolvers) {
         EXPECT_EQ(resolve_app_data_root(c.inputs), c.root) << c.label;
         EXPECT_EQ(resolve_app_log_dir(c.inputs), c.logs) << c.label;
     }
+}
+
+TEST(AppImage, RunningOneNeedsTheImageFileAndOurExecutableUnderItsMount) {
+    TempFolder folder;
+    const auto image = folder.path() / "Morvessa.AppImage";
+    const auto mount = folder.path() / "mount";
+    fs::create_directories(mount / "usr" / "bin");
+    std::ofstream(image) << "image";
+    const auto exe = mount / "usr" / "bin" / "morvessa";
+    const auto env = env_of({{"APPIMAGE", image.string()}, {"APPDIR", mount.string()}});
+    EXPECT_EQ(running_appimage(env, exe), image);
+    EXPECT_FALSE(running_appimage(env, fs::path("/usr/bin/morvessa")));
+    EXPECT_FALSE(running_appimage(env, std::nullopt));
+    EXPECT_FALSE(running_appimage(env_of({{"APPDIR", mount.string()}}), exe));
+    EXPECT_FALSE(running_appimage(
+        env_of({{"APPIMAGE", folder.path().string()}, {"APPDIR", mount.string()}}), exe));
+    EXPECT_FALSE(running_appimage(
+        env_of({{"APPIMAGE", image.string()}, {"APPDIR", (mount / "usr" / "lib").string()}}), exe));
 }
 
 }  // namespace

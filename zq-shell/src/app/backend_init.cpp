@@ -9,6 +9,7 @@
 #include <zq_platform/atomic_write.hpp>
 
 #include "app/shell.hpp"
+#include "update_scheduler/notify_context.hpp"
 
 namespace zq_shell::app {
 
@@ -95,12 +96,7 @@ json::object load_store(const std::filesystem::path& root, const StoreSpec& spec
 
 }  // namespace
 
-// The update notification stores, for the update subsystem.
-struct NotifyContext {
-    json::object last_notified;
-    json::object skipped_version;
-    json::object prompt_throttle;
-};
+using update_scheduler::NotifyContext;
 
 zq::Status<std::string> initialize_default_device_name(const std::filesystem::path& settings_path,
                                                        const std::string& name) {
@@ -149,8 +145,10 @@ void initialize_backend(Shell& shell) {
     auto notify = std::make_shared<NotifyContext>();
     notify->last_notified =
         load_store(root, {"last_notified_update.json", "update_scheduler::last_notified"});
-    notify->skipped_version =
-        load_store(root, {"skipped_version.json", "update_scheduler::skipped_version"});
+    notify->app = shell.app;
+    notify->skipped_version->path = root / update_scheduler::kSkippedVersionFile;
+    notify->skipped_version->versions =
+        update_scheduler::load_skipped_versions(notify->skipped_version->path);
     notify->prompt_throttle =
         load_store(root, {"update_prompt_throttle.json", "update_scheduler::prompt_throttle"});
     if (shell.app) shell.app->manage(notify);

@@ -22,6 +22,8 @@
 #include "tray/device_sync/device_sync.hpp"
 #include "tray/events.hpp"
 #include "tray/tray.hpp"
+#include "updater/app_side.hpp"
+#include "updater/tray_check.hpp"
 
 namespace zq_shell::app {
 
@@ -57,7 +59,9 @@ void build_tray(zq_webview::App& app, Shell& shell, std::shared_ptr<tray::TraySt
             tray::toggle_sync_from_tray(tray_state, shell.connection, on_main, emit, notifier),
             asio::detached);
     };
-    // actions->run_tray_update_check: wired by the updater.
+    actions->run_tray_update_check = [&app, executor] {
+        asio::co_spawn(executor, updater::run_tray_update_check(app), asio::detached);
+    };
 
     tray::TraySetup setup;
     setup.executor = executor;
@@ -219,11 +223,10 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     // 16. Update facility.
     app.manage(std::make_shared<PendingUpdate>());
     auto last_check = std::make_shared<LastCheckAt>();
-    last_check->unix_secs =
-        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                       std::chrono::system_clock::now().time_since_epoch())
-                                       .count());
+    last_check->unix_secs = updater::now_unix_secs();
     app.manage(last_check);
+    app.manage(std::make_shared<updater::UpdaterFacility>(*updater::facility_of(app)));
+    app.manage(std::make_shared<updater::UpdaterHooks>());
 
     // 17. Backend initialisation.
     asio::post(shell.async->executor(), [&shell] { initialize_backend(shell); });

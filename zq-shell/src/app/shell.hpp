@@ -17,20 +17,16 @@
 #include "app/async_runtime.hpp"
 #include "app/main_window.hpp"
 #include "runtime.hpp"
+#include "updater/pending.hpp"
 
 namespace zq_shell::app {
 
 using zq_desktop::daemon_probe::DaemonBootstrapStatus;
 using zq_desktop::daemon_probe::DaemonLaunchKind;
 
-// What the update facility has pending, and when the shell last checked.
-struct PendingUpdate {
-    std::mutex mutex;
-    std::optional<std::string> version;
-};
-struct LastCheckAt {
-    std::atomic<std::uint64_t> unix_secs{0};
-};
+// The updater's shared state: the one pending update, and when the shell last checked.
+using updater::LastCheckAt;
+using updater::PendingUpdate;
 
 struct Shell {
     zq_webview::App* app = nullptr;

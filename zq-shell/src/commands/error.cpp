@@ -107,9 +107,4 @@ CommandOutcome failure_reply(ErrorShape shape, std::string message) {
     return CommandOutcome::failure(boost::json::string(message));
 }
 
-CommandOutcome not_available_reply(std::string_view command, ErrorShape shape) {
-    if (shape == ErrorShape::None) return CommandOutcome::success(nullptr);
-    return failure_reply(shape, "command " + std::string(command) + " is not available yet");
-}
-
 }  // namespace zq_shell::commands::error

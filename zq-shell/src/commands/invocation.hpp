@@ -16,8 +16,10 @@
 #include <zq_json/bindings.hpp>
 #include <zq_json/describe.hpp>
 #include <zq_json/read.hpp>
+#include <zq_json/values.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_webview/app.hpp>
+#include <zq_webview/channel.hpp>
 
 #include "commands/trace.hpp"
 #include "zq_shell/commands/error.hpp"
@@ -58,6 +60,19 @@ ParamSpec arg(std::string source_name) {
         return std::move(r).error();
     };
     p.describe = [](zq_json::TypeRegistry& reg) { return zq_json::describe_type<T>(reg); };
+    return p;
+}
+
+// A page's per-call channel: a reference the window framework can resolve, else its error.
+template <class M>
+ParamSpec channel_arg(std::string source_name) {
+    ParamSpec p = arg<zq_json::Channel<M>>(std::move(source_name));
+    p.check = [](const boost::json::value& v,
+                 const std::vector<std::string>&) -> std::optional<std::string> {
+        auto id = zq_webview::parse_channel_reference(v);
+        if (id) return std::nullopt;
+        return std::move(id).error();
+    };
     return p;
 }
 

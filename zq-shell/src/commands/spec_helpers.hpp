@@ -19,11 +19,6 @@ inline CommandSpec command(std::string name, std::string doc, std::vector<ParamS
     return s;
 }
 
-// The answer of a command whose owning subsystem is not built yet, in its declared shape.
-inline boost::asio::awaitable<CommandOutcome> not_available(CommandCall& call) {
-    co_return error::not_available_reply(call.spec().name, call.spec().result.error);
-}
-
 }  // namespace zq_shell::commands
 
 // Declares the described<> traits of a type in one line.

@@ -28,6 +28,13 @@ zq::Result<std::string, std::string> endpoint(std::string_view origin, std::stri
 
 }  // namespace
 
+zq::Status<std::string> UpdaterFacility::install_running_appimage(
+    std::span<const std::uint8_t> package) {
+    auto image = zq_webview::updater::running_appimage();
+    if (!image) return zq::fail(std::string("updater: not running from an AppImage"));
+    return zq_webview::updater::install_appimage(package, *image);
+}
+
 zq::Result<std::vector<std::string>, std::string> channel_endpoints(const UpdaterFacility& facility,
                                                                     UpdateChannel channel) {
     std::string name(channel_name(channel));

@@ -5,11 +5,13 @@
 #include <boost/json/value.hpp>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <zq/result.hpp>
 #include <zq_webview/updater/updater.hpp>
 
+#include "install_kind.hpp"
 #include "pending.hpp"
 
 namespace zq_shell::updater {
@@ -33,6 +35,15 @@ struct UpdaterFacility {
         const zq_webview::updater::UpdaterConfig&, const Release&,
         const zq_webview::updater::DownloadCallbacks&, const std::atomic<bool>& cancelled)>
         download = zq_webview::updater::download_package;
+    // Puts the verified package in place of the running program: the AppImage file we run from.
+    std::function<zq::Status<std::string>(std::span<const std::uint8_t>)> install =
+        install_running_appimage;
+    // How this copy was installed (decided once per process).
+    std::function<InstallKind()> install_kind = detect_install_kind;
+    // Ends this process and starts the installed version; empty: the application's own restart.
+    std::function<void()> restart;
+
+    static zq::Status<std::string> install_running_appimage(std::span<const std::uint8_t> package);
 };
 
 // Sends an event to every window; an error text when it could not.

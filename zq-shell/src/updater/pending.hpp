@@ -71,6 +71,11 @@ struct PendingUpdate {
     PendingState state;
 };
 
+// Unix seconds of the last finished check, whoever ran it; the scheduler's wake reads it.
+struct LastCheckAt {
+    std::atomic<std::uint64_t> unix_secs{0};
+};
+
 // C++ mutexes are not poisoned by a failing holder, so locking cannot fail here; the result keeps
 // the updater's paths written the way they report a lock failure.
 struct PendingLock {

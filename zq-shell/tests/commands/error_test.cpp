@@ -80,7 +80,7 @@ TEST(OtherErrorShapes, JsonForms) {
         R"({"code":"PROFILE_RECOVERY_PERSISTENCE_FAILED"})");
 }
 
-TEST(OtherErrorShapes, NotAvailableAnswersInTheDeclaredShape) {
+TEST(OtherErrorShapes, InternalFailuresAnswerInTheDeclaredShape) {
     struct Case {
         ErrorShape shape;
         bool ok;
@@ -88,15 +88,15 @@ TEST(OtherErrorShapes, NotAvailableAnswersInTheDeclaredShape) {
     };
     const Case cases[] = {
         {ErrorShape::CommandError, false,
-         R"({"code":"InternalError","message":"command x is not available yet"})"},
+         R"({"code":"InternalError","message":"command x failed"})"},
         {ErrorShape::ConfigCommandError, false,
-         R"({"kind":"internal","message":"command x is not available yet"})"},
+         R"({"kind":"internal","message":"command x failed"})"},
         {ErrorShape::ContentUnlockError, false, R"({"code":"INTERNAL"})"},
-        {ErrorShape::Text, false, R"("command x is not available yet")"},
-        {ErrorShape::None, true, "null"},
+        {ErrorShape::Text, false, R"("command x failed")"},
+        {ErrorShape::None, false, R"("command x failed")"},
     };
     for (const auto& c : cases) {
-        auto r = not_available_reply("x", c.shape);
+        auto r = failure_reply(c.shape, "command x failed");
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(json::serialize(r.value), c.json);
     }

@@ -30,6 +30,7 @@ struct WindowDefinition {
     std::optional<double> min_height;
     std::optional<double> x;  // logical pixels; none = let the window manager place it
     std::optional<double> y;
+    bool center = false;  // centred on its monitor at creation (when no position is given)
     bool visible = true;
     bool decorations = true;
     bool transparent = false;

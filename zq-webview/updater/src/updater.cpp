@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <zq_daemon_contract/startup_status.hpp>
+#include <zq_platform/app_dirs.hpp>
 #include <zq_webview/updater/minisign.hpp>
 
 #include "http.hpp"
@@ -107,19 +108,7 @@ zq::Result<std::vector<std::uint8_t>, std::string> download_package(
 }
 
 std::optional<std::filesystem::path> running_appimage() {
-    const char* image = std::getenv("APPIMAGE");
-    const char* appdir = std::getenv("APPDIR");
-    if (!image || !*image || !appdir || !*appdir) return std::nullopt;
-    std::error_code ec;
-    std::filesystem::path path(image);
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::nullopt;
-    auto dir = std::filesystem::weakly_canonical(appdir, ec);
-    if (ec) return std::nullopt;
-    auto [dir_end, self_it] = std::mismatch(dir.begin(), dir.end(), self.begin(), self.end());
-    if (dir_end != dir.end()) return std::nullopt;
-    return path;
+    return zq_platform::running_appimage();
 }
 
 zq::Status<std::string> install_appimage(std::span<const std::uint8_t> package,

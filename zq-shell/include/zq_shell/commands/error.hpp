@@ -127,9 +127,6 @@ CommandOutcome optional_text_command_reply(
 // An internal failure in the declared shape (a text for commands that declare none).
 CommandOutcome failure_reply(ErrorShape shape, std::string message);
 
-// The reply of a command whose subsystem has not been built yet, in the command's declared shape.
-CommandOutcome not_available_reply(std::string_view command, ErrorShape shape);
-
 }  // namespace zq_shell::commands::error
 
 namespace zq_json {
