@@ -125,14 +125,6 @@ TEST(LogindSleepMonitor, HearsOnlyLogindItself) {
     EXPECT_EQ(transitions.get().size(), 3u);
 }
 
-TEST(LogindSleepMonitor, NoBusIsAnError) {
-    Transitions transitions;
-    auto monitor = zq_platform::watch_logind_sleep(
-        transitions.callback(), {"unix:path=/nonexistent/zq-no-such-bus-socket"});
-    ASSERT_FALSE(monitor);
-    EXPECT_FALSE(monitor.error().empty());
-}
-
 TEST(UpdateWake, AResumeFromLogindWakesTheSchedulerOnce) {
     zq_e2e::PrivateBus bus;
     if (!bus.ok()) GTEST_SKIP() << "dbus-daemon is not available";

@@ -143,6 +143,14 @@ class AnalyticsSink {
     virtual void group(GroupRecord record) = 0;
 };
 
+// Takes every event and keeps none, where no daemon is to hear them.
+class DiscardingSink final : public AnalyticsSink {
+  public:
+    void capture(AnalyticsEvent) override {}
+    void identify(IdentifyRecord) override {}
+    void group(GroupRecord) override {}
+};
+
 // The shell's sink: update events go to the daemon in a detached task on `io`; everything else is
 // dropped with a DEBUG line, as are events captured on a thread that does not run `io`.
 class DaemonForwardingSink final : public AnalyticsSink {

@@ -105,7 +105,7 @@ class NotifyContext {
     NotifyContext(NotifyStores stores, OpenUpdaterWindow open_window,
                   std::shared_ptr<AnalyticsSink> analytics, UnixClock now = now_unix_secs)
         : open_updater_window(std::move(open_window)),
-          analytics(std::move(analytics)),
+          analytics(analytics ? std::move(analytics) : std::make_shared<DiscardingSink>()),
           skipped(std::move(stores.skipped_path), std::move(stores.skipped)),
           last_notified(std::move(stores.last_notified_path), std::move(stores.last_notified)),
           throttle(std::move(stores.throttle_path), stores.throttle),
