@@ -1,7 +1,9 @@
 #include "updater/scheduler.hpp"
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -55,13 +57,72 @@ std::int64_t seconds_between(std::uint64_t last, std::uint64_t now) {
 
 }  // namespace
 
+bool WakeChannel::try_send() {
+    {
+        std::lock_guard lock(mutex_);
+        if (receiving_ && !handed_) {
+            handed_ = true;
+        } else if (!buffered_) {
+            buffered_ = true;
+            return true;
+        } else {
+            return false;
+        }
+    }
+    asio::post(strand_, [self = shared_from_this()] {
+        if (self->waiter_) self->waiter_->cancel();
+    });
+    return true;
+}
+
+bool WakeChannel::ready() const {
+    std::lock_guard lock(mutex_);
+    return handed_ || buffered_;
+}
+
+asio::awaitable<void> WakeChannel::receive() {
+    return asio::co_spawn(strand_, receive_on_strand(), asio::use_awaitable);
+}
+
+asio::awaitable<void> WakeChannel::receive_on_strand() {
+    for (;;) {
+        std::shared_ptr<asio::steady_timer> timer;
+        {
+            std::lock_guard lock(mutex_);
+            if (buffered_) {
+                buffered_ = false;
+                co_return;
+            }
+            receiving_ = true;
+            // A send from here on hands its wake over; its cancel is queued behind us on the
+            // strand, so it finds this timer.
+            timer = std::make_shared<asio::steady_timer>(strand_,
+                                                         asio::steady_timer::time_point::max());
+            waiter_ = timer;
+        }
+        co_await timer->async_wait(asio::as_tuple(asio::use_awaitable));
+        waiter_.reset();
+        const bool abandoned = (co_await asio::this_coro::cancellation_state).cancelled() !=
+                               asio::cancellation_type::none;
+        std::lock_guard lock(mutex_);
+        receiving_ = false;
+        if (handed_) {
+            handed_ = false;
+            if (!abandoned) co_return;
+            // Nobody takes it now: back into the slot, unless one waits there already.
+            buffered_ = true;
+        }
+        if (abandoned) co_return;
+    }
+}
+
 std::shared_ptr<WakeChannel> make_wake_channel(const asio::any_io_executor& executor) {
-    return std::make_shared<WakeChannel>(executor, 1);
+    return std::make_shared<WakeChannel>(executor);
 }
 
 std::uint32_t power_resume_callback(WakeChannel* context, std::uint32_t event_type) {
     if ((event_type == kPowerResumeSuspend || event_type == kPowerResumeAutomatic) && context)
-        (void)context->try_send(boost::system::error_code{});
+        (void)context->try_send();
     return 0;
 }
 
@@ -127,8 +188,7 @@ asio::awaitable<void> run_update_scheduler(SchedulerInputs inputs) {
         log::debug(span, kScheduler, "iteration done; scheduling next",
                    {{"outcome", outcome_name(outcome)}, {"sleep_secs", delay}});
         auto woke = co_await (inputs.clock.sleep(std::chrono::seconds(delay)) ||
-                              inputs.wake->async_receive(asio::as_tuple(asio::use_awaitable)) ||
-                              inputs.token.cancelled());
+                              inputs.wake->receive() || inputs.token.cancelled());
         if (woke.index() == 2) break;
         if (woke.index() == 1) {
             const auto since =

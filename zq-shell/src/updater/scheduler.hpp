@@ -3,12 +3,15 @@
 // checks for updates at once, then about every six hours (half an hour after a failure), and when
 // the machine wakes from sleep unless a check ran within the last hour.
 
+#include <atomic>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <zq/result.hpp>
 #include <zq_daemon_client/http/query.hpp>
@@ -18,8 +21,34 @@
 
 namespace zq_shell::updater {
 
-// Capacity 1: any number of wakes that arrive while one is pending collapse into it.
-using WakeChannel = boost::asio::experimental::concurrent_channel<void(boost::system::error_code)>;
+// The wake channel: a waiting receive takes a wake directly, and one more waits in the channel's
+// single slot; any further wakes collapse into that one. Sending never waits and works from any
+// thread; the channel never closes. (Asio's own buffered channel stops accepting sends once a
+// waiting receive was cancelled, which the scheduler does each time its deadline comes first.)
+class WakeChannel : public std::enable_shared_from_this<WakeChannel> {
+  public:
+    explicit WakeChannel(const boost::asio::any_io_executor& executor)
+        : strand_(boost::asio::make_strand(executor)) {}
+
+    // False when the wake was absorbed by one that is pending already.
+    bool try_send();
+    // Whether a receive would complete at once.
+    bool ready() const;
+    // Completes once a wake is there, and takes it. A receive abandoned by per-operation
+    // cancellation leaves its wake in the channel.
+    boost::asio::awaitable<void> receive();
+
+  private:
+    boost::asio::awaitable<void> receive_on_strand();
+
+    boost::asio::strand<boost::asio::any_io_executor> strand_;
+    mutable std::mutex mutex_;
+    bool receiving_ = false;  // a receive waits
+    bool handed_ = false;     // a wake was given to the waiting receive
+    bool buffered_ = false;   // the slot holds a wake
+    // The receive's wait, touched on the strand only.
+    std::shared_ptr<boost::asio::steady_timer> waiter_;
+};
 std::shared_ptr<WakeChannel> make_wake_channel(const boost::asio::any_io_executor& executor);
 
 // Power event types as the desktop reports them.

@@ -118,7 +118,7 @@ TEST(PowerResumeCallback, OnlyResumesWakeAndAPendingWakeAbsorbsTheRest) {
     EXPECT_TRUE(wake->ready());
     // The one slot is taken: further resumes collapse into it.
     EXPECT_EQ(zu::power_resume_callback(wake.get(), 7), 0u);
-    EXPECT_FALSE(wake->try_send(boost::system::error_code{}));
+    EXPECT_FALSE(wake->try_send());
     EXPECT_EQ(zu::power_resume_callback(nullptr, 7), 0u);
 }
 
@@ -258,7 +258,8 @@ TEST(UpdateScheduler, WakesCollapseAndAreExaminedAfterTheRunningCheck) {
     h.hold.reset();
     h.poll();
     EXPECT_EQ(h.iterations.size(), 3u);
-    EXPECT_EQ(logs.count("checked recently; skipping"), 2u);
+    EXPECT_EQ(logs.count("checked recently; skipping"), 2u)
+        << testing::PrintToString(logs.lines());
     EXPECT_FALSE(h.wake->ready());
 }
 
