@@ -258,8 +258,7 @@ TEST(UpdateScheduler, WakesCollapseAndAreExaminedAfterTheRunningCheck) {
     h.hold.reset();
     h.poll();
     EXPECT_EQ(h.iterations.size(), 3u);
-    EXPECT_EQ(logs.count("checked recently; skipping"), 2u)
-        << testing::PrintToString(logs.lines());
+    EXPECT_EQ(logs.count("checked recently; skipping"), 2u) << testing::PrintToString(logs.lines());
     EXPECT_FALSE(h.wake->ready());
 }
 
