@@ -214,6 +214,9 @@ TEST_F(CallsTest, SmallCallsRoundTrip) {
     ASSERT_TRUE(captured);
     EXPECT_FALSE(captured->entry_id);
 
+    // The stand-in restores only what its history holds.
+    ASSERT_TRUE(
+        daemon->request("POST", "/__control/clipboard/capture", R"({"id":"entry/1","text":"x"})"));
     ASSERT_TRUE(run_sync(clipboard::restore_clipboard_entry(*client, "entry/1")));
     EXPECT_EQ(count_requests("/clipboard/restore/entry%2F1"), 1u);
     auto refused = run_sync(clipboard::restore_clipboard_entry(*client, ".."));

@@ -13,6 +13,10 @@ class App;
 
 namespace zq_shell {
 
+namespace updater {
+class AnalyticsSink;
+}
+
 class ShellAppRuntime {
   public:
     struct Core {
@@ -20,8 +24,9 @@ class ShellAppRuntime {
         std::filesystem::path settings_path;  // settings.json in the data folder
         std::filesystem::path log_dir;
         std::filesystem::path app_data_root;
-        // ---- added by the run function's owner: the shared TaskRegistry and the analytics sink
-        // ---- that forwards update events to the daemon belong here.
+        // ---- added by the run function's owner: the shared TaskRegistry belongs here.
+        // Forwards update events to the daemon; shared with the notification gate.
+        std::shared_ptr<updater::AnalyticsSink> analytics;
     };
 
     explicit ShellAppRuntime(Core core) : core_(std::move(core)) {}
@@ -30,6 +35,10 @@ class ShellAppRuntime {
     const std::filesystem::path& settings_path() const { return core_.settings_path; }
     const std::filesystem::path& log_dir() const { return core_.log_dir; }
     const std::filesystem::path& app_data_root() const { return core_.app_data_root; }
+    // Null only in tests that need no analytics.
+    const std::shared_ptr<updater::AnalyticsSink>& analytics_sink() const {
+        return core_.analytics;
+    }
 
     // Null until the set-up step has stored the handle.
     zq_webview::App* app_handle() const {

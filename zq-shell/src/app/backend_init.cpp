@@ -9,7 +9,7 @@
 #include <zq_platform/atomic_write.hpp>
 
 #include "app/shell.hpp"
-#include "update_scheduler/notify_context.hpp"
+#include "updater/scheduler_setup.hpp"
 
 namespace zq_shell::app {
 
@@ -63,40 +63,7 @@ std::string computer_name() {
     return name;
 }
 
-struct StoreSpec {
-    const char* file;
-    const char* target;
-};
-
-// Reads one update notification store: empty when missing or empty; a warning when unreadable or
-// not the JSON object it should be.
-json::object load_store(const std::filesystem::path& root, const StoreSpec& spec) {
-    const auto path = root / spec.file;
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    if (!in || (!(buffer << in.rdbuf()) && std::filesystem::file_size(path, ec) > 0)) {
-        log::warn(spec.target, std::string("failed to read ") + spec.file + "; treating as empty",
-                  {{"error", "read failed"}, {"path", path}});
-        return {};
-    }
-    const auto text = buffer.str();
-    if (text.empty()) return {};
-    boost::system::error_code parse_error;
-    auto value = json::parse(text, parse_error);
-    if (parse_error || !value.is_object()) {
-        log::warn(spec.target, std::string("corrupted ") + spec.file + "; treating as empty",
-                  {{"error", parse_error ? parse_error.message() : "expected a JSON object"},
-                   {"path", path}});
-        return {};
-    }
-    return std::move(value.as_object());
-}
-
 }  // namespace
-
-using update_scheduler::NotifyContext;
 
 zq::Status<std::string> initialize_default_device_name(const std::filesystem::path& settings_path,
                                                        const std::string& name) {
@@ -141,17 +108,8 @@ void initialize_backend(Shell& shell) {
     log::info(kRun, "[Startup] Backend startup tasks completed");
     spawn_cold_launch(shell);
 
-    const auto& root = shell.runtime->app_data_root();
-    auto notify = std::make_shared<NotifyContext>();
-    notify->last_notified =
-        load_store(root, {"last_notified_update.json", "update_scheduler::last_notified"});
-    notify->app = shell.app;
-    notify->skipped_version->path = root / update_scheduler::kSkippedVersionFile;
-    notify->skipped_version->versions =
-        update_scheduler::load_skipped_versions(notify->skipped_version->path);
-    notify->prompt_throttle =
-        load_store(root, {"update_prompt_throttle.json", "update_scheduler::prompt_throttle"});
-    if (shell.app) shell.app->manage(notify);
+    auto notify = updater::install_notify_context(shell);
+    updater::start_update_scheduler(shell, std::move(notify));
 }
 
 }  // namespace zq_shell::app

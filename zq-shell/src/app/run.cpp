@@ -23,6 +23,7 @@
 #include "lifecycle/shell_link.hpp"
 #include "quick_panel/quick_panel.hpp"
 #include "tray/tray.hpp"
+#include "updater/analytics.hpp"
 #include "visual_effects.hpp"
 
 namespace zq_shell::app {
@@ -78,9 +79,13 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
     shell->launch_kind = std::make_shared<DaemonLaunchKind>();
     shell->bootstrap_status = std::make_shared<DaemonBootstrapStatus>();
     shell->tasks = std::make_shared<zq_desktop::task_registry::TaskRegistry>();
-    shell->runtime = std::make_shared<ShellAppRuntime>(ShellAppRuntime::Core{
-        basics.device_id, basics.settings_path, basics.log_dir, basics.app_data_root});
     shell->async = std::make_shared<AsyncRuntime>();
+    auto analytics_client = zq_daemon_client::DaemonQueryClient::create(shell->connection);
+    if (!analytics_client) return {analytics_client.error(), std::nullopt};
+    shell->runtime = std::make_shared<ShellAppRuntime>(ShellAppRuntime::Core{
+        basics.device_id, basics.settings_path, basics.log_dir, basics.app_data_root,
+        std::make_shared<updater::DaemonForwardingSink>(std::move(analytics_client).value(),
+                                                        shell->async->io().get_executor())});
     auto query_client = zq_daemon_client::DaemonQueryClient::create(shell->connection);
     if (!query_client) return {query_client.error(), std::nullopt};
     auto daemon_client =

@@ -23,6 +23,7 @@
 #include "tray/events.hpp"
 #include "tray/tray.hpp"
 #include "updater/app_side.hpp"
+#include "updater/scheduler_setup.hpp"
 #include "updater/tray_check.hpp"
 
 namespace zq_shell::app {
@@ -226,7 +227,8 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     last_check->unix_secs = updater::now_unix_secs();
     app.manage(last_check);
     app.manage(std::make_shared<updater::UpdaterFacility>(*updater::facility_of(app)));
-    app.manage(std::make_shared<updater::UpdaterHooks>());
+    app.manage(std::make_shared<updater::UpdaterHooks>(
+        updater::connected_hooks(app, shell.runtime->analytics_sink())));
 
     // 17. Backend initialisation.
     asio::post(shell.async->executor(), [&shell] { initialize_backend(shell); });

@@ -8,9 +8,9 @@
 
 #include "commands/blocking_work.hpp"
 #include "runtime.hpp"
-#include "update_scheduler/notify_context.hpp"
 #include "update_scheduler/window.hpp"
 #include "updater/app_side.hpp"
+#include "updater/notify_gate.hpp"
 
 namespace zq_shell::commands::updater {
 namespace {
@@ -143,12 +143,12 @@ boost::asio::awaitable<CommandOutcome> skip_version(CommandCall& call) {
     auto channel = co_await zu::channel_from_daemon_settings(app, zu::app_version(app), false);
     if (!channel)
         co_return text_error("failed to build daemon settings client: " + channel.error());
-    auto notify = app.state<us::NotifyContext>();
+    auto notify = app.state<zu::NotifyContext>();
     if (!notify) co_return text_error("notify context is not initialized");
     std::string failure;
     co_await on_blocking_thread(call, [&] {
-        auto saved = us::skip_version_on(*notify->skipped_version, zu::channel_name(*channel),
-                                         std::move(version));
+        // The gate reads the same store, so a skip holds from the next check on.
+        auto saved = notify->skipped.set_and_save(zu::channel_name(*channel), std::move(version));
         if (!saved) failure = saved.error();
     });
     if (!failure.empty()) co_return text_error("failed to persist skipped version: " + failure);

@@ -4,8 +4,8 @@
 #include <zq_observability/log.hpp>
 
 #include "runtime.hpp"
-#include "update_scheduler/notify_context.hpp"
 #include "updater/app_side.hpp"
+#include "updater/notify_gate.hpp"
 
 namespace zq_shell::updater {
 
@@ -58,7 +58,7 @@ boost::asio::awaitable<void> run_tray_update_check(zq_webview::App& app) {
 
     if (result && *result) {
         auto hooks = hooks_of(app);
-        if (!app.state<update_scheduler::NotifyContext>() || !hooks.notify_if_new_version) {
+        if (!app.state<NotifyContext>() || !hooks.notify_if_new_version) {
             log::warn("updater",
                       "NotifyContext not mounted; tray check found update but cannot dedup/notify");
         } else {

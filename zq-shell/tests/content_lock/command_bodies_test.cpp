@@ -110,7 +110,7 @@ TEST_F(ContentLockCommandTest, RepliesInTheDeclaredShapes) {
 
     r = call(unlock, {{"request", json::object{{"passphrase", "nope"}}}});
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.payload, (json::object{{"code", "INTERNAL"}}));  // the stand-in's own code
+    EXPECT_EQ(r.payload, (json::object{{"code", "WRONG_PASSPHRASE"}}));
     script({{"path", "/encryption/unlock-with-passphrase"},
             {"status", 401},
             {"times", 1},

@@ -12,15 +12,13 @@
 #include <zq_testing/temp_folder.hpp>
 
 #include "fixture.hpp"
-#include "update_scheduler/notify_context.hpp"
-#include "update_scheduler/skipped_version.hpp"
-#include "update_scheduler/store_file.hpp"
+#include "updater/notify_gate.hpp"
 #include "updater/tray_check.hpp"
 
 namespace zq_shell::updater::testing {
 namespace {
 
-namespace us = update_scheduler;
+namespace zu = zq_shell::updater;
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,15 +68,20 @@ class Preferences : public UpdaterFixture {
         connection_->set({daemon_->base_url(), daemon_->ws_url(), daemon_->token(),
                           static_cast<std::uint32_t>(::getpid())});
         app().manage(connection_);
-        notify_->skipped_version->path = folder_.path() / "nested" / "skipped_version.json";
+        zu::NotifyStores stores;
+        stores.skipped_path = folder_.path() / "nested" / "skipped_version.json";
+        stores.last_notified_path = folder_.path() / "last_notified_update.json";
+        stores.throttle_path = folder_.path() / "update_prompt_throttle.json";
+        notify_ = std::make_shared<zu::NotifyContext>(std::move(stores), nullptr, nullptr);
     }
+    const std::filesystem::path& skipped_path() const { return notify_->skipped.path(); }
     void mount_notify() { app().manage(notify_); }
 
     std::unique_ptr<fake_daemon::testing::FakeDaemonProcess> daemon_;
     std::shared_ptr<zq_daemon_client::DaemonConnectionState> connection_ =
         zq_daemon_client::DaemonConnectionState::create();
-    std::shared_ptr<us::NotifyContext> notify_ = std::make_shared<us::NotifyContext>();
     zq_testing::TempFolder folder_;
+    std::shared_ptr<zu::NotifyContext> notify_;
 };
 
 TEST_F(Preferences, AutoDownloadIsTheDaemonsSetting) {
@@ -110,64 +113,25 @@ TEST_F(Preferences, SkipsAreFiledPerChannelAndWrittenWhole) {
     ASSERT_TRUE(daemon_->set_data("settings", *settings));
     ASSERT_TRUE(call("skip_version", {{"version", "2.0.0-rc.1"}}).ok);
     ASSERT_TRUE(call("skip_version", {{"version", "2.0.0-rc.2"}}).ok);
-    EXPECT_EQ(read_file(notify_->skipped_version->path), "{\n  \"rc\": \"2.0.0-rc.2\"\n}");
+    EXPECT_EQ(read_file(skipped_path()), "{\n  \"rc\": \"2.0.0-rc.2\"\n}");
 
     // The daemon cannot answer: the version's own channel ("beta" for 1.2.0-beta.3).
     daemon_->kill_hard();
     ASSERT_TRUE(call("skip_version", {{"version", ""}}).ok);
-    EXPECT_EQ(read_file(notify_->skipped_version->path),
-              "{\n  \"beta\": \"\",\n  \"rc\": \"2.0.0-rc.2\"\n}");
-    EXPECT_EQ(us::load_skipped_versions(notify_->skipped_version->path),
-              (us::SkippedVersions{{"beta", ""}, {"rc", "2.0.0-rc.2"}}));
+    EXPECT_EQ(read_file(skipped_path()), "{\n  \"beta\": \"\",\n  \"rc\": \"2.0.0-rc.2\"\n}");
+    EXPECT_EQ(zu::parse_version_map(read_file(skipped_path())).value(),
+              (zu::VersionMap{{"beta", ""}, {"rc", "2.0.0-rc.2"}}));
 }
 
 TEST_F(Preferences, AFailedWriteKeepsTheSkipInMemory) {
     mount_notify();
     // A folder where the file should be: the write fails whoever runs the test.
-    std::filesystem::create_directories(notify_->skipped_version->path);
+    std::filesystem::create_directories(skipped_path());
     auto reply = call("skip_version", {{"version", "1.3.0"}});
     ASSERT_FALSE(reply.ok);
     EXPECT_TRUE(
         std::string(reply.value.as_string()).starts_with("failed to persist skipped version: "));
-    EXPECT_EQ(us::skipped_version_for(*notify_->skipped_version, "beta"), "1.3.0");
-}
-
-TEST(SkippedVersionFile, BadContentsReadAsEmptyWithTheRightWarning) {
-    zq_testing::LogCapture logs;
-    zq_testing::TempFolder folder;
-    const auto path = folder.path() / "skipped_version.json";
-    EXPECT_TRUE(us::load_skipped_versions(path).empty());
-    EXPECT_TRUE(logs.lines().empty());
-    for (const char* text : {"[]", "abc", "{\"stable\": 3}", "{\"stable\": \"1.0\""}) {
-        logs.clear();
-        std::ofstream(path, std::ios::trunc) << text;
-        EXPECT_TRUE(us::load_skipped_versions(path).empty()) << text;
-        EXPECT_TRUE(logs.logged({"corrupted skipped_version.json; treating as empty"})) << text;
-    }
-    logs.clear();
-    std::ofstream(path, std::ios::trunc) << "";
-    EXPECT_TRUE(us::load_skipped_versions(path).empty());
-    EXPECT_TRUE(logs.lines().empty());
-
-    std::filesystem::remove(path);
-    std::filesystem::create_directory(path);
-    EXPECT_TRUE(us::load_skipped_versions(path).empty());
-    EXPECT_TRUE(logs.logged({"failed to read skipped_version.json; treating as empty"}));
-
-    std::ofstream(folder.path() / "kept.json") << R"({"nightly": "x", "stable": "1.1.0"})";
-    EXPECT_EQ(us::load_skipped_versions(folder.path() / "kept.json"),
-              (us::SkippedVersions{{"nightly", "x"}, {"stable", "1.1.0"}}));
-}
-
-TEST(StoreFiles, WrittenAtomicallyInTheirPrettyForm) {
-    zq_testing::TempFolder folder;
-    const auto path = folder.path() / "a" / "b" / "update_prompt_throttle.json";
-    ASSERT_TRUE(us::save_store_file(path, {{"last_prompt_at", 1700000000}}));
-    EXPECT_EQ(read_file(path), "{\n  \"last_prompt_at\": 1700000000\n}");
-    ASSERT_TRUE(us::save_store_file(path, {}));
-    EXPECT_EQ(read_file(path), "{}");
-    // Nothing but the file itself is left in its folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
+    EXPECT_TRUE(notify_->skipped.holds("beta", "1.3.0"));
 }
 
 TEST(InstallKinds, FirstMatchDecides) {
@@ -247,7 +211,7 @@ TEST_F(TrayCheck, AFoundVersionGoesToTheGateAsAManualCheck) {
     auto connection = zq_daemon_client::DaemonConnectionState::create();
     connection->set({"http://127.0.0.1:9", "ws://127.0.0.1:9/ws", "token", 1});
     app().manage(connection);
-    app().manage(std::make_shared<us::NotifyContext>());
+    app().manage(std::make_shared<zu::NotifyContext>(zu::NotifyStores{}, nullptr, nullptr));
     publish({{"channel", "beta"}, {"version", "2.0.0-beta.4"}});
     last_check_->unix_secs = 1;
     run_check();
