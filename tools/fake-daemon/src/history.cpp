@@ -18,12 +18,6 @@ json::array array_of(const json::object& record, std::string_view key) {
     return value && value->is_array() ? value->as_array() : json::array();
 }
 
-bool has_text(const json::array& list, std::string_view wanted) {
-    return std::any_of(list.begin(), list.end(), [&](const json::value& item) {
-        return item.is_string() && item.as_string() == wanted;
-    });
-}
-
 std::size_t code_points(std::string_view text) {
     std::size_t count = 0;
     for (unsigned char c : text)
