@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include "session.hpp"
-#include "webdriver.hpp"
+#include "shell_page.hpp"
 
 // clang-format off
 #include <X11/Xlib.h>  // last: Xlib defines None, Status and Bool
@@ -22,29 +19,7 @@
 namespace {
 
 using namespace zq_e2e;
-namespace fs = std::filesystem;
 namespace json = boost::json;
-
-// The page's own daemon call and clicks by accessible name or text.
-constexpr const char* kPageHelpers = R"JS(
-window.__zqDaemon = async (method, path, body) => {
-  const c = window.__zqCommands;
-  const info = await c.getDaemonConnectionInfo();
-  const session = await c.getDaemonSession();
-  const sep = path.includes('?') ? '&' : '?';
-  const r = await fetch(info.baseUrl + path + sep + 'auth=' + encodeURIComponent('Session ' + session.sessionToken), {
-    method, headers: {'Content-Type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body)});
-  return {status: r.status, body: await r.json()};
-};
-window.__zqClick = (name) => {
-  const el = [...document.querySelectorAll('button, [role=switch], a')].find(
-    (e) => e.getAttribute('aria-label') === name || e.textContent.trim() === name);
-  if (!el) return false;
-  el.click();
-  return true;
-};
-window.__zqText = (selector) => document.querySelector(selector)?.textContent ?? null;
-)JS";
 
 constexpr const char* kToggleButton = "button[aria-label='Edit Toggle quick panel']";
 constexpr const char* kRecorderField = "[data-testid=key-recorder-field]";
@@ -52,66 +27,35 @@ constexpr const char* kRecorderField = "[data-testid=key-recorder-field]";
 class QuickPanelSettingsProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (!fs::exists("/usr/bin/WebKitWebDriver"))
-            GTEST_SKIP() << "WebKitWebDriver is not installed";
-        if (!fs::exists(bin_dir() / "morvessa")) GTEST_SKIP() << "morvessa is not built";
-        if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
         x_ = std::make_unique<Xvfb>();
         ASSERT_TRUE(x_->ok());
         client_ = std::make_unique<XClient>(x_->display());
         ASSERT_TRUE(client_->ok());
         keys_ = XOpenDisplay(x_->display().c_str());
         ASSERT_TRUE(keys_);
-        auto env = home_.env(x_->display());
-        env["ZQ_WEBVIEW_AUTOMATION"] = "1";
-        driver_ = WebDriver::start(env, home_.path() / "driver-output.txt");
-        ASSERT_TRUE(driver_);
-        ASSERT_TRUE(driver_->new_session(bin_dir() / "morvessa")) << driver_->last_error();
-        wait_for_commands();
+        std::string error;
+        shell_ = ShellPage::launch(home_, x_->display(), error);
+        ASSERT_TRUE(shell_) << error;
     }
     void TearDown() override {
-        if (driver_) driver_->quit_browser();
+        if (shell_) shell_->quit();
         if (other_) XCloseDisplay(other_);
         if (keys_) XCloseDisplay(keys_);
     }
 
-    void wait_for_commands() {
-        ASSERT_TRUE(eventually(
-            [&] { return truthy("return typeof window.__zqCommands === 'object';"); }, 30s));
-        driver_->execute(kPageHelpers);
-    }
-    bool truthy(const std::string& script) {
-        auto value = driver_->execute(script);
-        return value && value->is_bool() && value->as_bool();
-    }
-    json::value page(const std::string& body) {
-        auto result = driver_->execute_async(
-            "const done = arguments[0]; Promise.resolve().then(() => " + body +
-            ").then(v => done(JSON.stringify({ok: v})), e => done(JSON.stringify({err: "
-            "String(e)})));");
-        if (!result || !result->is_string()) return json::value(driver_->last_error());
-        return json::parse(result->as_string());
-    }
     json::value toggle_binding() {
-        auto settings = page("window.__zqDaemon('GET', '/settings')");
+        auto settings = shell_->daemon("GET", "/settings");
         const auto* map =
-            settings.at("ok").at("body").at("data").as_object().if_contains("keyboardShortcuts");
+            settings.at("body").at("data").as_object().if_contains("keyboardShortcuts");
         if (!map || !map->is_object()) return nullptr;
         const auto* value = map->as_object().if_contains("global.toggleQuickPanel");
         return value ? *value : json::value(nullptr);
     }
-    bool click(const std::string& name) {
-        return eventually(
-            [&] {
-                return truthy("return window.__zqClick(" + json::serialize(json::value(name)) +
-                              ");");
-            },
-            10s);
-    }
     std::string text(const std::string& selector) {
-        auto value = driver_->execute("return window.__zqText(" +
-                                      json::serialize(json::value(selector)) + ");");
+        auto value = shell_->driver().execute("const e = document.querySelector(" +
+                                              json::serialize(json::value(selector)) +
+                                              "); return e ? e.textContent : null;");
         return value && value->is_string() ? std::string(value->as_string()) : std::string();
     }
 
@@ -138,10 +82,10 @@ class QuickPanelSettingsProgram : public ::testing::Test {
     // Opens the recorder of the toggle row with the page focused for real keys.
     void open_toggle_recorder() {
         ASSERT_TRUE(focus_main_window());
-        ASSERT_TRUE(click("Edit Toggle quick panel"));
+        ASSERT_TRUE(shell_->click("Edit Toggle quick panel"));
         ASSERT_TRUE(eventually(
             [&] {
-                return truthy(
+                return shell_->truthy(
                     "return document.activeElement?.dataset?.testid === "
                     "'key-recorder-field';");
             },
@@ -156,19 +100,23 @@ class QuickPanelSettingsProgram : public ::testing::Test {
     Home home_;
     std::unique_ptr<Xvfb> x_;
     std::unique_ptr<XClient> client_;
-    std::unique_ptr<WebDriver> driver_;
+    std::unique_ptr<ShellPage> shell_;
     Display* keys_ = nullptr;
     Display* other_ = nullptr;
 };
 
 TEST_F(QuickPanelSettingsProgram, ARecordedBindingTogglesThePanelAndAGrabbedOneIsRefused) {
     ASSERT_TRUE(eventually([&] { return home_.logged("Quick panel window pre-created"); }, 30s));
-    auto saved = page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
+    auto saved =
+        shell_->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
     ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
-    driver_->execute("localStorage.setItem('morvessa.language', 'en-US'); location.reload();");
-    wait_for_commands();
-    ASSERT_TRUE(click("Settings"));
-    ASSERT_TRUE(click("Shortcuts"));
+    shell_->driver().execute(
+        "localStorage.setItem('morvessa.language', 'en-US'); location.reload();");
+    ASSERT_TRUE(shell_->ready());
+    // A click that lands while the page still settles its first route is lost: click again.
+    ASSERT_TRUE(eventually(
+        [&] { return shell_->click("Settings", 2s) && shell_->click("Shortcuts", 2s); }, 30s))
+        << shell_->text();
     ASSERT_TRUE(eventually([&] { return !text(kToggleButton).empty(); }, 20s));
 
     // Super reaches the page as Meta: the recorder shows it as Linux names it.
@@ -176,13 +124,13 @@ TEST_F(QuickPanelSettingsProgram, ARecordedBindingTogglesThePanelAndAGrabbedOneI
     chord({XK_Super_L, XK_k});
     EXPECT_TRUE(eventually([&] { return text(kRecorderField) == "Super+K"; }, 10s))
         << "the recorder shows: " << text(kRecorderField);
-    ASSERT_TRUE(click("Re-record"));
+    ASSERT_TRUE(shell_->click("Re-record"));
 
     chord({XK_Control_L, XK_Alt_L, XK_b});
     ASSERT_TRUE(eventually([&] { return text(kRecorderField) == "Ctrl+Alt+B"; }, 10s))
         << text(kRecorderField);
-    driver_->screenshot(artifacts_dir() / "shell-settings-shortcuts-recording.png");
-    ASSERT_TRUE(click("Save"));
+    shell_->driver().screenshot(artifacts_dir() / "shell-settings-shortcuts-recording.png");
+    ASSERT_TRUE(shell_->click("Save"));
     ASSERT_TRUE(eventually([&] { return toggle_binding() == "ctrl+alt+b"; }, 15s))
         << json::serialize(toggle_binding());
     EXPECT_EQ(text(kToggleButton), "Ctrl+Alt+B");
@@ -203,14 +151,14 @@ TEST_F(QuickPanelSettingsProgram, ARecordedBindingTogglesThePanelAndAGrabbedOneI
     XGrabKey(other_, XKeysymToKeycode(other_, XK_n), ControlMask | Mod1Mask,
              DefaultRootWindow(other_), True, GrabModeAsync, GrabModeAsync);
     XSync(other_, False);
-    ASSERT_TRUE(click("Save"));
+    ASSERT_TRUE(shell_->click("Save"));
     ASSERT_TRUE(eventually([&] { return home_.logged("Failed to register global shortcut"); }, 15s))
         << log_text();
     EXPECT_TRUE(eventually([&] { return text(kRecorderField).empty(); }, 10s));
     EXPECT_TRUE(eventually([&] { return text(kToggleButton) == "Ctrl+Alt+B"; }, 10s))
         << text(kToggleButton);
     EXPECT_EQ(toggle_binding(), "ctrl+alt+b");
-    driver_->screenshot(artifacts_dir() / "shell-settings-shortcuts-refused.png");
+    shell_->driver().screenshot(artifacts_dir() / "shell-settings-shortcuts-refused.png");
 
     chord({XK_Control_L, XK_Alt_L, XK_b});
     EXPECT_TRUE(eventually([&] { return panel_viewable(); }, 20s)) << "the old binding still works";

@@ -3,21 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
-#include <fstream>
 
 #include "session.hpp"
-#include "webdriver.hpp"
+#include "shell_page.hpp"
+#include "stand_in.hpp"
 
 using namespace zq_e2e;
-namespace fs = std::filesystem;
 namespace json = boost::json;
 
 namespace {
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 json::object entry(const std::string& id, const std::string& text, std::int64_t active_ms) {
     return {{"id", id}, {"kind", "text"}, {"text", text}, {"activeTime", active_ms}};
@@ -26,83 +20,53 @@ json::object entry(const std::string& id, const std::string& text, std::int64_t 
 class HistoryE2E : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (!fs::exists("/usr/bin/WebKitWebDriver"))
-            GTEST_SKIP() << "WebKitWebDriver is not installed";
-        if (!fs::exists("/usr/bin/curl")) GTEST_SKIP() << "curl is needed";
-        if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
         x = std::make_unique<Xvfb>();
         ASSERT_TRUE(x->ok());
         // The daemon runs before the shell, which adopts it, so its history is seeded first.
-        daemon = std::make_unique<Process>(bin_dir() / "dezuvov", std::vector<std::string>{},
-                                           home.env(x->display()), home.path() / "daemon.txt");
-        ASSERT_TRUE(eventually([&] { return fs::exists(home.data_root() / "daemon.conn"); }));
-        auto record = json::parse(read_file(home.data_root() / "daemon.conn"));
-        port = std::to_string(record.at("port").to_number<int>());
-        seed("encryption.state", R"({"initialized":true,"sessionReady":true})");
-        seed("lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})");
-        allow_automatic_unlock();
+        daemon = std::make_unique<StandInDaemon>(home, x->display());
+        ASSERT_TRUE(daemon->ok());
+        ASSERT_TRUE(daemon->seed_ready());
+        // The page shows history only once the shell's content lock is open.
+        ASSERT_TRUE(daemon->allow_automatic_unlock());
     }
 
-    // The page shows history only once the shell's content lock is open: with automatic unlock
-    // on, its first status query opens it, as on a device whose key the keyring holds.
-    void allow_automatic_unlock() {
-        auto settings = data("settings");
-        auto& record = settings.as_object().contains("value") ? settings.at("value") : settings;
-        record.as_object()["security"].as_object()["autoUnlockEnabled"] = true;
-        seed("settings", json::serialize(record));
-    }
     void control(const std::string& path, const std::string& body) {
-        const auto file = home.path() / "control.json";
-        std::ofstream(file) << body;
-        const auto command =
-            "curl -sf -X POST -H 'Content-Type: application/json' --data-binary @" + file.string() +
-            " http://127.0.0.1:" + port + path + " >/dev/null";
-        ASSERT_EQ(system(command.c_str()), 0) << path;
-    }
-    void seed(const std::string& key, const std::string& value) {
-        control("/__control/data", R"({"key":")" + key + R"(","value":)" + value + "}");
+        ASSERT_TRUE(daemon->control(path, body)) << path;
     }
     json::value data(const std::string& key) {
-        const auto file = home.path() / "data.json";
-        const auto command =
-            "curl -sf http://127.0.0.1:" + port + "/__control/data/" + key + " > " + file.string();
-        if (system(command.c_str()) != 0) return nullptr;
+        const auto answer = daemon->get("/__control/data/" + key);
+        if (answer.empty()) return nullptr;
         try {
-            return json::parse(read_file(file));
+            return json::parse(answer);
         } catch (...) {
             return nullptr;
         }
     }
 
     void open_shell() {
-        auto env = home.env(x->display());
-        env["ZQ_WEBVIEW_AUTOMATION"] = "1";
-        driver = WebDriver::start(env, home.path() / "driver-output.txt");
-        ASSERT_TRUE(driver);
-        ASSERT_TRUE(driver->new_session(bin_dir() / "morvessa")) << driver->last_error();
+        std::string error;
+        shell = ShellPage::launch(home, x->display(), error);
+        ASSERT_TRUE(shell) << error;
     }
 
-    bool truthy(const std::string& script) {
-        auto value = driver->execute(script);
-        return value && value->is_bool() && value->as_bool();
-    }
+    bool truthy(const std::string& script) { return shell->truthy(script); }
     json::value value(const std::string& script) {
-        return driver->execute(script).value_or(json::value(nullptr));
+        return shell->driver().execute(script).value_or(json::value(nullptr));
     }
     // A screenshot once the page has painted what it shows: two animation frames, then the shot.
     void settled_screenshot(const std::string& name) {
-        driver->execute_async(
+        shell->driver().execute_async(
             "const done = arguments[0];"
             "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
-        driver->screenshot(artifacts_dir() / name);
+        shell->driver().screenshot(artifacts_dir() / name);
     }
 
     Home home;
     std::unique_ptr<Xvfb> x;
-    std::unique_ptr<Process> daemon;
-    std::unique_ptr<WebDriver> driver;
-    std::string port;
+    std::unique_ptr<StandInDaemon> daemon;
+    std::unique_ptr<ShellPage> shell;
 };
 
 }  // namespace

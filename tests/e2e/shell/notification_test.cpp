@@ -35,30 +35,18 @@ class NotificationE2E : public ::testing::Test {
     void SetUp() override {
         if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
         if (!fs::exists("/usr/bin/openbox")) GTEST_SKIP() << "openbox is not installed";
-        if (!fs::exists("/usr/bin/xdotool") || !fs::exists("/usr/bin/curl"))
-            GTEST_SKIP() << "xdotool and curl are needed";
+        if (!fs::exists("/usr/bin/xdotool")) GTEST_SKIP() << "xdotool is needed";
         if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
             GTEST_SKIP() << "no session bus (run under dbus-run-session)";
-        if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
         x = std::make_unique<Xvfb>();
         ASSERT_TRUE(x->ok());
         wm = start("/usr/bin/openbox", {}, "openbox.txt");
         daemon = std::make_unique<StandInDaemon>(home, x->display());
         ASSERT_TRUE(daemon->ok());
-        seed("encryption.state", R"({"initialized":true,"sessionReady":true})");
-        seed("lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})");
-        allow_automatic_unlock();
+        ASSERT_TRUE(daemon->seed_ready());
+        ASSERT_TRUE(daemon->allow_automatic_unlock());
         seed_trust(false);
-    }
-    // The shell shows content only once its lock is open: with automatic unlock on, its first
-    // status query opens it, as on a device whose key the keyring holds.
-    void allow_automatic_unlock() {
-        const auto answer = daemon->get("/__control/data/settings");
-        ASSERT_FALSE(answer.empty());
-        auto settings = json::parse(answer);
-        auto& record = settings.as_object().contains("value") ? settings.at("value") : settings;
-        record.as_object()["security"].as_object()["autoUnlockEnabled"] = true;
-        seed("settings", json::serialize(record));
     }
     void TearDown() override {
         if (shell && shell->running()) {

@@ -16,10 +16,7 @@ namespace {
 class SettingsE2E : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (!fs::exists("/usr/bin/WebKitWebDriver"))
-            GTEST_SKIP() << "WebKitWebDriver is not installed";
-        if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
         x = std::make_unique<Xvfb>();
         ASSERT_TRUE(x->ok());
         std::string error;

@@ -19,11 +19,8 @@ constexpr const char* kPassphrase = "correct horse battery";
 class UnlockE2E : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (!fs::exists("/usr/bin/WebKitWebDriver"))
-            GTEST_SKIP() << "WebKitWebDriver is not installed";
-        if (!fs::exists("/usr/bin/curl")) GTEST_SKIP() << "curl is needed";
-        if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
         x = std::make_unique<Xvfb>();
         ASSERT_TRUE(x->ok());
         daemon = std::make_unique<StandInDaemon>(home, x->display());

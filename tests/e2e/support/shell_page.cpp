@@ -1,5 +1,8 @@
 #include "shell_page.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace json = boost::json;
 
 namespace zq_e2e {
@@ -34,6 +37,15 @@ std::string quoted(const std::string& text) {
 }
 
 }  // namespace
+
+std::string ShellPage::missing() {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) return "Xvfb is not installed";
+    if (!std::filesystem::exists("/usr/bin/WebKitWebDriver"))
+        return "WebKitWebDriver is not installed";
+    if (!std::filesystem::exists(bin_dir() / "morvessa")) return "morvessa is not built";
+    if (!std::filesystem::exists(bin_dir() / "dezuvov")) return "the stand-in daemon is not built";
+    return {};
+}
 
 std::unique_ptr<ShellPage> ShellPage::launch(const Home& home, const std::string& display,
                                              std::string& error,

@@ -16,6 +16,9 @@ namespace zq_e2e {
 
 class ShellPage {
   public:
+    // Why the shell cannot be driven here (no Xvfb, no WebKitWebDriver, the shell or its daemon
+    // not built); empty when it can.
+    static std::string missing();
     // Starts WebKitWebDriver and, through it, the shell with `home`'s environment on `display`
     // plus `extra_env`; empty with the reason in `error` when either does not come up.
     static std::unique_ptr<ShellPage> launch(

@@ -16,6 +16,12 @@ std::string read_file(const fs::path& path) {
 
 }  // namespace
 
+std::string StandInDaemon::missing() {
+    if (!fs::exists(bin_dir() / "dezuvov")) return "the stand-in daemon is not built";
+    if (!fs::exists("/usr/bin/curl")) return "curl is needed";
+    return {};
+}
+
 StandInDaemon::StandInDaemon(const Home& home, const std::string& display) : home_(home) {
     process_ = std::make_unique<Process>(bin_dir() / "dezuvov", std::vector<std::string>{},
                                          home.env(display), home.path() / "daemon.txt");
@@ -45,6 +51,24 @@ std::string StandInDaemon::get(const std::string& path) {
     const auto file = home_.path() / "control-answer.json";
     const auto command = "curl -sf http://127.0.0.1:" + port_ + path + " > " + file.string();
     return system(command.c_str()) == 0 ? read_file(file) : std::string();
+}
+
+bool StandInDaemon::seed_ready() {
+    return seed("encryption.state", R"({"initialized":true,"sessionReady":true})") &&
+           seed("lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})");
+}
+
+bool StandInDaemon::allow_automatic_unlock() {
+    const auto answer = get("/__control/data/settings");
+    if (answer.empty()) return false;
+    try {
+        auto settings = boost::json::parse(answer);
+        auto& record = settings.as_object().contains("value") ? settings.at("value") : settings;
+        record.as_object()["security"].as_object()["autoUnlockEnabled"] = true;
+        return seed("settings", boost::json::serialize(record));
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace zq_e2e

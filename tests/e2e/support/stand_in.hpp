@@ -11,6 +11,9 @@ namespace zq_e2e {
 
 class StandInDaemon {
   public:
+    // Why a test cannot have the stand-in here (not built, no curl for its control routes);
+    // empty when it can.
+    static std::string missing();
     // Starts `dezuvov` in `home` and waits for its connection record.
     StandInDaemon(const Home& home, const std::string& display);
     bool ok() const { return !port_.empty(); }
@@ -20,6 +23,11 @@ class StandInDaemon {
     bool seed(const std::string& key, const std::string& value);
     // The body of a GET on a control route; empty when the call failed.
     std::string get(const std::string& path);
+    // A device past setup whose daemon is ready and whose session key is loaded.
+    bool seed_ready();
+    // The shell shows content only once its lock is open: with automatic unlock on, its first
+    // status query opens it, as on a device whose key the keyring holds.
+    bool allow_automatic_unlock();
 
   private:
     const Home& home_;
