@@ -188,7 +188,9 @@ TEST(NotifyStoreFiles, ThrottleRecordRules) {
          }) {
         auto parsed = zu::parse_prompt_throttle(c.text);
         EXPECT_EQ(static_cast<bool>(parsed), c.ok) << c.text;
-        if (parsed) EXPECT_EQ(parsed->last_prompt_at, c.value) << c.text;
+        if (parsed) {
+            EXPECT_EQ(parsed->last_prompt_at, c.value) << c.text;
+        }
     }
 }
 
