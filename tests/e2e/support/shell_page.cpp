@@ -86,6 +86,16 @@ bool ShellPage::ready(std::chrono::milliseconds timeout) {
                     timeout))
         return false;
     driver_->execute(kPageHelpers);
+    // The app picks its first screen once the daemon and the content lock have answered, and a
+    // click before that can be undone by it: wait for the history or the unlock screen (a page
+    // that shows neither carries on after the wait).
+    eventually(
+        [&] {
+            return truthy(
+                "return !!document.querySelector('[data-testid=\"history-page\"], "
+                "[data-testid=\"unlock-page\"]');");
+        },
+        std::chrono::seconds(20));
     return true;
 }
 
