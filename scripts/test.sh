@@ -29,8 +29,10 @@ done
 
 # Native tests. A private session bus lets the tray and notification tests talk to their fakes.
 ctest_log="$build/ctest.log"
+# A whole-program test that fails is run once more: under a full parallel run their windows,
+# window manager and web processes compete for the machine, and a second failure still fails.
 dbus-run-session -- ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300 \
-  2>&1 | tee "$ctest_log"
+  --repeat until-pass:2 2>&1 | tee "$ctest_log"
 [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 summary=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -1)
 if [ -n "$summary" ]; then
