@@ -34,28 +34,13 @@ class ColdLaunchTest : public ConnectedDaemonTest {
                 .has_value());
         ASSERT_TRUE(daemon_->set_data("encryption.keyringAvailable", keyring).has_value());
     }
-    // The stand-in's own history: what its search lists and its restore finds.
+    // The stand-in's own history, newest first: what its search lists and its restore finds.
     void history(std::vector<std::string> ids) {
-        boost::json::array items;
-        for (const auto& id : ids) {
-            items.push_back(boost::json::object{{"id", id},
-                                                {"kind", "text"},
-                                                {"text", "hello"},
-                                                {"origin", "local"},
-                                                {"sourceDevice", nullptr},
-                                                {"activeTime", 1},
-                                                {"capturedAt", 1},
-                                                {"isFavorited", false},
-                                                {"tags", boost::json::array()},
-                                                {"linkUrls", boost::json::array()},
-                                                {"linkDomains", boost::json::array()},
-                                                {"fileSizes", boost::json::array()},
-                                                {"isDirectory", false},
-                                                {"imageWidth", nullptr},
-                                                {"imageHeight", nullptr},
-                                                {"payloadState", "Available"}});
+        for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+            const auto body =
+                boost::json::serialize(boost::json::object{{"id", *id}, {"text", "hello"}});
+            ASSERT_TRUE(daemon_->request("POST", "/__control/clipboard/capture", body)) << *id;
         }
-        ASSERT_TRUE(daemon_->set_data("clipboard.entries", items).has_value());
     }
     void task(std::uint8_t kind) {
         launch_kind_->set(kind);

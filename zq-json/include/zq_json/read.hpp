@@ -203,10 +203,6 @@ E read_unit_enum(const boost::json::value& v, ReadContext& ctx) {
     }
 }
 
-inline bool is_defaulted(std::span<const std::string_view> list, std::string_view name) {
-    return std::ranges::find(list, name) != list.end();
-}
-
 // Reads the described members of S from an object, renaming by `rule`. Other members (an
 // enclosing enumeration's tag among them) are not looked at.
 template <class S>
@@ -222,7 +218,7 @@ S read_fields_object(const boost::json::object& obj, ReadContext& ctx, Rename ru
                 if constexpr (is_optional<M>::value) {
                     out.*d.pointer = std::nullopt;
                 } else {
-                    if (!is_defaulted(defaulted, d.name)) fail_field("missing field `" + key + "`");
+                    if (!lists(defaulted, d.name)) fail_field("missing field `" + key + "`");
                 }
                 return;
             }

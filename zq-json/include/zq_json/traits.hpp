@@ -7,6 +7,7 @@
 // described struct with a `described_variant` specialisation. Every such type also specialises
 // `described<T>` (deriving from `type_defaults`) for its name, module path and JSON attributes.
 
+#include <algorithm>
 #include <boost/describe.hpp>
 #include <optional>
 #include <span>
@@ -74,6 +75,12 @@ struct variant_defaults {
 //   };
 template <class A>
 struct described_variant;
+
+// Whether a member's source name is in one of a description's name lists (`defaulted`,
+// `omitted_when_absent`).
+inline bool lists(std::span<const std::string_view> names, std::string_view name) {
+    return std::ranges::find(names, name) != names.end();
+}
 
 template <class T>
 inline constexpr bool is_optional_v = false;

@@ -5,7 +5,6 @@
 // JSON numbers. A type with a wire form of its own provides `zq_json_write(const T&)`, found by
 // argument-dependent lookup.
 
-#include <algorithm>
 #include <boost/json.hpp>
 #include <cstdint>
 #include <map>
@@ -43,9 +42,7 @@ void write_fields(boost::json::object& obj, const S& s, Rename rule,
             if constexpr (is_three_state_v<M>) {
                 if (member.is_unchanged()) return;
             } else if constexpr (is_optional_v<M>) {
-                if (!member &&
-                    std::ranges::find(omitted_when_absent, d.name) != omitted_when_absent.end())
-                    return;
+                if (!member && lists(omitted_when_absent, d.name)) return;
             }
             obj[rename_field(rule, d.name)] = to_json(member);
         });
