@@ -45,7 +45,7 @@ boost::asio::awaitable<CommandOutcome> check_for_update(CommandCall& call) {
         zu::record_check_time(app);
         kind = facility->install_kind();
     });
-    zu::capture(app, zu::check_performed(kind, "manual", result));
+    zu::capture(app, zu::check_performed(kind, zu::CheckSource::Manual, zu::found_release(result)));
     if (!result) co_return text_error(result.error());
     co_return CommandOutcome::success(*result ? zq_json::to_json(**result)
                                               : boost::json::value(nullptr));
@@ -63,12 +63,9 @@ boost::asio::awaitable<CommandOutcome> download_update(CommandCall& call) {
     });
     using Kind = zu::DownloadOutcomeKind;
     if (outcome.kind == Kind::Rejected) co_return text_error(outcome.message);
-    zu::capture(app, zu::ActionInvoked{"started", "download_bg", std::nullopt});
-    const char* final_outcome = outcome.kind == Kind::Completed   ? "succeeded"
-                                : outcome.kind == Kind::Cancelled ? "cancelled"
-                                                                  : "failed";
-    zu::capture(app,
-                zu::ActionInvoked{final_outcome, "download_bg", zu::download_error_kind(outcome)});
+    zu::capture(app, zu::UpdateActionInvoked{zu::ActionOutcome::Started, zu::ActionKind::DownloadBg,
+                                             std::nullopt});
+    zu::capture(app, zu::background_download_finished(outcome));
     if (outcome.kind == Kind::Completed) co_return CommandOutcome::success(nullptr);
     co_return text_error(outcome.message);
 }

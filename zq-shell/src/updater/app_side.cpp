@@ -84,28 +84,19 @@ UpdaterHooks hooks_of(const zq_webview::App& app) {
     return {};
 }
 
-void capture(const zq_webview::App& app, UpdateReport report) {
+void capture(const zq_webview::App& app, AnalyticsEvent event) {
     if (auto hooks = app.state<UpdaterHooks>(); hooks && hooks->capture)
-        hooks->capture(std::move(report));
+        hooks->capture(std::move(event));
 }
 
 void record_check_time(const zq_webview::App& app) {
     if (auto last = app.state<LastCheckAt>()) last->unix_secs.store(now_unix_secs());
 }
 
-CheckPerformed check_performed(
-    InstallKind kind, std::string source,
+zq::Result<bool, std::string> found_release(
     const zq::Result<std::optional<commands::updater::UpdateMetadata>, std::string>& result) {
-    CheckPerformed report;
-    report.install_kind = kind;
-    report.source = std::move(source);
-    if (!result) {
-        report.outcome = "failed";
-        report.failure_kind = std::string(classify_update_failure(result.error()));
-    } else {
-        report.outcome = *result ? "available" : "up_to_date";
-    }
-    return report;
+    if (!result) return zq::fail(result.error());
+    return result->has_value();
 }
 
 }  // namespace zq_shell::updater

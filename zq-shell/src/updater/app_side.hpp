@@ -35,7 +35,10 @@ boost::asio::awaitable<zq::Result<UpdateChannel, std::string>> channel_from_daem
 
 // The registered hooks; empty ones when set-up registered none.
 UpdaterHooks hooks_of(const zq_webview::App& app);
-void capture(const zq_webview::App& app, UpdateReport report);
+void capture(const zq_webview::App& app, AnalyticsEvent event);
+// A check's answer as "update_check_performed" counts it: found or not, or the failure.
+zq::Result<bool, std::string> found_release(
+    const zq::Result<std::optional<commands::updater::UpdateMetadata>, std::string>& result);
 
 void record_check_time(const zq_webview::App& app);
 

@@ -116,6 +116,15 @@ std::optional<std::string> download_error_kind(const DownloadOutcome& outcome) {
     return "precondition";
 }
 
+UpdateActionInvoked background_download_finished(const DownloadOutcome& outcome) {
+    auto result = ActionOutcome::Succeeded;
+    if (outcome.kind == DownloadOutcomeKind::Failed)
+        result = ActionOutcome::Failed;
+    else if (outcome.kind == DownloadOutcomeKind::Cancelled)
+        result = ActionOutcome::Cancelled;
+    return {result, ActionKind::DownloadBg, download_error_kind(outcome)};
+}
+
 boost::json::value download_event_json(const DownloadEvent& event) {
     return zq_json::to_json(event);
 }

@@ -11,6 +11,7 @@
 #include <zq/result.hpp>
 #include <zq_webview/updater/updater.hpp>
 
+#include "analytics.hpp"
 #include "install_kind.hpp"
 #include "pending.hpp"
 
@@ -68,6 +69,8 @@ struct DownloadOutcome {
 
 // The analytics `error_kind` of an outcome, if it has one.
 std::optional<std::string> download_error_kind(const DownloadOutcome& outcome);
+// "update_action_invoked" for a background download that ran (not one refused at the start).
+UpdateActionInvoked background_download_finished(const DownloadOutcome& outcome);
 
 // Downloads the pending release into `Ready`; every message also goes to `progress`.
 DownloadOutcome do_download_update(const UpdaterFacility& facility, PendingUpdate& pending,

@@ -118,13 +118,7 @@ asio::awaitable<IterationOutcome> run_scheduler_iteration(IterationInputs inputs
             if (outcome.kind != DownloadOutcomeKind::Rejected) {
                 analytics.capture(UpdateActionInvoked{ActionOutcome::Started,
                                                       ActionKind::DownloadBg, std::nullopt});
-                auto final_outcome = ActionOutcome::Succeeded;
-                if (outcome.kind == DownloadOutcomeKind::Failed)
-                    final_outcome = ActionOutcome::Failed;
-                else if (outcome.kind == DownloadOutcomeKind::Cancelled)
-                    final_outcome = ActionOutcome::Cancelled;
-                analytics.capture(UpdateActionInvoked{final_outcome, ActionKind::DownloadBg,
-                                                      download_error_kind(outcome)});
+                analytics.capture(background_download_finished(outcome));
                 if (outcome.kind == DownloadOutcomeKind::Completed && !shown)
                     co_await ready_fallback(*inputs.notify, channel);
             }

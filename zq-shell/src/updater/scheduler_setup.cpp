@@ -3,11 +3,11 @@
 #include <boost/asio/post.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/sleep_monitor.hpp>
-#include <zq_webview/context.hpp>
 #include <zq_webview/main_thread.hpp>
 
 #include "quick_panel/blocking.hpp"
 #include "update_scheduler/window.hpp"
+#include "updater/app_side.hpp"
 #include "updater/install_kind.hpp"
 #include "updater/scheduler.hpp"
 
@@ -26,72 +26,12 @@ struct SleepWakeRegistration {
     std::unique_ptr<zq_platform::SleepMonitor> monitor;
 };
 
-// The compiled-in facility settings, when set-up has not registered a facility of its own.
-std::shared_ptr<const UpdaterFacility> facility_for(zq_webview::App& app) {
-    if (auto facility = app.state<UpdaterFacility>()) return facility;
-    auto facility = std::make_shared<UpdaterFacility>();
-    if (const auto* context = app.context()) {
-        if (const auto* plugins = context->plugins.if_object())
-            if (const auto* updater = plugins->if_contains("updater");
-                updater && updater->is_object())
-                if (const auto* key = updater->as_object().if_contains("pubkey");
-                    key && key->is_string())
-                    facility->config.pubkey = std::string(key->as_string());
-    }
-    app.manage(facility);
-    return app.state<UpdaterFacility>();
-}
-
-std::shared_ptr<PendingUpdate> pending_for(zq_webview::App& app) {
-    if (auto pending = app.state<PendingUpdate>()) return pending;
-    app.manage(std::make_shared<PendingUpdate>());
-    return app.state<PendingUpdate>();
-}
-
-CheckSource check_source(std::string_view source) {
-    if (source == "manual") return CheckSource::Manual;
-    if (source == "startup") return CheckSource::Startup;
-    if (source == "window_show") return CheckSource::WindowShow;
-    return CheckSource::Scheduled;
-}
-
-CheckOutcome check_outcome(std::string_view outcome) {
-    if (outcome == "available") return CheckOutcome::Available;
-    if (outcome == "failed") return CheckOutcome::Failed;
-    return CheckOutcome::UpToDate;
-}
-
-ActionOutcome action_outcome(std::string_view outcome) {
-    if (outcome == "succeeded") return ActionOutcome::Succeeded;
-    if (outcome == "failed") return ActionOutcome::Failed;
-    if (outcome == "cancelled") return ActionOutcome::Cancelled;
-    return ActionOutcome::Started;
-}
-
 }  // namespace
-
-AnalyticsEvent analytics_event_of(const UpdateReport& report) {
-    if (const auto* check = std::get_if<CheckPerformed>(&report)) {
-        UpdateCheckPerformed event;
-        event.install_kind = check->install_kind;
-        if (check->failure_kind) event.failure_kind = failure_kind_of(*check->failure_kind);
-        event.source = check_source(check->source);
-        event.outcome = check_outcome(check->outcome);
-        return event;
-    }
-    const auto& action = std::get<ActionInvoked>(report);
-    return UpdateActionInvoked{
-        action_outcome(action.outcome),
-        action.action == "install" ? ActionKind::Install : ActionKind::DownloadBg,
-        action.error_kind};
-}
 
 UpdaterHooks connected_hooks(zq_webview::App& app, std::shared_ptr<AnalyticsSink> analytics) {
     UpdaterHooks hooks;
     if (analytics)
-        hooks.capture = [analytics](UpdateReport report) {
-            analytics->capture(analytics_event_of(report));
-        };
+        hooks.capture = [analytics](AnalyticsEvent event) { analytics->capture(std::move(event)); };
     // The gate is registered once its stores are loaded, after set-up: it is looked up per call.
     hooks.notify_if_new_version = [&app](std::string version, UpdateChannel channel,
                                          InstallKind kind, bool manual) -> asio::awaitable<bool> {
@@ -151,15 +91,13 @@ void start_update_scheduler(app::Shell& shell, std::shared_ptr<NotifyContext> no
         log::info(kScheduler, "registered Windows suspend/resume notification for update wake");
     }
 
+    // Set-up registered the facility, the pending update and the last check time before it
+    // started the backend.
     IterationParts parts{std::move(settings_client).value(),
-                         facility_for(app),
-                         pending_for(app),
-                         app.context() ? app.context()->version : std::string(),
-                         [&app](std::string_view event,
-                                const boost::json::value& payload) -> zq::Status<std::string> {
-                             app.emit(std::string(event), payload);
-                             return zq::ok();
-                         },
+                         facility_of(app),
+                         app.state<PendingUpdate>(),
+                         app_version(app),
+                         emit_to_all(app),
                          &shell.async->blocking(),
                          [last = app.state<app::LastCheckAt>()](std::uint64_t now) {
                              if (last) last->unix_secs.store(now);

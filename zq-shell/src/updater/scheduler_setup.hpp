@@ -10,9 +10,6 @@
 
 namespace zq_shell::updater {
 
-// What the updater's commands and the tray report, in the analytics vocabulary.
-AnalyticsEvent analytics_event_of(const UpdateReport& report);
-
 // The hooks set-up registers: reports go to the analytics sink, found versions to the gate.
 UpdaterHooks connected_hooks(zq_webview::App& app, std::shared_ptr<AnalyticsSink> analytics);
 

@@ -65,7 +65,7 @@ boost::asio::awaitable<void> run_tray_update_check(zq_webview::App& app) {
             co_await hooks.notify_if_new_version((*result)->version, channel, kind, true);
         }
     }
-    capture(app, check_performed(kind, "manual", result));
+    capture(app, check_performed(kind, CheckSource::Manual, found_release(result)));
 }
 
 }  // namespace zq_shell::updater

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
 #include <zq_testing/log_capture.hpp>
 #include <zq_webview/context.hpp>
 
@@ -27,6 +30,33 @@ inline std::shared_ptr<zq_webview::Context> context_with_version(std::string ver
     return context;
 }
 
+// The update events the hooks received, in the words the daemon receives them in.
+struct CheckPerformed {
+    InstallKind install_kind = InstallKind::Unknown;
+    std::optional<std::string> failure_kind;
+    std::string source;
+    std::string outcome;
+};
+struct ActionInvoked {
+    std::string outcome;
+    std::string action;
+    std::optional<std::string> error_kind;
+};
+using UpdateReport = std::variant<CheckPerformed, ActionInvoked, AnalyticsEvent>;
+
+inline UpdateReport report_of(AnalyticsEvent event) {
+    if (const auto* check = std::get_if<UpdateCheckPerformed>(&event)) {
+        std::optional<std::string> failure;
+        if (check->failure_kind) failure = std::string(wire_name(*check->failure_kind));
+        return CheckPerformed{check->install_kind, failure, std::string(wire_name(check->source)),
+                              std::string(wire_name(check->outcome))};
+    }
+    if (const auto* action = std::get_if<UpdateActionInvoked>(&event))
+        return ActionInvoked{std::string(wire_name(action->outcome)),
+                             std::string(wire_name(action->action)), action->error_kind};
+    return event;
+}
+
 class UpdaterFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -42,9 +72,9 @@ class UpdaterFixture : public ::testing::Test {
         facility_->install_kind = [] { return InstallKind::AppImage; };
         app().manage(facility_);
         auto hooks = std::make_shared<UpdaterHooks>();
-        hooks->capture = [this](UpdateReport report) {
+        hooks->capture = [this](AnalyticsEvent event) {
             std::lock_guard lock(mutex_);
-            reports_.push_back(std::move(report));
+            reports_.push_back(report_of(std::move(event)));
         };
         app().manage(hooks);
         auto main = app().create_window({.label = "main"});
