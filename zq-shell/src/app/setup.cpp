@@ -222,8 +222,8 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
     if (panel_enabled) quick_panel::pre_create_quick_panel(app);
 
     // 16. Update facility.
-    app.manage(std::make_shared<PendingUpdate>());
-    auto last_check = std::make_shared<LastCheckAt>();
+    app.manage(std::make_shared<updater::PendingUpdate>());
+    auto last_check = std::make_shared<updater::LastCheckAt>();
     last_check->unix_secs = updater::now_unix_secs();
     app.manage(last_check);
     app.manage(std::make_shared<updater::UpdaterFacility>(*updater::facility_of(app)));

@@ -17,16 +17,11 @@
 #include "app/async_runtime.hpp"
 #include "app/main_window.hpp"
 #include "runtime.hpp"
-#include "updater/pending.hpp"
 
 namespace zq_shell::app {
 
 using zq_desktop::daemon_probe::DaemonBootstrapStatus;
 using zq_desktop::daemon_probe::DaemonLaunchKind;
-
-// The updater's shared state: the one pending update, and when the shell last checked.
-using updater::LastCheckAt;
-using updater::PendingUpdate;
 
 struct Shell {
     zq_webview::App* app = nullptr;

@@ -99,7 +99,7 @@ void start_update_scheduler(app::Shell& shell, std::shared_ptr<NotifyContext> no
                          app_version(app),
                          emit_to_all(app),
                          &shell.async->blocking(),
-                         [last = app.state<app::LastCheckAt>()](std::uint64_t now) {
+                         [last = app.state<LastCheckAt>()](std::uint64_t now) {
                              if (last) last->unix_secs.store(now);
                          },
                          notify};
@@ -119,7 +119,7 @@ void start_update_scheduler(app::Shell& shell, std::shared_ptr<NotifyContext> no
         return run_scheduler_iteration(iteration_inputs(parts, kind));
     };
     inputs.wake = wake;
-    inputs.last_check_at = [last = app.state<app::LastCheckAt>()]() -> std::uint64_t {
+    inputs.last_check_at = [last = app.state<LastCheckAt>()]() -> std::uint64_t {
         return last ? last->unix_secs.load() : 0;
     };
     shell.tasks->spawn(executor, "update_scheduler",
