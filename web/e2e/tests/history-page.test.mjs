@@ -523,9 +523,10 @@ describe(
       await page.waitForFunction(
         () => document.querySelector('[data-testid="history-scroller"]').scrollTop >= 1400,
       );
-      const visible = await page.locator('[data-testid="history-card"]').nth(3);
-      const id = await visible.getAttribute('data-entry-id');
-      await visible.click();
+      // Read the id once and click that card: the virtual list may re-render after the
+      // scroll settles, so a positional locator can point at another row by the time it clicks.
+      const id = await page.locator('[data-testid="history-card"]').nth(3).getAttribute('data-entry-id');
+      await card(id).click();
       await preview()
         .and(page.locator(`[data-entry-id="${id}"]`))
         .waitFor();
