@@ -29,12 +29,12 @@ bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds ti
 
 fs::path bin_dir() {
     const char* dir = std::getenv("ZQ_BIN_DIR");
-    return dir ? fs::path(dir) : fs::current_path() / "bin";
+    return dir ? fs::path(dir) : fs::path(ZQ_E2E_BIN_DIR);
 }
 
 fs::path artifacts_dir() {
     const char* dir = std::getenv("ZQ_ARTIFACTS");
-    fs::path path = dir ? fs::path(dir) : fs::temp_directory_path() / "zq-artifacts";
+    fs::path path = dir ? fs::path(dir) : fs::path(ZQ_E2E_ARTIFACTS);
     fs::create_directories(path);
     return path;
 }
@@ -291,7 +291,7 @@ void request_close(const std::string& display_name, unsigned long window) {
 
 std::filesystem::path test_bin_dir() {
     const char* dir = std::getenv("ZQ_TEST_BIN_DIR");
-    return dir ? std::filesystem::path(dir) : bin_dir().parent_path() / "tests";
+    return dir ? std::filesystem::path(dir) : std::filesystem::path(ZQ_E2E_TEST_BIN_DIR);
 }
 
 }  // namespace zq_e2e
