@@ -1,0 +1,378 @@
+// The updater of the real program under Xvfb: the program (the shipped one, asking the stand-in
+// release server instead of the release hosts) against the stand-in daemon on a private bus. Its
+// scheduled check finds a published release and opens the updater window; the window's page shows
+// the release, downloads it and installs it over the AppImage the program runs as, after stopping
+// the daemon, and the installed image starts.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <boost/asio.hpp>
+#include <boost/json.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "cleanup.hpp"
+#include "private_bus.hpp"
+#include "session.hpp"
+#include "shell_page.hpp"
+#include "stand_in.hpp"
+
+namespace {
+
+using namespace zq_e2e;
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string quoted(const std::string& text) {
+    return json::serialize(json::value(text));
+}
+
+// The stand-in release server in a folder of the test's home, stopped with the test.
+class ReleaseServer {
+  public:
+    explicit ReleaseServer(const fs::path& dir) {
+        fs::create_directories(dir);
+        process_ = std::make_unique<Process>(
+            ZQ_FAKE_RELEASE_SERVER, std::vector<std::string>{"--dir", dir.string()},
+            std::map<std::string, std::string>{}, dir / "server-output.txt");
+        const auto info_path = dir / "server.json";
+        if (!eventually([&] { return fs::exists(info_path); })) return;
+        try {
+            auto info = json::parse(read_file(info_path));
+            origin_ = std::string(info.at("origin").as_string());
+            ca_file_ = std::string(info.at("caFile").as_string());
+            public_key_ = std::string(info.at("publicKey").as_string());
+            control_port_ = static_cast<unsigned short>(info.at("controlPort").to_number<int>());
+        } catch (const std::exception&) {
+            origin_.clear();
+        }
+    }
+    bool ok() const { return !origin_.empty(); }
+
+    // What the test program reads in place of the build's release hosts and key.
+    std::map<std::string, std::string> env() const {
+        return {{"ZQ_TEST_RELEASE_ORIGIN", origin_},
+                {"ZQ_TEST_RELEASE_CA_FILE", ca_file_},
+                {"ZQ_TEST_RELEASE_PUBKEY", public_key_}};
+    }
+
+    // POSTs to a control route; the reply's JSON, null when there was none.
+    json::value control(const std::string& target, const json::value& body) {
+        namespace asio = boost::asio;
+        try {
+            asio::io_context io;
+            asio::ip::tcp::socket socket(io);
+            socket.connect({asio::ip::make_address("127.0.0.1"), control_port_});
+            const auto text = json::serialize(body);
+            const auto request =
+                "POST " + target +
+                " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(text.size()) +
+                "\r\nConnection: close\r\n\r\n" + text;
+            asio::write(socket, asio::buffer(request));
+            std::string reply;
+            boost::system::error_code ec;
+            asio::read(socket, asio::dynamic_buffer(reply), ec);
+            const auto start = reply.find("\r\n\r\n");
+            if (start == std::string::npos) return nullptr;
+            return json::parse(reply.substr(start + 4));
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+
+  private:
+    std::unique_ptr<Process> process_;
+    std::string origin_;
+    std::string ca_file_;
+    std::string public_key_;
+    unsigned short control_port_ = 0;
+};
+
+class UpdaterProgramE2E : public ::testing::Test {
+  protected:
+    static fs::path program() { return bin_dir() / "zq-updater-program"; }
+
+    void SetUp() override {
+        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
+        if (system("command -v dbus-daemon >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        if (!fs::exists(program())) GTEST_SKIP() << "zq-updater-program is not built";
+        if (!fs::exists(ZQ_FAKE_RELEASE_SERVER)) GTEST_SKIP() << "the release server is not built";
+        if (!std::getenv("ZQ_ARTIFACTS")) setenv("ZQ_ARTIFACTS", ZQ_UPDATER_ARTIFACTS, 1);
+
+        bus = std::make_unique<PrivateBus>();
+        ASSERT_TRUE(bus->ok());
+        bus->use_in_this_process();  // the home's environment hands it to the program
+        x = std::make_unique<Xvfb>();
+        ASSERT_TRUE(x->ok());
+        client = std::make_unique<XClient>(x->display());
+        ASSERT_TRUE(client->ok());
+        releases = std::make_unique<ReleaseServer>(home.path() / "release-server");
+        ASSERT_TRUE(releases->ok());
+        daemon = std::make_unique<StandInDaemon>(home, x->display());
+        ASSERT_TRUE(daemon->ok());
+        ASSERT_TRUE(daemon->seed_ready());
+        ASSERT_TRUE(daemon->allow_automatic_unlock());
+    }
+
+    void TearDown() override {
+        // The program before the daemon and the release server it talks to (the members would go
+        // in the reverse order of their declaration anyway; this keeps it visible).
+        shell.reset();
+        daemon.reset();
+        releases.reset();
+    }
+
+    void publish(json::object release) {
+        release["channel"] = "stable";
+        auto reply = releases->control("/release", release);
+        ASSERT_TRUE(reply.is_object() && reply.as_object().contains("packagePath"))
+            << json::serialize(reply);
+    }
+
+    void launch(std::map<std::string, std::string> extra = {}) {
+        for (auto& [key, value] : releases->env()) extra[key] = value;
+        // The role the shipped program takes from its name: its logs go where the test reads.
+        extra["ZQ_HOST_ROLE"] = "gui-host";
+        std::string error;
+        shell = ShellPage::launch(home, x->display(), error, extra, program());
+        ASSERT_TRUE(shell) << error;
+    }
+
+    std::vector<WindowInfo> updater_windows() {
+        std::vector<WindowInfo> found;
+        for (const auto& w : client->windows())
+            if (w.title == "Software Update") found.push_back(w);
+        return found;
+    }
+    bool updater_window_shown() {
+        auto windows = updater_windows();
+        return windows.size() == 1 && windows.front().viewable;
+    }
+
+    // Leaves the session on the updater window's page.
+    bool switch_to_updater() {
+        auto& driver = shell->driver();
+        for (const auto& handle : driver.window_handles()) {
+            if (!driver.switch_to_window(handle)) continue;
+            if (shell->truthy("return location.pathname.endsWith('updater.html');")) return true;
+        }
+        return false;
+    }
+
+    std::string phase() {
+        auto value = shell->driver().execute(
+            "const v = document.querySelector('[data-testid=\"updater\"]'); "
+            "return v ? v.dataset.phase : '';");
+        return value && value->is_string() ? std::string(value->as_string()) : std::string();
+    }
+    bool phase_is(const std::string& wanted, std::chrono::milliseconds timeout = 30s) {
+        return eventually([&] { return phase() == wanted; }, timeout);
+    }
+
+    // Clicks the enabled button whose text is `name` on the current page.
+    bool press(const std::string& name) {
+        return eventually(
+            [&] {
+                return shell->truthy(
+                    "const b = [...document.querySelectorAll('button')].find(e => "
+                    "e.textContent.trim() === " +
+                    quoted(name) +
+                    " && !e.disabled); if (!b) return false; b.click(); return true;");
+            },
+            10s);
+    }
+
+    std::optional<pid_t> recorded_daemon() {
+        try {
+            auto record = json::parse(read_file(home.data_root() / ".daemon-pid"));
+            return static_cast<pid_t>(record.at("pid").to_number<long long>());
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+    std::string output() { return read_file(home.path() / "driver-output.txt"); }
+    // The program's log lines about updates, for failure messages.
+    std::string update_log() {
+        std::string lines;
+        for (const auto& line : home.log_lines())
+            if (line.find("update") != std::string::npos ||
+                line.find("download") != std::string::npos)
+                lines += line + "\n";
+        return lines;
+    }
+
+    Home home;
+    std::unique_ptr<PrivateBus> bus;
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<XClient> client;
+    std::unique_ptr<ReleaseServer> releases;
+    std::unique_ptr<StandInDaemon> daemon;
+    std::unique_ptr<ShellPage> shell;
+};
+
+// An AppImage the program runs as: a regular file in the test's folder, with the folder of the
+// program as the mounted image's, as the AppImage runtime sets them.
+struct AppImageStandIn {
+    fs::path image;
+    fs::path marker;
+    std::map<std::string, std::string> env() const {
+        return {{"APPIMAGE", image.string()}, {"APPDIR", bin_dir().string()}};
+    }
+};
+
+AppImageStandIn make_appimage(const Home& home) {
+    AppImageStandIn stand_in{home.path() / "Morvessa-1.0.0.AppImage",
+                             home.path() / "new-image-started.txt"};
+    std::ofstream(stand_in.image) << "the old image\n";
+    fs::permissions(stand_in.image, fs::perms(0750));
+    return stand_in;
+}
+
+// The new version's package: a script that notes it was started, with its arguments.
+std::string new_image_script(const fs::path& marker) {
+    return "#!/bin/sh\nprintf 'started as the new image:%s\\n' \"$*\" > '" + marker.string() +
+           "'\n";
+}
+
+constexpr const char* kNotes = "## Calmer syncing\n\n- Pastes keep their formatting\n";
+
+}  // namespace
+
+TEST_F(UpdaterProgramE2E, OpeningTheUpdaterWindowTwiceGivesOneSoftwareUpdateWindow) {
+    // No release is published: the scheduled check finds none and opens nothing of its own.
+    launch();
+    auto open = [&] { return shell->page("window.__zqCommands.openUpdaterWindow(null)"); };
+    auto first = open();
+    ASSERT_TRUE(first.as_object().contains("ok")) << json::serialize(first);
+    ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 20s));
+    auto second = open();
+    ASSERT_TRUE(second.as_object().contains("ok")) << json::serialize(second);
+
+    const auto windows = updater_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows.front().viewable);
+    EXPECT_EQ(windows.front().width, 520);
+    EXPECT_EQ(windows.front().height, 420);
+
+    // Nothing was found, so its page says the program is up to date.
+    ASSERT_TRUE(switch_to_updater());
+    EXPECT_TRUE(shell->shows_text("You're up to date!")) << shell->text();
+    EXPECT_EQ(phase(), "idle");
+}
+
+TEST_F(UpdaterProgramE2E, AFoundReleaseOpensTheUpdaterWindowWhichShowsAndDownloadsIt) {
+    const auto appimage = make_appimage(home);
+    publish({{"version", "1.1.0"}, {"notes", kNotes}, {"pub_date", "2025-01-15T08:30:00Z"}});
+    launch(appimage.env());
+
+    // The scheduled check after set-up finds 1.1.0; the notification gate opens the window.
+    ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 60s)) << output();
+    ASSERT_TRUE(eventually([&] { return switch_to_updater(); }, 20s));
+    ASSERT_TRUE(phase_is("available")) << shell->text();
+    EXPECT_TRUE(shell->shows_text("A new version of Morvessa is available!")) << shell->text();
+    EXPECT_TRUE(
+        shell->shows_text("Morvessa 1.1.0 is now available—you have 1.0.0. Would you like to "
+                          "download it now?"))
+        << shell->text();
+    EXPECT_TRUE(shell->shows_text("Calmer syncing")) << shell->text();
+    EXPECT_TRUE(shell->shows_text("Pastes keep their formatting")) << shell->text();
+    EXPECT_TRUE(shell->truthy(
+        "const notes = document.querySelector('[data-testid=\"release-notes\"]'); "
+        "return !!notes && [...notes.querySelectorAll('h4')].some(h => h.textContent.trim() === "
+        "'Calmer syncing') && [...notes.querySelectorAll('li')].some(i => i.textContent.trim() "
+        "=== 'Pastes keep their formatting');"))
+        << "the notes are rendered as markdown";
+    EXPECT_TRUE(shell->driver().screenshot(artifacts_dir() / "updater-window-available.png"));
+
+    // The manifest was fetched from the stand-in server; the release was remembered as shown.
+    EXPECT_TRUE(eventually([&] {
+        return read_file(home.data_root() / "last_notified_update.json").find("1.1.0") !=
+               std::string::npos;
+    }));
+
+    ASSERT_TRUE(press("Download Update")) << shell->text();
+    ASSERT_TRUE(phase_is("ready")) << shell->text();
+    EXPECT_TRUE(shell->shows_text("Morvessa 1.1.0 has been downloaded and is ready to install."))
+        << shell->text();
+    EXPECT_TRUE(eventually([&] {
+        return shell->truthy(
+            "return [...document.querySelectorAll('button')].some(b => b.textContent.trim() === "
+            "'Install now');");
+    }));
+    EXPECT_TRUE(shell->driver().screenshot(artifacts_dir() / "updater-window-ready.png"));
+}
+
+TEST_F(UpdaterProgramE2E, InstallingAsAnAppImageStopsTheDaemonReplacesTheImageAndStartsIt) {
+    const auto appimage = make_appimage(home);
+    const auto script = new_image_script(appimage.marker);
+    publish({{"version", "1.1.0"}, {"notes", kNotes}, {"content", script}});
+    launch(appimage.env());
+    const auto daemon_pid = recorded_daemon();
+    ASSERT_TRUE(daemon_pid);
+
+    ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 60s)) << output();
+    ASSERT_TRUE(eventually([&] { return switch_to_updater(); }, 20s));
+    ASSERT_TRUE(phase_is("available")) << shell->text();
+    // A running AppImage updates itself: the window offers the download, not the release page.
+    EXPECT_EQ(json::serialize(shell->page("window.__zqCommands.getInstallKind(null)")),
+              R"({"ok":"appimage"})");
+    ASSERT_TRUE(press("Download Update")) << shell->text();
+    ASSERT_TRUE(phase_is("ready")) << shell->text();
+    ASSERT_EQ(read_file(appimage.image), "the old image\n") << "downloading installs nothing";
+    ASSERT_TRUE(process_alive(*daemon_pid));
+
+    ASSERT_TRUE(press("Install now"));
+    // The daemon is stopped first, the image replaced keeping its mode, and the new one started
+    // in place of the program, which ends.
+    EXPECT_TRUE(wait_until_gone(*daemon_pid, 30s)) << "the daemon was stopped";
+    ASSERT_TRUE(eventually([&] { return fs::exists(appimage.marker); }, 30s))
+        << "the new image never started";
+    EXPECT_EQ(read_file(appimage.image), script);
+    EXPECT_EQ(fs::status(appimage.image).permissions() & fs::perms::mask, fs::perms(0750));
+    EXPECT_TRUE(read_file(appimage.marker).starts_with("started as the new image:"))
+        << read_file(appimage.marker);
+    EXPECT_TRUE(home.logged("pre-update: daemon stopped"));
+    EXPECT_TRUE(home.logged("update installed, restarting app"));
+    EXPECT_TRUE(eventually([&] { return stop_processes_of_home(home.path(), 1s).empty(); }, 30s))
+        << "the program ended for its successor";
+}
+
+TEST_F(UpdaterProgramE2E, APackageWithABadSignatureLeavesTheImageAndTheDaemonAlone) {
+    const auto appimage = make_appimage(home);
+    publish({{"version", "1.1.0"},
+             {"notes", kNotes},
+             {"content", new_image_script(appimage.marker)},
+             {"badSignature", true}});
+    launch(appimage.env());
+    const auto daemon_pid = recorded_daemon();
+    ASSERT_TRUE(daemon_pid);
+
+    ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 60s)) << output();
+    ASSERT_TRUE(eventually([&] { return switch_to_updater(); }, 20s));
+    ASSERT_TRUE(phase_is("available")) << shell->text();
+    ASSERT_TRUE(press("Download Update")) << shell->text();
+    ASSERT_TRUE(eventually([&] { return home.logged("background download failed"); }, 30s))
+        << update_log();
+    // Back to the offer; nothing was written and nothing stopped.
+    EXPECT_TRUE(phase_is("available")) << shell->text();
+    EXPECT_TRUE(shell->truthy(
+        "return [...document.querySelectorAll('button')].some(b => b.textContent.trim() === "
+        "'Download Update');"));
+    EXPECT_EQ(read_file(appimage.image), "the old image\n");
+    EXPECT_EQ(fs::status(appimage.image).permissions() & fs::perms::mask, fs::perms(0750));
+    EXPECT_FALSE(fs::exists(appimage.marker));
+    EXPECT_TRUE(process_alive(*daemon_pid));
+    EXPECT_EQ(recorded_daemon(), daemon_pid);
+}
