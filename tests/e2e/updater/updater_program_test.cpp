@@ -202,6 +202,33 @@ class UpdaterProgramE2E : public ::testing::Test {
         }
     }
 
+    // The Chinese font comes in slices fetched as text first needs them; a screenshot before they
+    // arrive shows boxes for the glyphs still on their way.
+    bool fonts_loaded() {
+        return eventually([&] {
+            auto answer = shell->page("document.fonts.ready.then(f => f.status)");
+            return json::serialize(answer) == R"({"ok":"loaded"})";
+        });
+    }
+
+    // Whether the test program still runs with this test's home (looked at, not stopped).
+    bool program_runs() {
+        const auto entry = "HOME=" + home.path().string();
+        std::error_code ec;
+        for (const auto& proc : fs::directory_iterator("/proc", ec)) {
+            const auto name = proc.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            const auto pid = static_cast<pid_t>(std::stol(name));
+            if (!process_alive(pid) || process_executable(pid) != fs::canonical(program(), ec))
+                continue;
+            const std::string nul(1, '\0');
+            if ((nul + read_file(proc.path() / "environ")).find(nul + entry + nul) !=
+                std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
     std::string output() { return read_file(home.path() / "driver-output.txt"); }
     // The program's log lines about updates, for failure messages.
     std::string update_log() {
@@ -332,6 +359,7 @@ TEST_F(UpdaterProgramE2E, InstallingAsAnAppImageStopsTheDaemonReplacesTheImageAn
     ASSERT_TRUE(phase_is("ready")) << shell->text();
     ASSERT_EQ(read_file(appimage.image), "the old image\n") << "downloading installs nothing";
     ASSERT_TRUE(process_alive(*daemon_pid));
+    ASSERT_TRUE(program_runs());
 
     ASSERT_TRUE(press("Install now"));
     // The daemon is stopped first, the image replaced keeping its mode, and the new one started
@@ -345,7 +373,7 @@ TEST_F(UpdaterProgramE2E, InstallingAsAnAppImageStopsTheDaemonReplacesTheImageAn
         << read_file(appimage.marker);
     EXPECT_TRUE(home.logged("pre-update: daemon stopped"));
     EXPECT_TRUE(home.logged("update installed, restarting app"));
-    EXPECT_TRUE(eventually([&] { return stop_processes_of_home(home.path(), 1s).empty(); }, 30s))
+    EXPECT_TRUE(eventually([&] { return !program_runs(); }, 30s))
         << "the program ended for its successor";
 }
 
@@ -375,4 +403,75 @@ TEST_F(UpdaterProgramE2E, APackageWithABadSignatureLeavesTheImageAndTheDaemonAlo
     EXPECT_FALSE(fs::exists(appimage.marker));
     EXPECT_TRUE(process_alive(*daemon_pid));
     EXPECT_EQ(recorded_daemon(), daemon_pid);
+}
+
+TEST_F(UpdaterProgramE2E, TheUpdaterWindowAndAboutInEnglishAndChinese) {
+    const auto appimage = make_appimage(home);
+    publish({{"version", "1.1.0"},
+             {"notes", std::string(kNotes) + "<!-- zh -->\n## 更安静的同步\n\n- 粘贴保留格式\n"}});
+    launch(appimage.env());
+    ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 60s)) << output();
+    ASSERT_TRUE(eventually([&] { return switch_to_updater(); }, 20s));
+    ASSERT_TRUE(phase_is("available")) << shell->text();
+    EXPECT_TRUE(shell->shows_text("Calmer syncing")) << shell->text();
+    EXPECT_FALSE(shell->shows_text("更安静的同步", 0s)) << "English notes only";
+    const auto updater_handle = [&] {
+        auto handles = shell->driver().window_handles();
+        for (const auto& handle : handles)
+            if (shell->driver().switch_to_window(handle) &&
+                shell->truthy("return location.pathname.endsWith('updater.html');"))
+                return handle;
+        return std::string();
+    }();
+    ASSERT_FALSE(updater_handle.empty());
+
+    // About in the main window, in English: its version and its check, which finds the release.
+    std::string main_handle;
+    for (const auto& handle : shell->driver().window_handles())
+        if (handle != updater_handle) main_handle = handle;
+    ASSERT_TRUE(shell->driver().switch_to_window(main_handle));
+    ASSERT_TRUE(shell->ready());
+    ASSERT_TRUE(shell->click("Settings"));
+    ASSERT_TRUE(shell->click("About"));
+    ASSERT_TRUE(eventually([&] {
+        return shell->truthy("return !!document.querySelector('[data-testid=\"about-section\"]');");
+    }));
+    EXPECT_TRUE(shell->shows_text("Version 1.0.0")) << shell->text();
+    EXPECT_TRUE(shell->driver().screenshot(artifacts_dir() / "about-en-US.png"));
+
+    // In Chinese: the daemon's setting and the pages' own choice, as the language setting saves
+    // them; every page of the program shares the choice.
+    auto saved =
+        shell->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'zh-CN'}})");
+    ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
+    shell->driver().execute(
+        "localStorage.setItem('morvessa.language', 'zh-CN'); window.__zqReloading = true; "
+        "location.reload();");
+    // The reload keeps the settings page (its address), on its first category.
+    ASSERT_TRUE(eventually([&] {
+        return shell->truthy(
+            "return window.__zqReloading === undefined && typeof window.__zqCommands === "
+            "'object';");
+    }));
+    ASSERT_TRUE(eventually([&] {
+        return shell->truthy(
+            "const b = [...document.querySelectorAll('button, [role=tab], a')].find(e => "
+            "e.getAttribute('aria-label') === '关于' || e.textContent.trim() === '关于'); "
+            "if (!b) return false; b.click(); return true;");
+    })) << shell->text();
+    ASSERT_TRUE(eventually([&] {
+        return shell->truthy("return !!document.querySelector('[data-testid=\"about-section\"]');");
+    }));
+    EXPECT_TRUE(shell->shows_text("1.0.0")) << shell->text();
+    EXPECT_TRUE(fonts_loaded());
+    EXPECT_TRUE(shell->driver().screenshot(artifacts_dir() / "about-zh-CN.png"));
+
+    ASSERT_TRUE(shell->driver().switch_to_window(updater_handle));
+    shell->driver().execute("location.reload();");
+    EXPECT_TRUE(shell->shows_text("更安静的同步")) << shell->text();
+    EXPECT_TRUE(shell->shows_text("粘贴保留格式")) << shell->text();
+    EXPECT_FALSE(shell->shows_text("Calmer syncing", 0s)) << "Chinese notes only";
+    ASSERT_TRUE(phase_is("available")) << shell->text();
+    EXPECT_TRUE(fonts_loaded());
+    EXPECT_TRUE(shell->driver().screenshot(artifacts_dir() / "updater-window-zh-CN.png"));
 }
