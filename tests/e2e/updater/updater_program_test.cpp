@@ -9,11 +9,13 @@
 
 #include <boost/asio.hpp>
 #include <boost/json.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cleanup.hpp"
 #include "private_bus.hpp"
@@ -299,6 +301,68 @@ TEST_F(UpdaterProgramE2E, OpeningTheUpdaterWindowTwiceGivesOneSoftwareUpdateWind
     EXPECT_EQ(phase(), "idle");
 }
 
+// xdotool's answer on the test's display, one word per line.
+std::vector<std::string> xdotool(const std::string& display, const std::string& args) {
+    const auto command = "DISPLAY=" + display + " xdotool " + args + " 2>/dev/null";
+    std::vector<std::string> words;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char line[256];
+        while (fgets(line, sizeof line, out)) {
+            std::string word(line);
+            while (!word.empty() && (word.back() == '\n' || word.back() == ' ')) word.pop_back();
+            if (!word.empty()) words.push_back(word);
+        }
+        pclose(out);
+    }
+    return words;
+}
+
+// A window manager announces itself on the root window.
+bool window_manager_running(const std::string& display) {
+    const auto command = "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+    std::string text;
+    if (FILE* out = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, out)) text += buffer;
+        pclose(out);
+    }
+    return text.find("window id #") != std::string::npos;
+}
+
+TEST_F(UpdaterProgramE2E, OpeningTheUpdaterWindowAgainRestoresAndFocusesItWhenMinimised) {
+    if (!fs::exists("/usr/bin/openbox") || !fs::exists("/usr/bin/xdotool") ||
+        !fs::exists("/usr/bin/xprop"))
+        GTEST_SKIP() << "openbox, xdotool and xprop are needed";
+    // A window manager: minimising, restoring and the active window are its business.
+    Process wm("/usr/bin/openbox", {"--sm-disable"}, home.env(x->display()),
+               home.path() / "wm-output.txt");
+    ASSERT_TRUE(eventually([&] { return window_manager_running(x->display()); }));
+    launch();
+    auto visible = [&] {
+        return xdotool(x->display(), "search --onlyvisible --name '^Software Update$'");
+    };
+    ASSERT_TRUE(
+        shell->page("window.__zqCommands.openUpdaterWindow(null)").as_object().contains("ok"));
+    ASSERT_TRUE(eventually([&] { return visible().size() == 1; }, 20s));
+    const auto window = visible().front();
+
+    ASSERT_EQ(system(("DISPLAY=" + x->display() + " xdotool windowminimize " + window).c_str()), 0);
+    ASSERT_TRUE(eventually([&] { return visible().empty(); }, 10s)) << "minimised";
+
+    ASSERT_TRUE(
+        shell->page("window.__zqCommands.openUpdaterWindow(null)").as_object().contains("ok"));
+    EXPECT_TRUE(eventually([&] { return visible() == std::vector<std::string>{window}; }, 10s))
+        << "the same window came back";
+    EXPECT_EQ(xdotool(x->display(), "search --name '^Software Update$'").size(), 1u);
+    EXPECT_TRUE(eventually(
+        [&] {
+            auto active = xdotool(x->display(), "getactivewindow");
+            return active.size() == 1 && active.front() == window;
+        },
+        10s))
+        << "and has the focus";
+}
+
 TEST_F(UpdaterProgramE2E, AFoundReleaseOpensTheUpdaterWindowWhichShowsAndDownloadsIt) {
     const auto appimage = make_appimage(home);
     publish({{"version", "1.1.0"}, {"notes", kNotes}, {"pub_date", "2025-01-15T08:30:00Z"}});
@@ -474,4 +538,84 @@ TEST_F(UpdaterProgramE2E, TheUpdaterWindowAndAboutInEnglishAndChinese) {
     ASSERT_TRUE(phase_is("available")) << shell->text();
     EXPECT_TRUE(fonts_loaded());
     EXPECT_TRUE(shell->driver().screenshot(artifacts_dir() / "updater-window-zh-CN.png"));
+}
+
+namespace {
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// The bus name of the program's status item, once it has one.
+std::string status_item_name() {
+    const auto names = output_of(
+        "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+        "--method org.freedesktop.DBus.ListNames 2>/dev/null");
+    const std::string prefix = "org.kde.StatusNotifierItem-";
+    auto at = names.find(prefix);
+    if (at == std::string::npos) return {};
+    return names.substr(at, names.find('\'', at) - at);
+}
+
+// The dbusmenu id of the tray menu's item labelled `label`, or -1.
+int menu_id(const std::string& item, const std::string& label) {
+    const auto layout = output_of(
+        "gdbus call --session --dest " + item +
+        " --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' '@as []' "
+        "2>&1");
+    const auto at = layout.find("'label': <'" + label + "'>");
+    if (at == std::string::npos) return -1;
+    const auto open = layout.rfind("<(", at);
+    return open == std::string::npos ? -1 : std::atoi(layout.c_str() + open + 2);
+}
+
+}  // namespace
+
+// The scheduled check at start finds nothing; a release published later is found by the tray's
+// "Check for Updates…", a check the user asked for, which opens the updater window for it.
+TEST_F(UpdaterProgramE2E, TheTraysCheckOpensTheUpdaterWindowForAReleaseFoundLater) {
+    if (system("command -v gdbus >/dev/null 2>&1") != 0) GTEST_SKIP() << "gdbus is not installed";
+    const auto watcher_program = test_bin_dir() / "zq-fake-sni-watcher";
+    if (!fs::exists(watcher_program)) GTEST_SKIP() << "the stand-in tray host is not built";
+    Process watcher(watcher_program, {}, home.env(x->display()), home.path() / "watcher.txt");
+    ASSERT_TRUE(eventually(
+        [&] { return read_file(home.path() / "watcher.txt").find("ready") != std::string::npos; }));
+
+    const auto appimage = make_appimage(home);
+    launch(appimage.env());
+    ASSERT_TRUE(eventually([&] { return home.logged("System tray initialized"); }, 30s));
+    // The scheduled check ran against a server without releases (both endpoints answered 404)
+    // and opened nothing.
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto asked = json::serialize(releases->control("/requests", nullptr));
+            return asked.find("\"/Morvessa/stable.json\"") != std::string::npos;
+        },
+        30s))
+        << update_log();
+    EXPECT_TRUE(updater_windows().empty());
+
+    publish({{"version", "1.1.0"}, {"notes", kNotes}});
+    std::string item;
+    ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
+    int check = -1;
+    ASSERT_TRUE(eventually([&] { return (check = menu_id(item, "Check for Updates…")) > 0; }));
+    output_of("gdbus call --session --dest " + item +
+              " --object-path /MenuBar --method com.canonical.dbusmenu.Event " +
+              std::to_string(check) + " clicked '<int32 0>' 0 2>&1");
+
+    ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 30s)) << update_log();
+    EXPECT_TRUE(home.logged("running tray-initiated update check"));
+    ASSERT_TRUE(eventually([&] { return switch_to_updater(); }, 20s));
+    ASSERT_TRUE(phase_is("available")) << shell->text();
+    EXPECT_TRUE(shell->shows_text("Morvessa 1.1.0 is now available")) << shell->text();
+    EXPECT_NE(read_file(home.data_root() / "last_notified_update.json").find("1.1.0"),
+              std::string::npos);
 }
