@@ -43,9 +43,12 @@ class ReleaseServer {
   public:
     explicit ReleaseServer(const fs::path& dir) {
         fs::create_directories(dir);
-        process_ = std::make_unique<Process>(
-            ZQ_FAKE_RELEASE_SERVER, std::vector<std::string>{"--dir", dir.string()},
-            std::map<std::string, std::string>{}, dir / "server-output.txt");
+        // The test run's mark, by which its final check would find a server left running.
+        std::map<std::string, std::string> env;
+        if (const char* run = std::getenv("ZQ_TEST_RUN_DIR")) env["ZQ_TEST_RUN_DIR"] = run;
+        process_ = std::make_unique<Process>(ZQ_FAKE_RELEASE_SERVER,
+                                             std::vector<std::string>{"--dir", dir.string()}, env,
+                                             dir / "server-output.txt");
         const auto info_path = dir / "server.json";
         if (!eventually([&] { return fs::exists(info_path); })) return;
         try {
