@@ -274,8 +274,8 @@ AppImageStandIn make_appimage(const Home& home) {
 
 // The new version's package: a script that notes it was started, with its arguments.
 std::string new_image_script(const fs::path& marker) {
-    return "#!/bin/sh\nprintf 'started as the new image:%s\\n' \"$*\" > '" + marker.string() +
-           "'\n";
+    return "#!/bin/sh\nprintf 'started as the new image: %s %s\\n' \"$0\" \"$*\" > '" +
+           marker.string() + "'\n";
 }
 
 constexpr const char* kNotes = "## Calmer syncing\n\n- Pastes keep their formatting\n";
@@ -291,6 +291,7 @@ TEST_F(UpdaterProgramE2E, OpeningTheUpdaterWindowTwiceGivesOneSoftwareUpdateWind
     ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 20s));
     auto second = open();
     ASSERT_TRUE(second.as_object().contains("ok")) << json::serialize(second);
+    EXPECT_TRUE(eventually([&] { return home.logged("updater window already exists; focusing"); }));
 
     const auto windows = updater_windows();
     ASSERT_EQ(windows.size(), 1u);
@@ -373,6 +374,7 @@ TEST_F(UpdaterProgramE2E, AFoundReleaseOpensTheUpdaterWindowWhichShowsAndDownloa
 
     // The scheduled check after set-up finds 1.1.0; the notification gate opens the window.
     ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 60s)) << output();
+    EXPECT_TRUE(home.logged("updater window created"));
     ASSERT_TRUE(eventually([&] { return switch_to_updater(); }, 20s));
     ASSERT_TRUE(phase_is("available")) << shell->text();
     EXPECT_TRUE(shell->shows_text("A new version of Morvessa is available!")) << shell->text();
@@ -436,7 +438,8 @@ TEST_F(UpdaterProgramE2E, InstallingAsAnAppImageStopsTheDaemonReplacesTheImageAn
         << "the new image never started";
     EXPECT_EQ(read_file(appimage.image), script);
     EXPECT_EQ(fs::status(appimage.image).permissions() & fs::perms::mask, fs::perms(0750));
-    EXPECT_TRUE(read_file(appimage.marker).starts_with("started as the new image:"))
+    EXPECT_TRUE(read_file(appimage.marker)
+                    .starts_with("started as the new image: " + appimage.image.string()))
         << read_file(appimage.marker);
     EXPECT_TRUE(home.logged("pre-update: daemon stopped"));
     EXPECT_TRUE(home.logged("update installed, restarting app"));
