@@ -158,7 +158,9 @@ std::vector<pid_t> stop_processes_of_home(const fs::path& home, std::chrono::mil
     };
     std::vector<pid_t> stopped;
     // Shells first, by Ctrl-C: their full quit stops the daemons they spawned, as a user's would.
+    // The shipped program and the updater tests' build of it, which asks a stand-in release server.
     auto shells = running(bin_dir() / "morvessa");
+    for (auto test_build : running(bin_dir() / "zq-updater-program")) shells.push_back(test_build);
     for (auto& [pid, sig] : shells) sig = SIGINT;
     stop_and_wait(shells, grace);
     auto daemons = running(stand_in_daemon());

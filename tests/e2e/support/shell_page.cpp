@@ -49,7 +49,8 @@ std::string ShellPage::missing() {
 
 std::unique_ptr<ShellPage> ShellPage::launch(const Home& home, const std::string& display,
                                              std::string& error,
-                                             const std::map<std::string, std::string>& extra_env) {
+                                             const std::map<std::string, std::string>& extra_env,
+                                             const std::filesystem::path& program) {
     auto env = home.env(display);
     env["ZQ_WEBVIEW_AUTOMATION"] = "1";
     for (const auto& [key, value] : extra_env) env[key] = value;
@@ -59,7 +60,7 @@ std::unique_ptr<ShellPage> ShellPage::launch(const Home& home, const std::string
         error = "WebKitWebDriver did not start";
         return nullptr;
     }
-    if (!shell->driver_->new_session(bin_dir() / "morvessa")) {
+    if (!shell->driver_->new_session(program.empty() ? bin_dir() / "morvessa" : program)) {
         error = shell->driver_->last_error();
         return nullptr;
     }

@@ -21,9 +21,11 @@ class ShellPage {
     static std::string missing();
     // Starts WebKitWebDriver and, through it, the shell with `home`'s environment on `display`
     // plus `extra_env`; empty with the reason in `error` when either does not come up.
+    // `program` is the shell's executable: the built `morvessa` unless a test names its own build.
     static std::unique_ptr<ShellPage> launch(
         const Home& home, const std::string& display, std::string& error,
-        const std::map<std::string, std::string>& extra_env = {});
+        const std::map<std::string, std::string>& extra_env = {},
+        const std::filesystem::path& program = {});
 
     // Waits until the page has its command table, then installs the helpers below. Call again
     // after a reload.

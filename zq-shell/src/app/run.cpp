@@ -64,7 +64,8 @@ void handle_second_instance(zq_webview::App& app, const zq_webview::SecondInstan
 
 }  // namespace
 
-StartupError run(std::shared_ptr<const zq_webview::Context> context) {
+StartupError run(std::shared_ptr<const zq_webview::Context> context,
+                 std::function<void(zq_webview::App&)> before_setup) {
     // 1–5: logging, the quick-panel flag, folders, settings path, device identifier.
     const auto args = zq_observability::process_arguments();
     std::vector<std::string_view> views(args.begin(), args.end());
@@ -228,6 +229,8 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context) {
         single->serve(app);
         app.set_before_restart([&single] { single->release(); });
     }
+
+    if (before_setup) before_setup(app);
 
     // 12: the loop owns the main thread from here on.
     const int code = app.run([shell](zq_webview::App& a) {

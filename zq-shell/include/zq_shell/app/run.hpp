@@ -2,10 +2,15 @@
 // The application's run step: logging, folders, shared state, the command dispatcher and the
 // window and run-event handlers, then the event loop. It returns only when it fails.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <zq_webview/context.hpp>
+
+namespace zq_webview {
+class App;
+}
 
 namespace zq_shell::app {
 
@@ -15,6 +20,9 @@ struct StartupError {
     std::optional<std::string> cause;
 };
 
-StartupError run(std::shared_ptr<const zq_webview::Context> context);
+// `before_setup` may register shared state ahead of set-up; set-up keeps an object already
+// registered under its type (a test program's own release server, for one).
+StartupError run(std::shared_ptr<const zq_webview::Context> context,
+                 std::function<void(zq_webview::App&)> before_setup = {});
 
 }  // namespace zq_shell::app
