@@ -113,7 +113,6 @@ class UpdaterProgramE2E : public ::testing::Test {
             GTEST_SKIP() << "dbus-daemon is not installed";
         if (!fs::exists(program())) GTEST_SKIP() << "zq-updater-program is not built";
         if (!fs::exists(ZQ_FAKE_RELEASE_SERVER)) GTEST_SKIP() << "the release server is not built";
-        if (!std::getenv("ZQ_ARTIFACTS")) setenv("ZQ_ARTIFACTS", ZQ_UPDATER_ARTIFACTS, 1);
 
         bus = std::make_unique<PrivateBus>();
         ASSERT_TRUE(bus->ok());
