@@ -127,6 +127,11 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
 
         state->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         auto* win = GTK_WINDOW(state->window);
+        // Each window is a group of its own. GTK drops a close request for every window of a
+        // group while something in it holds a grab (a page's open select list does), so in one
+        // shared group a list left open in the quick panel made the main window deaf to closes.
+        auto group = adopt(gtk_window_group_new());
+        gtk_window_group_add_window(group.get(), win);
         gtk_window_set_title(win, d.title.c_str());
         const double width = std::max(d.width, d.min_width.value_or(0));
         const double height = std::max(d.height, d.min_height.value_or(0));
