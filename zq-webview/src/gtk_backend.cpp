@@ -18,6 +18,7 @@
 #include "gtk_native.hpp"
 #include "zq_webview/glib_ptr.hpp"
 #include "zq_webview/gtk.hpp"
+#include "zq_webview/main_thread.hpp"
 
 namespace zq_webview {
 
@@ -127,6 +128,11 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
 
         state->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         auto* win = GTK_WINDOW(state->window);
+        // Each window is a group of its own. GTK drops a close request for every window of a
+        // group while something in it holds a grab (a page's open select list does), so in one
+        // shared group a list left open in the quick panel made the main window deaf to closes.
+        auto group = adopt(gtk_window_group_new());
+        gtk_window_group_add_window(group.get(), win);
         gtk_window_set_title(win, d.title.c_str());
         const double width = std::max(d.width, d.min_width.value_or(0));
         const double height = std::max(d.height, d.min_height.value_or(0));
@@ -501,15 +507,17 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         auto* self = backend_of(manager);
         auto* state = static_cast<GtkWindowState*>(data);
         auto window = self->shared(state);
-        // The reply and its script context are kept until the answer is given; the responder
-        // answers once, and whichever copy of the sink goes last releases them.
+        // The reply and its script context are kept until the answer is given. Both are the
+        // main thread's: the last copy of the sink often goes on the runtime, just after the main
+        // thread delivered the answer, and a script context torn down there races the engine's
+        // own use of it on the main thread.
         struct Pending {
             ScriptReplyPtr reply;
             GObjectPtr<JSCContext> js;
         };
-        auto pending = std::make_shared<Pending>(
-            Pending{ScriptReplyPtr(webkit_script_message_reply_ref(reply)),
-                    GObjectPtr<JSCContext>::ref(jsc_value_get_context(message))});
+        auto pending = owned_by_main_thread(
+            *self, new Pending{ScriptReplyPtr(webkit_script_message_reply_ref(reply)),
+                               GObjectPtr<JSCContext>::ref(jsc_value_get_context(message))});
         // The sink always answers on the main thread, whichever thread resolved the call.
         auto sink = [self, pending](bool ok, json::value payload) {
             auto text = json::serialize(json::object{{"ok", ok}, {"payload", std::move(payload)}});

@@ -67,3 +67,23 @@ TEST(RunOnMain, ACallableOwningMemoryIsDestroyedOnce) {
     guard.reset();
     runtime.join();
 }
+
+// What the main thread owns is deleted there, also when its last copy goes on the runtime.
+TEST(OwnedByMainThread, TheLastCopyDroppedElsewhereIsDeletedOnTheMainThread) {
+    auto backend = make_headless_backend();
+    App app(backend);
+    struct Probe {
+        std::thread::id* died_on;
+        ~Probe() { *died_on = std::this_thread::get_id(); }
+    };
+    std::thread::id died_on;
+    auto owned = owned_by_main_thread(*backend, new Probe{&died_on});
+    std::thread([copy = std::move(owned)]() mutable { copy.reset(); }).join();
+    EXPECT_EQ(died_on, std::thread::id{}) << "deleted off the main thread";
+    backend->drain();
+    EXPECT_EQ(died_on, std::this_thread::get_id());
+
+    died_on = {};
+    owned_by_main_thread(*backend, new Probe{&died_on}).reset();
+    EXPECT_EQ(died_on, std::this_thread::get_id()) << "dropped on the main thread: at once";
+}

@@ -50,6 +50,14 @@ class TrayE2E : public ::testing::Test {
                 return true;
         return false;
     }
+    struct ReopenRun {
+        bool quick_panel = false;
+        bool daemon = false;
+        bool window_manager = false;
+        int cycles = 4;
+    };
+    void reopen_and_close(const ReopenRun& run);
+
     Home home;
     std::unique_ptr<Xvfb> x;
     std::unique_ptr<XClient> client;
@@ -114,76 +122,6 @@ TEST_F(TrayE2E, WithoutATrayHostClosingTheMainWindowQuitsDespiteTheHiddenQuickPa
 }
 
 namespace {
-// A window manager reparents clients into frames: look below the top level too.
-unsigned long find_viewable(Display* d, Window w, const std::string& title, int depth) {
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        const bool match = title == name;
-        XFree(name);
-        XWindowAttributes a{};
-        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width > 1)
-            return w;
-    }
-    if (depth == 0) return 0;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    unsigned long found = 0;
-    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i)
-            found = find_viewable(d, children[i], title, depth - 1);
-        if (children) XFree(children);
-    }
-    return found;
-}
-}  // namespace
-
-// Closing a window that was just shown again is heard every time, under a window manager too.
-TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
-    if (!std::getenv("ZQ_E2E_REOPEN_QP")) disable_quick_panel();
-    std::unique_ptr<Process> daemon;
-    if (std::getenv("ZQ_E2E_REOPEN_DAEMON") && fs::exists(bin_dir() / "dezuvov"))
-        daemon = start(bin_dir() / "dezuvov");
-    std::unique_ptr<Process> wm;
-    if (std::getenv("ZQ_E2E_REOPEN_WM") && fs::exists("/usr/bin/openbox"))
-        wm = start("/usr/bin/openbox", {"--sm-disable"});
-    auto watcher = start(test_bin_dir() / "zq-fake-sni-watcher");
-    ASSERT_TRUE(eventually([&] {
-        std::ifstream in(home.path() / "output.txt");
-        std::string s((std::istreambuf_iterator<char>(in)), {});
-        return s.find("ready") != std::string::npos;
-    }));
-    auto shell = start(bin_dir() / "morvessa");
-    ASSERT_TRUE(eventually([&] { return home.logged("System tray initialized"); }, 30s));
-    auto count = [&](const std::string& message) {
-        std::size_t n = 0;
-        for (const auto& line : home.log_lines())
-            if (line.find("\"message\":\"" + message + "\"") != std::string::npos) ++n;
-        return n;
-    };
-    const int cycles =
-        std::getenv("ZQ_E2E_REOPEN_CYCLES") ? std::atoi(std::getenv("ZQ_E2E_REOPEN_CYCLES")) : 4;
-    Display* d = XOpenDisplay(x->display().c_str());
-    ASSERT_TRUE(d);
-    auto client = [&] { return find_viewable(d, DefaultRootWindow(d), "Morvessa", 3); };
-    for (int i = 1; i <= cycles; ++i) {
-        unsigned long id = 0;
-        ASSERT_TRUE(eventually([&] { return (id = client()) != 0; }, 30s)) << "cycle " << i;
-        request_close(x->display(), id);
-        ASSERT_TRUE(eventually([&] {
-            return count("Main window closing; webview destroyed, app stays in tray") ==
-                   static_cast<std::size_t>(i);
-        })) << "the close request of cycle "
-            << i << " was not heard";
-        ASSERT_TRUE(eventually([&] { return client() == 0; }));
-        auto again = start(bin_dir() / "morvessa");
-        ASSERT_EQ(again->wait(20s), 0);
-    }
-    XCloseDisplay(d);
-    shell->signal(SIGINT);
-    EXPECT_EQ(shell->wait(20s), 0);
-}
-
-namespace {
 
 // Runs a command and returns what it printed.
 std::string output_of(const std::string& command) {
@@ -216,6 +154,108 @@ std::string call_item(const std::string& name, const std::string& method) {
 }
 
 }  // namespace
+
+namespace {
+// A window manager reparents clients into frames: look below the top level too.
+unsigned long find_viewable(Display* d, Window w, const std::string& title, int depth) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        const bool match = title == name;
+        XFree(name);
+        XWindowAttributes a{};
+        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable && a.width > 1)
+            return w;
+    }
+    if (depth == 0) return 0;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    unsigned long found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = find_viewable(d, children[i], title, depth - 1);
+        if (children) XFree(children);
+    }
+    return found;
+}
+}  // namespace
+
+// Reopens the closed main window `cycles` times, by a second launch and by the tray's Activate in
+// turn, and closes it each time as a window manager would, as soon as it is on screen.
+void TrayE2E::reopen_and_close(const ReopenRun& run) {
+    if (!run.quick_panel) disable_quick_panel();
+    std::unique_ptr<Process> daemon;
+    if (run.daemon) {
+        if (!fs::exists(bin_dir() / "dezuvov")) GTEST_SKIP() << "the stand-in daemon is not built";
+        daemon = start(bin_dir() / "dezuvov");
+    }
+    std::unique_ptr<Process> wm;
+    if (run.window_manager) {
+        if (!fs::exists("/usr/bin/openbox")) GTEST_SKIP() << "openbox is not installed";
+        wm = start("/usr/bin/openbox", {"--sm-disable"});
+    }
+    auto watcher = start(test_bin_dir() / "zq-fake-sni-watcher");
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(home.path() / "output.txt");
+        std::string s((std::istreambuf_iterator<char>(in)), {});
+        return s.find("ready") != std::string::npos;
+    }));
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return home.logged("System tray initialized"); }, 30s));
+    std::string item;
+    ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
+    auto count = [&](const std::string& message) {
+        std::size_t n = 0;
+        for (const auto& line : home.log_lines())
+            if (line.find("\"message\":\"" + message + "\"") != std::string::npos) ++n;
+        return n;
+    };
+    Display* d = XOpenDisplay(x->display().c_str());
+    ASSERT_TRUE(d);
+    auto client = [&] { return find_viewable(d, DefaultRootWindow(d), "Morvessa", 3); };
+    for (int i = 1; i <= run.cycles; ++i) {
+        unsigned long id = 0;
+        if (!eventually([&] { return (id = client()) != 0; }, 30s)) {
+            ADD_FAILURE() << "no main window on screen in cycle " << i;
+            break;
+        }
+        request_close(x->display(), id);
+        if (!eventually([&] {
+                return count("Main window closing; webview destroyed, app stays in tray") ==
+                       static_cast<std::size_t>(i);
+            })) {
+            ADD_FAILURE() << "the close request of cycle " << i << " was not heard";
+            break;
+        }
+        if (!eventually([&] { return client() == 0; })) {
+            ADD_FAILURE() << "the main window of cycle " << i << " stayed on screen";
+            break;
+        }
+        if (i % 2 == 1) {
+            auto again = start(bin_dir() / "morvessa");
+            EXPECT_EQ(again->wait(20s), 0);
+        } else {
+            EXPECT_EQ(call_item(item, "Activate"), "()\n");
+        }
+    }
+    XCloseDisplay(d);
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+}
+
+// Closing a window that was just shown again is heard every time.
+TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
+    const char* cycles = std::getenv("ZQ_E2E_REOPEN_CYCLES");
+    reopen_and_close({std::getenv("ZQ_E2E_REOPEN_QP") != nullptr,
+                      std::getenv("ZQ_E2E_REOPEN_DAEMON") != nullptr,
+                      std::getenv("ZQ_E2E_REOPEN_WM") != nullptr, cycles ? std::atoi(cycles) : 4});
+}
+
+// The same under a window manager, with the hidden quick panel and a connected daemon (the main
+// window then waits for its content before it shows).
+TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequestUnderAWindowManager) {
+    const char* cycles = std::getenv("ZQ_E2E_REOPEN_CYCLES");
+    reopen_and_close({true, true, true, cycles ? std::atoi(cycles) : 6});
+}
 
 // A left click (Activate) shows the main window; the right click's ContextMenu leaves the drawing
 // of the exported menu to the host and shows nothing.

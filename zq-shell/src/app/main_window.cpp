@@ -106,10 +106,18 @@ std::uint64_t MainWindow::generation_of(const zq_webview::Window& window) const 
 }
 
 void MainWindow::reveal_current(const char* message, std::uint64_t generation) {
-    if (auto window = app_.get_window("main")) {
-        reveal_window(*window);
-        log::info(kTarget, message, {{"generation", generation}});
+    // The window list belongs to the main thread, where windows come and go; the page's report
+    // of its content arrives on the runtime.
+    if (!app_.backend().on_main_thread()) {
+        app_.backend().post_to_main(
+            [this, message, generation] { reveal_current(message, generation); });
+        return;
     }
+    auto window = app_.get_window("main");
+    // By now the window the decision was made for may have been closed and another created.
+    if (!window || generation_of(*window) != generation) return;
+    reveal_window(*window);
+    log::info(kTarget, message, {{"generation", generation}});
 }
 
 void MainWindow::on_page_load(zq_webview::Window& window, zq_webview::PageLoadKind kind) {

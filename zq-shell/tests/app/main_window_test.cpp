@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <zq_webview/context.hpp>
 #include <zq_webview/headless.hpp>
 
@@ -104,4 +106,67 @@ TEST_F(Fixture, TimeoutRevealsOnceAndLateEventsOfAnOldGenerationDoNothing) {
     EXPECT_FALSE(main().visible);
     window->presentation_ready("quick-panel", "2");
     EXPECT_FALSE(window->snapshot().content_presented);
+}
+
+namespace {
+// The window list is the main thread's: windows are created and destroyed there.
+class MainThreadOnlyWindowList : public zq_webview::HeadlessBackend {
+  public:
+    std::vector<std::shared_ptr<zq_webview::WindowState>> windows() const override {
+        if (!on_main_thread()) ++off_main_lookups;
+        return HeadlessBackend::windows();
+    }
+    mutable std::atomic<int> off_main_lookups{0};
+};
+}  // namespace
+
+// The page reports its content through a command that runs on the runtime; the reveal it earns
+// happens on the main thread, for the window it was earned by and no later one.
+TEST(MainWindowContentReport, RevealsOnTheMainThreadAndOnlyTheWindowItWasMadeFor) {
+    auto backend = std::make_shared<MainThreadOnlyWindowList>();
+    zq_webview::App app(backend);
+    auto context = std::make_shared<zq_webview::Context>();
+    zq_webview::WindowDefinition definition;
+    definition.label = "main";
+    definition.visible = false;
+    context->windows.push_back(definition);
+    app.set_context(context);
+    MainWindow window(
+        app, {}, [] { return true; }, MainWindow::Timings{});
+    zq_webview::Handlers handlers;
+    handlers.window_event = [&](zq_webview::App&, zq_webview::Window& w,
+                                const zq_webview::WindowEvent& event) {
+        if (event.kind == zq_webview::WindowEventKind::Destroyed) window.on_destroyed(w);
+    };
+    handlers.exit_requested = [](zq_webview::App&, zq_webview::ExitRequested& request) {
+        request.prevent_exit();
+    };
+    app.set_handlers(handlers);
+    auto ready = [&](const std::string& generation) {
+        auto page = *app.get_window("main");
+        window.on_page_load(page, zq_webview::PageLoadKind::Finished);
+        EXPECT_FALSE(window.commit_frontend_ready(std::stoull(generation)));
+        std::thread([&] { window.presentation_ready("main", generation); }).join();
+    };
+
+    window.show();
+    ready("1");
+    EXPECT_EQ(backend->off_main_lookups, 0);
+    EXPECT_FALSE(backend->find("main")->visible);
+    backend->drain();
+    EXPECT_TRUE(backend->find("main")->visible);
+
+    // Earned by the first window, which is closed and replaced before the main thread gets to it.
+    backend->user_close("main");
+    window.show();
+    auto second = *app.get_window("main");
+    window.on_page_load(second, zq_webview::PageLoadKind::Finished);
+    EXPECT_FALSE(window.commit_frontend_ready(2));
+    std::thread([&] { window.presentation_ready("main", "2"); }).join();
+    backend->user_close("main");
+    window.show();
+    backend->drain();
+    EXPECT_EQ(window.snapshot().generation, 3u);
+    EXPECT_FALSE(backend->find("main")->visible);
+    EXPECT_EQ(backend->off_main_lookups, 0);
 }

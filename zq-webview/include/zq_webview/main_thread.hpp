@@ -8,6 +8,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -64,6 +65,18 @@ boost::asio::awaitable<std::invoke_result_t<F>> run_on_main(Backend& backend, F 
             });
         },
         boost::asio::use_awaitable, std::move(fn));
+}
+
+// Shared ownership of something that may only be let go on the main thread (toolkit and script
+// engine objects): whichever copy goes last, on whatever thread, the object is deleted there.
+template <class T>
+std::shared_ptr<T> owned_by_main_thread(Backend& backend, T* object) {
+    return std::shared_ptr<T>(object, [&backend](T* p) {
+        if (backend.on_main_thread())
+            delete p;
+        else
+            backend.post_to_main([p] { delete p; });
+    });
 }
 
 }  // namespace zq_webview
