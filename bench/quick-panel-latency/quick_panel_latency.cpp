@@ -6,8 +6,9 @@
 //  - shortcut press → the panel window on screen ("visible": mapped by the window manager);
 //  - shortcut press → the panel on screen with its rows: the first moment from which the
 //    window's pixels stay what they are once the rows are certainly in (the moment before the
-//    preview column opens, which the page does only after 500 ms of rest on a row); a caret or a
-//    relative time may differ by a few pixels, a spinner or an empty card by far more;
+//    preview column opens, which the page does only after 500 ms of rest on a row); a caret or
+//    the focus ring may differ by a few pixels, a moved highlight, a spinner or an empty card by
+//    far more;
 //  - Enter → the entry's text in the target application's entry field (restore, hide, focus
 //    back, Ctrl+V, the target's paste from the clipboard).
 //
@@ -64,12 +65,14 @@ std::optional<Frame> grab(Display* display, const WindowInfo& panel) {
     return frame;
 }
 
-// Near enough: under 1% of the pixels differ (a caret blink, a relative time ticking over).
+// Near enough: under 5% of the pixels differ. A caret, the search box's focus ring or a relative
+// time ticking over differ by less; a row's highlight (a tenth of the card), an empty list or a
+// spinner in place of the rows by more.
 bool alike(const Frame& a, const Frame& b) {
     if (a.width != b.width || a.height != b.height) return false;
     size_t differ = 0;
     for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
-    return differ * 100 < a.pixels.size();
+    return differ * 20 < a.pixels.size();
 }
 
 void report(const std::string& name, std::vector<double> values) {
@@ -94,6 +97,10 @@ int main(int argc, char** argv) {
         std::cerr << "cannot run: " << why << "\n";
         return 1;
     }
+    // The pointer rests in a corner, away from the panel: a row under it would light up on its
+    // own schedule and read as a late change of the picture.
+    XTestFakeMotionEvent(rig.keys_display(), -1, 0, 0, 0);
+    XSync(rig.keys_display(), False);
     std::vector<double> visible, rows, paste;
     std::string pasted;  // the target's entry keeps every paste, one after the other
     for (int run = -1; run < runs; ++run) {
