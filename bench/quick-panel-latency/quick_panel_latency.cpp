@@ -1,23 +1,30 @@
-// The quick panel's two latencies a user feels, in the real program under Xvfb with openbox and
-// the stand-in daemon:
+// The quick panel's latencies a user feels, in the real program under Xvfb with openbox and the
+// stand-in daemon:
 //
 //   bench-quick-panel-latency [runs]      (ZQ_BIN_DIR defaults to ./bin)
 //
-//  - shortcut press → the panel window on screen ("visible");
-//  - shortcut press → the rows in the page: the page opens the preview of the first row after
-//    500 ms of rest, which it does only with rows in its list; the figure is that moment less
-//    the 500 ms rest, an upper bound (one layout round trip included). The launcher renders
-//    before the window is shown, so this can come before "visible";
-//  - shortcut press → visible with its rows: the later of the two, per run;
+//  - shortcut press → the panel window on screen ("visible": mapped by the window manager);
+//  - shortcut press → the panel on screen with its rows: the first moment from which the
+//    window's pixels stay what they are once the rows are certainly in (the moment before the
+//    preview column opens, which the page does only after 500 ms of rest on a row); a caret or
+//    the focus ring may differ by a few pixels, a moved highlight, a spinner or an empty card by
+//    far more;
 //  - Enter → the entry's text in the target application's entry field (restore, hide, focus
 //    back, Ctrl+V, the target's paste from the clipboard).
+//
+// One show before the measured ones is not counted (the page's first show after start), and each
+// run starts from rest, as a user's next use of the panel does: not within a moment of a paste.
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <numeric>
 #include <thread>
+#include <vector>
 
 #include "panel_rig.hpp"
+// clang-format off
+#include <X11/Xutil.h>  // after Xlib: XGetPixel, XDestroyImage
+// clang-format on
 
 using namespace zq_e2e;
 using Clock = std::chrono::steady_clock;
@@ -36,6 +43,36 @@ bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds li
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// The panel window's pixels, or nothing while it cannot be read (unmapped, being resized).
+struct Frame {
+    Clock::time_point at;
+    int width = 0, height = 0;
+    std::vector<unsigned long> pixels;
+};
+
+std::optional<Frame> grab(Display* display, const WindowInfo& panel) {
+    if (!panel.viewable || panel.width <= 0 || panel.height <= 0) return std::nullopt;
+    XImage* image =
+        XGetImage(display, panel.id, 0, 0, panel.width, panel.height, AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    Frame frame{Clock::now(), panel.width, panel.height, {}};
+    frame.pixels.reserve(static_cast<size_t>(panel.width) * panel.height);
+    for (int y = 0; y < panel.height; ++y)
+        for (int x = 0; x < panel.width; ++x) frame.pixels.push_back(XGetPixel(image, x, y));
+    XDestroyImage(image);
+    return frame;
+}
+
+// Near enough: under 5% of the pixels differ. A caret, the search box's focus ring or a relative
+// time ticking over differ by less; a row's highlight (a tenth of the card), an empty list or a
+// spinner in place of the rows by more.
+bool alike(const Frame& a, const Frame& b) {
+    if (a.width != b.width || a.height != b.height) return false;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
+    return differ * 20 < a.pixels.size();
 }
 
 void report(const std::string& name, std::vector<double> values) {
@@ -60,22 +97,55 @@ int main(int argc, char** argv) {
         std::cerr << "cannot run: " << why << "\n";
         return 1;
     }
-    std::vector<double> visible, rows, both, paste;
+    // The pointer rests in a corner, away from the panel: a row under it would light up on its
+    // own schedule and read as a late change of the picture.
+    XTestFakeMotionEvent(rig.keys_display(), -1, 0, 0, 0);
+    XSync(rig.keys_display(), False);
+    std::vector<double> visible, rows, paste;
     std::string pasted;  // the target's entry keeps every paste, one after the other
-    for (int run = 0; run < runs; ++run) {
+    for (int run = -1; run < runs; ++run) {
+        // From rest: the previous paste and what it set off in the pages are over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(run < 0 ? 2000 : 1000));
         auto pressed = Clock::now();
         rig.toggle();
         if (!wait_until([&] { return rig.panel_viewable(); }, std::chrono::seconds(20))) {
             std::cerr << "run " << run << ": the panel did not show\n";
             return 1;
         }
-        visible.push_back(ms_since(pressed));
-        if (!wait_until([&] { return rig.panel_width() >= 700; }, std::chrono::seconds(20))) {
-            std::cerr << "run " << run << ": the preview did not open\n";
+        double shown = ms_since(pressed);
+        if (run < 0) {
+            // The warm-up only shows and dismisses the panel; the focus goes back to the target.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            rig.press({XK_Escape});
+            wait_until([&] { return !rig.panel_viewable() && rig.target_focused(); },
+                       std::chrono::seconds(5));
+            continue;
+        }
+        // Every distinct picture of the panel until the preview widens it (or, should the window
+        // manager not widen it, for as long as the preview takes to open).
+        std::vector<Frame> frames;
+        wait_until(
+            [&] {
+                auto w = rig.panel();
+                if (!w || !w->viewable) return false;
+                if (w->width >= 700) return true;
+                if (auto frame = grab(rig.keys_display(), *w)) {
+                    if (frames.empty() || frame->pixels != frames.back().pixels ||
+                        frame->width != frames.back().width)
+                        frames.push_back(std::move(*frame));
+                }
+                return false;
+            },
+            std::chrono::milliseconds(2500));
+        if (frames.empty()) {
+            std::cerr << "run " << run << ": the panel's pixels could not be read\n";
             return 1;
         }
-        rows.push_back(ms_since(pressed) - 500.0);
-        both.push_back(std::max(visible.back(), rows.back()));
+        // The rows were on screen from the first picture after which all look like the last.
+        size_t first = frames.size() - 1;
+        while (first > 0 && alike(frames[first - 1], frames.back())) --first;
+        double with_rows = std::max(
+            shown, std::chrono::duration<double, std::milli>(frames[first].at - pressed).count());
         // Alternate between the second and third entry so every paste changes the target's text.
         pasted += texts[1 + run % 2];
         const std::string expected = pasted;
@@ -87,12 +157,14 @@ int main(int argc, char** argv) {
             std::cerr << "run " << run << ": the text never reached the target\n";
             return 1;
         }
-        paste.push_back(ms_since(entered));
+        double pasting = ms_since(entered);
         wait_until([&] { return rig.target_focused(); }, std::chrono::seconds(5));
+        visible.push_back(shown);
+        rows.push_back(with_rows);
+        paste.push_back(pasting);
     }
     report("shortcut press -> panel visible", visible);
-    report("shortcut press -> rows in the page (upper bound)", rows);
-    report("shortcut press -> panel visible with its rows", both);
+    report("shortcut press -> panel visible with its rows", rows);
     report("Enter -> text in the target", paste);
     return 0;
 }

@@ -239,8 +239,28 @@ class PanelRig {
         XSync(keys_, False);
     }
 
+    // The panel's window once found is the panel's for good (it is hidden, never destroyed):
+    // later looks ask the server about that one window instead of walking the whole tree.
     std::optional<WindowInfo> panel() {
-        return find("Quick Panel");
+        if (panel_id_ != 0) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(keys_, panel_id_, &attributes)) {
+                WindowInfo info;
+                info.id = panel_id_;
+                info.title = "Quick Panel";
+                info.viewable = attributes.map_state == IsViewable;
+                info.width = attributes.width;
+                info.height = attributes.height;
+                return info;
+            }
+            panel_id_ = 0;
+        }
+        auto found = find("Quick Panel");
+        if (found) panel_id_ = found->id;
+        return found;
+    }
+    Display* keys_display() {
+        return keys_;
     }
     bool panel_viewable() {
         auto w = panel();
@@ -330,6 +350,7 @@ class PanelRig {
     std::unique_ptr<Xvfb> x_;
     std::unique_ptr<XClient> client_;
     Display* keys_ = nullptr;
+    Window panel_id_ = 0;
     std::unique_ptr<Process> wm_;
     std::unique_ptr<Process> shell_;
     std::unique_ptr<Process> target_;

@@ -1,15 +1,25 @@
 /**
- * The launcher. Every show mounts a fresh session (keyed by the show's request id), so no query,
- * filter, selection or preview of the previous show flashes up. Focus stays in the search box;
- * the box's keys drive the list.
+ * The launcher. Every show gets a fresh session, so no query, filter, selection or preview of the
+ * previous show flashes up: the one mounted while the panel was hidden, or one mounted by the show.
+ * Focus stays in the search box; the box's keys drive the list.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
+import {
+  startTransition,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+} from 'react';
 import { useTranslation } from 'react-i18next';
 import { favoriteClipboardItem, unfavoriteClipboardItem } from '@/api/clipboard-items';
 import { deleteClipboardEntry, restoreClipboardEntry } from '@/api/daemon/clipboard';
 import { trySilentUnlock } from '@/api/daemon/encryption';
 import { pasteableFilePaths } from '@/components/clipboard/clipboard-utils';
 import type { CompositeSearchBarProps } from '@/components/history/useCompositeSearchBar';
+import type { LiveSearchResult } from '@/hooks/history/useLiveSearch';
 import { isFileItem } from '@/components/history/types';
 import { toast } from '@/components/ui/toast-store';
 import { ShortcutProvider } from '@/contexts/ShortcutContext';
@@ -26,16 +36,22 @@ import { useAppDispatch } from '@/store';
 import { fetchSpaceMembers } from '@/store/slices/devicesSlice';
 import { QUICK_FILTER_ORDER, type QuickFilter } from './constants';
 import { ClipboardPreviewPane } from './components/ClipboardPreviewPane';
-import { HistoryPane } from './components/HistoryPane';
+import { HistoryPane, type EntryMenuActions } from './components/HistoryPane';
 import type { RowHandlers } from './components/PanelItem';
 import { useQuickPanelNavigation } from './navigation';
 import { ScaleShortcuts, useQuickPanelTextScale } from './scale-shortcuts';
 import { asQuickFilter, toggleTag, useQuickPanelSearchFilters } from './search-filters';
-import { useHistorySearch } from './useHistorySearch';
+import { useHistorySearch, useWarmHistoryList } from './useHistorySearch';
 import { usePreviewDriver } from './usePreviewDriver';
+import type { LauncherStandby } from './show-protocol';
 import { setQuickPanelLayout } from './window-layout';
 
 const log = createLogger('clipboard-history-panel');
+/**
+ * The rows a show mounts with: more than the tallest list shows at the smallest scale. The rest
+ * render right after, in the background, so the window is not kept waiting for rows below the fold.
+ */
+export const FIRST_RENDER_ROWS = 16;
 const ignore = () => undefined;
 
 /** The interface scale of this window, following its changes. */
@@ -43,6 +59,27 @@ function useUiScale(): number {
   const [scale, setScale] = useState(readStoredUiScale);
   useEffect(() => subscribeUiScaleChanges(setScale), []);
   return scale;
+}
+
+/**
+ * Calls `then` each time the page becomes visible, that is each time the window is shown. Work
+ * that can wait for the show waits for this, so it does not compete with the show itself.
+ */
+function whenPageShown(then: () => void): () => void {
+  return onVisibility('visible', then);
+}
+
+/** Calls `then` each time the page becomes hidden: the panel was dismissed. */
+function whenPageHidden(then: () => void): () => void {
+  return onVisibility('hidden', then);
+}
+
+function onVisibility(state: DocumentVisibilityState, then: () => void): () => void {
+  const onChange = () => {
+    if (document.visibilityState === state) then();
+  };
+  document.addEventListener('visibilitychange', onChange);
+  return () => document.removeEventListener('visibilitychange', onChange);
 }
 
 const hasModifier = (event: KeyboardEvent) => event.ctrlKey || event.metaKey;
@@ -68,16 +105,67 @@ export function isResultShortcut(event: KeyboardEvent, input: HTMLInputElement |
   return false;
 }
 
+interface SessionSlot {
+  /** Remounts the launcher when it changes. */
+  key: number;
+  /** The show the mounted launcher serves; 0 while it waits for one. */
+  requestId: number;
+  /** The last show id this panel was given. */
+  forShow: number;
+}
+
 export function ClipboardHistoryPanel({
   showRequestId,
   onPrepared,
+  standby,
 }: {
   showRequestId: number;
   onPrepared: (id: number) => void;
+  /** Where a launcher mounted ahead of its show waits; without it every show mounts one. */
+  standby?: LauncherStandby;
 }) {
+  const warm = useWarmHistoryList();
+
+  // Every show gets a launcher that no earlier show has touched: the one mounted while the panel
+  // was hidden when there is one, else a new mount.
+  const [slot, setSlot] = useState<SessionSlot>({ key: 0, requestId: showRequestId, forShow: showRequestId });
+  if (slot.forShow !== showRequestId) {
+    setSlot({
+      key: slot.requestId === 0 ? slot.key : slot.key + 1,
+      requestId: showRequestId,
+      forShow: showRequestId,
+    });
+  }
+  // Once the panel has been on screen and is hidden again, its launcher is done: a fresh one
+  // mounts while nobody looks and waits for the next show.
+  const seen = useRef(false);
+  useEffect(() => {
+    if (!standby) return;
+    const stopShown = whenPageShown(() => {
+      seen.current = true;
+    });
+    const stopHidden = whenPageHidden(() => {
+      if (!seen.current) return;
+      seen.current = false;
+      setSlot((current) =>
+        current.requestId === 0 ? current : { ...current, key: current.key + 1, requestId: 0 },
+      );
+    });
+    return () => {
+      stopShown();
+      stopHidden();
+    };
+  }, [standby]);
+
   return (
-    <ShortcutProvider key={showRequestId}>
-      <ClipboardHistoryPanelSession key={showRequestId} requestId={showRequestId} onPrepared={onPrepared} />
+    <ShortcutProvider key={slot.key}>
+      <ClipboardHistoryPanelSession
+        key={slot.key}
+        requestId={slot.requestId}
+        onPrepared={onPrepared}
+        standby={standby}
+        warm={warm}
+      />
     </ShortcutProvider>
   );
 }
@@ -85,19 +173,29 @@ export function ClipboardHistoryPanel({
 function ClipboardHistoryPanelSession({
   requestId,
   onPrepared,
+  standby,
+  warm,
 }: {
   requestId: number;
   onPrepared: (id: number) => void;
+  standby: LauncherStandby | undefined;
+  warm: LiveSearchResult;
 }) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
   const scale = useUiScale();
   useQuickPanelTextScale();
   const [filters, filterDispatch] = useQuickPanelSearchFilters();
-  const search = useHistorySearch(filters);
+  const search = useHistorySearch(filters, warm);
   const [nav, navDispatch] = useQuickPanelNavigation();
   const [favorites, setFavorites] = useState<ReadonlyMap<string, boolean>>(() => new Map());
   const [transitions, setTransitions] = useState(false);
+  // A launcher mounted ahead of its show has time for every row; one mounted by the show has not.
+  const [rowLimit, setRowLimit] = useState<number | undefined>(() =>
+    requestId === 0 ? undefined : FIRST_RENDER_ROWS,
+  );
+  const serving = requestId !== 0;
+  const claimed = useRef(0);
   const [unlocking, setUnlocking] = useState(false);
   const [unlockError, setUnlockError] = useState<string | null>(null);
   const inputRef = useRef<HTMLInputElement>(null);
@@ -113,24 +211,47 @@ function ClipboardHistoryPanelSession({
   const hoveredIndex = nav.hoveredIndex !== null && nav.hoveredIndex < count ? nav.hoveredIndex : null;
   const active = hoveredIndex ?? selectedIndex;
 
+  // The rows below the first ones follow once the window is on screen (at once if it is).
   useEffect(() => {
+    const showAll = () => startTransition(() => setRowLimit(undefined));
+    if (document.visibilityState === 'visible') {
+      showAll();
+      return;
+    }
+    return whenPageShown(showAll);
+  }, []);
+
+  useEffect(() => {
+    if (!serving) return;
     dispatch(fetchSpaceMembers())
       .unwrap()
       .catch((error: unknown) => log.warn({ error: errorText(error) }, 'failed to prime paired-device list'));
-  }, [dispatch]);
+  }, [dispatch, serving]);
 
-  // Next turn of the event loop: the launcher has rendered for this show.
-  useEffect(() => {
-    if (requestId === 0) return;
-    const timer = setTimeout(() => {
-      setTransitions(true);
-      onPrepared(requestId);
+  // Waiting for a show: the show's own task hands over its id, and the launcher is prepared.
+  useLayoutEffect(() => {
+    if (requestId !== 0 || !standby) return;
+    return standby.wait((id) => {
+      claimed.current = id;
+      onPrepared(id);
       inputRef.current?.focus();
-    }, 0);
+    });
+  }, [requestId, standby, onPrepared]);
+
+  // Mounted for this show, or handed it: report it prepared at once. A hidden page runs no
+  // frames and its timers are throttled, so nothing on the way to the window being shown may
+  // wait for either.
+  useLayoutEffect(() => {
+    if (requestId === 0) return;
+    if (claimed.current !== requestId) onPrepared(requestId);
+    inputRef.current?.focus();
+    // Transitions only once the first layout stands, so the mount itself does not animate.
+    const timer = setTimeout(() => setTransitions(true), 0);
     return () => clearTimeout(timer);
   }, [requestId, onPrepared]);
 
   useEffect(() => navDispatch({ type: 'count', count }), [count, navDispatch]);
+  useEffect(() => {}, [count]);
 
   const ids = useMemo(() => items.map((item) => item.id), [items]);
   const preview = usePreviewDriver({
@@ -140,11 +261,12 @@ function ClipboardHistoryPanelSession({
     isLocked: search.isLocked,
     scale,
     measureListWidth: () => listColumnRef.current?.getBoundingClientRect().width ?? 0,
+    enabled: serving,
   });
   const expanded = preview.state.mode === 'expanded';
   useEffect(() => {
-    setQuickPanelLayout(scale, expanded).catch(ignore);
-  }, [scale, expanded]);
+    if (serving) setQuickPanelLayout(scale, expanded).catch(ignore);
+  }, [scale, expanded, serving]);
 
   // The selected row stays in sight.
   useEffect(() => {
@@ -372,6 +494,16 @@ function ClipboardHistoryPanelSession({
     [selectRow, navDispatch, touch],
   );
 
+  const menu: EntryMenuActions = useMemo(
+    () => ({
+      onCopy: (id) => void copyEntry(id),
+      onPasteFilePaths: (id) => void pasteFilePaths(id),
+      onToggleFavorite: (id, current) => void toggleFavorite(id, current),
+      onDelete: (id) => void deleteEntry(id),
+    }),
+    [copyEntry, pasteFilePaths, toggleFavorite, deleteEntry],
+  );
+
   const searchBar: CompositeSearchBarProps = {
     activeFilter: filters.activeFilter,
     tagFilter: filters.tagFilter,
@@ -451,17 +583,13 @@ function ClipboardHistoryPanelSession({
           hoveredIndex={hoveredIndex}
           keyboardMode={nav.isKeyboardNav}
           rowHandlers={rowHandlers}
-          menu={{
-            onCopy: (id) => void copyEntry(id),
-            onPasteFilePaths: (id) => void pasteFilePaths(id),
-            onToggleFavorite: (id, current) => void toggleFavorite(id, current),
-            onDelete: (id) => void deleteEntry(id),
-          }}
+          menu={menu}
           listRef={listRef}
           onListPointerMove={() => {
             if (!nav.hasPointerMovedSinceShow || nav.isKeyboardNav) navDispatch({ type: 'pointerMoved' });
           }}
           onListPointerLeave={() => navDispatch({ type: 'hover', index: null })}
+          rowLimit={rowLimit}
         />
       </div>
       <div

@@ -3,7 +3,8 @@
  * the toast host. The launcher mounts only while the daemon is ready and content is unlocked;
  * the 50 ms fallback still shows the window otherwise, with the state that explains why.
  */
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { startTransition, useCallback, useEffect, useRef, useState } from 'react';
+import { flushSync } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import { Loader2, Lock } from 'lucide-react';
 import { toast } from '@/components/ui/toast-store';
@@ -17,7 +18,7 @@ import { createLogger } from '@/lib/logger';
 import { useThemeSync } from '@/lib/theme';
 import { usePageServices } from '@/services/context';
 import { ClipboardHistoryPanel } from './ClipboardHistoryPanel';
-import { ShowProtocol } from './show-protocol';
+import { LauncherStandby, ShowProtocol } from './show-protocol';
 import { setQuickPanelLayout } from './window-layout';
 
 const log = createLogger('quick-panel-app');
@@ -49,6 +50,7 @@ function useShowProtocol() {
   const [showRequestId, setShowRequestId] = useState(0);
   const [preparedRequestId, setPreparedRequestId] = useState(0);
   const protocol = useRef<ShowProtocol | null>(null);
+  const [standby] = useState(() => new LauncherStandby());
   useEffect(() => {
     const instance = new ShowProtocol({
       listen: (event, handler) => listen(event, () => handler()),
@@ -57,7 +59,15 @@ function useShowProtocol() {
       finalizeShow: () => commands.finalizeQuickPanelShow(),
       refreshVisualEffects: () => services.visualEffects.refresh(),
       readScale: readStoredUiScale,
-      onRequest: setShowRequestId,
+      // A hidden page runs no frames and throttles its timers, and the window is shown only
+      // once a launcher is ready for this show: the one waiting takes it at once, else one is
+      // mounted within this task.
+      onRequest: (id) => {
+        // The launcher taken is ready; the page catches up in slices, so the answers of the
+        // show's own calls are not held up behind a render.
+        if (standby.claim(id)) startTransition(() => setShowRequestId(id));
+        else flushSync(() => setShowRequestId(id));
+      },
       onPrepared: setPreparedRequestId,
       warn: (message, error) => log.warn({ error: errorText(error) }, message),
     });
@@ -67,9 +77,9 @@ function useShowProtocol() {
       instance.dispose();
       protocol.current = null;
     };
-  }, [services]);
+  }, [services, standby]);
   const finalize = useCallback((id: number) => void protocol.current?.finalize(id), []);
-  return { showRequestId, preparedRequestId, finalize };
+  return { showRequestId, preparedRequestId, finalize, standby };
 }
 
 function StatusScreen({ children }: { children: React.ReactNode }) {
@@ -111,7 +121,7 @@ export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
   const ready = daemon.status === 'ready';
   useThemeSync(ready);
   const { unlocked } = useContentUnlocked(ready);
-  const { showRequestId, preparedRequestId, finalize } = useShowProtocol();
+  const { showRequestId, preparedRequestId, finalize, standby } = useShowProtocol();
 
   let content: React.ReactNode;
   if (daemon.status === 'connecting')
@@ -123,7 +133,8 @@ export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
     );
   else if (daemon.status === 'failed') content = <StatusScreen>{t('quickPanel.unavailable')}</StatusScreen>;
   else if (unlocked !== true) content = <ContentLocked />;
-  else content = <ClipboardHistoryPanel showRequestId={showRequestId} onPrepared={finalize} />;
+  else
+    content = <ClipboardHistoryPanel showRequestId={showRequestId} onPrepared={finalize} standby={standby} />;
 
   return (
     <div

@@ -23,6 +23,7 @@ const search = vi.hoisted(() => ({
 vi.mock('./useHistorySearch', async (original) => ({
   ...(await original<typeof import('./useHistorySearch')>()),
   useHistorySearch: () => search.current,
+  useWarmHistoryList: () => null,
 }));
 const clipboard = vi.hoisted(() => ({
   restoreClipboardEntry: vi.fn(async () => ({ success: true })),
@@ -39,6 +40,7 @@ vi.mock('@/components/clipboard/preview/ClipboardPreview', () => ({
 
 import { ClipboardHistoryPanel } from './ClipboardHistoryPanel';
 import { QuickPanelApp } from './QuickPanelApp';
+import { LauncherStandby } from './show-protocol';
 import { toDisplayItem } from './useHistorySearch';
 
 function rows(count: number): DisplayItem[] {
@@ -106,10 +108,79 @@ async function mountLauncher() {
 }
 
 describe('quick panel launcher', () => {
-  it('reports itself prepared for its show on the next turn and focuses the box', async () => {
+  it('reports itself prepared for its show once mounted and focuses the box', async () => {
     const { prepared } = await mountLauncher();
     expect(prepared).toHaveBeenCalledWith(1);
     expect(document.activeElement).toBe(input());
+  });
+
+  it('a launcher mounted while hidden is prepared within the show itself: no frame, no timer', async () => {
+    // A hidden page runs no frames; nothing on the way to the window being shown may need one.
+    const frames = vi.spyOn(window, 'requestAnimationFrame').mockImplementation(() => 0);
+    const standby = new LauncherStandby();
+    const prepared = vi.fn();
+    const view = render(<ClipboardHistoryPanel showRequestId={0} onPrepared={prepared} standby={standby} />, {
+      wrapper: Wrapper,
+    });
+    await flush();
+    expect(prepared).not.toHaveBeenCalled();
+    expect(shell.count('set_quick_panel_layout')).toBe(0); // a waiting launcher leaves the window be
+
+    act(() => void expect(standby.claim(1)).toBe(true));
+    expect(prepared).toHaveBeenCalledWith(1);
+    expect(document.activeElement).toBe(input());
+    view.rerender(<ClipboardHistoryPanel showRequestId={1} onPrepared={prepared} standby={standby} />);
+    await flush();
+    expect(prepared).toHaveBeenCalledTimes(1);
+    expect(frames).not.toHaveBeenCalled();
+    frames.mockRestore();
+  });
+
+  it('once its show was on screen and the panel hid, a fresh launcher waits for the next show', async () => {
+    const visibility = vi.spyOn(document, 'visibilityState', 'get');
+    const setVisibility = (state: DocumentVisibilityState) => {
+      visibility.mockReturnValue(state);
+      act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    };
+    const standby = new LauncherStandby();
+    const prepared = vi.fn();
+    const view = render(<ClipboardHistoryPanel showRequestId={0} onPrepared={prepared} standby={standby} />, {
+      wrapper: Wrapper,
+    });
+    await flush();
+    act(() => void standby.claim(1));
+    view.rerender(<ClipboardHistoryPanel showRequestId={1} onPrepared={prepared} standby={standby} />);
+    await flush();
+    setVisibility('visible');
+    fireEvent.change(input(), { target: { value: 'typed during the first show' } });
+    expect(standby.claim(99)).toBe(false); // the launcher in use waits for nothing
+
+    setVisibility('hidden');
+    await flush();
+    expect(input().value).toBe('');
+    act(() => void expect(standby.claim(2)).toBe(true));
+    expect(prepared).toHaveBeenLastCalledWith(2);
+    visibility.mockRestore();
+  });
+
+  it('without a waiting launcher a show mounts one, and a hide before it was seen keeps it', async () => {
+    const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    const standby = new LauncherStandby();
+    const prepared = vi.fn();
+    const view = render(<ClipboardHistoryPanel showRequestId={3} onPrepared={prepared} standby={standby} />, {
+      wrapper: Wrapper,
+    });
+    await flush();
+    expect(prepared).toHaveBeenCalledWith(3);
+    fireEvent.change(input(), { target: { value: 'kept' } });
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    await flush();
+    expect(input().value).toBe('kept');
+    view.rerender(<ClipboardHistoryPanel showRequestId={4} onPrepared={prepared} standby={standby} />);
+    await flush();
+    expect(prepared).toHaveBeenLastCalledWith(4);
+    expect(input().value).toBe('');
+    visibility.mockRestore();
   });
 
   it.each([

@@ -19,7 +19,7 @@ export interface ShowProtocolDeps {
   refreshVisualEffects: () => Promise<void>;
   /** The stored interface scale. */
   readScale: () => number;
-  /** A new show was asked for: the launcher remounts for `id`. */
+  /** A new show was asked for: the launcher remounts for `id`, within the call where it can. */
   onRequest: (id: number) => void;
   /** `id` is being finalized: the launcher's one show was prepared. */
   onPrepared: (id: number) => void;
@@ -59,9 +59,10 @@ export class ShowProtocol {
   prepareShow(): number {
     const id = ++this.lastIssued;
     this.pending = id;
-    this.deps.onRequest(id);
     this.clearTimer();
     this.timer = setTimeout(() => void this.finalize(id), SHOW_FALLBACK_DELAY_MS);
+    // The launcher may mount and finalize within this call; the timer then finds nothing pending.
+    this.deps.onRequest(id);
     return id;
   }
 
@@ -92,5 +93,31 @@ export class ShowProtocol {
   private clearTimer(): void {
     if (this.timer !== null) clearTimeout(this.timer);
     this.timer = null;
+  }
+}
+
+/**
+ * Where a launcher mounted ahead of its show waits for it. The page mounts a fresh launcher
+ * while the panel is hidden; a show hands it its request id directly, so the launcher is ready
+ * within the event's own task instead of being rendered while the user waits.
+ */
+export class LauncherStandby {
+  private waiting: ((id: number) => void) | null = null;
+
+  /** Hands `id` to the waiting launcher; false when none waits (the show mounts one instead). */
+  claim(id: number): boolean {
+    const take = this.waiting;
+    this.waiting = null;
+    if (!take) return false;
+    take(id);
+    return true;
+  }
+
+  /** Registers the one waiting launcher; the returned function withdraws it. */
+  wait(take: (id: number) => void): () => void {
+    this.waiting = take;
+    return () => {
+      if (this.waiting === take) this.waiting = null;
+    };
   }
 }

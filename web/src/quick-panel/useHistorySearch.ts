@@ -4,10 +4,10 @@ import { useTranslation } from 'react-i18next';
 import { filterToContentTypes, filterToTags } from '@/api/clipboard-items';
 import { isFileItem, isTextItem, type DisplayClipboardItem } from '@/components/history/types';
 import type { LiveSearchQueryModel } from '@/hooks/history/liveSearchModel';
-import { useLiveSearch } from '@/hooks/history/useLiveSearch';
+import { useLiveSearch, type LiveSearchResult } from '@/hooks/history/useLiveSearch';
 import { useEncryptionSessionState } from '@/hooks/useEncryptionSessionState';
 import { PAGE_SIZE, SEARCH_DEBOUNCE_MS } from './constants';
-import type { QuickPanelSearchFilters } from './search-filters';
+import { INITIAL_QUICK_PANEL_FILTERS, type QuickPanelSearchFilters } from './search-filters';
 
 export interface DisplayItem {
   id: string;
@@ -82,18 +82,33 @@ export function useDebouncedQuery(query: string): string {
   return immediate ? '' : applied;
 }
 
-export function useHistorySearch(filters: QuickPanelSearchFilters) {
+/**
+ * The plain history (no query, no filter), kept live for the life of the page: every show starts
+ * on it, so the launcher has its rows when it mounts, before the window is shown, rather than a
+ * round trip to the daemon after. Like any live list it follows the daemon's events meanwhile.
+ */
+export function useWarmHistoryList(): LiveSearchResult {
+  const model = filtersToModel(INITIAL_QUICK_PANEL_FILTERS, '');
+  return useLiveSearch(model, null, PAGE_SIZE);
+}
+
+/** `warm`: the page's plain-history list, used whenever the filters narrow nothing. */
+export function useHistorySearch(filters: QuickPanelSearchFilters, warm: LiveSearchResult | null = null) {
   const { t } = useTranslation();
   const query = useDebouncedQuery(filters.query);
   const model = filtersToModel(filters, query);
-  const live = useLiveSearch(model, null, PAGE_SIZE);
-  const { isLocked } = useEncryptionSessionState();
   const narrowed = isNarrowed(filters, query);
+  const useWarm = warm !== null && !narrowed;
+  const own = useLiveSearch(model, null, PAGE_SIZE, !useWarm);
+  const live = useWarm ? warm : own;
+  // The warm list re-asking behind rows it already shows is not a load: those rows stand.
+  const isLoading = useWarm ? warm.isLoading && warm.items.length === 0 : live.isLoading;
+  const { isLocked } = useEncryptionSessionState();
   const items = useMemo(() => live.items.map((item) => toDisplayItem(item, t as Translate)), [live.items, t]);
   return {
     items,
-    isSearching: live.isLoading && narrowed,
-    loading: live.isLoading && !narrowed,
+    isSearching: isLoading && narrowed,
+    loading: isLoading && !narrowed,
     total: live.total,
     isLocked,
     removeItem: live.removeItem,

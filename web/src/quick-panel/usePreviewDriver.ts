@@ -27,6 +27,8 @@ export interface PreviewDriverInput {
   scale: number;
   /** The list column's width now, in pixels (0 when unknown). */
   measureListWidth: () => number;
+  /** Off while the launcher waits for its show: nothing opens and the window is left alone. */
+  enabled?: boolean;
 }
 
 export interface PreviewDriver {
@@ -45,6 +47,7 @@ export function usePreviewDriver(input: PreviewDriverInput): PreviewDriver {
   const measure = useRef(input.measureListWidth);
   measure.current = input.measureListWidth;
   const { isLocked, scale } = input;
+  const enabled = input.enabled ?? true;
   const target = previewTarget(state, input.ids, input.selectedIndex, input.hoveredIndex);
 
   const cancelTimer = () => {
@@ -54,7 +57,7 @@ export function usePreviewDriver(input: PreviewDriverInput): PreviewDriver {
 
   useEffect(() => {
     cancelTimer();
-    if (state.suppressed || isLocked) return;
+    if (!enabled || state.suppressed || isLocked) return;
     if (target === null) {
       token.current++;
       dispatch({ type: 'reset' });
@@ -91,7 +94,7 @@ export function usePreviewDriver(input: PreviewDriverInput): PreviewDriver {
       alreadyShown ? PREVIEW_SWITCH_DELAY_MS : PREVIEW_OPEN_DELAY_MS,
     );
     return cancelTimer;
-  }, [target, state.entryId, state.mode, state.suppressed, isLocked, scale]);
+  }, [target, state.entryId, state.mode, state.suppressed, isLocked, scale, enabled]);
 
   const closePreview = useCallback((keepSuppressed: boolean) => {
     cancelTimer();
@@ -102,8 +105,8 @@ export function usePreviewDriver(input: PreviewDriverInput): PreviewDriver {
 
   // A lock hides content: the column closes at once, ready to open again after the unlock.
   useEffect(() => {
-    if (isLocked) closePreview(false);
-  }, [isLocked, closePreview]);
+    if (isLocked && enabled) closePreview(false);
+  }, [isLocked, enabled, closePreview]);
 
   const touch = useCallback((source: PreviewFocusSource) => {
     dispatch({ type: 'suppress', value: false });

@@ -73,7 +73,8 @@ export function useClipboardEventStream({
 
   useEffect(() => {
     if (!enabled) {
-      log.warn('disabled (enabled=false, likely encryptionReady=false)');
+      // A locked session, or a list standing in for another one (the quick panel's warm list).
+      log.debug('not subscribed to the clipboard topic (disabled)');
       return;
     }
     let live = true;

@@ -61,6 +61,8 @@ export function useLiveSearch(
   model: LiveSearchQueryModel,
   initialSnapshot: HistoryLiveSnapshot | null = null,
   pageSize: number = DEFAULT_PAGE_SIZE,
+  /** Off: no query and no refetches; the caller shows another list meanwhile. */
+  enabled = true,
 ): LiveSearchResult {
   const { encryptionReady } = useEncryptionSessionState();
   const [list, setList] = useState<ListState>(() =>
@@ -88,6 +90,7 @@ export function useLiveSearch(
   const limit = resolveQueryWindowLimit(window, stableModel, pageSize);
 
   useEffect(() => {
+    if (!enabled) return;
     const controller = new AbortController();
     if (!encryptionReady) {
       const keepSeed = canSeedFromSnapshot(seed.current, stableModel, false);
@@ -125,7 +128,7 @@ export function useLiveSearch(
         setList({ items: [], total: 0, hasMore: false, state: 'ready', isLoading: false });
       });
     return () => controller.abort();
-  }, [stableModel, limit, encryptionReady, refetchCount]);
+  }, [stableModel, limit, encryptionReady, refetchCount, enabled]);
 
   const refetch = useCallback(() => setRefetchCount((count) => count + 1), []);
 
@@ -143,20 +146,19 @@ export function useLiveSearch(
     [refetch],
   );
 
-  useClipboardEventStream({ onLocalItem, onRemoteInvalidate: refetch, enabled: encryptionReady });
-
-  useEffect(
-    () =>
-      daemonWs.subscribe(['search'], (event) => {
-        if (shouldRefetchOnSearchStatus(event.payload, listRef.current.state)) refetch();
-      }),
-    [refetch],
-  );
+  useClipboardEventStream({ onLocalItem, onRemoteInvalidate: refetch, enabled: enabled && encryptionReady });
 
   useEffect(() => {
-    if (!encryptionReady) return;
+    if (!enabled) return;
+    return daemonWs.subscribe(['search'], (event) => {
+      if (shouldRefetchOnSearchStatus(event.payload, listRef.current.state)) refetch();
+    });
+  }, [refetch, enabled]);
+
+  useEffect(() => {
+    if (!enabled || !encryptionReady) return;
     return daemonWs.onReconnect(refetch);
-  }, [encryptionReady, refetch]);
+  }, [enabled, encryptionReady, refetch]);
 
   const growWindow = useCallback(() => {
     setWindow((previous) => growQueryWindow(previous, modelRef.current, pageSize));

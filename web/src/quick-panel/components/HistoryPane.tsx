@@ -1,5 +1,5 @@
 /** The launcher's card: search, type filters, the list or image wall, and the tag footer. */
-import { useMemo, type ReactNode, type RefObject } from 'react';
+import { memo, useMemo, type ReactNode, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Loader2, Lock, SearchX } from 'lucide-react';
 import { HistoryCardContextMenu } from '@/components/history/HistoryCardContextMenu';
@@ -44,7 +44,41 @@ export interface HistoryPaneProps {
   listRef: RefObject<HTMLDivElement | null>;
   onListPointerMove: () => void;
   onListPointerLeave: () => void;
+  /** Renders only the first rows of the list (all when absent); the rest follow once shown. */
+  rowLimit?: number;
 }
+
+interface ListRowProps {
+  item: DisplayItem;
+  index: number;
+  tile: boolean;
+  selected: boolean;
+  hovered: boolean;
+  keyboardMode: boolean;
+  favorited: boolean;
+  handlers: RowHandlers;
+  menu: EntryMenuActions;
+}
+
+/** A row with its menu; it renders again only when something of its own changed. */
+const ListRow = memo(function ListRow({ tile, menu, ...shared }: ListRowProps) {
+  const source = useMemo(
+    () => ({ ...shared.item.source, isFavorited: shared.favorited }),
+    [shared.item.source, shared.favorited],
+  );
+  return (
+    <HistoryCardContextMenu
+      item={source}
+      filePathsAction="paste"
+      onCopy={menu.onCopy}
+      onFilePathsAction={menu.onPasteFilePaths}
+      onToggleFavorite={menu.onToggleFavorite}
+      onDelete={menu.onDelete}
+    >
+      {tile ? <ImageGridItem {...shared} /> : <PanelItem {...shared} />}
+    </HistoryCardContextMenu>
+  );
+});
 
 function Centered({ children }: { children: ReactNode }) {
   return (
@@ -101,31 +135,20 @@ export function HistoryPane(props: HistoryPaneProps) {
       </div>
     );
 
-  const row = (item: DisplayItem, index: number, tile: boolean) => {
-    const shared = {
-      item,
-      index,
-      selected: index === props.selectedIndex,
-      hovered: index === props.hoveredIndex,
-      keyboardMode: props.keyboardMode,
-      favorited: isFavorited(item, props.favorites),
-      handlers: props.rowHandlers,
-    };
-    const source = { ...item.source, isFavorited: shared.favorited };
-    return (
-      <HistoryCardContextMenu
-        key={item.id}
-        item={source}
-        filePathsAction="paste"
-        onCopy={props.menu.onCopy}
-        onFilePathsAction={props.menu.onPasteFilePaths}
-        onToggleFavorite={props.menu.onToggleFavorite}
-        onDelete={props.menu.onDelete}
-      >
-        {tile ? <ImageGridItem {...shared} /> : <PanelItem {...shared} />}
-      </HistoryCardContextMenu>
-    );
-  };
+  const row = (item: DisplayItem, index: number, tile: boolean) => (
+    <ListRow
+      key={item.id}
+      item={item}
+      index={index}
+      tile={tile}
+      selected={index === props.selectedIndex}
+      hovered={index === props.hoveredIndex}
+      keyboardMode={props.keyboardMode}
+      favorited={isFavorited(item, props.favorites)}
+      handlers={props.rowHandlers}
+      menu={props.menu}
+    />
+  );
 
   let body: ReactNode;
   if (props.loading)
@@ -162,7 +185,9 @@ export function HistoryPane(props: HistoryPaneProps) {
     );
   else
     body = (
-      <div className="flex flex-col gap-0.5 p-1.5">{props.items.map((item, i) => row(item, i, false))}</div>
+      <div className="flex flex-col gap-0.5 p-1.5">
+        {props.items.slice(0, props.rowLimit).map((item, i) => row(item, i, false))}
+      </div>
     );
 
   return (
