@@ -3,11 +3,17 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { dropUnusedFontFaces } from './vite/font-faces';
+import { languageTexts } from './vite/language-texts';
 
 const root = import.meta.dirname;
 
 export default defineConfig(({ mode }) => ({
-  plugins: [react(), tailwindcss(), dropUnusedFontFaces([resolve(root, 'src')])],
+  plugins: [
+    react(),
+    tailwindcss(),
+    dropUnusedFontFaces([resolve(root, 'src')]),
+    languageTexts(resolve(root, 'src')),
+  ],
   resolve: {
     alias: [
       { find: '@', replacement: resolve(root, 'src') },

@@ -5,7 +5,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
-import '@/i18n';
+import { languageReady } from '@/i18n';
 import '@/styles/fonts';
 import { createAppStore } from '@/store';
 import type { PageServices } from '@/services/page-services';
@@ -70,7 +70,7 @@ export function startMainPage(services: PageServices): void {
     console.error('[main] daemon shutdown listener registration failed:', error),
   );
 
-  void Promise.all([framePromise, themePromise]).then(() => {
+  void Promise.all([framePromise, themePromise, languageReady]).then(() => {
     mark('render requested');
     const root = document.getElementById('root');
     if (!root) throw new Error('missing #root');

@@ -1,7 +1,11 @@
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import i18n from './index';
+import { hasOwnText } from '@/test/own-texts';
 import { appearanceTexts } from './appearance-texts';
 import { SUPPORTED_LANGUAGES } from './languages';
+
+// Pages load one language; these tests read all six.
+beforeAll(() => i18n.loadLanguages([...SUPPORTED_LANGUAGES]));
 
 function leafKeys(tree: object, prefix = ''): string[] {
   return Object.entries(tree).flatMap(([key, value]) =>
@@ -13,7 +17,7 @@ describe('appearance texts', () => {
   const keys = leafKeys(appearanceTexts.en);
 
   it.each(SUPPORTED_LANGUAGES)('%s has a text for every key', (language) => {
-    const missing = keys.filter((key) => !i18n.exists(key, { lng: language, fallbackLng: false }));
+    const missing = keys.filter((key) => !hasOwnText(language, key));
     expect(missing).toEqual([]);
   });
 

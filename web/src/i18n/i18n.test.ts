@@ -65,7 +65,8 @@ describe('initial language', () => {
 
   it('starts in English for en-GB and stores en-US on first load', async () => {
     withSystemLanguage('en-GB');
-    const { default: i18n } = await import('./index');
+    const { default: i18n, languageReady } = await import('./index');
+    await languageReady;
     expect(i18n.language).toBe('en-US');
     expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe('en-US');
     expect(i18n.t('nav.history')).toBe('History');
@@ -74,7 +75,8 @@ describe('initial language', () => {
   it('replaces an unsupported stored value with the detected language', async () => {
     withSystemLanguage('zh_HK');
     window.localStorage.setItem(LANGUAGE_STORAGE_KEY, 'en');
-    const { default: i18n } = await import('./index');
+    const { default: i18n, languageReady } = await import('./index');
+    await languageReady;
     expect(i18n.language).toBe('zh-TW');
     expect(window.localStorage.getItem(LANGUAGE_STORAGE_KEY)).toBe('zh-TW');
   });
@@ -82,16 +84,33 @@ describe('initial language', () => {
 
 describe('texts', () => {
   it('falls back to Simplified Chinese, then to the key itself', async () => {
+    const { withFallback } = await import('./resources');
+    const zh = {
+      only: { inChinese: '仅中文' },
+      shared: '共享',
+      section: { a: '甲', b: '乙' },
+      items_other: '{{count}} 项',
+      files_other: '{{count}} 个文件',
+    };
+    const en = { shared: 'Shared', section: { a: 'A' }, items_one: '{{count}} item', files: 'Files' };
+    expect(withFallback(en, zh)).toEqual({
+      only: { inChinese: '仅中文' },
+      shared: 'Shared',
+      section: { a: 'A', b: '乙' },
+      // A plural family the language has in any form is not mixed with another language's forms.
+      items_one: '{{count}} item',
+      files: 'Files',
+    });
     withSystemLanguage('en-US');
-    const { default: i18n } = await import('./index');
-    i18n.addResource('zh-CN', 'translation', 'only.inChinese', '仅中文');
-    expect(i18n.t('only.inChinese')).toBe('仅中文');
+    const { default: i18n, languageReady } = await import('./index');
+    await languageReady;
     expect(i18n.t('missing.everywhere')).toBe('missing.everywhere');
   });
 
   it('gives Traditional Chinese the Simplified Chinese start-up texts and interpolates without escaping', async () => {
     withSystemLanguage('zh-TW');
-    const { default: i18n } = await import('./index');
+    const { default: i18n, languageReady } = await import('./index');
+    await languageReady;
     expect(i18n.t('upgradeProgress.preparing')).toBe('正在启动应用');
     await i18n.changeLanguage('en-US');
     expect(i18n.t('clipboard.time.minutesAgo', { minutes: '<b>2</b>' })).toBe('<b>2</b>m ago');

@@ -1,9 +1,13 @@
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import i18n from './index';
+import { hasOwnText } from '@/test/own-texts';
 import { SUPPORTED_LANGUAGES } from './languages';
 import { settingsTextsEn } from './settings-texts';
 import { shortcutSettingsTexts } from './shortcut-settings-texts';
 import { shortcutTexts } from './shortcut-texts';
+
+// Pages load one language; these tests read all six.
+beforeAll(() => i18n.loadLanguages([...SUPPORTED_LANGUAGES]));
 
 function leafKeys(tree: object, prefix = ''): string[] {
   return Object.entries(tree).flatMap(([key, value]) =>
@@ -19,7 +23,7 @@ const keys = [
 
 describe('settings and shortcut texts', () => {
   it.each(SUPPORTED_LANGUAGES)('%s has its own text for every key', (language) => {
-    const missing = keys.filter((key) => !i18n.exists(key, { lng: language, fallbackLng: false }));
+    const missing = keys.filter((key) => !hasOwnText(language, key));
     expect(missing).toEqual([]);
   });
 

@@ -1,6 +1,9 @@
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import i18n from './index';
 import { SUPPORTED_LANGUAGES } from './languages';
+
+// Pages load one language; these tests read all six.
+beforeAll(() => i18n.loadLanguages([...SUPPORTED_LANGUAGES]));
 
 describe('update texts', () => {
   it.each(SUPPORTED_LANGUAGES)('%s keeps every placeholder of the updater window and About', (language) => {

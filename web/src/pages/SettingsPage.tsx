@@ -1,33 +1,29 @@
-import { useEffect, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
 import { useNavigate } from 'react-router';
 import { SettingContentLayout } from '@/components/layout/SettingsLayouts';
 import type { SettingsCategoryId } from '@/components/setting/categories';
-import { AboutSection } from '@/components/setting/AboutSection';
-import { AppearanceSection } from '@/components/setting/AppearanceSection';
-import { GeneralSection } from '@/components/setting/GeneralSection';
-import { NetworkSection } from '@/components/setting/NetworkSection';
-import { QuickPanelSection } from '@/components/setting/QuickPanelSection';
 import { SettingsPageHeader, SettingsSidebar } from '@/components/setting/SettingsSidebar';
-import { SecuritySection } from '@/components/setting/SecuritySection';
-import { ShortcutsSection } from '@/components/setting/ShortcutsSection';
-import { StorageSection } from '@/components/setting/storage/StorageSection';
-import { SyncSection } from '@/components/setting/SyncSection';
 import { useShortcut } from '@/hooks/useShortcut';
 import { useShortcutScope } from '@/hooks/useShortcutScope';
 import { captureUserIntent } from '@/lib/diagnostics';
 import { usePlatform } from '@/lib/platform';
 import { cn } from '@/lib/cn';
 
-const SECTIONS: Record<SettingsCategoryId, () => ReactNode> = {
-  general: () => <GeneralSection />,
-  appearance: () => <AppearanceSection />,
-  shortcuts: () => <ShortcutsSection />,
-  quickPanel: () => <QuickPanelSection />,
-  sync: () => <SyncSection />,
-  security: () => <SecuritySection />,
-  network: () => <NetworkSection />,
-  storage: () => <StorageSection />,
-  about: () => <AboutSection />,
+/** A section loaded when its category is first opened. */
+function section<K extends string>(load: () => Promise<Record<K, ComponentType>>, name: K) {
+  return lazy(() => load().then((module) => ({ default: module[name] })));
+}
+
+const SECTIONS: Record<SettingsCategoryId, ComponentType> = {
+  general: section(() => import('@/components/setting/GeneralSection'), 'GeneralSection'),
+  appearance: section(() => import('@/components/setting/AppearanceSection'), 'AppearanceSection'),
+  shortcuts: section(() => import('@/components/setting/ShortcutsSection'), 'ShortcutsSection'),
+  quickPanel: section(() => import('@/components/setting/QuickPanelSection'), 'QuickPanelSection'),
+  sync: section(() => import('@/components/setting/SyncSection'), 'SyncSection'),
+  security: section(() => import('@/components/setting/SecuritySection'), 'SecuritySection'),
+  network: section(() => import('@/components/setting/NetworkSection'), 'NetworkSection'),
+  storage: section(() => import('@/components/setting/storage/StorageSection'), 'StorageSection'),
+  about: section(() => import('@/components/setting/AboutSection'), 'AboutSection'),
 };
 
 function historyIndex(): number {
@@ -58,12 +54,17 @@ export function SettingsPage() {
   });
 
   const flat = isLinux && isShellWebview;
+  const Section = SECTIONS[category];
   return (
     <div className="flex h-full min-h-0 w-full" data-testid="settings-page">
       <SettingsSidebar active={category} onChange={setCategory} onBack={back} flat={flat} />
       <div className={cn('min-h-0 flex-1 overflow-auto', !flat && 'bg-card m-2 ml-0 rounded-2xl border')}>
         <SettingContentLayout header={<SettingsPageHeader category={category} />}>
-          <div key={category}>{SECTIONS[category]()}</div>
+          <div key={category}>
+            <Suspense fallback={null}>
+              <Section />
+            </Suspense>
+          </div>
         </SettingContentLayout>
       </div>
     </div>

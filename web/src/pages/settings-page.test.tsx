@@ -50,7 +50,8 @@ describe('settings page', () => {
       'About',
     ]);
     expect(screen.getByRole('heading', { name: 'General' })).toBeInTheDocument();
-    expect(screen.getByLabelText('Device Name')).toBeInTheDocument();
+    // The section loads when its category is first shown.
+    expect(await screen.findByLabelText('Device Name')).toBeInTheDocument();
     fireEvent.click(screen.getByRole('button', { name: 'Network' }));
     expect(
       screen.getByText('Configure connections, relay servers, and transfer performance.'),

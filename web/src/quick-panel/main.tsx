@@ -2,7 +2,7 @@ import { StrictMode } from 'react';
 import { domMax, LazyMotion } from 'motion/react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
-import '@/i18n';
+import { languageReady } from '@/i18n';
 import '@/styles/fonts';
 import { createAppStore } from '@/store';
 import { PageServicesProvider } from '@/services/context';
@@ -37,7 +37,7 @@ const themeReady = initializeWindowTheme().catch((error: unknown) =>
   console.warn('[theme] window theme set-up failed:', error),
 );
 
-void themeReady.then(() =>
+void Promise.all([themeReady, languageReady]).then(() =>
   createRoot(document.getElementById('root')!).render(
     <StrictMode>
       <PageServicesProvider services={services}>

@@ -1,7 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { domMax, LazyMotion } from 'motion/react';
-import '@/i18n';
+import { languageReady } from '@/i18n';
 import '@/styles/fonts';
 import '@/styles/index.css';
 import { initializeWindowUi } from '@/lib/window-ui';
@@ -17,15 +17,17 @@ import { UpdaterWindow } from './UpdaterWindow';
 const services = installPageServices(createPageServices());
 initializeWindowUi();
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <PageServicesProvider services={services}>
-      <VisualEffectsProvider>
-        <LazyMotion features={domMax} strict>
-          <UpdaterWindow />
-          <Toaster />
-        </LazyMotion>
-      </VisualEffectsProvider>
-    </PageServicesProvider>
-  </StrictMode>,
+void languageReady.then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <PageServicesProvider services={services}>
+        <VisualEffectsProvider>
+          <LazyMotion features={domMax} strict>
+            <UpdaterWindow />
+            <Toaster />
+          </LazyMotion>
+        </VisualEffectsProvider>
+      </PageServicesProvider>
+    </StrictMode>,
+  ),
 );

@@ -1,6 +1,5 @@
-import { type ReactNode } from 'react';
+import { lazy, Suspense, type ReactNode } from 'react';
 import { useAppBootstrap } from '@/hooks/useAppBootstrap';
-import { ProfileRecoveryPage } from '@/components/security/ProfileRecoveryPage';
 import { UnlockPage } from '@/components/security/UnlockPage';
 import { Toaster } from '@/components/ui/Toaster';
 import { useContentUnlocked } from '@/hooks/useContentUnlocked';
@@ -8,7 +7,6 @@ import { useProfileRecovery } from '@/hooks/useProfileRecovery';
 import { pendingStartupSnapshot, startupViewSnapshot } from '@/lib/startup-progress';
 import { exportStartupLogs } from '@/lib/support';
 import { useVisualEffectsSampling } from '@/lib/visual-effects-sampler';
-import { SetupPage } from '@/pages/SetupPage';
 import { presentationReady, resolveAppContentState, type AppContentView } from './app-content-state';
 import type { SetupGate } from './app-state';
 import { AppStateFrame } from './AppStateShell';
@@ -16,6 +14,13 @@ import { AppStatusScreen } from './AppStatusScreen';
 import { AuthenticatedRoutes } from './AuthenticatedRoutes';
 import { useMainWindowPresentation } from './MainWindowReady';
 import { StartupProgressScreen } from './StartupProgressScreen';
+
+// First-run set-up and profile recovery are screens of rare starts: they load when shown, and
+// an ordinary start parses neither. The unlock screen and the history page stay in the start-up chunk.
+const SetupPage = lazy(() => import('@/pages/SetupPage').then((m) => ({ default: m.SetupPage })));
+const ProfileRecoveryPage = lazy(() =>
+  import('@/components/security/ProfileRecoveryPage').then((m) => ({ default: m.ProfileRecoveryPage })),
+);
 
 /** Swaps views at once: no exit animation, the new view starts in its final state. */
 export function AppViewTransition({ viewKey, children }: { viewKey: string; children: ReactNode }) {
@@ -121,7 +126,9 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
       {state.view === 'authenticated' ? (
         views.authenticated()
       ) : (
-        <AppStateFrame titleBar={fullTitleBar}>{views[state.view]()}</AppStateFrame>
+        <AppStateFrame titleBar={fullTitleBar}>
+          <Suspense fallback={null}>{views[state.view]()}</Suspense>
+        </AppStateFrame>
       )}
     </AppViewTransition>
   );

@@ -1,8 +1,7 @@
-import { useState, type ReactNode } from 'react';
+import { lazy, Suspense, useState, type ReactNode } from 'react';
 import { Navigate, Route, useLocation, useOutlet } from 'react-router';
 import { AnimatePresence, m } from 'motion/react';
 import { DiagnosticsRoutes } from '@/lib/diagnostics';
-import { SettingsPage } from '@/pages/SettingsPage';
 import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
@@ -13,7 +12,16 @@ import { GlobalShortcuts } from '@/components/GlobalShortcuts';
 import { ShortcutProvider } from '@/contexts/ShortcutContext';
 import { StartupModals } from './StartupModals';
 import { HistoryPage } from '@/pages/HistoryPage';
-import { DevicesPage } from '@/pages/DevicesPage';
+
+// History is the first route and stays in the start-up chunk; the other screens load when first
+// opened, so the first paint parses none of them.
+const SettingsPage = lazy(() => import('@/pages/SettingsPage').then((m) => ({ default: m.SettingsPage })));
+const DevicesPage = lazy(() => import('@/pages/DevicesPage').then((m) => ({ default: m.DevicesPage })));
+
+/** A lazily loaded screen; while its code loads, the frame around it stays as it is. */
+function Lazy({ children }: { children: ReactNode }) {
+  return <Suspense fallback={null}>{children}</Suspense>;
+}
 
 const PAGE_EASE = [0.22, 1, 0.36, 1] as const;
 
@@ -62,10 +70,24 @@ export function AuthenticatedRoutes({
           <Route element={<AuthenticatedLayout sidebarTitle={sidebarTitle} />}>
             <Route path="/" element={<Navigate to="/history" replace />} />
             <Route path="/history" element={<HistoryPage />} />
-            <Route path="/devices" element={<DevicesPage />} />
+            <Route
+              path="/devices"
+              element={
+                <Lazy>
+                  <DevicesPage />
+                </Lazy>
+              }
+            />
           </Route>
           <Route element={<SettingsFullLayout titleBar={fullTitleBar} />}>
-            <Route path="/settings" element={<SettingsPage />} />
+            <Route
+              path="/settings"
+              element={
+                <Lazy>
+                  <SettingsPage />
+                </Lazy>
+              }
+            />
           </Route>
           <Route path="*" element={<Navigate to="/" replace />} />
         </DiagnosticsRoutes>

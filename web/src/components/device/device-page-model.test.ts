@@ -1,5 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import i18n from '@/i18n';
+import { hasOwnText } from '@/test/own-texts';
 import { SUPPORTED_LANGUAGES } from '@/i18n/languages';
 import { devicesPageEn } from '@/i18n/devices-page-texts.en';
 import { connectionSummary, effectiveSelection, selectMobile, type Selection } from '@/hooks/useDevicesPage';
@@ -25,6 +26,9 @@ import {
   hostInUse,
   portPatch,
 } from './mobile-sync-model';
+
+// Pages load one language; these tests read all six.
+beforeAll(() => i18n.loadLanguages([...SUPPORTED_LANGUAGES]));
 
 const t = i18n.getFixedT('en-US');
 
@@ -357,7 +361,7 @@ function leafKeys(tree: object, prefix = ''): string[] {
 describe('devices page texts', () => {
   const keys = leafKeys(devicesPageEn).filter((key) => !/_(one|few|many|other)$/.test(key));
   it.each(SUPPORTED_LANGUAGES)('%s has every text', (language) => {
-    expect(keys.filter((key) => !i18n.exists(key, { lng: language, fallbackLng: false }))).toEqual([]);
+    expect(keys.filter((key) => !hasOwnText(language, key))).toEqual([]);
   });
   it('counts members with plural forms', () => {
     expect(t('devices.panel.profile.memberCount', { count: 1 })).toBe('1 member');

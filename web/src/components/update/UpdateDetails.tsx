@@ -1,6 +1,9 @@
 import { useTranslation } from 'react-i18next';
 import { Progress } from '@/components/ui/primitives';
-import { ReleaseNotes } from './ReleaseNotes';
+import { lazy, Suspense } from 'react';
+
+// The Markdown renderer is loaded with the first notes shown, not with the page.
+const ReleaseNotes = lazy(() => import('./ReleaseNotes').then((m) => ({ default: m.ReleaseNotes })));
 
 export interface UpdateDetailsProps {
   currentVersion?: string;
@@ -38,7 +41,9 @@ export function UpdateDetails({
       <div className="flex flex-col gap-1.5">
         <h4 className="text-ui-caption text-muted-foreground font-semibold">{t('update.releaseNotes')}</h4>
         <div className="bg-foreground/4 max-h-48 overflow-y-auto rounded-lg p-3">
-          <ReleaseNotes content={body} fallback={t('update.noNotes')} />
+          <Suspense fallback={null}>
+            <ReleaseNotes content={body} fallback={t('update.noNotes')} />
+          </Suspense>
         </div>
       </div>
       {showReadyHint ? (
