@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <zq_json/document.hpp>
 
 #include "color_scheme.hpp"
@@ -56,6 +58,10 @@ struct GtkWindowState : WindowState {
     GObjectPtr<WebKitUserContentManager> content;
     bool minimized = false;
     bool maximized = false;
+    // The size last asked for, and how many more times a fixed-size window asks for it again
+    // when the window manager puts it back at another size (see on_configure).
+    std::optional<std::pair<int, int>> requested_size;
+    int reasserts_left = 0;
 };
 
 class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBackend> {
@@ -172,6 +178,8 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
                          state.get());
         g_signal_connect(state->window, "window-state-event",
                          G_CALLBACK(&GtkBackend::on_window_state), state.get());
+        g_signal_connect(state->window, "configure-event", G_CALLBACK(&GtkBackend::on_configure),
+                         state.get());
         g_signal_connect(state->view, "load-changed", G_CALLBACK(&GtkBackend::on_load_changed),
                          state.get());
         g_signal_connect(state->view, "decide-policy", G_CALLBACK(&GtkBackend::on_decide_policy),
@@ -242,7 +250,10 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         gtk_window_move(win(s), static_cast<int>(p.x), static_cast<int>(p.y));
     }
     void set_size(WindowState& s, Size size) override {
-        gtk_window_resize(win(s), static_cast<int>(size.width), static_cast<int>(size.height));
+        auto& g = as(s);
+        g.requested_size = {static_cast<int>(size.width), static_cast<int>(size.height)};
+        g.reasserts_left = 2;
+        gtk_window_resize(win(s), g.requested_size->first, g.requested_size->second);
     }
     void set_zoom(WindowState& s, double factor) override {
         webkit_web_view_set_zoom_level(as(s).view, factor);
@@ -441,6 +452,24 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
             gdk_keymap_add_virtual_modifiers(gdk_keymap_get_for_display(display), &state);
         }
         if ((state & GDK_SUPER_MASK) != 0) event->state |= GDK_META_MASK;
+        return FALSE;
+    }
+
+    // A window manager still taking in a just-shown window can apply the geometry it read when
+    // it began after a resize asked for meanwhile (openbox under load put a widened quick panel
+    // back at its narrow size). GTK takes that as the window manager's decision and, having
+    // already asked for the new size, never asks again. A window the user cannot resize has no
+    // reason to be at another size than the one asked for, so it asks once or twice more.
+    static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
+        auto* state = static_cast<GtkWindowState*>(data);
+        // Synthetic events only confirm a move; the size changes in the real ones.
+        if (event->send_event || !state->requested_size || state->reasserts_left <= 0 ||
+            gtk_window_get_resizable(GTK_WINDOW(widget)))
+            return FALSE;
+        const auto [width, height] = *state->requested_size;
+        if (event->width == width && event->height == height) return FALSE;
+        --state->reasserts_left;
+        gdk_window_resize(event->window, width, height);
         return FALSE;
     }
 
