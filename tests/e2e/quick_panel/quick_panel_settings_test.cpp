@@ -110,9 +110,7 @@ TEST_F(QuickPanelSettingsProgram, ARecordedBindingTogglesThePanelAndAGrabbedOneI
     auto saved =
         shell_->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
     ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
-    shell_->driver().execute(
-        "localStorage.setItem('morvessa.language', 'en-US'); location.reload();");
-    ASSERT_TRUE(shell_->ready());
+    ASSERT_TRUE(shell_->reload("localStorage.setItem('morvessa.language', 'en-US');"));
     // A click that lands while the page still settles its first route is lost: click again.
     ASSERT_TRUE(eventually(
         [&] { return shell_->click("Settings", 2s) && shell_->click("Shortcuts", 2s); }, 30s))

@@ -28,9 +28,7 @@ class AppearanceE2E : public ::testing::Test {
         shell = ShellPage::launch(home, x->display(), error);
         ASSERT_TRUE(shell) << error;
         shell->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
-        shell->driver().execute(
-            "localStorage.setItem('morvessa.language', 'en-US'); location.reload();");
-        ASSERT_TRUE(shell->ready());
+        ASSERT_TRUE(shell->reload("localStorage.setItem('morvessa.language', 'en-US');"));
     }
 
     void open_appearance() {

@@ -34,9 +34,7 @@ class DevicesE2E : public ::testing::Test {
         std::string error;
         shell = ShellPage::launch(home, x->display(), error);
         ASSERT_TRUE(shell) << error;
-        shell->driver().execute(
-            "localStorage.setItem('morvessa.language', 'en-US'); location.reload();");
-        ASSERT_TRUE(shell->ready());
+        ASSERT_TRUE(shell->reload("localStorage.setItem('morvessa.language', 'en-US');"));
     }
 
     bool truthy(const std::string& script) { return shell->truthy(script); }

@@ -52,9 +52,7 @@ TEST_F(SettingsE2E, TheSettingsPageShowsTheRecordSavesASwitchAndRestartsTheDaemo
         "window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US', deviceName: 'Shell "
         "Box'}})");
     ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
-    shell->driver().execute(
-        "localStorage.setItem('morvessa.language', 'en-US'); location.reload();");
-    ASSERT_TRUE(shell->ready());
+    ASSERT_TRUE(shell->reload("localStorage.setItem('morvessa.language', 'en-US');"));
 
     ASSERT_TRUE(click("Settings"));
     ASSERT_TRUE(eventually(

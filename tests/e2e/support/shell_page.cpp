@@ -36,6 +36,13 @@ std::string quoted(const std::string& text) {
     return json::serialize(json::value(text));
 }
 
+// The page may have reloaded since the helpers went in (the app reloads itself on some changes):
+// a script that uses them puts them back first.
+std::string with_helpers(const std::string& script) {
+    return std::string("if (typeof window.__zqClick !== 'function') {") + kPageHelpers + "}\n" +
+           script;
+}
+
 }  // namespace
 
 std::string ShellPage::missing() {
@@ -70,16 +77,21 @@ std::unique_ptr<ShellPage> ShellPage::launch(const Home& home, const std::string
     }
     // As on a device past its first start: the first-run telemetry notice was answered, so it
     // covers nothing the test clicks.
-    shell->driver_->execute(
-        "if (localStorage.getItem('zq-telemetry-notice-seen') === null) {"
-        " localStorage.setItem('zq-telemetry-notice-seen', '1'); window.__zqReloading = true;"
-        " location.reload(); }");
-    if (!eventually([&] { return !shell->truthy("return window.__zqReloading === true;"); }) ||
-        !shell->ready()) {
+    if (!shell->truthy("return localStorage.getItem('zq-telemetry-notice-seen') !== null;") &&
+        !shell->reload("localStorage.setItem('zq-telemetry-notice-seen', '1');")) {
         error = "the page never came back after its reload";
         return nullptr;
     }
     return shell;
+}
+
+bool ShellPage::reload(const std::string& before) {
+    // Until the new document is in, the old one still answers, helpers and first screen included;
+    // a mark only the old one carries tells them apart.
+    driver_->execute(before + " window.__zqReloading = true; location.reload();");
+    return eventually([&] { return !truthy("return window.__zqReloading === true;"); },
+                      std::chrono::seconds(30)) &&
+           ready();
 }
 
 bool ShellPage::ready(std::chrono::milliseconds timeout) {
@@ -106,10 +118,10 @@ bool ShellPage::truthy(const std::string& script) {
 }
 
 json::value ShellPage::page(const std::string& promise_expression) {
-    auto result = driver_->execute_async(
+    auto result = driver_->execute_async(with_helpers(
         "const done = arguments[0]; Promise.resolve().then(() => " + promise_expression +
         ").then(v => done(JSON.stringify({ok: v})), e => done(JSON.stringify({err: "
-        "String(e)})));");
+        "String(e)})));"));
     if (!result || !result->is_string()) return json::object{{"err", driver_->last_error()}};
     return json::parse(result->as_string());
 }
@@ -121,8 +133,9 @@ json::value ShellPage::daemon(const std::string& method, const std::string& path
 }
 
 bool ShellPage::click(const std::string& name, std::chrono::milliseconds timeout) {
-    return eventually([&] { return truthy("return window.__zqClick(" + quoted(name) + ");"); },
-                      timeout);
+    return eventually(
+        [&] { return truthy(with_helpers("return window.__zqClick(" + quoted(name) + ");")); },
+        timeout);
 }
 
 bool ShellPage::shows_text(const std::string& text, std::chrono::milliseconds timeout) {

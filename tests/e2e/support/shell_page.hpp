@@ -30,6 +30,9 @@ class ShellPage {
     // Waits until the page has its command table, then installs the helpers below. Call again
     // after a reload.
     bool ready(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Runs `before` (say, a stored choice for the next load), reloads the page and waits until
+    // the new document, not the one going away, is ready.
+    bool reload(const std::string& before = {});
     bool truthy(const std::string& script);
     // Runs a promise expression in the page: {"ok": value} or {"err": text}.
     boost::json::value page(const std::string& promise_expression);
