@@ -121,8 +121,9 @@ describe(
     async function openDevices() {
       const page = await context.newPage();
       page.on('console', (message) => consoleLines.push(message.text()));
-      await page.goto(`${shim.origin}/`);
-      await page.getByRole('link', { name: 'Devices' }).click({ timeout: 20_000 });
+      // Straight to the page's address: a click on the sidebar link before the app has chosen
+      // its first screen is undone by that choice.
+      await page.goto(`${shim.origin}/devices`);
       try {
         await page.getByTestId('local-row').waitFor({ timeout: 15_000 });
       } catch (error) {
