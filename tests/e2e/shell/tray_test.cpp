@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "private_bus.hpp"
 #include "session.hpp"
 
 // clang-format off
@@ -122,40 +123,6 @@ TEST_F(TrayE2E, WithoutATrayHostClosingTheMainWindowQuitsDespiteTheHiddenQuickPa
 }
 
 namespace {
-
-// Runs a command and returns what it printed.
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// The bus name of the shell's status item, once it has one.
-std::string status_item_name() {
-    const auto names = output_of(
-        "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
-        "--method org.freedesktop.DBus.ListNames 2>/dev/null");
-    const std::string prefix = "org.kde.StatusNotifierItem-";
-    auto at = names.find(prefix);
-    if (at == std::string::npos) return {};
-    auto end = names.find('\'', at);
-    return names.substr(at, end - at);
-}
-
-std::string call_item(const std::string& name, const std::string& method) {
-    return output_of("gdbus call --session --dest " + name +
-                     " --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem." +
-                     method + " 0 0 2>&1");
-}
-
-}  // namespace
-
-namespace {
 // A window manager reparents clients into frames: look below the top level too.
 unsigned long find_viewable(Display* d, Window w, const std::string& title, int depth) {
     char* name = nullptr;
@@ -234,7 +201,7 @@ void TrayE2E::reopen_and_close(const ReopenRun& run) {
             auto again = start(bin_dir() / "morvessa");
             EXPECT_EQ(again->wait(20s), 0);
         } else {
-            EXPECT_EQ(call_item(item, "Activate"), "()\n");
+            EXPECT_EQ(call_status_item(item, "Activate"), "()\n");
         }
     }
     XCloseDisplay(d);
@@ -274,7 +241,7 @@ TEST_F(TrayE2E, ActivateShowsTheWindowAndContextMenuDoesNot) {
     std::string item;
     ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
 
-    EXPECT_EQ(call_item(item, "ContextMenu"), "()\n");
+    EXPECT_EQ(call_status_item(item, "ContextMenu"), "()\n");
     // Answered in order on the shell's loop: once this property read returns, the context menu
     // call has been handled.
     EXPECT_NE(
@@ -285,7 +252,7 @@ TEST_F(TrayE2E, ActivateShowsTheWindowAndContextMenuDoesNot) {
     EXPECT_FALSE(home.logged("Main window created"));
     EXPECT_FALSE(main_window().has_value());
 
-    EXPECT_EQ(call_item(item, "Activate"), "()\n");
+    EXPECT_EQ(call_status_item(item, "Activate"), "()\n");
     EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);

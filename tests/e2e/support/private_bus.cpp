@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace zq_e2e {
@@ -38,6 +39,33 @@ PrivateBus::~PrivateBus() {
 
 void PrivateBus::use_in_this_process() const {
     setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+}
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string status_item_name() {
+    const auto names = output_of(
+        "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+        "--method org.freedesktop.DBus.ListNames 2>/dev/null");
+    const std::string prefix = "org.kde.StatusNotifierItem-";
+    auto at = names.find(prefix);
+    if (at == std::string::npos) return {};
+    return names.substr(at, names.find('\'', at) - at);
+}
+
+std::string call_status_item(const std::string& name, const std::string& method) {
+    return output_of("gdbus call --session --dest " + name +
+                     " --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem." +
+                     method + " 0 0 2>&1");
 }
 
 }  // namespace zq_e2e

@@ -25,4 +25,11 @@ class PrivateBus {
     std::string address_;
 };
 
+// What a shell command printed on its standard output.
+std::string output_of(const std::string& command);
+// The bus name of the status item on this process's session bus; empty until one is there.
+std::string status_item_name();
+// Calls the status item method `method` (Activate, ContextMenu) at (0, 0): gdbus's answer.
+std::string call_status_item(const std::string& name, const std::string& method);
+
 }  // namespace zq_e2e

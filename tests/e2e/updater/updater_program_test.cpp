@@ -547,28 +547,6 @@ TEST_F(UpdaterProgramE2E, TheUpdaterWindowAndAboutInEnglishAndChinese) {
 
 namespace {
 
-std::string output_of(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// The bus name of the program's status item, once it has one.
-std::string status_item_name() {
-    const auto names = output_of(
-        "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
-        "--method org.freedesktop.DBus.ListNames 2>/dev/null");
-    const std::string prefix = "org.kde.StatusNotifierItem-";
-    auto at = names.find(prefix);
-    if (at == std::string::npos) return {};
-    return names.substr(at, names.find('\'', at) - at);
-}
-
 // The dbusmenu id of the tray menu's item labelled `label`, or -1.
 int menu_id(const std::string& item, const std::string& label) {
     const auto layout = output_of(
