@@ -203,3 +203,26 @@ describe('useEncryptionSessionState', () => {
     expect(result.current).toEqual({ encryptionReady: true, isLocked: false });
   });
 });
+
+describe('polls that find nothing changed', () => {
+  // Each hook sits near the top of a window's tree; a new state object per poll would render the
+  // whole window every few seconds while the app sits idle.
+  it.each([
+    ['useContentUnlocked', () => useContentUnlocked()],
+    ['useProfileRecovery', () => useProfileRecovery(true)],
+    ['useEncryptionSessionState', () => useEncryptionSessionState()],
+  ])('%s renders no more after its first answer', async (_name, hook) => {
+    shell.answers.get_profile_recovery = () => ({ state: 'not_required', backgroundReady: true, losses: [] });
+    encryption.getEncryptionState.mockResolvedValue({ initialized: true, sessionReady: true });
+    let renders = 0;
+    renderHook(() => {
+      renders += 1;
+      return hook();
+    });
+    await flush();
+    await act(async () => await vi.advanceTimersByTimeAsync(5000));
+    const settled = renders;
+    await act(async () => await vi.advanceTimersByTimeAsync(20000));
+    expect(renders).toBe(settled);
+  });
+});

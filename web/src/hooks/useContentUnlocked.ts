@@ -20,13 +20,20 @@ export function useContentUnlocked(enabled = true): { unlocked: boolean | null; 
   useEffect(() => {
     if (!enabled) return;
     let active = true;
+    // An unchanged answer keeps the same result, so the polls do not render the window again.
+    const answer = (unlocked: boolean) =>
+      setResult((previous) =>
+        previous?.generation === generation && previous.unlocked === unlocked
+          ? previous
+          : { generation, unlocked },
+      );
     const check = latestWins(
       () => commands.getContentUnlocked(),
       () => active,
-      (unlocked) => setResult({ generation, unlocked: unlocked === true }),
+      (unlocked) => answer(unlocked === true),
       (error) => {
         log.warn({ error: errorText(error) }, 'Could not verify content access; keeping content hidden');
-        setResult({ generation, unlocked: false });
+        answer(false);
       },
     );
 

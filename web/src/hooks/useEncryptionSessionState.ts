@@ -23,17 +23,25 @@ export function useEncryptionSessionState(): EncryptionSessionState {
 
   useEffect(() => {
     let active = true;
+    // A poll that finds nothing changed keeps the same state object: every search user would
+    // otherwise render again every five seconds while the app sits idle.
+    const update = (next: EncryptionSessionState) =>
+      setState((previous) =>
+        previous.encryptionReady === next.encryptionReady && previous.isLocked === next.isLocked
+          ? previous
+          : next,
+      );
     const sync = () => {
       getEncryptionState().then(
         ({ initialized, sessionReady }) => {
           if (!active) return;
           succeeded.current = true;
-          setState({ encryptionReady: !initialized || sessionReady, isLocked: initialized && !sessionReady });
+          update({ encryptionReady: !initialized || sessionReady, isLocked: initialized && !sessionReady });
         },
         (error: unknown) => {
           if (!active) return;
           log.warn({ error: errorText(error) }, 'Failed to check encryption session status');
-          if (!succeeded.current) setState({ encryptionReady: false, isLocked: false });
+          if (!succeeded.current) update({ encryptionReady: false, isLocked: false });
         },
       );
     };
@@ -42,7 +50,7 @@ export function useEncryptionSessionState(): EncryptionSessionState {
     const unsubscribe = daemonWs.subscribe(['encryption'], (event) => {
       if (event.eventType !== 'encryption.session_ready') return;
       succeeded.current = true;
-      setState({ encryptionReady: true, isLocked: false });
+      update({ encryptionReady: true, isLocked: false });
     });
     return () => {
       active = false;

@@ -28,13 +28,23 @@ export function useProfileRecovery(enabled: boolean): {
   useEffect(() => {
     if (!enabled) return;
     let active = true;
+    // The status is plain data off the bridge; an answer equal to the last keeps the same result,
+    // so the polls do not render the whole window again while nothing changes.
+    const answer = (status: ProfileRecoveryResponse | null, failed: boolean) =>
+      setResult((previous) =>
+        previous?.generation === generation &&
+        previous.failed === failed &&
+        JSON.stringify(previous.status) === JSON.stringify(status)
+          ? previous
+          : { generation, status, failed },
+      );
     const check = latestWins(
       () => commands.getProfileRecovery(),
       () => active,
-      (status) => setResult({ generation, status, failed: false }),
+      (status) => answer(status, false),
       (error) => {
         log.warn({ error: errorText(error) }, 'Profile recovery query failed; keeping content hidden');
-        setResult({ generation, status: null, failed: true });
+        answer(null, true);
       },
     );
     check();

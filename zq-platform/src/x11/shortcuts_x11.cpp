@@ -147,6 +147,7 @@ class X11GlobalShortcuts : public GlobalShortcuts {
             // no-op for the server.
             ungrab(registration);
             XSync(d, False);
+            nudge();
             if (error == BadAccess) {
                 return zq::fail(text + " is already taken by another application");
             }
@@ -217,7 +218,8 @@ class X11GlobalShortcuts : public GlobalShortcuts {
     }
 
     // Other threads' requests (XSync) may pull events into the queue while this thread sleeps in
-    // poll(); they nudge it through the eventfd.
+    // poll(); every path that talks to the server nudges it through the eventfd, so the thread
+    // sleeps without a timeout and an idle shell is not woken five times a second.
     void nudge() {
         std::uint64_t one = 1;
         (void)!write(wake_, &one, sizeof one);
@@ -233,7 +235,7 @@ class X11GlobalShortcuts : public GlobalShortcuts {
             }
             if (!queued) {
                 pollfd fds[2] = {{ConnectionNumber(d), POLLIN, 0}, {wake_, POLLIN, 0}};
-                poll(fds, 2, 200);
+                poll(fds, 2, -1);
                 if (fds[1].revents & POLLIN) {
                     std::uint64_t count = 0;
                     (void)!read(wake_, &count, sizeof count);
