@@ -47,10 +47,10 @@ check_tidy() {
   local log="$build/clang-tidy.log"
   echo "clang-tidy: $(grep -c '"file"' "$db") translation units, log in $log"
   # The shim lets clang 14 parse std::source_location with libstdc++ 12. Generated sources in the
-  # build folder are not ours to lint.
+  # build folder are not ours to lint, nor is the assembly that embeds the pages.
   "$runner" -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet \
     -extra-arg=-include -extra-arg="$here/scripts/lint/source_location_shim.hpp" \
-    "^$here/(zq-|app/|tools/|tests/|bench/)" >"$log" 2>&1
+    "^$here/(zq-|app/|tools/|tests/|bench/).*\.cpp$" >"$log" 2>&1
   local rc=$?
   local findings
   findings=$(sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -E '^/.*: (warning|error): ' | sort -u)

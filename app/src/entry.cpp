@@ -110,7 +110,8 @@ bool apply_proxy_exclusions() {
     // Copy before setenv: the first call may invalidate the second variable's storage.
     auto upper = env_text("NO_PROXY");
     auto lower = env_text("no_proxy");
-    std::optional<std::string> u, l;
+    std::optional<std::string> u;
+    std::optional<std::string> l;
     if (upper) u.emplace(*upper);
     if (lower) l.emplace(*lower);
     const std::string merged = merge_no_proxy(u, l);

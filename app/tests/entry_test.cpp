@@ -1,7 +1,8 @@
 #include "morvessa_app/entry.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+
+#include <cstdlib>
 
 using morvessa_app::merge_no_proxy;
 

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
 
     // Hash and displace: bucket by the unseeded hash, then find per bucket (largest first) a seed
     // that sends all of its keys to free slots.
-    const uint32_t n = static_cast<uint32_t>(entries.size());
+    const auto n = static_cast<uint32_t>(entries.size());
     const uint32_t buckets = std::max<uint32_t>(1, n / 2);
     const uint32_t slots = n + n / 4 + 1;
     std::vector<std::vector<uint32_t>> by_bucket(buckets);

@@ -101,7 +101,9 @@ int main(int argc, char** argv) {
     // own schedule and read as a late change of the picture.
     XTestFakeMotionEvent(rig.keys_display(), -1, 0, 0, 0);
     XSync(rig.keys_display(), False);
-    std::vector<double> visible, rows, paste;
+    std::vector<double> visible;
+    std::vector<double> rows;
+    std::vector<double> paste;
     std::string pasted;  // the target's entry keeps every paste, one after the other
     for (int run = -1; run < runs; ++run) {
         // From rest: the previous paste and what it set off in the pages are over.

@@ -70,12 +70,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     gchar* raw = jsc_value_to_string(message);
     const std::string body = raw ? raw : "";
     g_free(raw);
-    if (body.find("\"cmd\":\"ready\"") != std::string::npos && !floor->revealed) {
+    if (body.find(R"("cmd":"ready")") != std::string::npos && !floor->revealed) {
         floor->revealed = true;
         gtk_widget_show(floor->window);
         std::printf("REVEALED\n");
         std::fflush(stdout);
-    } else if (auto at = body.find("\"cmd\":\"roundtrip:"); at != std::string::npos) {
+    } else if (auto at = body.find(R"("cmd":"roundtrip:)"); at != std::string::npos) {
         std::printf("ROUNDTRIP_US %ld\n", std::strtol(body.c_str() + at + 17, nullptr, 10));
         std::fflush(stdout);
     }

@@ -15,18 +15,19 @@
 // CPU and wake-ups. Medians, spreads (min–max) and ratios shell/floor are printed at the end.
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
+#include <ranges>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -136,7 +137,8 @@ struct CpuCount {
 };
 
 std::pair<double, double> cpu_delta(const CpuCount& before, const CpuCount& after) {
-    double ticks = 0, switches = 0;
+    double ticks = 0;
+    double switches = 0;
     for (const auto& [id, now] : after.threads) {
         auto it = before.threads.find(id);
         const auto then = it == before.threads.end() ? std::pair<long, long>{0, 0} : it->second;
@@ -246,8 +248,8 @@ class X {
     void press(std::initializer_list<KeySym> chord) {
         for (KeySym k : chord) XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, k), True, 0);
         std::vector<KeySym> keys(chord);
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it)
-            XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, *it), False, 0);
+        for (unsigned long& key : std::ranges::reverse_view(keys))
+            XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, key), False, 0);
         XSync(d_, False);
     }
 
@@ -260,7 +262,8 @@ class X {
     std::optional<Window> read_window(Window on, const char* property) {
         Atom type = 0;
         int format = 0;
-        unsigned long count = 0, after = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(d_, on, XInternAtom(d_, property, False), 0, 1, False, XA_WINDOW,
                                &type, &format, &count, &after, &data) != Success ||
@@ -273,7 +276,8 @@ class X {
     }
 
     Window parent(Window w) {
-        Window root = 0, up = 0;
+        Window root = 0;
+        Window up = 0;
         Window* children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(d_, w, &root, &up, &children, &count)) return 0;
@@ -282,7 +286,8 @@ class X {
     }
 
     Window find_below(Window under, const std::string& title, int depth) {
-        Window root = 0, up = 0;
+        Window root = 0;
+        Window up = 0;
         Window* children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(d_, under, &root, &up, &children, &count)) return 0;
@@ -318,7 +323,7 @@ struct Figures {
     std::map<std::string, std::vector<double>> samples;
     std::vector<std::string> order;
     void add(const std::string& name, double value) {
-        if (!samples.count(name)) order.push_back(name);
+        if (!samples.contains(name)) order.push_back(name);
         samples[name].push_back(value);
     }
 };
@@ -488,7 +493,7 @@ void measure_panel(Figures& f, X& screen, const std::string& figure, int presses
 std::string last_reveal_message(const Home& home) {
     std::string found;
     for (const auto& line : home.log_lines())
-        if (auto at = line.find("\"message\":\"Main window revealed"); at != std::string::npos)
+        if (auto at = line.find(R"("message":"Main window revealed)"); at != std::string::npos)
             found = line.substr(at + 11, line.find('"', at + 11) - at - 11);
     return found;
 }
@@ -647,7 +652,7 @@ void print(const Figures& f, const std::map<std::string, int>& reopen_messages) 
                     format(*lo).c_str(), format(*hi).c_str(), v.size());
     }
     auto ratio = [&](const std::string& label, const std::string& shell, const std::string& floor) {
-        if (!f.samples.count(shell) || !f.samples.count(floor)) return;
+        if (!f.samples.contains(shell) || !f.samples.contains(floor)) return;
         std::printf("ratio %-56s %6.2f×\n", label.c_str(),
                     median(f.samples.at(shell)) / median(f.samples.at(floor)));
     };
@@ -692,8 +697,10 @@ int main(int argc, char** argv) {
         std::cerr << "Xvfb could not be started\n";
         return 1;
     }
-    Figures warm, f;
-    std::map<std::string, int> reopen_messages, warm_messages;
+    Figures warm;
+    Figures f;
+    std::map<std::string, int> reopen_messages;
+    std::map<std::string, int> warm_messages;
     // One warm-up of each (page cache, font cache, the linker's), then the counted runs.
     Options quick = o;
     quick.idle_seconds = 0;

@@ -48,7 +48,7 @@ fetch_member_sync_preferences(const DaemonQueryClient& client, std::string peer_
     auto reply = co_await http::call_enveloped<contract::MemberSyncPreferencesDto>(
         client, Method::Get, *path);
     if (!reply) co_return zq::fail(MemberCallError{std::nullopt, reply.error()});
-    co_return std::move(*reply);
+    co_return *reply;
 }
 
 asio::awaitable<zq::Result<contract::MemberSyncResultDto, MemberCallError>>

@@ -86,7 +86,7 @@ TEST(HealthRecord, ReadingTable) {
         auto body = std::string(R"({"data":)") + c.data + R"(,"ts":1,"extra":[1]})";
         auto health = zq_daemon_contract::read_health_response(body);
         EXPECT_EQ(static_cast<bool>(health), c.ok) << c.data;
-        if (!c.ok && health.has_value() == false) {
+        if (!c.ok && !health.has_value()) {
             EXPECT_THAT(health.error(), ::testing::HasSubstr(c.error_part)) << c.data;
         }
     }

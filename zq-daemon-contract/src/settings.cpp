@@ -224,7 +224,7 @@ zq::Result<SettingsDto, std::string> read_settings_dto(const zq_json::Document& 
     SettingsDto out;
     out.schema_version = wire->schema_version;
     out.general = std::move(wire->general);
-    out.sync = std::move(wire->sync);
+    out.sync = wire->sync;
     out.retention_policy = std::move(*policy);
     out.security = wire->security;
     out.pairing = std::move(wire->pairing);

@@ -73,7 +73,7 @@ std::optional<std::uint64_t> core_number(std::string_view s) {
     if (!all_digits(s) || (s.size() > 1 && s[0] == '0')) return std::nullopt;
     std::uint64_t n = 0;
     for (char c : s) {
-        std::uint64_t d = static_cast<std::uint64_t>(c - '0');
+        auto d = static_cast<std::uint64_t>(c - '0');
         if (n > (UINT64_MAX - d) / 10) return std::nullopt;
         n = n * 10 + d;
     }

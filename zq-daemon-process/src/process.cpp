@@ -1,7 +1,6 @@
 #include "zq_daemon_process/process.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -10,14 +9,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
 #include "zq_daemon_process/diag.hpp"
 #include "zq_daemon_process/records.hpp"
-
-extern char** environ;
 
 namespace zq_daemon_process {
 namespace fs = std::filesystem;

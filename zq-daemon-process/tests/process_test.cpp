@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <optional>
 #include <string>
 #include <vector>
@@ -216,7 +216,7 @@ TEST(StopTest, RefusalsNeverSignal) {
         std::uint32_t pid;
         std::string message;
     };
-    const std::uint32_t self = static_cast<std::uint32_t>(getpid());
+    const auto self = static_cast<std::uint32_t>(getpid());
     const Case cases[] = {
         {0, "refusing to terminate pid 0"},
         {static_cast<std::uint32_t>(INT_MAX) + 1u,

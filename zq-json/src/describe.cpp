@@ -8,7 +8,7 @@ const NamedTypeDescription* TypeRegistry::find(const std::string& identity) cons
 }
 
 bool TypeRegistry::reserve(const std::string& identity) {
-    if (types_.count(identity)) return false;
+    if (types_.contains(identity)) return false;
     types_[identity].identity = identity;
     order_.push_back(identity);
     return true;

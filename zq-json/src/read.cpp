@@ -1,6 +1,7 @@
 #include "zq_json/read.hpp"
 
 #include <algorithm>
+#include <ranges>
 
 namespace zq_json::detail {
 
@@ -14,9 +15,9 @@ bool ReadContext::repeated(std::string_view key) const {
 std::string failure_text(ReadFailure&& failure) {
     if (failure.path.empty() || failure.names_field) return std::move(failure.reason);
     std::string location;
-    for (auto it = failure.path.rbegin(); it != failure.path.rend(); ++it) {
-        if (!location.empty() && !it->starts_with('[')) location += '.';
-        location += *it;
+    for (auto& it : std::ranges::reverse_view(failure.path)) {
+        if (!location.empty() && !it.starts_with('[')) location += '.';
+        location += it;
     }
     return std::move(failure.reason) + " at `" + location + "`";
 }

@@ -210,11 +210,11 @@ void format_json_event(const Event& event, TimePoint now, std::string& out) {
     reset(s);
     collect_event_fields(s, event);
 
-    out += "{\"timestamp\":\"";
+    out += R"({"timestamp":")";
     append_rfc3339_millis(now, out);
-    out += "\",\"level\":\"";
+    out += R"(","level":")";
     out += level_name(event.level);
-    out += "\",\"target\":";
+    out += R"(","target":)";
     detail::append_json_string(event.target, out);
 
     // The message leaves the event's own fields; it always has its own key.

@@ -140,7 +140,8 @@ TEST(NonBlockingWriter, WritesFromManyThreadsWithoutLosingOrMixingLines) {
     ASSERT_EQ(lines.size(), 4000u);
     std::map<int, int> next;
     for (const auto& line : lines) {
-        int t = 0, i = 0;
+        int t = 0;
+        int i = 0;
         ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
         EXPECT_EQ(i, next[t]++) << "lines of one thread keep their order";
     }

@@ -105,7 +105,8 @@ asio::awaitable<void> VisualEffectsService::initialize() {
         std::thread(std::move(work)).detach();
 
     asio::steady_timer limit(executor_, sources_.probe_limit);
-    boost::system::error_code probe_ec, timer_ec;
+    boost::system::error_code probe_ec;
+    boost::system::error_code timer_ec;
     auto raced =
         co_await (result->async_receive(asio::redirect_error(asio::use_awaitable, probe_ec)) ||
                   limit.async_wait(asio::redirect_error(asio::use_awaitable, timer_ec)));
@@ -138,7 +139,8 @@ asio::awaitable<void> VisualEffectsService::initialize() {
 EffectsSnapshot effects_snapshot(const VisualEffectsState& s) {
     SystemMotion motion = SystemMotion::Unknown;
     if (!s.motion_by_window.empty()) {
-        bool any_reduce = false, any_unknown = false;
+        bool any_reduce = false;
+        bool any_unknown = false;
         for (const auto& [label, m] : s.motion_by_window) {
             any_reduce = any_reduce || m == SystemMotion::Reduce;
             any_unknown = any_unknown || m == SystemMotion::Unknown;

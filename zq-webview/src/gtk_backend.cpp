@@ -238,7 +238,8 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         auto* display = gdk_display_get_default();
         auto* seat = gdk_display_get_default_seat(display);
         auto* pointer = gdk_seat_get_pointer(seat);
-        int x = 0, y = 0;
+        int x = 0;
+        int y = 0;
         gdk_device_get_position(pointer, nullptr, &x, &y);
         gtk_window_begin_move_drag(win(s), 1, x, y, gtk_get_current_event_time());
     }
@@ -293,13 +294,15 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     }
     std::optional<Position> outer_position(const WindowState& s) const override {
         if (!as(s).window) return std::nullopt;
-        int x = 0, y = 0;
+        int x = 0;
+        int y = 0;
         gtk_window_get_position(GTK_WINDOW(as(s).window), &x, &y);
         return Position{double(x), double(y)};
     }
     std::optional<Size> outer_size(const WindowState& s) const override {
         if (!as(s).window) return std::nullopt;
-        int w = 0, h = 0;
+        int w = 0;
+        int h = 0;
         gtk_window_get_size(GTK_WINDOW(as(s).window), &w, &h);
         return Size{double(w), double(h)};
     }

@@ -43,55 +43,55 @@ const HeadlessWindow& as(const WindowState& s) {
 
 void HeadlessBackend::show(WindowState& s) {
     as(s).visible = true;
-    as(s).calls.push_back("show");
+    as(s).calls.emplace_back("show");
 }
 void HeadlessBackend::hide(WindowState& s) {
     as(s).visible = false;
     as(s).focused = false;
-    as(s).calls.push_back("hide");
+    as(s).calls.emplace_back("hide");
 }
 void HeadlessBackend::set_focus(WindowState& s) {
     as(s).focused = true;
-    as(s).calls.push_back("set_focus");
+    as(s).calls.emplace_back("set_focus");
 }
 void HeadlessBackend::minimize(WindowState& s) {
     as(s).minimized = true;
-    as(s).calls.push_back("minimize");
+    as(s).calls.emplace_back("minimize");
 }
 void HeadlessBackend::unminimize(WindowState& s) {
     as(s).minimized = false;
-    as(s).calls.push_back("unminimize");
+    as(s).calls.emplace_back("unminimize");
 }
 void HeadlessBackend::maximize(WindowState& s) {
     as(s).maximized = true;
-    as(s).calls.push_back("maximize");
+    as(s).calls.emplace_back("maximize");
 }
 void HeadlessBackend::unmaximize(WindowState& s) {
     as(s).maximized = false;
-    as(s).calls.push_back("unmaximize");
+    as(s).calls.emplace_back("unmaximize");
 }
 void HeadlessBackend::start_dragging(WindowState& s) {
-    as(s).calls.push_back("start_dragging");
+    as(s).calls.emplace_back("start_dragging");
 }
 void HeadlessBackend::set_decorations(WindowState& s, bool on) {
     as(s).decorations = on;
-    as(s).calls.push_back(on ? "set_decorations:true" : "set_decorations:false");
+    as(s).calls.emplace_back(on ? "set_decorations:true" : "set_decorations:false");
 }
 void HeadlessBackend::set_always_on_top(WindowState& s, bool on) {
     as(s).always_on_top = on;
-    as(s).calls.push_back("set_always_on_top");
+    as(s).calls.emplace_back("set_always_on_top");
 }
 void HeadlessBackend::set_position(WindowState& s, Position p) {
     as(s).position = p;
-    as(s).calls.push_back("set_position");
+    as(s).calls.emplace_back("set_position");
 }
 void HeadlessBackend::set_size(WindowState& s, Size size) {
     as(s).size = size;
-    as(s).calls.push_back("set_size");
+    as(s).calls.emplace_back("set_size");
 }
 void HeadlessBackend::set_zoom(WindowState& s, double factor) {
     as(s).zoom = factor;
-    as(s).calls.push_back("set_zoom");
+    as(s).calls.emplace_back("set_zoom");
 }
 
 void HeadlessBackend::close(WindowState& s) {
@@ -108,7 +108,7 @@ void HeadlessBackend::close(WindowState& s) {
 void HeadlessBackend::destroy(WindowState& s) {
     if (s.destroyed.exchange(true)) return;
     as(s).visible = false;
-    as(s).calls.push_back("destroy");
+    as(s).calls.emplace_back("destroy");
     std::shared_ptr<WindowState> state;
     {
         std::lock_guard lock(mutex_);

@@ -59,7 +59,10 @@ zq::Status<std::string> show_notification(const std::string& title, const std::s
 
 bool notification_server_available() {
     if (!ensure_init()) return false;
-    GCharPtr name, vendor, version, spec_version;
+    GCharPtr name;
+    GCharPtr vendor;
+    GCharPtr version;
+    GCharPtr spec_version;
     return notify_get_server_info(out(name), out(vendor), out(version), out(spec_version));
 }
 
@@ -78,7 +81,7 @@ zq::Status<std::string> show_page_notification(std::int64_t page_id, const std::
     } else {
         fresh = adopt(notify_notification_new(title.c_str(), body.c_str(), nullptr));
         n = fresh.get();
-        gpointer key = reinterpret_cast<gpointer>(static_cast<std::intptr_t>(page_id));
+        auto key = reinterpret_cast<gpointer>(static_cast<std::intptr_t>(page_id));
         notify_notification_add_action(n, "default", "Open", on_default_action, key, nullptr);
         g_signal_connect(n, "closed", G_CALLBACK(on_closed), key);
     }

@@ -4,7 +4,10 @@ namespace zq_webview {
 
 bool glob_match(std::string_view pattern, std::string_view text) {
     // Iterative matcher with single-star backtracking: linear in practice, no recursion.
-    size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
+    size_t p = 0;
+    size_t t = 0;
+    size_t star = std::string_view::npos;
+    size_t mark = 0;
     while (t < text.size()) {
         if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
             ++p;

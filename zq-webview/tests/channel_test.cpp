@@ -10,7 +10,7 @@ TEST(ChannelReference, OnlyThePagesFormReads) {
     auto id = zq_webview::parse_channel_reference(json::value("__CHANNEL__:42"));
     ASSERT_TRUE(id);
     EXPECT_EQ(*id, 42u);
-    for (json::value bad :
+    for (const json::value& bad :
          {json::value("__CHANNEL__:"), json::value("__CHANNEL__:4x"), json::value("__CHANNEL__:-1"),
           json::value("channel://4"), json::value(42), json::value(nullptr),
           json::value("__CHANNEL__:99999999999999999999999")}) {

@@ -98,7 +98,7 @@ class PanelRig {
         eventually(
             [&] {
                 for (const auto& line : home_.log_lines())
-                    if (line.find("\"message\":\"Main window revealed") != std::string::npos)
+                    if (line.find(R"("message":"Main window revealed)") != std::string::npos)
                         return true;
                 return false;
             },
@@ -284,7 +284,9 @@ class PanelRig {
         if (!target || focus == 0 || focus == PointerRoot) return false;
         for (Window w = focus; w != 0;) {
             if (w == target) return true;
-            Window root = 0, parent = 0, *children = nullptr;
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
             unsigned count = 0;
             if (!XQueryTree(keys_, w, &root, &parent, &children, &count)) return false;
             if (children) XFree(children);
@@ -296,7 +298,8 @@ class PanelRig {
     // The last text the target's entry reported.
     std::string target_text() {
         std::ifstream in(home_.path() / "target-output.txt");
-        std::string line, last;
+        std::string line;
+        std::string last;
         while (std::getline(in, line))
             if (line.rfind("TEXT ", 0) == 0) last = line.substr(5);
         return last;
@@ -317,7 +320,9 @@ class PanelRig {
 
   private:
     std::optional<WindowInfo> find_below(Window parent, const std::string& title) {
-        Window root = 0, up = 0, *children = nullptr;
+        Window root = 0;
+        Window up = 0;
+        Window* children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(keys_, parent, &root, &up, &children, &count)) return std::nullopt;
         std::optional<WindowInfo> found;

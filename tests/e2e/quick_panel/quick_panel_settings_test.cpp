@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 #include <initializer_list>
+#include <ranges>
 
 #include "session.hpp"
 #include "shell_page.hpp"
@@ -71,8 +72,8 @@ class QuickPanelSettingsProgram : public ::testing::Test {
         std::vector<KeyCode> codes;
         for (KeySym k : keys) codes.push_back(XKeysymToKeycode(keys_, k));
         for (auto code : codes) XTestFakeKeyEvent(keys_, code, True, 0);
-        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-            XTestFakeKeyEvent(keys_, *it, False, 0);
+        for (unsigned char& code : std::ranges::reverse_view(codes))
+            XTestFakeKeyEvent(keys_, code, False, 0);
         XSync(keys_, False);
     }
     bool panel_viewable() {

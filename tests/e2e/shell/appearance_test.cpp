@@ -54,7 +54,7 @@ class AppearanceE2E : public ::testing::Test {
 
     bool checked(const std::string& mode) {
         return shell->truthy(
-            "const i = document.querySelector('input[name=\"smooth-mode\"][value=\"" + mode +
+            R"(const i = document.querySelector('input[name="smooth-mode"][value=")" + mode +
             "\"]'); return !!i && i.checked;");
     }
 

@@ -2,11 +2,11 @@
 // server fake on the test's private session bus, with openbox managing the windows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/json.hpp>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 
@@ -127,7 +127,7 @@ TEST_F(NotificationE2E, ADeviceChangeNotifiesOnceAndRaisesTheWindowAgainWhenActi
     const auto fifo = home.path() / "notifications.in";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     notifications = start("/bin/sh",
-                          {"-c", "exec \"$0\" < \"$1\"",
+                          {"-c", R"(exec "$0" < "$1")",
                            (test_bin_dir() / "zq-fake-notifications").string(), fifo.string()},
                           "notifications.txt");
     const int commands = open(fifo.c_str(), O_WRONLY);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/json.hpp>
+#include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <fstream>
@@ -205,7 +205,8 @@ TEST_F(ShellE2E, ATestOverItsDeadlineStillStopsItsShellAndDaemon) {
                   home.path() / "inner-output.txt");
     const auto code = inner.wait(120s);
     std::ifstream in(report);
-    pid_t shell = 0, daemon = 0;
+    pid_t shell = 0;
+    pid_t daemon = 0;
     std::string inner_home;
     ASSERT_TRUE(in >> shell >> daemon >> inner_home) << "the inner test never got going";
     EXPECT_EQ(code, 1);

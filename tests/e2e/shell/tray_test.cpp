@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "private_bus.hpp"
@@ -46,7 +46,7 @@ class TrayE2E : public ::testing::Test {
     // A line whose message starts with `message` and that carries `field`.
     bool logged_with(const std::string& message, const std::string& field) {
         for (const auto& line : home.log_lines())
-            if (line.find("\"message\":\"" + message) != std::string::npos &&
+            if (line.find(R"("message":")" + message) != std::string::npos &&
                 line.find(field) != std::string::npos)
                 return true;
         return false;
@@ -134,7 +134,9 @@ unsigned long find_viewable(Display* d, Window w, const std::string& title, int 
             return w;
     }
     if (depth == 0) return 0;
-    Window root = 0, parent = 0, *children = nullptr;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
     unsigned count = 0;
     unsigned long found = 0;
     if (XQueryTree(d, w, &root, &parent, &children, &count)) {
@@ -173,7 +175,7 @@ void TrayE2E::reopen_and_close(const ReopenRun& run) {
     auto count = [&](const std::string& message) {
         std::size_t n = 0;
         for (const auto& line : home.log_lines())
-            if (line.find("\"message\":\"" + message + "\"") != std::string::npos) ++n;
+            if (line.find(R"("message":")" + message + "\"") != std::string::npos) ++n;
         return n;
     };
     Display* d = XOpenDisplay(x->display().c_str());

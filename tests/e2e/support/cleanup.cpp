@@ -1,7 +1,6 @@
 #include "cleanup.hpp"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <boost/json.hpp>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -221,7 +221,8 @@ std::string marker(const std::string& name) {
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
         std::istringstream fields(line);
-        std::string key, text;
+        std::string key;
+        std::string text;
         fields >> key >> text;
         if (key == name) return text;
     }
@@ -237,7 +238,7 @@ struct Tracked {
 };
 
 Tracked& tracked() {
-    static Tracked* instance = new Tracked();  // outlives every static that uses it
+    static auto* instance = new Tracked();  // outlives every static that uses it
     return *instance;
 }
 

@@ -3,11 +3,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -195,7 +195,7 @@ std::vector<std::string> Home::log_lines() const {
 
 bool Home::logged(const std::string& message) const {
     for (const auto& line : log_lines())
-        if (line.find("\"message\":\"" + message + "\"") != std::string::npos) return true;
+        if (line.find(R"("message":")" + message + "\"") != std::string::npos) return true;
     return false;
 }
 
@@ -212,7 +212,8 @@ std::vector<WindowInfo> XClient::windows() {
     std::vector<WindowInfo> out;
     auto* d = static_cast<Display*>(display_);
     if (!d) return out;
-    Window root_return, parent;
+    Window root_return;
+    Window parent;
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count)) return out;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace json = boost::json;
 
@@ -61,7 +62,7 @@ std::unique_ptr<ShellPage> ShellPage::launch(const Home& home, const std::string
     auto env = home.env(display);
     env["ZQ_WEBVIEW_AUTOMATION"] = "1";
     for (const auto& [key, value] : extra_env) env[key] = value;
-    auto shell = std::unique_ptr<ShellPage>(new ShellPage());
+    auto shell = std::make_unique<ShellPage>();
     shell->driver_ = WebDriver::start(env, home.path() / "driver-output.txt");
     if (!shell->driver_) {
         error = "WebKitWebDriver did not start";

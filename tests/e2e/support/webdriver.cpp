@@ -7,6 +7,7 @@
 
 #include <boost/json.hpp>
 #include <fstream>
+#include <memory>
 
 #include "cleanup.hpp"
 
@@ -76,7 +77,7 @@ std::optional<std::string> http(unsigned short port, const std::string& method,
 
 std::unique_ptr<WebDriver> WebDriver::start(const std::map<std::string, std::string>& env,
                                             const std::filesystem::path& output) {
-    auto driver = std::unique_ptr<WebDriver>(new WebDriver());
+    auto driver = std::make_unique<WebDriver>();
     driver->port_ = free_port();
     if (auto home = env.find("HOME"); home != env.end()) driver->home_ = home->second;
     driver->process_ = std::make_unique<Process>(

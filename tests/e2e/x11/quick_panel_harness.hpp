@@ -128,7 +128,8 @@ class XlibPanelWindow : public qp::PanelWindow {
         return a.map_state;
     }
     std::pair<int, int> root_position() {
-        int x = 0, y = 0;
+        int x = 0;
+        int y = 0;
         Window child = None;
         XTranslateCoordinates(d_, w_, DefaultRootWindow(d_), 0, 0, &x, &y, &child);
         return {x, y};
@@ -163,8 +164,8 @@ class TargetApp {
         int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
         posix_spawn_file_actions_adddup2(&actions, devnull, 2);
         auto overrides = session.private_env();
-        overrides.push_back("NO_AT_BRIDGE=1");
-        overrides.push_back("GDK_BACKEND=x11");
+        overrides.emplace_back("NO_AT_BRIDGE=1");
+        overrides.emplace_back("GDK_BACKEND=x11");
         auto env_storage = merged_environment(overrides);
         std::vector<char*> envp;
         for (auto& e : env_storage) envp.push_back(e.data());

@@ -27,7 +27,8 @@ std::size_t code_points(std::string_view text) {
 
 // The first `limit` code points of a UTF-8 text.
 std::string prefix_code_points(std::string_view text, std::size_t limit) {
-    std::size_t count = 0, i = 0;
+    std::size_t count = 0;
+    std::size_t i = 0;
     for (; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
             if (count == limit) break;
@@ -186,7 +187,9 @@ json::object search_hit(const json::object& record) {
         textual ? json::value(prefix_code_points(text, 200)) : json::value(nullptr);
     hit["charCount"] = textual ? json::value(code_points(text)) : json::value(nullptr);
     hit["mimeType"] = mime_of(record);
-    json::array names, paths, extensions;
+    json::array names;
+    json::array paths;
+    json::array extensions;
     if (kind == "file")
         for (const auto& file : file_lines(text)) {
             names.push_back(json::value(file.name));

@@ -167,7 +167,8 @@ void register_clipboard_routes(Routes& routes, State& state) {
                            return fallback;
                        }
                    };
-                   std::size_t limit = number("limit", 50), offset = number("offset", 0);
+                   std::size_t limit = number("limit", 50);
+                   std::size_t offset = number("offset", 0);
                    json::array page;
                    const auto& all = history_entries(state);
                    for (std::size_t i = offset; i < all.size() && page.size() < limit; ++i)

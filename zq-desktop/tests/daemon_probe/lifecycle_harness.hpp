@@ -3,7 +3,6 @@
 // recorder, and a temporary home whose records the code under test and any daemon it starts share.
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/use_future.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <filesystem>

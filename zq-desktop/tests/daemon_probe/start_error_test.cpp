@@ -26,7 +26,7 @@ TEST(DaemonStartErrorTest, DisplayShowsTheOutermostMessageAndDebugTheChain) {
         {DaemonStartError::refused_newer("1.2.0", "1.0.0"),
          "refusing to downgrade: running daemon 1.2.0 is newer than this client 1.0.0 \xE2\x80\x94 "
          "restart to converge, or re-upgrade the client",
-         "RefusedNewerDaemon { observed: \"1.2.0\", expected: \"1.0.0\" }"},
+         R"(RefusedNewerDaemon { observed: "1.2.0", expected: "1.0.0" })"},
         {DaemonStartError::spawn(ChainedError("detached daemon spawn failed")),
          "failed to spawn morvessa-daemon: detached daemon spawn failed",
          "Spawn(\"detached daemon spawn failed\")"},

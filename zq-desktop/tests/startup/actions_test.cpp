@@ -1,5 +1,7 @@
 #include "zq_desktop/startup/actions.hpp"
 
+#include <ranges>
+
 #include "daemon_probe/connected_daemon.hpp"
 
 namespace {
@@ -10,8 +12,8 @@ using zq_desktop::daemon_probe::DaemonLaunchKind;
 
 class RecordingShell final : public zq_desktop::ShellActions {
   public:
-    void show_main_window() override { calls.push_back("show_main_window"); }
-    void enter_lightweight_mode() override { calls.push_back("enter_lightweight_mode"); }
+    void show_main_window() override { calls.emplace_back("show_main_window"); }
+    void enter_lightweight_mode() override { calls.emplace_back("enter_lightweight_mode"); }
     std::vector<std::string> calls;
 };
 
@@ -36,10 +38,10 @@ class ColdLaunchTest : public ConnectedDaemonTest {
     }
     // The stand-in's own history, newest first: what its search lists and its restore finds.
     void history(std::vector<std::string> ids) {
-        for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        for (auto& id : std::ranges::reverse_view(ids)) {
             const auto body =
-                boost::json::serialize(boost::json::object{{"id", *id}, {"text", "hello"}});
-            ASSERT_TRUE(daemon_->request("POST", "/__control/clipboard/capture", body)) << *id;
+                boost::json::serialize(boost::json::object{{"id", id}, {"text", "hello"}});
+            ASSERT_TRUE(daemon_->request("POST", "/__control/clipboard/capture", body)) << id;
         }
     }
     void task(std::uint8_t kind) {

@@ -139,8 +139,7 @@ zip_int64_t LogSource::callback(void* raw, void* data, zip_uint64_t length, zip_
             return 0;
         case ZIP_SOURCE_READ: {
             // A file that grew since it was opened is cut at the size it had then.
-            std::uint64_t want =
-                std::min<std::uint64_t>({length, kChunk, self->limit_ - self->copied_});
+            auto want = std::min<std::uint64_t>({length, kChunk, self->limit_ - self->copied_});
             if (want == 0) return 0;
             ssize_t n;
             do {

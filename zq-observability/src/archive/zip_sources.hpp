@@ -26,7 +26,7 @@ class OutputFile {
     zip_source_t* make_source(zip_error_t* error);
 
   private:
-    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd);
+    static zip_int64_t callback(void* raw, void* data, zip_uint64_t length, zip_source_cmd_t cmd);
     zip_int64_t write(const void* data, zip_uint64_t length);
 
     int fd_;
@@ -53,7 +53,7 @@ class LogSource {
     zip_source_t* make_source(zip_error_t* error);
 
   private:
-    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd);
+    static zip_int64_t callback(void* raw, void* data, zip_uint64_t length, zip_source_cmd_t cmd);
 
     int fd_;
     std::uint64_t limit_;
@@ -77,7 +77,7 @@ class LateTextSource {
     zip_source_t* make_source(zip_error_t* error);
 
   private:
-    static zip_int64_t callback(void* self, void* data, zip_uint64_t length, zip_source_cmd_t cmd);
+    static zip_int64_t callback(void* raw, void* data, zip_uint64_t length, zip_source_cmd_t cmd);
 
     std::function<std::string()> make_;
     std::string text_;

@@ -24,7 +24,7 @@ zq::Result<std::string, DeviceIdError> load_or_create_device_id(
 
 // The accepted textual UUID forms: 32 hex digits, optionally hyphenated 8-4-4-4-12, the hyphenated
 // form in braces or after "urn:uuid:"; digits in either case.
-bool is_uuid_text(std::string_view text);
+bool is_uuid_text(std::string_view s);
 
 // A random version-4 UUID (RFC 4122 variant), hyphenated, lower case.
 std::string new_random_uuid();

@@ -107,7 +107,7 @@ zq::Result<std::string, std::string> desktop_exec_value(const std::vector<std::s
         for (char c : arg) {
             switch (c) {
                 case '"':
-                    out += "\\\\\"";
+                    out += R"(\\")";
                     break;
                 case '`':
                     out += "\\\\`";
@@ -116,7 +116,7 @@ zq::Result<std::string, std::string> desktop_exec_value(const std::vector<std::s
                     out += "\\\\$";
                     break;
                 case '\\':
-                    out += "\\\\\\\\";
+                    out += R"(\\\\)";
                     break;
                 case '%':
                     out += "%%";

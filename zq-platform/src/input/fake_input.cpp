@@ -64,7 +64,7 @@ NativeWindow FakeWindowFocus::focused_child(NativeWindow top) {
 
 bool FakeWindowFocus::is_window(NativeWindow window) {
     std::lock_guard lock(mutex_);
-    if (windows_.count(window)) return true;
+    if (windows_.contains(window)) return true;
     for (const auto& [top, child] : windows_) {
         if (child == window && window != 0) return true;
     }
@@ -73,7 +73,7 @@ bool FakeWindowFocus::is_window(NativeWindow window) {
 
 bool FakeWindowFocus::is_minimized(NativeWindow window) {
     std::lock_guard lock(mutex_);
-    return minimized_.count(window) > 0;
+    return minimized_.contains(window);
 }
 
 void FakeWindowFocus::restore(NativeWindow window) {
@@ -84,7 +84,7 @@ void FakeWindowFocus::restore(NativeWindow window) {
 
 bool FakeWindowFocus::activate(NativeWindow window) {
     std::lock_guard lock(mutex_);
-    if (refuse_ || !windows_.count(window) || minimized_.count(window)) return false;
+    if (refuse_ || !windows_.contains(window) || minimized_.contains(window)) return false;
     front_ = window;
     keyboard_focus_ = window;
     return true;

@@ -19,10 +19,10 @@ zq::Status<std::string> FakeGlobalShortcuts::register_shortcut(std::string_view 
     calls_.push_back("+" + std::string(accelerator));
     auto key = canonical(accelerator);
     if (!key) return zq::fail(std::move(key).error());
-    if (taken_.count(*key)) {
+    if (taken_.contains(*key)) {
         return zq::fail("the combination " + *key + " is already taken by another application");
     }
-    if (handlers_.count(*key))
+    if (handlers_.contains(*key))
         return zq::fail("the combination " + *key + " is already registered");
     handlers_.emplace(*key, std::move(handler));
     return zq::ok();
@@ -41,7 +41,7 @@ zq::Status<std::string> FakeGlobalShortcuts::unregister_shortcut(std::string_vie
 bool FakeGlobalShortcuts::is_registered(std::string_view accelerator) const {
     auto key = canonical(accelerator);
     std::lock_guard lock(mutex_);
-    return key && handlers_.count(*key) > 0;
+    return key && handlers_.contains(*key);
 }
 
 void FakeGlobalShortcuts::take_by_other_client(std::string_view accelerator) {

@@ -225,12 +225,12 @@ class X11KeySynthesizer : public KeySynthesizer {
         }
         std::set<int> needed_lent;
         for (std::size_t i = first; i < chars.size(); ++i) {
-            if (auto s = find_stroke(chars[i].sym); s && lent_.count(s->code)) {
+            if (auto s = find_stroke(chars[i].sym); s && lent_.contains(s->code)) {
                 needed_lent.insert(s->code);
             }
         }
         for (int code : lent_) {
-            if (!needed_lent.count(code)) spare.push_back(code);
+            if (!needed_lent.contains(code)) spare.push_back(code);
         }
 
         std::vector<Stroke> strokes;
@@ -238,7 +238,7 @@ class X11KeySynthesizer : public KeySynthesizer {
         for (std::size_t i = first; i < chars.size(); ++i) {
             auto sym = chars[i].sym;
             auto stroke = find_stroke(sym);
-            if (stroke && lent_.count(stroke->code) && !needed_lent.count(stroke->code)) {
+            if (stroke && lent_.contains(stroke->code) && !needed_lent.contains(stroke->code)) {
                 stroke.reset();
             }
             if (!stroke) {

@@ -124,7 +124,7 @@ class X11GlobalShortcuts : public GlobalShortcuts {
         if (!parsed) return zq::fail(std::move(parsed).error());
         auto text = accelerator_text(*parsed);
         std::lock_guard lock(mutex_);
-        if (registrations_.count(text)) return zq::fail(text + " is already registered");
+        if (registrations_.contains(text)) return zq::fail(text + " is already registered");
         auto* d = display_.get();
         auto sym = keysym_of_key(parsed->key);
         auto code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
@@ -177,7 +177,7 @@ class X11GlobalShortcuts : public GlobalShortcuts {
         auto parsed = parse_accelerator(accelerator);
         if (!parsed) return false;
         std::lock_guard lock(mutex_);
-        return registrations_.count(accelerator_text(*parsed)) > 0;
+        return registrations_.contains(accelerator_text(*parsed));
     }
 
   private:

@@ -47,7 +47,7 @@ TEST(XdgAutostart, GlibReadsBackTheExecutableAndArgumentThroughEveryEscape) {
     TempFolder tmp;
     for (const std::string exe :
          {"/opt/My App/morvessa", "/opt/it's \"quoted\"/bin", "/opt/$HOME/`id`/x", "/opt/100%/%u",
-          "/opt/back\\slash\\\\/x", "/plain/path"}) {
+          R"(/opt/back\slash\\/x)", "/plain/path"}) {
         auto autostart = make_xdg_autostart(options_in(tmp.path(), exe));
         ASSERT_TRUE(autostart->enable()) << exe;
         EXPECT_EQ(launched_argv(tmp / "org.example.zq-test.desktop"),

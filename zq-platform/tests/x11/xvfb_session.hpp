@@ -4,12 +4,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -145,7 +145,7 @@ class XvfbSession {
         for (int i = 0; i < screens; ++i) {
             argv.insert(argv.end(), {"-screen", std::to_string(i), screen});
         }
-        if (screens > 1) argv.push_back("+xinerama");
+        if (screens > 1) argv.emplace_back("+xinerama");
         bool ok = server_.start(argv, {}, fds[1]);
         close(fds[1]);
         if (!ok) {

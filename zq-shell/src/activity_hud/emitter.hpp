@@ -208,7 +208,7 @@ class ActivityHudEmitter {
                                 std::optional<std::uint64_t> total_bytes,
                                 const std::vector<std::string>& filenames);
     void apply_receive_attempt_state(const std::string& entry_id, const std::string& attempt_id,
-                                     std::string_view state);
+                                     std::string_view text);
     void apply_transfer_status(const std::string& transfer_id, std::string_view status,
                                const std::optional<std::string>& entry_id,
                                const std::optional<std::string>& attempt_id,

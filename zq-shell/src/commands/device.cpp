@@ -11,7 +11,7 @@ namespace {
 bool valid_utf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
+        auto c = static_cast<unsigned char>(s[i]);
         std::size_t extra = 0;
         std::uint32_t cp = 0;
         if (c < 0x80) {
@@ -31,7 +31,7 @@ bool valid_utf8(std::string_view s) {
         }
         if (i + extra >= s.size()) return false;
         for (std::size_t k = 1; k <= extra; ++k) {
-            unsigned char n = static_cast<unsigned char>(s[i + k]);
+            auto n = static_cast<unsigned char>(s[i + k]);
             if ((n & 0xC0) != 0x80) return false;
             cp = (cp << 6) | (n & 0x3F);
         }

@@ -76,7 +76,7 @@ boost::asio::awaitable<void> run_command(zq_webview::App& app, zq_webview::Invoc
         invocation.responder.reject(boost::json::string(trace.error()));
         co_return;
     }
-    CommandCall call(app, invocation, spec, std::move(*trace));
+    CommandCall call(app, invocation, spec, *trace);
     if (!spec.span.empty()) {
         call.set_span(log::span(spec.span));
         record_trace_fields(call.span(), call.trace());

@@ -135,7 +135,7 @@ class CommandCall {
   public:
     CommandCall(zq_webview::App& app, const zq_webview::Invocation& invocation,
                 const CommandSpec& spec, std::optional<TraceMetadata> trace)
-        : app_(app), invocation_(invocation), spec_(spec), trace_(std::move(trace)) {}
+        : app_(app), invocation_(invocation), spec_(spec), trace_(trace) {}
 
     zq_webview::App& app() const { return app_; }
     const zq_webview::Invocation& invocation() const { return invocation_; }

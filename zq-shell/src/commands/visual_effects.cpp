@@ -118,7 +118,8 @@ bool plausible(const VisualEffectsState& state, const EffectsSample& s) {
     if (s.frames < 30 || s.frames > 2000 || s.long_frames > s.frames) return false;
     // A sample without its timings cannot be judged.
     if (!s.duration_ms || !s.longest_ms) return false;
-    const double duration = *s.duration_ms, longest = *s.longest_ms;
+    const double duration = *s.duration_ms;
+    const double longest = *s.longest_ms;
     if (!std::isfinite(duration) || duration <= 0 || duration > 2000) return false;
     if (!std::isfinite(longest) || longest <= 0 || longest > duration || longest > 500)
         return false;

@@ -237,7 +237,7 @@ void pre_create_quick_panel(zq_webview::App& app) {
         d.transparent = false;
         d.width -= 2 * kOpaqueInset;
         d.height -= 2 * kOpaqueInset;
-        d.initialization_scripts.push_back("window.__ZQ_OPAQUE_WINDOW__ = true;");
+        d.initialization_scripts.emplace_back("window.__ZQ_OPAQUE_WINDOW__ = true;");
     }
     auto created = app.create_window(d);
     if (!created) {

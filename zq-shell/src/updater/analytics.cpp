@@ -163,7 +163,7 @@ std::optional<json::object> capture_ui_event_request(AnalyticsEvent event) {
         out["install_kind"] = text(wire_name(e->install_kind));
     } else if (auto* e = std::get_if<UpdateNotificationShown>(&event)) {
         out["kind"] = "notification_shown";
-        out["version"] = json::string(std::move(e->version));
+        out["version"] = json::string(e->version);
         out["delivery_status"] = text(wire_name(e->delivery_status));
         out["install_kind"] = text(wire_name(e->install_kind));
     } else if (auto* e = std::get_if<UpdateDialogOpened>(&event)) {
@@ -179,7 +179,7 @@ std::optional<json::object> capture_ui_event_request(AnalyticsEvent event) {
         out["kind"] = "action_invoked";
         out["action"] = text(wire_name(e->action));
         out["outcome"] = text(wire_name(e->outcome));
-        if (e->error_kind) out["error_kind"] = json::string(std::move(*e->error_kind));
+        if (e->error_kind) out["error_kind"] = json::string(*e->error_kind);
     } else {
         return std::nullopt;
     }

@@ -10,8 +10,6 @@
 #include <zq_json/write.hpp>
 #include <zq_platform/app_dirs.hpp>
 
-extern char** environ;
-
 namespace zq_shell::updater {
 
 namespace {

@@ -90,9 +90,9 @@ TEST_F(WindowChromeCommands, PresentationFromElsewhereOrOfAnotherGenerationSucce
 
 TEST_F(WindowChromeCommands, TrafficLightPositionIsAcceptedAndChangesNothing) {
     for (const char* label : {"main", "quick-panel", "updater"}) {
-        for (auto args : {zq_shell::testing::args(R"({"offsetX":null,"offsetY":null})"),
-                          zq_shell::testing::args(R"({"offsetX":12.5,"offsetY":-3})"),
-                          zq_shell::testing::args("{}")}) {
+        for (const auto& args : {zq_shell::testing::args(R"({"offsetX":null,"offsetY":null})"),
+                                 zq_shell::testing::args(R"({"offsetX":12.5,"offsetY":-3})"),
+                                 zq_shell::testing::args("{}")}) {
             auto r = h.call("set_traffic_light_position", args, label);
             EXPECT_TRUE(r.ok) << label;
             EXPECT_TRUE(r.value.is_null()) << label;

@@ -137,7 +137,7 @@ TEST_F(DiagnosticsCommands, AStatusThatCannotBeHadNeverStopsTheExport) {
          lifecycle_test::conn_json(static_cast<std::uint32_t>(daemon_->pid()), "127.0.0.1",
                                    refusing_port),
          0},
-        {"a corrupt record", "{\"format\":1,\"host\":", 1},
+        {"a corrupt record", R"({"format":1,"host":)", 1},
         {"an address away from this machine",
          lifecycle_test::conn_json(static_cast<std::uint32_t>(daemon_->pid()), "10.0.0.5",
                                    daemon_->port()),

@@ -32,7 +32,7 @@ class RecordingShell final : public lc::LifecycleShell {
     }
     void restart_application() override {
         std::lock_guard lock(mutex);
-        calls.push_back("restart_application");
+        calls.emplace_back("restart_application");
         times.push_back(std::chrono::steady_clock::now());
         restarted = true;
     }

@@ -263,12 +263,12 @@ TEST_F(TrayFlow, TheMenuHandlerRoutesEveryItem) {
     app_.manage(std::make_shared<lifecycle::PendingNavigation>());
     std::vector<std::string> done;
     TrayActions actions;
-    actions.show_main_window = [&] { done.push_back("show"); };
-    actions.enter_lightweight_mode = [&] { done.push_back("lightweight"); };
-    actions.request_full_quit = [&] { done.push_back("quit"); };
-    actions.full_restart = [&] { done.push_back("restart"); };
-    actions.toggle_sync = [&] { done.push_back("sync"); };
-    actions.run_tray_update_check = [&] { done.push_back("update"); };
+    actions.show_main_window = [&] { done.emplace_back("show"); };
+    actions.enter_lightweight_mode = [&] { done.emplace_back("lightweight"); };
+    actions.request_full_quit = [&] { done.emplace_back("quit"); };
+    actions.full_restart = [&] { done.emplace_back("restart"); };
+    actions.toggle_sync = [&] { done.emplace_back("sync"); };
+    actions.run_tray_update_check = [&] { done.emplace_back("update"); };
     for (const char* id :
          {"tray.sync", "tray.open", "tray.check_update", "tray.restart", "tray.lightweight",
           "tray.quit", "Tray.quit", "tray.device-sync.", "unknown"})

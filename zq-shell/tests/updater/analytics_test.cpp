@@ -127,7 +127,7 @@ TEST(UpdateAnalytics, UpdateEventsReachTheDaemonAndNothingElseDoes) {
         sink.capture(
             zu::UpdateNotificationShown{InstallKind::AppImage, zu::DeliveryStatus::Sent, "1.2.0"});
     });
-    ASSERT_TRUE(zq_testing::eventually([&] { return captured(**daemon).size() >= 1; }));
+    ASSERT_TRUE(zq_testing::eventually([&] { return !captured(**daemon).empty(); }));
     auto events = captured(**daemon);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(

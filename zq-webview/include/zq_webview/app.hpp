@@ -79,8 +79,8 @@ class Window {
     void start_dragging();
     void set_decorations(bool on);
     void set_always_on_top(bool on);
-    void set_position(Position logical);
-    void set_size(Size logical);
+    void set_position(Position p);
+    void set_size(Size size);
     void set_zoom(double factor);
     void close();    // like the user closing it: a close-requested event, then destroyed
     void destroy();  // at once, no close-requested event

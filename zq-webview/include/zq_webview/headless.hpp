@@ -54,8 +54,8 @@ class HeadlessBackend : public Backend {
     void start_dragging(WindowState&) override;
     void set_decorations(WindowState&, bool on) override;
     void set_always_on_top(WindowState&, bool on) override;
-    void set_position(WindowState&, Position logical) override;
-    void set_size(WindowState&, Size logical) override;
+    void set_position(WindowState&, Position p) override;
+    void set_size(WindowState&, Size size) override;
     void set_zoom(WindowState&, double factor) override;
     void close(WindowState&) override;
     void destroy(WindowState&) override;

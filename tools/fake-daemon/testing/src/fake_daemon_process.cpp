@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -13,13 +12,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 namespace fake_daemon::testing {
 
@@ -90,7 +88,7 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
         std::string_view text(*entry);
         auto name = text.substr(0, text.find('='));
         // The profile only comes from the options, never from the test runner's environment.
-        if (self->env_.count(std::string(name)) || name == "ZQ_PROFILE") continue;
+        if (self->env_.contains(std::string(name)) || name == "ZQ_PROFILE") continue;
         env_strings.emplace_back(text);
     }
     for (const auto& [key, value] : self->env_) env_strings.push_back(key + "=" + value);

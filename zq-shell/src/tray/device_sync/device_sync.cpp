@@ -102,7 +102,7 @@ std::string item_id(const std::string& peer_id) {
 }
 
 bool item_enabled(const DeviceSyncMenuState& state, const Entry& entry) {
-    return entry.state != SyncState::Unreadable && !state.pending.count(entry.peer_id);
+    return entry.state != SyncState::Unreadable && !state.pending.contains(entry.peer_id);
 }
 
 bool same_devices(const std::vector<Entry>& items, const std::vector<Entry>& entries) {
@@ -181,7 +181,7 @@ std::optional<std::string> toggle_device_item(TrayState& tray, DeviceSyncMenuSta
     // The mark changes only when a later pass reads the new state back.
     if (menu)
         if (auto set = menu->set_checked(id, on); !set) return set.error();
-    if (state.pending.count(peer_id)) return std::nullopt;
+    if (state.pending.contains(peer_id)) return std::nullopt;
     if (menu)
         if (auto set = menu->set_enabled(id, false); !set) return set.error();
     if (requests.send(DeviceSyncRequest{peer_id, !on})) {
