@@ -21,7 +21,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-constexpr std::size_t kBodyLimit = 256 * 1024 * 1024;
+constexpr std::size_t kBodyLimit = std::size_t{256} * 1024 * 1024;
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -211,9 +211,29 @@ std::optional<HttpError> check_credentials_transport(std::string_view url) {
     return insecure_error(scheme, host);
 }
 
+// One client context for every secure exchange of the process, built at the first one. Loading the
+// system's certificate bundle costs tens of milliseconds of CPU, and the shell builds a client for
+// nearly every daemon query, all of them plain HTTP on the loopback: paying it per client slowed
+// start-up and woke an idle shell for nothing. A context in use by many streams is safe to share;
+// nothing changes it after it is built.
+namespace {
+zq::Result<std::shared_ptr<ssl::context>, std::string> shared_tls_context() {
+    static const auto built = []() -> zq::Result<std::shared_ptr<ssl::context>, std::string> {
+        try {
+            auto tls = std::make_shared<ssl::context>(ssl::context::tls_client);
+            tls->set_default_verify_paths();
+            tls->set_verify_mode(ssl::verify_peer);
+            return tls;
+        } catch (const std::exception& e) {
+            return zq::fail(std::string("failed to set up TLS: ") + e.what());
+        }
+    }();
+    return built;
+}
+}  // namespace
+
 struct HttpClient::Impl {
     HttpClientOptions options;
-    std::shared_ptr<ssl::context> tls;
 
     template <class Stream>
     asio::awaitable<zq::Result<HttpResponse, HttpError>> exchange(Stream& stream,
@@ -301,7 +321,9 @@ struct HttpClient::Impl {
             co_return result;
         }
 
-        beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *tls);
+        auto tls = shared_tls_context();
+        if (!tls) co_return zq::fail(error(HttpError::Kind::Connect, tls.error()));
+        beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), **tls);
         if (!SSL_set_tlsext_host_name(secure.native_handle(), target->host.c_str()))
             co_return zq::fail(error(HttpError::Kind::Connect, "failed to set TLS server name"));
         secure.set_verify_callback(ssl::host_name_verification(target->host));
@@ -321,13 +343,6 @@ HttpClient::~HttpClient() = default;
 zq::Result<std::shared_ptr<HttpClient>, std::string> HttpClient::build(HttpClientOptions options) {
     auto impl = std::make_unique<Impl>();
     impl->options = options;
-    try {
-        impl->tls = std::make_shared<ssl::context>(ssl::context::tls_client);
-        impl->tls->set_default_verify_paths();
-        impl->tls->set_verify_mode(ssl::verify_peer);
-    } catch (const std::exception& e) {
-        return zq::fail(std::string("failed to build HTTP client: ") + e.what());
-    }
     return std::shared_ptr<HttpClient>(new HttpClient(std::move(impl)));
 }
 
