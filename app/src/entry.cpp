@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -127,8 +128,9 @@ struct BuildJob {
 }  // namespace
 
 int process_entry(const ContextBuilder& build, const RunFunction& run) {
+    // The messages below go to stderr; if that write fails there is nowhere left to report it.
     if (!apply_proxy_exclusions()) {
-        std::fputs("failed to update the proxy exclusion environment variables\n", stderr);
+        (void)std::fputs("failed to update the proxy exclusion environment variables\n", stderr);
         return 101;
     }
 
@@ -136,7 +138,7 @@ int process_entry(const ContextBuilder& build, const RunFunction& run) {
     BuildJob job{&build, nullptr, false};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 8u * 1024 * 1024);
+    pthread_attr_setstacksize(&attr, std::size_t{8} * 1024 * 1024);
     pthread_t thread;
     const int created = pthread_create(
         &thread, &attr,
@@ -154,18 +156,18 @@ int process_entry(const ContextBuilder& build, const RunFunction& run) {
         &job);
     pthread_attr_destroy(&attr);
     if (created != 0) {
-        std::fputs("unable to create thread with 8MiB stack\n", stderr);
+        (void)std::fputs("unable to create thread with 8MiB stack\n", stderr);
         return 101;
     }
     pthread_join(thread, nullptr);
     if (job.panicked) {
-        std::fputs("the generated application configuration panicked during its creation\n",
-                   stderr);
+        (void)std::fputs("the generated application configuration panicked during its creation\n",
+                         stderr);
         return 101;
     }
 
     const std::string error = run(std::move(job.result));
-    std::fprintf(stderr, "error while running the Morvessa shell: %s\n", error.c_str());
+    (void)std::fprintf(stderr, "error while running the Morvessa shell: %s\n", error.c_str());
     return 1;
 }
 

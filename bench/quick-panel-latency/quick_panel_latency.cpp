@@ -15,9 +15,11 @@
 // One show before the measured ones is not counted (the page's first show after start), and each
 // run starts from rest, as a user's next use of the panel does: not within a moment of a paste.
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <numeric>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -78,7 +80,8 @@ bool alike(const Frame& a, const Frame& b) {
 void report(const std::string& name, std::vector<double> values) {
     if (values.empty()) return;
     std::sort(values.begin(), values.end());
-    double mean = std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+    double mean =
+        std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
     std::cout << name << ": median " << values[values.size() / 2] << " ms, min " << values.front()
               << " ms, max " << values.back() << " ms, mean " << mean << " ms (" << values.size()
               << " runs)\n";
@@ -87,11 +90,22 @@ void report(const std::string& name, std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    int runs = 10;
+    if (argc > 1) {
+        const std::string_view number = argv[1];
+        if (std::from_chars(number.data(), number.data() + number.size(), runs).ec != std::errc{}) {
+            std::cerr << "usage: bench-quick-panel-latency [runs]\n";
+            return 2;
+        }
+        runs = std::max(1, runs);
+    }
     if (!std::getenv("ZQ_BIN_DIR")) setenv("ZQ_BIN_DIR", "bin", 1);
     if (!std::getenv("ZQ_X11_TARGET_ENTRY")) setenv("ZQ_X11_TARGET_ENTRY", ZQ_TARGET_ENTRY_PATH, 1);
+    constexpr int kEntries = 50;
     std::vector<std::string> texts;
-    for (int i = 0; i < 50; ++i) texts.push_back("benchmark entry number " + std::to_string(i + 1));
+    texts.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        texts.push_back("benchmark entry number " + std::to_string(i + 1));
     PanelRig rig;
     if (auto why = rig.start(texts); !why.empty()) {
         std::cerr << "cannot run: " << why << "\n";

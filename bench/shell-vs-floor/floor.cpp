@@ -13,9 +13,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -64,6 +66,25 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer) {
     g_bytes_unref(bytes);
 }
 
+// The harness reads these lines as they come; one it never sees should say so.
+void flush_stdout() {
+    if (std::fflush(stdout) != 0) std::perror("bench-floor: stdout");
+}
+
+// FLOOR_ROUNDTRIPS, or 200 when it is unset or not a number.
+int round_trip_count() {
+    constexpr int kDefault = 200;
+    const char* count = std::getenv("FLOOR_ROUNDTRIPS");
+    if (!count) return kDefault;
+    const std::string_view text = count;
+    int value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc{}) {
+        g_printerr("bench-floor: FLOOR_ROUNDTRIPS is not a number: %s\n", count);
+        return kDefault;
+    }
+    return value;
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
     auto* floor = static_cast<Floor*>(data);
@@ -74,10 +95,10 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         floor->revealed = true;
         gtk_widget_show(floor->window);
         std::printf("REVEALED\n");
-        std::fflush(stdout);
+        flush_stdout();
     } else if (auto at = body.find(R"("cmd":"roundtrip:)"); at != std::string::npos) {
         std::printf("ROUNDTRIP_US %ld\n", std::strtol(body.c_str() + at + 17, nullptr, 10));
-        std::fflush(stdout);
+        flush_stdout();
     }
     // The same answer record the shell's bridge gives.
     JSCValue* value =
@@ -89,9 +110,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 gboolean on_round_trips(gpointer data) {
     auto* floor = static_cast<Floor*>(data);
-    const char* count = std::getenv("FLOOR_ROUNDTRIPS");
-    const std::string script =
-        "window.runRoundTrips(" + std::to_string(count ? std::atoi(count) : 200) + ");";
+    const std::string script = "window.runRoundTrips(" + std::to_string(round_trip_count()) + ");";
     webkit_web_view_evaluate_javascript(floor->view, script.c_str(), -1, nullptr, nullptr, nullptr,
                                         nullptr, nullptr);
     return G_SOURCE_CONTINUE;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -30,6 +31,7 @@
 #include <ranges>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "cleanup.hpp"
@@ -95,13 +97,7 @@ void stop_tree(pid_t root) {
     if (root <= 0) return;
     auto pids = tree_of(root);
     for (pid_t pid : pids) kill(pid, SIGTERM);
-    eventually(
-        [&] {
-            for (pid_t pid : pids)
-                if (process_alive(pid)) return false;
-            return true;
-        },
-        3s);
+    eventually([&] { return std::ranges::none_of(pids, process_alive); }, 3s);
     for (pid_t pid : pids)
         if (process_alive(pid)) kill(pid, SIGKILL);
     waitpid(root, nullptr, WNOHANG);
@@ -142,8 +138,8 @@ std::pair<double, double> cpu_delta(const CpuCount& before, const CpuCount& afte
     for (const auto& [id, now] : after.threads) {
         auto it = before.threads.find(id);
         const auto then = it == before.threads.end() ? std::pair<long, long>{0, 0} : it->second;
-        ticks += std::max(0L, now.first - then.first);
-        switches += std::max(0L, now.second - then.second);
+        ticks += static_cast<double>(std::max(0L, now.first - then.first));
+        switches += static_cast<double>(std::max(0L, now.second - then.second));
     }
     return {ticks, switches};
 }
@@ -248,8 +244,8 @@ class X {
     void press(std::initializer_list<KeySym> chord) {
         for (KeySym k : chord) XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, k), True, 0);
         std::vector<KeySym> keys(chord);
-        for (unsigned long& key : std::ranges::reverse_view(keys))
-            XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, key), False, 0);
+        std::ranges::reverse(keys);  // released in the opposite order
+        for (KeySym key : keys) XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, key), False, 0);
         XSync(d_, False);
     }
 
@@ -336,7 +332,9 @@ double median(std::vector<double> v) {
 
 std::string format(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, v >= 100 ? "%.0f" : "%.1f", v);
+    const int n = std::snprintf(buf, sizeof buf, v >= 100 ? "%.0f" : "%.1f", v);
+    // A figure too wide for the table's cell still has to show whole.
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof buf) return std::to_string(v);
     return buf;
 }
 
@@ -372,7 +370,7 @@ void measure_idle(Figures& f, const std::string& who, pid_t root, int seconds) {
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const auto after = cpu_of_tree(root);
     const double elapsed_s = ms_since(start) / 1000;
-    const double tick_ms = 1000.0 / sysconf(_SC_CLK_TCK);
+    const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
     const auto [ticks, switches] = cpu_delta(before, after);
     f.add(who + " idle CPU (ms per minute)", ticks * tick_ms * 60 / elapsed_s);
     f.add(who + " idle wake-ups (per second)", switches / elapsed_s);
@@ -395,8 +393,8 @@ bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
     f.add("floor start → revealed (ms)", ms_since(started));
     std::this_thread::sleep_for(5s);
     auto memory = memory_of_tree(floor.pid());
-    f.add("floor idle RSS (MB)", memory.rss_kb / 1024.0);
-    f.add("floor idle PSS (MB)", memory.pss_kb / 1024.0);
+    f.add("floor idle RSS (MB)", static_cast<double>(memory.rss_kb) / 1024.0);
+    f.add("floor idle PSS (MB)", static_cast<double>(memory.pss_kb) / 1024.0);
     measure_idle(f, "floor", floor.pid(), o.idle_seconds);
     floor.signal(SIGUSR1);
     if (eventually([&] { return read_file(out).find("ROUNDTRIP_US") != std::string::npos; }, 30s)) {
@@ -413,8 +411,12 @@ std::optional<int> daemon_port(const Home& home) {
     auto text = read_file(home.data_root() / "daemon.conn");
     auto at = text.find("\"port\"");
     if (at == std::string::npos) return std::nullopt;
-    at = text.find(':', at);
-    return std::atoi(text.c_str() + at + 1);
+    at = text.find_first_not_of(" \t", text.find(':', at) + 1);
+    if (at == std::string::npos) return std::nullopt;
+    int port = 0;
+    const char* end = text.data() + text.size();
+    if (std::from_chars(text.data() + at, end, port).ec != std::errc{}) return std::nullopt;
+    return port;
 }
 
 // A few history rows, so that Enter in the panel has something to paste.
@@ -532,8 +534,8 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     f.add("shell start → revealed (ms)", start_ms);
     std::this_thread::sleep_for(5s);
     auto memory = memory_of_tree(shell->pid());
-    f.add("shell idle RSS (MB)", memory.rss_kb / 1024.0);
-    f.add("shell idle PSS (MB)", memory.pss_kb / 1024.0);
+    f.add("shell idle RSS (MB)", static_cast<double>(memory.rss_kb) / 1024.0);
+    f.add("shell idle PSS (MB)", static_cast<double>(memory.pss_kb) / 1024.0);
     measure_idle(f, "shell", shell->pid(), o.idle_seconds);
 
     // One show and hide that is not counted: a press before the panel's page is ready is queued
@@ -680,7 +682,13 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        const int value = std::atoi(argv[i + 1]);
+        const std::string_view number = argv[i + 1];
+        int value = 0;
+        if (std::from_chars(number.data(), number.data() + number.size(), value).ec !=
+            std::errc{}) {
+            std::cerr << flag << " needs a number, not \"" << number << "\"\n";
+            return 2;
+        }
         if (flag == "--runs") o.runs = std::max(1, value);
         if (flag == "--idle-seconds") o.idle_seconds = std::max(0, value);
         if (flag == "--panel-presses") o.panel_presses = std::max(1, value);

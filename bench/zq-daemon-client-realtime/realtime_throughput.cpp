@@ -66,16 +66,20 @@ void run_frames(benchmark::State& state, std::vector<std::string> frames) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames.size()));
 }
 
+constexpr int kFrames = 1000;
+
 void BM_ProgressFrames(benchmark::State& state) {
     std::vector<std::string> frames;
-    for (int i = 0; i < 1000; ++i) frames.push_back(progress_frame(i));
+    frames.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i) frames.push_back(progress_frame(i));
     run_frames(state, std::move(frames));
 }
 BENCHMARK(BM_ProgressFrames)->Unit(benchmark::kMillisecond);
 
 void BM_PendingFrames(benchmark::State& state) {
     std::vector<std::string> frames;
-    for (int i = 0; i < 1000; ++i) frames.push_back(pending_frame(i));
+    frames.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i) frames.push_back(pending_frame(i));
     run_frames(state, std::move(frames));
 }
 BENCHMARK(BM_PendingFrames)->Unit(benchmark::kMillisecond);

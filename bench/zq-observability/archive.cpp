@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace diagnostics = zq_observability::diagnostics;
 
-constexpr std::size_t kTotalBytes = 300u * 1024 * 1024;
+constexpr std::size_t kTotalBytes = std::size_t{300} * 1024 * 1024;
 
 // Lines like the shell's: mostly repeated keys, varying ids, times and messages.
 class LogFolder {
@@ -30,6 +30,7 @@ class LogFolder {
         fs::create_directories(root_ / "logs");
         const char* producers[] = {"morvessa-gui.json.", "morvessa-daemon.json.",
                                    "morvessa-cli.json.", "engine."};
+        // NOLINTNEXTLINE(cert-msc32-c,cert-msc51-cpp): fixed seed: the same logs every run
         std::mt19937_64 random(7);
         const std::size_t per_file = kTotalBytes / 28;
         for (const char* producer : producers) {

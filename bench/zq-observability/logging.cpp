@@ -85,7 +85,7 @@ void BM_Burst200k(benchmark::State& state) {
     constexpr int kLines = 200'000;
     std::uint64_t dropped = 0;
     std::vector<double> calls_us;
-    calls_us.reserve(kLines * 3);
+    calls_us.reserve(std::size_t{kLines} * 3);
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -106,7 +106,9 @@ void BM_Burst200k(benchmark::State& state) {
     // The tail shows whether a caller ever waited for the disk; a shared machine adds its own
     // scheduling hiccups to the maximum, so the percentiles are the fairer view.
     std::sort(calls_us.begin(), calls_us.end());
-    auto at = [&](double q) { return calls_us[static_cast<size_t>(q * (calls_us.size() - 1))]; };
+    auto at = [&](double q) {
+        return calls_us[static_cast<size_t>(q * static_cast<double>(calls_us.size() - 1))];
+    };
     state.counters["lines"] =
         benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["dropped_per_burst"] =

@@ -1,5 +1,6 @@
 #include "zq_daemon_contract/startup_status.hpp"
 
+#include <algorithm>
 #include <zq_json/read.hpp>
 #include <zq_json/write.hpp>
 
@@ -34,20 +35,14 @@ std::string_view trim(std::string_view s) {
 }
 
 bool all_digits(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
+    return !s.empty() && std::ranges::all_of(s, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool identifier_chars(std::string_view s) {
-    if (s.empty()) return false;
-    for (char c : s) {
-        bool ok =
-            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-        if (!ok) return false;
-    }
-    return true;
+    return !s.empty() && std::ranges::all_of(s, [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '-';
+    });
 }
 
 std::vector<std::string_view> split_dots(std::string_view s) {

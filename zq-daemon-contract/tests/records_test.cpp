@@ -65,6 +65,7 @@ TEST(SearchRecords, QueryPairs) {
     p.time_preset = "today";
     pairs = search_query_pairs(p);
     std::vector<std::string> names;
+    names.reserve(pairs.size());
     for (const auto& [name, value] : pairs) names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"query", "limit", "offset", "operator", "timePreset",
                                                "fromMs", "tags"}));

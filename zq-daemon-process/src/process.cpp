@@ -53,7 +53,11 @@ std::vector<std::string> child_environment(
         for (const auto& [k, v] : set) replaced = replaced || name == k;
         if (!replaced) out.emplace_back(entry);
     }
-    for (const auto& [k, v] : set) out.push_back(k + "=" + v);
+    for (const auto& [k, v] : set) {
+        auto& entry = out.emplace_back(k);
+        entry += '=';
+        entry += v;
+    }
     return out;
 }
 

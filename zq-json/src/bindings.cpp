@@ -233,12 +233,25 @@ std::string render_bindings(const std::vector<CommandDescription>& commands,
                 break;
             case CommandResultDescription::Form::Pair: {
                 std::string ok = c.result.success ? w.top_level(*c.result.success) : "null";
-                call = "typedError<" + ok + ", " + w.top_level(c.result.error) + ">(__invoke(\"" +
-                       c.name + "\"" + args_object + "))";
+                call.append("typedError<")
+                    .append(ok)
+                    .append(", ")
+                    .append(w.top_level(c.result.error))
+                    .append(">(__invoke(\"")
+                    .append(c.name)
+                    .append("\"")
+                    .append(args_object)
+                    .append("))");
                 break;
             }
         }
-        out += "\t" + lower_camel(c.name) + ": (" + params + ") => " + call + ",\n";
+        out.append("\t")
+            .append(lower_camel(c.name))
+            .append(": (")
+            .append(params)
+            .append(") => ")
+            .append(call)
+            .append(",\n");
     }
     out += "};\n\n";
 
@@ -290,7 +303,8 @@ zq::Status<std::string> export_bindings(const std::vector<CommandDescription>& c
         if (!f) return zq::fail("cannot write " + tmp);
     }
     if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+        // Best effort: the failed replacement is what gets reported, not a leftover file.
+        (void)std::remove(tmp.c_str());
         return zq::fail("cannot replace " + path);
     }
     return zq::ok();

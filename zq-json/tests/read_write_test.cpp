@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <cmath>
 #include <zq_json/read.hpp>
 #include <zq_json/write.hpp>
 
@@ -15,7 +16,7 @@ struct Seconds {
     double value = 0;
 };
 json::value zq_json_write(const Seconds& s) {
-    return static_cast<std::int64_t>(s.value + 0.5);
+    return std::llround(s.value);
 }
 
 struct Patch {

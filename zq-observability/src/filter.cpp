@@ -16,13 +16,10 @@ std::string_view trim(std::string_view text) {
 }
 
 bool is_target_text(std::string_view target) {
-    if (target.empty()) return false;
-    for (char c : target) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == ':' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return true;
+    return !target.empty() && std::ranges::all_of(target, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == ':' || c == '-' || c == '.';
+    });
 }
 
 std::optional<Directive> parse_directive(std::string_view text) {

@@ -131,7 +131,7 @@ void collect_span_fields(Scratch& s) {
     for (const auto* d : s.chain) {
         std::lock_guard lock(d->mutex);
         for (const auto& [name, json] : d->fields) {
-            push_entry(s, s.span, name, [&](std::string& out) { out += json; });
+            push_entry(s, s.span, name, [&json = json](std::string& out) { out += json; });
         }
     }
     sort_keep_last(s, s.span);

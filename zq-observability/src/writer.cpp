@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,9 +38,8 @@ int open_append(const fs::path& path) {
 
 bool is_date(std::string_view s) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (s[i] < '0' || s[i] > '9') return false;
-    return true;
+    constexpr std::array<size_t, 8> kDigitAt{0, 1, 2, 3, 5, 6, 8, 9};  // YYYY-MM-DD
+    return std::ranges::all_of(kDigitAt, [&](size_t i) { return s[i] >= '0' && s[i] <= '9'; });
 }
 
 }  // namespace
@@ -179,8 +179,10 @@ void NonBlockingWriter::run() {
         for (auto& line : batch) chunk += line;
         batch.clear();
         if (auto ec = sink_->write(chunk)) {
-            std::fprintf(stderr, "zq_observability: failed to write log lines: %s\n",
-                         ec.message().c_str());
+            // The log itself is failing; stderr is the last place to say so, and if that fails
+            // too there is nothing more to do.
+            (void)std::fprintf(stderr, "zq_observability: failed to write log lines: %s\n",
+                               ec.message().c_str());
         }
         // Keep the chunk from holding on to a burst's worth of memory.
         if (chunk.capacity() > (1u << 20)) std::string().swap(chunk);

@@ -71,6 +71,7 @@ TEST(Span, RecordingFromManyThreadsIsSafe) {
     MemoryPipeline pipeline("info");
     auto span = log::span("shared");
     std::vector<std::thread> threads;
+    threads.reserve(4);
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([span, t] {
             for (int i = 0; i < 200; ++i) {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <future>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
 #include "test_support.hpp"
 
@@ -21,6 +26,23 @@ std::vector<std::string> file_names(const fs::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Reads the thread and line numbers out of "thread T line I"; nothing when the text has another
+// shape.
+std::optional<std::pair<int, int>> thread_and_line(std::string_view text) {
+    constexpr std::string_view kThread = "thread ";
+    constexpr std::string_view kLine = " line ";
+    if (!text.starts_with(kThread)) return std::nullopt;
+    const char* end = text.data() + text.size();
+    int thread = 0;
+    const auto first = std::from_chars(text.data() + kThread.size(), end, thread);
+    if (first.ec != std::errc{} || !std::string_view(first.ptr, end).starts_with(kLine))
+        return std::nullopt;
+    int line = 0;
+    const auto second = std::from_chars(first.ptr + kLine.size(), end, line);
+    if (second.ec != std::errc{}) return std::nullopt;
+    return std::pair{thread, line};
 }
 
 TEST(RollingFile, NamesFilesByUtcDateAndSwitchesAtMidnight) {
@@ -126,6 +148,7 @@ TEST(NonBlockingWriter, WritesFromManyThreadsWithoutLosingOrMixingLines) {
     {
         NonBlockingWriter writer(std::make_unique<testing::MemorySink>(shared), 100'000);
         std::vector<std::thread> threads;
+        threads.reserve(4);
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&writer, t] {
                 for (int i = 0; i < 1000; ++i) {
@@ -140,9 +163,9 @@ TEST(NonBlockingWriter, WritesFromManyThreadsWithoutLosingOrMixingLines) {
     ASSERT_EQ(lines.size(), 4000u);
     std::map<int, int> next;
     for (const auto& line : lines) {
-        int t = 0;
-        int i = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "thread %d line %d", &t, &i), 2) << line;
+        auto parsed = thread_and_line(line);
+        ASSERT_TRUE(parsed.has_value()) << line;
+        const auto [t, i] = *parsed;
         EXPECT_EQ(i, next[t]++) << "lines of one thread keep their order";
     }
 }

@@ -1,7 +1,7 @@
 #include "zq_testing/environment.hpp"
 
+#include <algorithm>
 #include <cstdlib>
-#include <ranges>
 
 namespace zq_testing {
 namespace {
@@ -38,7 +38,9 @@ ScopedEnvironment::ScopedEnvironment(const std::map<std::string, std::string>& v
 }
 
 ScopedEnvironment::~ScopedEnvironment() {
-    for (const auto& [name, old] : std::views::reverse(saved_)) set_env(name, old);
+    // Undone in the reverse of the order they were set.
+    std::for_each(saved_.rbegin(), saved_.rend(),
+                  [](const auto& entry) { set_env(entry.first, entry.second); });
 }
 
 }  // namespace zq_testing

@@ -1,5 +1,6 @@
 #include "zq_testing/log_capture.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
@@ -14,9 +15,8 @@ namespace obs = zq_observability;
 namespace {
 
 bool holds_all(const std::string& line, std::initializer_list<std::string_view> texts) {
-    for (auto text : texts)
-        if (line.find(text) == std::string::npos) return false;
-    return true;
+    return std::ranges::all_of(
+        texts, [&line](std::string_view text) { return line.find(text) != std::string::npos; });
 }
 
 obs::Filter parse_filter(const std::string& filter) {
@@ -65,9 +65,8 @@ std::vector<std::string> LogCapture::matching(std::initializer_list<std::string_
 
 bool LogCapture::logged(std::initializer_list<std::string_view> texts) const {
     std::lock_guard lock(lines_->mutex);
-    for (const auto& line : lines_->lines)
-        if (holds_all(line, texts)) return true;
-    return false;
+    return std::ranges::any_of(lines_->lines,
+                               [texts](const std::string& line) { return holds_all(line, texts); });
 }
 
 std::size_t LogCapture::count(std::string_view text) const {

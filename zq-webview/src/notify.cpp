@@ -81,6 +81,8 @@ zq::Status<std::string> show_page_notification(std::int64_t page_id, const std::
     } else {
         fresh = adopt(notify_notification_new(title.c_str(), body.c_str(), nullptr));
         n = fresh.get();
+        // The page id rides in the callbacks' user data, GLib's integer-in-pointer idiom.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): an id carried as user data, never dereferenced
         auto key = reinterpret_cast<gpointer>(static_cast<std::intptr_t>(page_id));
         notify_notification_add_action(n, "default", "Open", on_default_action, key, nullptr);
         g_signal_connect(n, "closed", G_CALLBACK(on_closed), key);

@@ -1,5 +1,7 @@
 #include "zq_webview/permissions.hpp"
 
+#include <algorithm>
+
 namespace zq_webview {
 
 bool glob_match(std::string_view pattern, std::string_view text) {
@@ -41,11 +43,8 @@ bool PermissionTable::allows(std::string_view key, std::string_view window,
 }
 
 bool PermissionTable::url_allowed(std::string_view url) const {
-    for (const auto& pattern : opener_deny)
-        if (glob_match(pattern, url)) return false;
-    for (const auto& pattern : opener_allow)
-        if (glob_match(pattern, url)) return true;
-    return false;
+    const auto matches = [url](const std::string& pattern) { return glob_match(pattern, url); };
+    return std::ranges::none_of(opener_deny, matches) && std::ranges::any_of(opener_allow, matches);
 }
 
 }  // namespace zq_webview

@@ -21,6 +21,7 @@ void spawn_successor() {
     const auto program = successor_executable();
     if (program != "/proc/self/exe") args.front() = program.string();
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 

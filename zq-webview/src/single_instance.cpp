@@ -16,7 +16,7 @@ namespace json = boost::json;
 
 namespace {
 
-constexpr size_t kMaxMessage = 64 * 1024;
+constexpr size_t kMaxMessage = size_t{64} * 1024;
 
 sockaddr_un address(const std::string& name, socklen_t& length) {
     sockaddr_un addr{};

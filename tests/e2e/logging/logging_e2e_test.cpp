@@ -38,8 +38,9 @@ std::string utc_date_now() {
     auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
     std::chrono::year_month_day ymd{today};
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    // A four-digit year, a month and a day always fit.
+    (void)std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                        static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
     return buf;
 }
 
@@ -90,8 +91,10 @@ class ShellRun : public ::testing::Test {
         if (const char* run = std::getenv("ZQ_TEST_RUN_DIR")) env["ZQ_TEST_RUN_DIR"] = run;
         for (const auto& [k, v] : extra) env[k] = v;
         std::vector<std::string> env_text;
-        for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+        env_text.reserve(env.size());
+        for (const auto& [k, v] : env) env_text.push_back(std::string(k).append("=").append(v));
         std::vector<char*> envp;
+        envp.reserve(env_text.size() + 1);
         for (auto& e : env_text) envp.push_back(e.data());
         envp.push_back(nullptr);
         const std::string exe = shell_executable().string();

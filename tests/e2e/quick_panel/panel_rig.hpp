@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <filesystem>
 #include <fstream>
@@ -97,10 +98,9 @@ class PanelRig {
         // The main window takes the focus when it is revealed; the target comes after it.
         eventually(
             [&] {
-                for (const auto& line : home_.log_lines())
-                    if (line.find(R"("message":"Main window revealed)") != std::string::npos)
-                        return true;
-                return false;
+                return std::ranges::any_of(home_.log_lines(), [](const std::string& line) {
+                    return line.find(R"("message":"Main window revealed)") != std::string::npos;
+                });
             },
             30s);
         target_ = std::make_unique<Process>(target, std::vector<std::string>{}, env_,
@@ -198,16 +198,14 @@ class PanelRig {
         boost::system::error_code ec;
         auto list = boost::json::parse(*body, ec);
         if (ec || !list.is_array()) return false;
-        for (const auto& request : list.as_array()) {
-            if (!request.is_object()) continue;
+        return std::ranges::any_of(list.as_array(), [&](const boost::json::value& request) {
+            if (!request.is_object()) return false;
             const auto& r = request.as_object();
-            auto* m = r.if_contains("method");
-            auto* p = r.if_contains("path");
-            if (m && p && m->is_string() && p->is_string() && m->as_string() == method &&
-                std::string_view(p->as_string()).rfind(prefix, 0) == 0)
-                return true;
-        }
-        return false;
+            const auto* m = r.if_contains("method");
+            const auto* p = r.if_contains("path");
+            return m && p && m->is_string() && p->is_string() && m->as_string() == method &&
+                   std::string_view(p->as_string()).rfind(prefix, 0) == 0;
+        });
     }
 
     void press(std::initializer_list<KeySym> chord) {

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "session.hpp"
 #include "stand_in.hpp"
@@ -86,12 +87,16 @@ class NotificationE2E : public ::testing::Test {
         const auto command = "DISPLAY=" + x->display() + " xdotool search " +
                              (visible_only ? "--onlyvisible " : "") +
                              "--name '^Morvessa$' 2>/dev/null";
-        std::vector<unsigned long> ids;
+        std::string text;
         if (FILE* pipe = popen(command.c_str(), "r")) {
-            unsigned long id = 0;
-            while (std::fscanf(pipe, "%lu", &id) == 1) ids.push_back(id);
+            char chunk[256];
+            while (const std::size_t n = std::fread(chunk, 1, sizeof chunk, pipe))
+                text.append(chunk, n);
             pclose(pipe);
         }
+        std::vector<unsigned long> ids;
+        std::istringstream numbers(text);
+        for (unsigned long id = 0; numbers >> id;) ids.push_back(id);
         return ids;
     }
     bool main_window_viewable() { return !search(true).empty(); }
@@ -165,7 +170,9 @@ TEST_F(NotificationE2E, ADeviceChangeNotifiesOnceAndRaisesTheWindowAgainWhenActi
         eventually([&] { return count_of(requests(), "/member/device-group-choices") > settled; }));
 
     unsigned id = 0;
-    ASSERT_EQ(std::sscanf(shown.substr(shown.find("notify ")).c_str(), "notify %u", &id), 1);
+    std::istringstream notify_line(shown.substr(shown.find("notify ")));
+    std::string notify_word;
+    ASSERT_TRUE(notify_line >> notify_word >> id);
     minimise();
     const auto activate = "activate " + std::to_string(id) + "\n";
     ASSERT_EQ(write(commands, activate.data(), activate.size()),

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <fstream>
+#include <string_view>
 
 #include "private_bus.hpp"
 #include "session.hpp"
@@ -45,11 +48,10 @@ class TrayE2E : public ::testing::Test {
     }
     // A line whose message starts with `message` and that carries `field`.
     bool logged_with(const std::string& message, const std::string& field) {
-        for (const auto& line : home.log_lines())
-            if (line.find(R"("message":")" + message) != std::string::npos &&
-                line.find(field) != std::string::npos)
-                return true;
-        return false;
+        return std::ranges::any_of(home.log_lines(), [&](const std::string& line) {
+            return line.find(R"("message":")" + message) != std::string::npos &&
+                   line.find(field) != std::string::npos;
+        });
     }
     struct ReopenRun {
         bool quick_panel = false;
@@ -211,19 +213,32 @@ void TrayE2E::reopen_and_close(const ReopenRun& run) {
     EXPECT_EQ(shell->wait(20s), 0);
 }
 
+namespace {
+
+// ZQ_E2E_REOPEN_CYCLES, or `fallback` when it is unset or not a number.
+int reopen_cycles(int fallback) {
+    const char* cycles = std::getenv("ZQ_E2E_REOPEN_CYCLES");
+    if (!cycles) return fallback;
+    const std::string_view text = cycles;
+    int value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc{})
+        return fallback;
+    return value;
+}
+
+}  // namespace
+
 // Closing a window that was just shown again is heard every time.
 TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequest) {
-    const char* cycles = std::getenv("ZQ_E2E_REOPEN_CYCLES");
     reopen_and_close({std::getenv("ZQ_E2E_REOPEN_QP") != nullptr,
                       std::getenv("ZQ_E2E_REOPEN_DAEMON") != nullptr,
-                      std::getenv("ZQ_E2E_REOPEN_WM") != nullptr, cycles ? std::atoi(cycles) : 4});
+                      std::getenv("ZQ_E2E_REOPEN_WM") != nullptr, reopen_cycles(4)});
 }
 
 // The same under a window manager, with the hidden quick panel and a connected daemon (the main
 // window then waits for its content before it shows).
 TEST_F(TrayE2E, EveryReopenedMainWindowClosesOnRequestUnderAWindowManager) {
-    const char* cycles = std::getenv("ZQ_E2E_REOPEN_CYCLES");
-    reopen_and_close({true, true, true, cycles ? std::atoi(cycles) : 6});
+    reopen_and_close({true, true, true, reopen_cycles(6)});
 }
 
 // A left click (Activate) shows the main window; the right click's ContextMenu leaves the drawing
@@ -275,7 +290,10 @@ int menu_id(const std::string& layout, const std::string& label) {
     if (at == std::string::npos) return -1;
     const auto open = layout.rfind("<(", at);
     if (open == std::string::npos) return -1;
-    return std::atoi(layout.c_str() + open + 2);
+    int id = -1;
+    const char* end = layout.data() + layout.size();
+    if (std::from_chars(layout.data() + open + 2, end, id).ec != std::errc{}) return -1;
+    return id;
 }
 
 void click(const std::string& item, int id) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <boost/json.hpp>
 #include <cerrno>
+#include <charconv>
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "session.hpp"
@@ -71,8 +73,9 @@ void stop_and_wait(const std::vector<std::pair<pid_t, int>>& targets,
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (wait_until_gone(pid, std::max(left, 0ms))) continue;
-        std::fprintf(stderr, "[cleanup] pid %d did not end after signal %d; killing it\n", pid,
-                     sig);
+        // A note on stderr; if even that fails, the kill below goes ahead all the same.
+        (void)std::fprintf(stderr, "[cleanup] pid %d did not end after signal %d; killing it\n",
+                           pid, sig);
         ::kill(pid, SIGKILL);
         wait_until_gone(pid, 5s);
     }
@@ -160,12 +163,14 @@ std::vector<pid_t> stop_processes_of_home(const fs::path& home, std::chrono::mil
     // Shells first, by Ctrl-C: their full quit stops the daemons they spawned, as a user's would.
     // The shipped program and the updater tests' build of it, which asks a stand-in release server.
     auto shells = running(bin_dir() / "morvessa");
-    for (auto test_build : running(bin_dir() / "zq-updater-program")) shells.push_back(test_build);
+    const auto test_builds = running(bin_dir() / "zq-updater-program");
+    shells.insert(shells.end(), test_builds.begin(), test_builds.end());
     for (auto& [pid, sig] : shells) sig = SIGINT;
     stop_and_wait(shells, grace);
     auto daemons = running(stand_in_daemon());
     for (auto& [pid, sig] : daemons) sig = SIGTERM;
     stop_and_wait(daemons, grace);
+    stopped.reserve(shells.size() + daemons.size());
     for (auto [pid, sig] : shells) stopped.push_back(pid);
     for (auto [pid, sig] : daemons) stopped.push_back(pid);
     return stopped;
@@ -244,8 +249,10 @@ Tracked& tracked() {
 
 // Runs over a test's deadline: stops what the test started, keeps its logs, ends the program.
 [[noreturn]] void stop_everything_and_exit(long seconds) {
-    std::fprintf(stderr, "[cleanup] %s ran over its deadline of %ld s; stopping what it started\n",
-                 test_label().c_str(), seconds);
+    // The program ends below whatever happens to this note.
+    (void)std::fprintf(stderr,
+                       "[cleanup] %s ran over its deadline of %ld s; stopping what it started\n",
+                       test_label().c_str(), seconds);
     std::map<pid_t, bool> processes;
     std::vector<fs::path> homes;
     {
@@ -254,6 +261,7 @@ Tracked& tracked() {
         homes = tracked().homes;
     }
     std::vector<std::pair<pid_t, int>> targets;
+    targets.reserve(processes.size());
     for (auto [pid, shell] : processes) targets.emplace_back(pid, shell ? SIGINT : SIGTERM);
     stop_and_wait(targets, 20s);
     for (auto [pid, shell] : processes) ::kill(-pid, SIGKILL);  // helpers left in its group
@@ -263,7 +271,7 @@ Tracked& tracked() {
         std::error_code ec;
         fs::remove_all(home, ec);
     }
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);  // nothing is left to report a failure to
     std::_Exit(1);
 }
 
@@ -271,8 +279,11 @@ class Watchdog : public ::testing::EmptyTestEventListener {
   public:
     Watchdog() {
         const char* text = std::getenv("ZQ_E2E_TEST_DEADLINE_SECS");
-        configured_ = text ? std::atol(text) : 240;
-        if (configured_ <= 0) configured_ = 240;
+        const std::string_view number = text ? text : "";
+        long seconds = 0;
+        const auto parsed = std::from_chars(number.data(), number.data() + number.size(), seconds);
+        // Unset, not a number or not positive: the default deadline.
+        configured_ = parsed.ec == std::errc{} && seconds > 0 ? seconds : 240;
     }
     void OnTestStart(const ::testing::TestInfo&) override {
         std::lock_guard lock(mutex_);

@@ -7,6 +7,11 @@
 
 namespace {
 
+// The test reads this output as it comes: a line that cannot reach it is at least reported.
+void flush_stdout() {
+    if (std::fflush(stdout) != 0) std::perror("fake-file-manager: stdout");
+}
+
 const char* kIntrospection = R"(<node>
   <interface name="org.freedesktop.FileManager1">
     <method name="ShowFolders"><arg type="as" direction="in"/><arg type="s" direction="in"/></method>
@@ -22,7 +27,7 @@ void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
     g_variant_get(parameters, "(as&s)", &uris, &startup);
     const gchar* uri = nullptr;
     while (g_variant_iter_next(uris, "&s", &uri)) std::printf("%s %s\n", method, uri);
-    std::fflush(stdout);
+    flush_stdout();
     g_variant_iter_free(uris);
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
@@ -44,7 +49,7 @@ int main() {
         },
         [](GDBusConnection*, const gchar*, gpointer) {
             std::puts("ready");
-            std::fflush(stdout);
+            flush_stdout();
         },
         [](GDBusConnection*, const gchar*, gpointer l) {
             g_main_loop_quit(static_cast<GMainLoop*>(l));

@@ -11,6 +11,11 @@
 
 namespace {
 
+// The test reads this output as it comes: a line that cannot reach it is at least reported.
+void flush_stdout() {
+    if (std::fflush(stdout) != 0) std::perror("fake-logind: stdout");
+}
+
 const char* kIntrospection = R"xml(<node>
   <interface name="org.freedesktop.login1.Manager">
     <signal name="PrepareForSleep"><arg type="b"/></signal>
@@ -25,7 +30,7 @@ void send(GDBusConnection* connection, bool start) {
                                   g_variant_new("(b)", start), nullptr);
     g_dbus_connection_flush_sync(connection, nullptr, nullptr);
     std::puts("sent");
-    std::fflush(stdout);
+    flush_stdout();
 }
 
 gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer loop) {
@@ -76,7 +81,7 @@ int main() {
         },
         [](GDBusConnection*, const gchar*, gpointer) {
             std::puts("ready");
-            std::fflush(stdout);
+            flush_stdout();
         },
         [](GDBusConnection*, const gchar*, gpointer l) {
             g_main_loop_quit(static_cast<GMainLoop*>(l));

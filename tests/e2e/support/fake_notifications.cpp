@@ -8,12 +8,20 @@
 //   in:  "dismiss <id>"                   emits NotificationClosed(<id>, 2)
 #include <gio/gio.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
+
+// The test reads this output as it comes: a line that cannot reach it is at least reported.
+void flush_stdout() {
+    if (std::fflush(stdout) != 0) std::perror("fake-notifications: stdout");
+}
 
 const char* kIntrospection = R"(<node>
   <interface name="org.freedesktop.Notifications">
@@ -62,13 +70,13 @@ void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
                       nullptr, nullptr, nullptr);
         const guint32 id = replaces != 0 ? replaces : g_next_id++;
         std::printf("notify %u %s\t%s\n", id, summary, body);
-        std::fflush(stdout);
+        flush_stdout();
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
     } else if (g_strcmp0(method, "CloseNotification") == 0) {
         guint32 id = 0;
         g_variant_get(parameters, "(u)", &id);
         std::printf("close %u\n", id);
-        std::fflush(stdout);
+        flush_stdout();
         g_dbus_method_invocation_return_value(invocation, nullptr);
         emit("NotificationClosed", g_variant_new("(uu)", id, 3u));
     } else {
@@ -78,17 +86,28 @@ void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
 
 const GDBusInterfaceVTable kVTable = {on_call, nullptr, nullptr, {}};
 
+// The id in a command line such as "activate 7", if the line is that command.
+std::optional<unsigned> id_after(std::string_view command, std::string_view line) {
+    if (!line.starts_with(command)) return std::nullopt;
+    line.remove_prefix(command.size());
+    const auto digits = line.find_first_not_of(" \t");
+    if (digits == std::string_view::npos) return std::nullopt;
+    unsigned id = 0;
+    if (std::from_chars(line.data() + digits, line.data() + line.size(), id).ec != std::errc{})
+        return std::nullopt;
+    return id;
+}
+
 gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer loop) {
     gchar* line = nullptr;
     if (g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
         g_main_loop_quit(static_cast<GMainLoop*>(loop));
         return FALSE;
     }
-    unsigned id = 0;
-    if (std::sscanf(line, "activate %u", &id) == 1) {
-        emit("ActionInvoked", g_variant_new("(us)", id, "default"));
-    } else if (std::sscanf(line, "dismiss %u", &id) == 1) {
-        emit("NotificationClosed", g_variant_new("(uu)", id, 2u));
+    if (auto id = id_after("activate", line)) {
+        emit("ActionInvoked", g_variant_new("(us)", *id, "default"));
+    } else if (auto id = id_after("dismiss", line)) {
+        emit("NotificationClosed", g_variant_new("(uu)", *id, 2u));
     }
     g_free(line);
     return TRUE;
@@ -112,7 +131,7 @@ int main() {
         },
         [](GDBusConnection*, const gchar*, gpointer) {
             std::puts("ready");
-            std::fflush(stdout);
+            flush_stdout();
         },
         [](GDBusConnection*, const gchar*, gpointer l) {
             g_main_loop_quit(static_cast<GMainLoop*>(l));

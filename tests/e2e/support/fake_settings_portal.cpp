@@ -3,10 +3,17 @@
 // org.zq.Test.SetColorScheme(u), sending SettingChanged. Prints "ready" once the name is owned.
 #include <gio/gio.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
+
+// The test reads this output as it comes: a line that cannot reach it is at least reported.
+void flush_stdout() {
+    if (std::fflush(stdout) != 0) std::perror("fake-settings-portal: stdout");
+}
 
 const char* kIntrospection = R"xml(<node>
   <interface name="org.freedesktop.portal.Settings">
@@ -53,7 +60,14 @@ const GDBusInterfaceVTable kVTable = {on_call, nullptr, nullptr, {}};
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) scheme = static_cast<guint32>(std::atoi(argv[1]));
+    if (argc > 1) {
+        const std::string_view number = argv[1];
+        if (std::from_chars(number.data(), number.data() + number.size(), scheme).ec !=
+            std::errc{}) {
+            g_printerr("fake-settings-portal: the colour scheme is not a number: %s\n", argv[1]);
+            return 2;
+        }
+    }
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_bus_own_name(
@@ -67,7 +81,7 @@ int main(int argc, char** argv) {
         },
         [](GDBusConnection*, const gchar*, gpointer) {
             std::puts("ready");
-            std::fflush(stdout);
+            flush_stdout();
         },
         [](GDBusConnection*, const gchar*, gpointer l) {
             g_main_loop_quit(static_cast<GMainLoop*>(l));

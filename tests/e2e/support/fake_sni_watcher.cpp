@@ -6,6 +6,11 @@
 
 namespace {
 
+// The test reads this output as it comes: a line that cannot reach it is at least reported.
+void flush_stdout() {
+    if (std::fflush(stdout) != 0) std::perror("fake-sni-watcher: stdout");
+}
+
 const char* kIntrospection = R"(<node>
   <interface name="org.kde.StatusNotifierWatcher">
     <method name="RegisterStatusNotifierItem"><arg type="s" direction="in"/></method>
@@ -46,7 +51,7 @@ int main() {
         },
         [](GDBusConnection*, const gchar*, gpointer) {
             std::puts("ready");
-            std::fflush(stdout);
+            flush_stdout();
         },
         [](GDBusConnection*, const gchar*, gpointer l) {
             g_main_loop_quit(static_cast<GMainLoop*>(l));

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -83,13 +84,16 @@ Process::Process(const fs::path& program, std::vector<std::string> args,
         dup2(out, 1);
         dup2(out, 2);
         std::vector<std::string> envs;
-        for (auto& [k, v] : env) envs.push_back(k + "=" + v);
+        envs.reserve(env.size());
+        for (auto& [k, v] : env) envs.push_back(std::string(k).append("=").append(v));
         std::vector<char*> envp;
+        envp.reserve(envs.size() + 1);
         for (auto& e : envs) envp.push_back(e.data());
         envp.push_back(nullptr);
         std::vector<std::string> argv_s{program.string()};
         argv_s.insert(argv_s.end(), args.begin(), args.end());
         std::vector<char*> argv;
+        argv.reserve(argv_s.size() + 1);
         for (auto& a : argv_s) argv.push_back(a.data());
         argv.push_back(nullptr);
         execve(program.c_str(), argv.data(), envp.data());
@@ -104,8 +108,9 @@ Process::~Process() {
         // The shell's full quit (Ctrl-C) stops the daemon it spawned; a shell that hangs is killed.
         kill(pid_, SIGINT);
         if (!wait(20s)) {
-            std::fprintf(stderr, "[cleanup] %s did not end on Ctrl-C; killing it\n",
-                         program_.c_str());
+            // A note on stderr; if even that fails, the kill below goes ahead all the same.
+            (void)std::fprintf(stderr, "[cleanup] %s did not end on Ctrl-C; killing it\n",
+                               program_.c_str());
             kill(-pid_, SIGKILL);
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
@@ -194,9 +199,10 @@ std::vector<std::string> Home::log_lines() const {
 }
 
 bool Home::logged(const std::string& message) const {
-    for (const auto& line : log_lines())
-        if (line.find(R"("message":")" + message + "\"") != std::string::npos) return true;
-    return false;
+    const std::string wanted = R"("message":")" + message + "\"";
+    return std::ranges::any_of(log_lines(), [&](const std::string& line) {
+        return line.find(wanted) != std::string::npos;
+    });
 }
 
 XClient::XClient(const std::string& display) {

@@ -33,9 +33,11 @@ void use_test_release_server(zq_webview::App& app) {
     const auto ca_file = variable("ZQ_TEST_RELEASE_CA_FILE");
     const auto pubkey = variable("ZQ_TEST_RELEASE_PUBKEY");
     if (origin.empty() || ca_file.empty() || pubkey.empty()) {
-        std::fprintf(stderr,
-                     "zq-updater-program: ZQ_TEST_RELEASE_ORIGIN, ZQ_TEST_RELEASE_CA_FILE and "
-                     "ZQ_TEST_RELEASE_PUBKEY must all be set\n");
+        // The exit status says it even when this note cannot be written.
+        (void)std::fprintf(
+            stderr,
+            "zq-updater-program: ZQ_TEST_RELEASE_ORIGIN, ZQ_TEST_RELEASE_CA_FILE and "
+            "ZQ_TEST_RELEASE_PUBKEY must all be set\n");
         std::exit(2);
     }
     auto facility =

@@ -9,6 +9,7 @@
 
 #include <boost/asio.hpp>
 #include <boost/json.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -217,7 +218,10 @@ class UpdaterProgramE2E : public ::testing::Test {
 
     // Whether the test program still runs with this test's home (looked at, not stopped).
     bool program_runs() {
-        const auto entry = "HOME=" + home.path().string();
+        // The entry whole, between the NULs that separate the entries of /proc/<pid>/environ.
+        const std::string nul(1, '\0');
+        const std::string entry =
+            std::string(nul).append("HOME=").append(home.path().string()).append(nul);
         std::error_code ec;
         for (const auto& proc : fs::directory_iterator("/proc", ec)) {
             const auto name = proc.path().filename().string();
@@ -225,9 +229,7 @@ class UpdaterProgramE2E : public ::testing::Test {
             const auto pid = static_cast<pid_t>(std::stol(name));
             if (!process_alive(pid) || process_executable(pid) != fs::canonical(program(), ec))
                 continue;
-            const std::string nul(1, '\0');
-            if ((nul + read_file(proc.path() / "environ")).find(nul + entry + nul) !=
-                std::string::npos)
+            if ((nul + read_file(proc.path() / "environ")).find(entry) != std::string::npos)
                 return true;
         }
         return false;
@@ -556,7 +558,11 @@ int menu_id(const std::string& item, const std::string& label) {
     const auto at = layout.find("'label': <'" + label + "'>");
     if (at == std::string::npos) return -1;
     const auto open = layout.rfind("<(", at);
-    return open == std::string::npos ? -1 : std::atoi(layout.c_str() + open + 2);
+    if (open == std::string::npos) return -1;
+    int id = -1;
+    const char* end = layout.data() + layout.size();
+    if (std::from_chars(layout.data() + open + 2, end, id).ec != std::errc{}) return -1;
+    return id;
 }
 
 }  // namespace

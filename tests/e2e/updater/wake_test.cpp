@@ -53,7 +53,7 @@ class FakeLogind {
     }
     ~FakeLogind() {
         if (input_ >= 0) close(input_);
-        if (output_) fclose(output_);
+        if (output_) (void)fclose(output_);  // only read from: nothing to lose in closing it
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);

@@ -168,6 +168,7 @@ class TargetApp {
         overrides.emplace_back("GDK_BACKEND=x11");
         auto env_storage = merged_environment(overrides);
         std::vector<char*> envp;
+        envp.reserve(env_storage.size() + 1);
         for (auto& e : env_storage) envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string prog(program);

@@ -9,9 +9,14 @@
 
 namespace {
 
+// The tests await these lines as they come: one that cannot reach them is at least reported.
+void flush_stdout() {
+    if (std::fflush(stdout) != 0) std::perror("zq-e2e-target: stdout");
+}
+
 void print_text(GtkEditable* editable, gpointer) {
     std::printf("TEXT %s\n", gtk_entry_get_text(GTK_ENTRY(editable)));
-    std::fflush(stdout);
+    flush_stdout();
 }
 
 gboolean announce(GtkWidget* window, GdkEvent*, gpointer) {
@@ -20,7 +25,7 @@ gboolean announce(GtkWidget* window, GdkEvent*, gpointer) {
         announced = true;
         std::printf("XID %lu\n", static_cast<unsigned long>(
                                      gdk_x11_window_get_xid(gtk_widget_get_window(window))));
-        std::fflush(stdout);
+        flush_stdout();
     }
     return FALSE;
 }

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     bool ignore_sigterm = false;
 
     // A test runner that stops reading our output must not kill us with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
+    // signal() only fails for an invalid signal number, which SIGPIPE is not.
+    (void)std::signal(SIGPIPE, SIG_IGN);
 
     try {
         for (int i = 1; i < argc; ++i) {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     // A daemon that does not stop when asked, for the callers that must give up on it in time.
     boost::asio::signal_set signals(io, SIGINT);
     if (ignore_sigterm)
-        std::signal(SIGTERM, SIG_IGN);
+        (void)std::signal(SIGTERM, SIG_IGN);  // cannot fail for SIGTERM
     else
         signals.add(SIGTERM);
     auto shutdown = [&] {
@@ -152,8 +153,9 @@ int main(int argc, char** argv) {
     state.request_shutdown = [&] { boost::asio::post(io, shutdown); };
 
     // Tests wait for this line instead of polling for the records.
-    std::printf("dezuvov listening on %s:%u\n", state.host.c_str(), state.port);
-    std::fflush(stdout);
+    if (std::printf("dezuvov listening on %s:%u\n", state.host.c_str(), state.port) < 0 ||
+        std::fflush(stdout) != 0)
+        std::cerr << "dezuvov: could not announce the listening address on stdout\n";
 
     io.run();
     return 0;

@@ -24,7 +24,7 @@ Response not_found(std::string_view what) {
 }
 
 // Long texts come from the blob route like the real daemon's stored payloads.
-constexpr std::size_t kInlineLimit = 32 * 1024;
+constexpr std::size_t kInlineLimit = std::size_t{32} * 1024;
 
 json::object resource_of(const json::object& record) {
     auto kind = field(record, "kind");
@@ -90,9 +90,9 @@ constexpr std::string_view kDefaultPng =
 bool paired(State& state, std::string_view id) {
     auto& devices = state.area("pairedDevices");
     if (!devices.is_array()) return false;
-    for (const auto& device : devices.as_array())
-        if (device.is_object() && field(device.as_object(), "peerId") == id) return true;
-    return false;
+    return std::ranges::any_of(devices.as_array(), [&](const json::value& device) {
+        return device.is_object() && field(device.as_object(), "peerId") == id;
+    });
 }
 
 Response resend_error(unsigned status, std::string_view code, std::string_view message,
@@ -101,19 +101,8 @@ Response resend_error(unsigned status, std::string_view code, std::string_view m
     return {status, json::serialize(body)};
 }
 
-}  // namespace
-
-void register_clipboard_routes(Routes& routes, State& state) {
-    state.area("clipboard.captureEntryId") = nullptr;
-    state.area("clipboard.cancelOutcome") = "cancelled";
-    state.area("clipboard.restored") = json::array();
-    // Receive attempts in flight: [{entryId, attemptId, state, totalBytes, completedBytes}].
-    state.area("clipboard.receives") = json::array();
-    state.area("clipboard.entries") = json::array();
-    state.area("clipboard.syncEnabled") = true;
-    // A test sets "STORAGE" or "DISPATCH" to make the next resends fail that way.
-    state.area("clipboard.resendFailure") = nullptr;
-
+// Capturing, restoring and the transfers in flight.
+void register_transfer_routes(Routes& routes) {
     routes.add("GET", "/clipboard/receives", Auth::Session,
                [](State& state, const Request&, const Params&) {
                    return envelope(state.area("clipboard.receives"));
@@ -150,7 +139,10 @@ void register_clipboard_routes(Routes& routes, State& state) {
                [](State& state, const Request&, const Params&) { return outcome_reply(state); });
     routes.add("POST", "/clipboard/cancel-transfer/{}", Auth::Session,
                [](State& state, const Request&, const Params&) { return outcome_reply(state); });
+}
 
+// The history itself: listing, reading, changing and the blobs behind the entries.
+void register_entry_routes(Routes& routes, State& state) {
     // Receive attempts in progress: none unless a test sets some.
     state.area("clipboard.receives") = json::array();
     routes.add("GET", "/clipboard/receives", Auth::Session,
@@ -263,6 +255,10 @@ void register_clipboard_routes(Routes& routes, State& state) {
                    return envelope(json::object{
                        {"entryId", params[0]}, {"source", source}, {"deliveries", json::array()}});
                });
+}
+
+// Sending a local entry to paired devices again.
+void register_resend_route(Routes& routes) {
     routes.add(
         "POST", "/clipboard/resend", Auth::Session,
         [](State& state, const Request& request, const Params&) {
@@ -312,6 +308,24 @@ void register_clipboard_routes(Routes& routes, State& state) {
                                          {"errored", 0},
                                          {"pending", 0}});
         });
+}
+
+}  // namespace
+
+void register_clipboard_routes(Routes& routes, State& state) {
+    state.area("clipboard.captureEntryId") = nullptr;
+    state.area("clipboard.cancelOutcome") = "cancelled";
+    state.area("clipboard.restored") = json::array();
+    // Receive attempts in flight: [{entryId, attemptId, state, totalBytes, completedBytes}].
+    state.area("clipboard.receives") = json::array();
+    state.area("clipboard.entries") = json::array();
+    state.area("clipboard.syncEnabled") = true;
+    // A test sets "STORAGE" or "DISPATCH" to make the next resends fail that way.
+    state.area("clipboard.resendFailure") = nullptr;
+
+    register_transfer_routes(routes);
+    register_entry_routes(routes, state);
+    register_resend_route(routes);
 }
 
 void register_clipboard_control_routes(Routes& routes, State&) {

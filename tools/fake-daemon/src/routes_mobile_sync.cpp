@@ -66,7 +66,8 @@ std::string sha1_hex(const std::string& text) {
     std::string out;
     char buffer[9];
     for (auto word : digest) {
-        std::snprintf(buffer, sizeof buffer, "%08x", static_cast<unsigned>(word));
+        // Eight hex digits and the terminator always fit, so the count is not needed.
+        (void)std::snprintf(buffer, sizeof buffer, "%08x", static_cast<unsigned>(word));
         out += buffer;
     }
     return out;

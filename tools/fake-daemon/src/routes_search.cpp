@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <array>
 #include <boost/algorithm/string.hpp>
 #include <ctime>
+#include <string_view>
 
 #include "history.hpp"
 #include "state.hpp"
@@ -24,9 +27,9 @@ std::vector<std::string> split_list(const Request& request, std::string_view nam
 
 bool contains_text(const json::value& list, const std::string& wanted) {
     if (!list.is_array()) return false;
-    for (const auto& item : list.as_array())
-        if (item.is_string() && item.as_string() == wanted) return true;
-    return false;
+    return std::ranges::any_of(list.as_array(), [&](const json::value& item) {
+        return item.is_string() && item.as_string() == wanted;
+    });
 }
 
 const json::value& get(const json::object& object, std::string_view key) {
@@ -98,9 +101,10 @@ bool matches(const json::object& hit, const Request& request, std::int64_t now) 
 bool filtered(const Request& request) {
     auto query = request.query_param("query");
     if (query && !boost::trim_copy(*query).empty()) return true;
-    for (auto name : {"contentTypes", "tags", "sourceDevices", "extensions", "timePreset"})
-        if (request.query_param(name)) return true;
-    return false;
+    constexpr std::array<std::string_view, 5> kFilters{"contentTypes", "tags", "sourceDevices",
+                                                       "extensions", "timePreset"};
+    return std::ranges::any_of(
+        kFilters, [&](std::string_view name) { return request.query_param(name).has_value(); });
 }
 
 std::optional<std::uint64_t> number_param(const Request& request, std::string_view name) {

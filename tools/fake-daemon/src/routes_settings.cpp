@@ -51,9 +51,7 @@ constexpr std::array<std::string_view, 6> kClearableGeneral = {
 
 bool clearable(std::string_view section, std::string_view field) {
     if (section != "general") return false;
-    for (auto name : kClearableGeneral)
-        if (name == field) return true;
-    return false;
+    return std::ranges::find(kClearableGeneral, field) != kClearableGeneral.end();
 }
 
 void apply_patch(json::object& settings, const json::object& patch) {

@@ -142,7 +142,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         beast::flat_buffer buffer;
         for (;;) {
             http::request_parser<http::string_body> parser;
-            parser.body_limit(64 * 1024 * 1024);
+            parser.body_limit(std::uint64_t{64} * 1024 * 1024);
             auto [read_ec, read_bytes] = co_await http::async_read(
                 *stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
             if (read_ec) break;

@@ -24,7 +24,7 @@ namespace fake_daemon {
 namespace {
 
 // Larger texts would need the INCR protocol; the stand-in's entries never come near it.
-constexpr size_t kMaxServedBytes = 200 * 1024;
+constexpr size_t kMaxServedBytes = size_t{200} * 1024;
 
 class ClipboardOwner {
   public:

@@ -231,7 +231,7 @@ void serve_release(Stream& stream, State& state, const std::string& origin,
         sent = std::min(sent, static_cast<std::size_t>(truncate));
     send(stream, head(200, type, length));
     long slow = number(script, "slowMs");
-    constexpr std::size_t kChunk = 16 * 1024;
+    constexpr std::size_t kChunk = std::size_t{16} * 1024;
     for (std::size_t at = 0; at < sent; at += kChunk) {
         send(stream, body.substr(at, std::min(kChunk, sent - at)));
         if (slow > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slow));

@@ -1,5 +1,6 @@
 // One connection of the bridge: session token, TCP, handshake, subscribe, then the read loop.
 
+#include <algorithm>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/post.hpp>
@@ -32,9 +33,8 @@ struct WsEndpoint {
 };
 
 bool valid_header_value(std::string_view value) {
-    for (unsigned char c : value)
-        if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
-    return true;
+    return std::ranges::none_of(
+        value, [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
 }
 
 // Completes when the signal fires; losing a `||` race cancels its wait instead.

@@ -119,6 +119,7 @@ BridgeReceiver DaemonWsBridge::subscribe(std::string consumer,
     subscriber->wake = std::make_shared<detail::WakeSignal>(executor_);
 
     std::vector<std::string> names;
+    names.reserve(topics.size());
     for (auto topic : topics) names.emplace_back(topic_name(topic));
     {
         std::lock_guard lock(subscribers_mutex_);

@@ -136,7 +136,8 @@ boost::json::value to_json(const T& value) {
         return to_json(value.value());
     } else if constexpr (HasOwnWriter<T>) {
         return zq_json_write(value);
-    } else if constexpr (std::is_same_v<T, bool>) {
+    } else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, boost::json::value>) {
+        // Ahead of the integer cases: bool is one too, but must stay a JSON boolean.
         return value;
     } else if constexpr (std::is_same_v<T, std::string>) {
         return boost::json::string(value);
@@ -148,8 +149,6 @@ boost::json::value to_json(const T& value) {
         return static_cast<std::int64_t>(value);
     } else if constexpr (std::is_floating_point_v<T>) {
         return static_cast<double>(value);
-    } else if constexpr (std::is_same_v<T, boost::json::value>) {
-        return value;
     } else if constexpr (requires {
                              typename T::message_type;
                              value.reference;

@@ -10,7 +10,7 @@
 namespace zq_observability::diagnostics::detail {
 namespace {
 
-constexpr std::uint64_t kChunk = 8 * 1024;
+constexpr std::uint64_t kChunk = std::uint64_t{8} * 1024;
 
 zip_int64_t fail(zip_error_t* error, int zip_code, int system_code) {
     zip_error_set(error, zip_code, system_code);

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
 
@@ -18,9 +19,7 @@ std::string env_or_empty(const char* name) {
 
 // A key file value may not hold a line break or other control bytes; quoting cannot help.
 bool has_control_character(const std::string& s) {
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7f) return true;
-    return false;
+    return std::ranges::any_of(s, [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 class XdgAutostart final : public Autostart {

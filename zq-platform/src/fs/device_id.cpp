@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <random>
@@ -23,10 +24,7 @@ bool is_hex(char c) {
 }
 
 bool is_simple(std::string_view s) {
-    if (s.size() != 32) return false;
-    for (char c : s)
-        if (!is_hex(c)) return false;
-    return true;
+    return s.size() == 32 && std::ranges::all_of(s, is_hex);
 }
 
 bool is_hyphenated(std::string_view s) {

@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -50,9 +52,11 @@ std::optional<std::uint64_t> physical_cores(const fs::path& cpu_folder) {
 }
 
 bool is_software_renderer(std::string_view renderer) {
-    for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-        if (renderer.find(soft) != std::string_view::npos) return true;
-    return false;
+    static constexpr std::array<std::string_view, 4> soft_renderers{
+        "llvmpipe", "softpipe", "swrast", "Software Rasterizer"};
+    return std::ranges::any_of(soft_renderers, [renderer](std::string_view soft) {
+        return renderer.find(soft) != std::string_view::npos;
+    });
 }
 
 namespace {

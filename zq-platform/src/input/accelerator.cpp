@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 
 #include "zq_platform/shortcuts.hpp"
@@ -47,10 +48,7 @@ bool is_known_key(std::string_view key) {
         "period",       "slash",     "backquote",  "semicolon", "quote",  "bracketleft",
         "bracketright", "backslash", "equal",
     };
-    for (std::string_view name : named) {
-        if (key == name) return true;
-    }
-    return false;
+    return std::ranges::any_of(named, [key](std::string_view name) { return key == name; });
 }
 
 }  // namespace

@@ -65,10 +65,9 @@ NativeWindow FakeWindowFocus::focused_child(NativeWindow top) {
 bool FakeWindowFocus::is_window(NativeWindow window) {
     std::lock_guard lock(mutex_);
     if (windows_.contains(window)) return true;
-    for (const auto& [top, child] : windows_) {
-        if (child == window && window != 0) return true;
-    }
-    return false;
+    return window != 0 && std::ranges::any_of(windows_, [window](const auto& entry) {
+               return entry.second == window;
+           });
 }
 
 bool FakeWindowFocus::is_minimized(NativeWindow window) {

@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <mutex>
@@ -173,10 +174,7 @@ class X11KeySynthesizer : public KeySynthesizer {
                                      : key == VirtualKey::Control
                                          ? keycodes_of(d, {XK_Control_L, XK_Control_R})
                                          : keycodes_of(d, {XK_v});
-        for (auto code : codes) {
-            if (is_down(keys, code)) return true;
-        }
-        return false;
+        return std::ranges::any_of(codes, [&keys](KeyCode code) { return is_down(keys, code); });
     }
 
   private:

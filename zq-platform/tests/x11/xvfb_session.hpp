@@ -18,8 +18,6 @@
 #include <vector>
 #include <zq_testing/temp_folder.hpp>
 
-extern char** environ;
-
 namespace zq_test {
 
 inline std::optional<std::string> find_program(const std::string& name) {
@@ -62,10 +60,12 @@ class ChildProcess {
     bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                int keep_fd = -1) {
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         auto env_storage = merged_environment(env);
         std::vector<char*> envp;
+        envp.reserve(env_storage.size() + 1);
         for (auto& e : env_storage) envp.push_back(e.data());
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;

@@ -407,7 +407,8 @@ std::string debug_rows(const ActivityHudSnapshot& rows) {
         out += ", speed_bps: ";
         append_option(out, row.speed_bps, [&](double v) {
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%.1f", v);
+            // snprintf always terminates buf: an absurd rate would only come out cut short.
+            (void)std::snprintf(buf, sizeof buf, "%.1f", v);
             out += buf;
         });
         out += ", eta_ms: ";

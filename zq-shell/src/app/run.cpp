@@ -236,7 +236,8 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context,
     const int code = app.run([shell](zq_webview::App& a) {
         auto status = setup_app(a, *shell);
         if (!status) {
-            std::fprintf(stderr, "Failed to setup app: %s\n", status.error().c_str());
+            // We exit either way; there is nowhere else to report a failure to write stderr.
+            (void)std::fprintf(stderr, "Failed to setup app: %s\n", status.error().c_str());
             std::exit(1);
         }
     });

@@ -113,8 +113,10 @@ std::string default_archive_name(std::chrono::system_clock::time_point now) {
     std::tm utc{};
     gmtime_r(&t, &utc);
     char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    return std::string("morvessa-logs-") + stamp + ".zip";
+    // strftime answers 0 when the stamp does not fit (a year far beyond any clock); the name then
+    // goes without it rather than with whatever the buffer held.
+    const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    return "morvessa-logs-" + std::string(stamp, length) + ".zip";
 }
 
 CommandSpec export_startup_logs_command() {

@@ -18,6 +18,7 @@ namespace {
 // status; a program that is not installed answers "no".
 bool query_succeeds(std::vector<std::string> argv) {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -1,5 +1,6 @@
 #include "pending.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zq_shell::updater {
@@ -56,9 +57,8 @@ UpdateChannel channel_from_argument(std::string_view text) {
 std::string_view classify_update_failure(std::string_view error) {
     auto lower = ascii_lower(error);
     auto any = [&](std::initializer_list<std::string_view> words) {
-        for (auto word : words)
-            if (lower.find(word) != std::string::npos) return true;
-        return false;
+        return std::ranges::any_of(
+            words, [&](std::string_view word) { return lower.find(word) != std::string::npos; });
     };
     if (any({"signature", "minisign", "parse", "json", "decode"})) return "parse_error";
     if (any({"http", "status code", " 4", " 5"})) return "http_error";

@@ -133,6 +133,7 @@ TEST(Dispatcher, ConcurrentCallsEachGetTheirOwnReply) {
     CommandHarness h;
     h.app().manage(runtime_with_id("id-1"));
     std::vector<std::future<zq_shell::testing::Reply>> pending;
+    pending.reserve(32);
     for (int i = 0; i < 32; ++i) {
         pending.push_back(h.call_async("main", i % 2 ? "get_device_id" : "get_shell_pid"));
     }

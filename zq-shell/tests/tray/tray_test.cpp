@@ -56,6 +56,7 @@ TEST(Tray, BuildsTheMenuOnceInItsOrderAndRelabels) {
 
     auto menu = state.record->icon->menu();
     std::vector<std::string> ids;
+    ids.reserve(menu.size());
     for (auto& e : menu) ids.push_back(e.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"tray.sync", "tray.devices", "", "tray.open",
                                              "tray.settings", "tray.check_update", "",

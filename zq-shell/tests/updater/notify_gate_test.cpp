@@ -222,7 +222,7 @@ TEST(NotificationGate, ShowsANewVersionOnceAndRemembersIt) {
             R"({"kind":"notification_shown","version":"1.2.0","delivery_status":"sent","install_kind":"appimage"})"}));
 
     // The same version again, automatic or manual, long after: nothing.
-    gate.now += 10 * 86400;
+    gate.now += std::uint64_t{10} * 86400;
     EXPECT_FALSE(gate.notify("1.2.0", UpdateChannel::Stable, false));
     EXPECT_FALSE(gate.notify("1.2.0", UpdateChannel::Stable, true));
     EXPECT_EQ(gate.opened, 1);

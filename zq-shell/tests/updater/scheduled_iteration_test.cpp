@@ -50,12 +50,15 @@ class ScheduledIteration : public ::testing::Test {
         settings.general.auto_check_update = true;
         settings.general.auto_download_update = true;
     }
+
+  public:
     ~ScheduledIteration() override {
         guard.reset();
         runner.join();
         blocking.join();
     }
 
+  protected:
     void publish(const std::string& version, json::object extra = {}) {
         extra["channel"] = "stable";
         extra["version"] = version;

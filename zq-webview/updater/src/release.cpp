@@ -103,15 +103,18 @@ zq::Result<OffsetDateTime, std::string> parse_rfc3339(std::string_view text) {
 }
 
 std::string display_text(const OffsetDateTime& t) {
+    // Both buffers hold every time parse_rfc3339 accepts, and snprintf cuts short (terminated)
+    // anything longer; display text has no failure worth reporting.
     char fraction[16];
-    std::snprintf(fraction, sizeof fraction, "%09u", t.nanosecond);
+    (void)std::snprintf(fraction, sizeof fraction, "%09u", t.nanosecond);
     std::string frac(fraction);
     while (frac.size() > 1 && frac.back() == '0') frac.pop_back();
     int offset = t.offset_seconds < 0 ? -t.offset_seconds : t.offset_seconds;
     char out[96];
-    std::snprintf(out, sizeof out, "%04d-%02d-%02d %d:%02d:%02d.%s %c%02d:%02d:%02d", t.year,
-                  t.month, t.day, t.hour, t.minute, t.second, frac.c_str(),
-                  t.offset_seconds < 0 ? '-' : '+', offset / 3600, offset / 60 % 60, offset % 60);
+    (void)std::snprintf(out, sizeof out, "%04d-%02d-%02d %d:%02d:%02d.%s %c%02d:%02d:%02d", t.year,
+                        t.month, t.day, t.hour, t.minute, t.second, frac.c_str(),
+                        t.offset_seconds < 0 ? '-' : '+', offset / 3600, offset / 60 % 60,
+                        offset % 60);
     return out;
 }
 

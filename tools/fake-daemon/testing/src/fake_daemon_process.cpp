@@ -91,16 +91,22 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
         if (self->env_.contains(std::string(name)) || name == "ZQ_PROFILE") continue;
         env_strings.emplace_back(text);
     }
-    for (const auto& [key, value] : self->env_) env_strings.push_back(key + "=" + value);
+    for (const auto& [key, value] : self->env_) {
+        auto& entry = env_strings.emplace_back(key);
+        entry += '=';
+        entry += value;
+    }
 
     std::string exe = options.executable ? options.executable->string() : ZQ_FAKE_DAEMON_PATH;
     std::vector<std::string> argv_strings{exe};
     argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
 
     std::vector<char*> argv;
+    argv.reserve(argv_strings.size() + 1);
     for (auto& arg : argv_strings) argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(env_strings.size() + 1);
     for (auto& entry : env_strings) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
@@ -183,7 +189,8 @@ zq::Result<ControlReply, std::string> FakeDaemonProcess::request(
     }
     std::string raw =
         method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-    for (const auto& [name, value] : headers) raw += name + ": " + value + "\r\n";
+    for (const auto& [name, value] : headers)
+        raw.append(name).append(": ").append(value).append("\r\n");
     if (!body.empty()) raw += "Content-Type: application/json\r\n";
     raw += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     for (std::size_t sent = 0; sent < raw.size();) {

@@ -12,7 +12,8 @@
 #include <string>
 #include <zq/result.hpp>
 
-struct _XDisplay;  // Xlib's Display
+// Xlib's Display; the tag is Xlib's own, so naming it here keeps <X11/Xlib.h> out of this header.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): Xlib's tag
 
 namespace zq_platform::x11 {
 
