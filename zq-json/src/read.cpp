@@ -1,7 +1,6 @@
 #include "zq_json/read.hpp"
 
 #include <algorithm>
-#include <ranges>
 
 namespace zq_json::detail {
 
@@ -15,9 +14,11 @@ bool ReadContext::repeated(std::string_view key) const {
 std::string failure_text(ReadFailure&& failure) {
     if (failure.path.empty() || failure.names_field) return std::move(failure.reason);
     std::string location;
-    for (auto& it : std::ranges::reverse_view(failure.path)) {
-        if (!location.empty() && !it.starts_with('[')) location += '.';
-        location += it;
+    // Innermost first in the failure, outermost first in the text.
+    for (std::size_t i = failure.path.size(); i-- > 0;) {
+        const auto& step = failure.path[i];
+        if (!location.empty() && !step.starts_with('[')) location += '.';
+        location += step;
     }
     return std::move(failure.reason) + " at `" + location + "`";
 }

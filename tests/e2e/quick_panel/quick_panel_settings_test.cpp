@@ -6,7 +6,6 @@
 
 #include <boost/json.hpp>
 #include <initializer_list>
-#include <ranges>
 
 #include "session.hpp"
 #include "shell_page.hpp"
@@ -72,8 +71,8 @@ class QuickPanelSettingsProgram : public ::testing::Test {
         std::vector<KeyCode> codes;
         for (KeySym k : keys) codes.push_back(XKeysymToKeycode(keys_, k));
         for (auto code : codes) XTestFakeKeyEvent(keys_, code, True, 0);
-        for (unsigned char& code : std::ranges::reverse_view(codes))
-            XTestFakeKeyEvent(keys_, code, False, 0);
+        // Released in the reverse order of the presses, the way fingers leave a chord.
+        for (std::size_t i = codes.size(); i-- > 0;) XTestFakeKeyEvent(keys_, codes[i], False, 0);
         XSync(keys_, False);
     }
     bool panel_viewable() {

@@ -1,7 +1,5 @@
 #include "zq_desktop/startup/actions.hpp"
 
-#include <ranges>
-
 #include "daemon_probe/connected_daemon.hpp"
 
 namespace {
@@ -38,7 +36,8 @@ class ColdLaunchTest : public ConnectedDaemonTest {
     }
     // The stand-in's own history, newest first: what its search lists and its restore finds.
     void history(std::vector<std::string> ids) {
-        for (auto& id : std::ranges::reverse_view(ids)) {
+        for (std::size_t i = ids.size(); i-- > 0;) {
+            const auto& id = ids[i];
             const auto body =
                 boost::json::serialize(boost::json::object{{"id", id}, {"text", "hello"}});
             ASSERT_TRUE(daemon_->request("POST", "/__control/clipboard/capture", body)) << id;
