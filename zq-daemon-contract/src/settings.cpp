@@ -179,7 +179,7 @@ zq::Result<std::vector<RetentionRuleDto>, std::string> read_rules(
         std::string pointer = "/" + std::to_string(index++);
         auto rule = read_rule(element, repeated, pointer);
         if (!rule) return zq::fail(rule.error());
-        rules.push_back(std::move(*rule));
+        rules.push_back(*rule);
     }
     return rules;
 }

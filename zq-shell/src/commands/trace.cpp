@@ -17,7 +17,7 @@ zq::Result<std::optional<TraceMetadata>, std::string> read_trace_argument(
     if (it == args.end() || it->value().is_null()) return std::optional<TraceMetadata>{};
     auto trace = zq_json::from_json<TraceMetadata>(it->value(), repeated);
     if (!trace) return zq::fail(std::move(trace).error());
-    return std::optional<TraceMetadata>(std::move(*trace));
+    return std::optional<TraceMetadata>(*trace);
 }
 
 std::vector<std::pair<std::string, std::string>> trace_fields(
