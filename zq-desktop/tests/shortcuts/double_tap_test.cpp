@@ -20,6 +20,20 @@ struct Sample {
     int at_ms;
 };
 
+// The modifier up or down at `at_ms`, alone or with another key held.
+Sample up(int at_ms) {
+    return {false, false, at_ms};
+}
+Sample down(int at_ms) {
+    return {true, false, at_ms};
+}
+Sample up_with_other(int at_ms) {
+    return {false, true, at_ms};
+}
+Sample down_with_other(int at_ms) {
+    return {true, true, at_ms};
+}
+
 int count_fires(const std::vector<Sample>& samples) {
     DoubleTapDetector detector;
     detector.reset(DoubleTapModifier::Alt);
@@ -37,89 +51,31 @@ TEST(DoubleTapDetectorTest, TableOfTapSequences) {
         int fires;
     };
     const Case cases[] = {
-        {"releases 400 ms apart fire",
-         {{false, false, 0},
-          {true, false, 20},
-          {false, false, 40},
-          {true, false, 300},
-          {false, false, 440}},
-         1},
-        {"releases 401 ms apart do not",
-         {{false, false, 0},
-          {true, false, 20},
-          {false, false, 40},
-          {true, false, 300},
-          {false, false, 441}},
-         0},
+        {"releases 400 ms apart fire", {up(0), down(20), up(40), down(300), up(440)}, 1},
+        {"releases 401 ms apart do not", {up(0), down(20), up(40), down(300), up(441)}, 0},
         {"the late release becomes the new first tap",
-         {{false, false, 0},
-          {true, false, 20},
-          {false, false, 40},
-          {true, false, 300},
-          {false, false, 441},
-          {true, false, 500},
-          {false, false, 520}},
+         {up(0), down(20), up(40), down(300), up(441), down(500), up(520)},
          1},
         {"a key pressed with the modifier makes the press dirty",
-         {{false, false, 0},
-          {true, false, 20},
-          {true, true, 40},
-          {true, false, 60},
-          {false, false, 80},
-          {true, false, 120},
-          {false, false, 140}},
+         {up(0), down(20), down_with_other(40), down(60), up(80), down(120), up(140)},
          0},
         {"a letter between the taps cancels the pair",
-         {{false, false, 0},
-          {true, false, 20},
-          {false, false, 40},
-          {false, true, 60},
-          {false, false, 80},
-          {true, false, 100},
-          {false, false, 120}},
+         {up(0), down(20), up(40), up_with_other(60), up(80), down(100), up(120)},
          0},
         {"the other modifier held with it is never a tap (ctrl+alt)",
-         {{false, false, 0},
-          {true, true, 20},
-          {false, true, 40},
-          {false, false, 60},
-          {true, true, 80},
-          {false, false, 100}},
+         {up(0), down_with_other(20), up_with_other(40), up(60), down_with_other(80), up(100)},
          0},
         {"three quick taps fire once",
-         {{false, false, 0},
-          {true, false, 20},
-          {false, false, 40},
-          {true, false, 60},
-          {false, false, 80},
-          {true, false, 100},
-          {false, false, 120}},
+         {up(0), down(20), up(40), down(60), up(80), down(100), up(120)},
          1},
         {"four quick taps fire twice",
-         {{false, false, 0},
-          {true, false, 20},
-          {false, false, 40},
-          {true, false, 60},
-          {false, false, 80},
-          {true, false, 100},
-          {false, false, 120},
-          {true, false, 140},
-          {false, false, 160}},
+         {up(0), down(20), up(40), down(60), up(80), down(100), up(120), down(140), up(160)},
          2},
         {"held at the start is no tap, and one tap after it does not fire",
-         {{true, false, 0},
-          {true, false, 20},
-          {false, false, 40},
-          {true, false, 60},
-          {false, false, 80}},
+         {down(0), down(20), up(40), down(60), up(80)},
          0},
         {"a long press still counts as a tap",
-         {{false, false, 0},
-          {true, false, 20},
-          {true, false, 2000},
-          {false, false, 2020},
-          {true, false, 2100},
-          {false, false, 2200}},
+         {up(0), down(20), down(2000), up(2020), down(2100), up(2200)},
          1},
     };
     for (const auto& c : cases) EXPECT_EQ(count_fires(c.samples), c.fires) << c.name;
@@ -214,11 +170,7 @@ struct MonitorFixture : ::testing::Test {
 TEST_F(MonitorFixture, WorkerSamplesAndTriggersOnDoubleTap) {
     {
         std::lock_guard lock(keyboard->mutex);
-        keyboard->samples = {{false, false, 0},
-                             {true, false, 20},
-                             {false, false, 40},
-                             {true, false, 60},
-                             {false, false, 80}};
+        keyboard->samples = {up(0), down(20), up(40), down(60), up(80)};
     }
     ASSERT_TRUE(monitor->update_double_tap_modifier(DoubleTapModifier::Alt));
     EXPECT_EQ(monitor->current_modifier(), DoubleTapModifier::Alt);
