@@ -523,9 +523,18 @@ describe(
       await page.waitForFunction(
         () => document.querySelector('[data-testid="history-scroller"]').scrollTop >= 1400,
       );
-      // Read the id once and click that card: the virtual list may re-render after the
-      // scroll settles, so a positional locator can point at another row by the time it clicks.
-      const id = await page.locator('[data-testid="history-card"]').nth(3).getAttribute('data-entry-id');
+      // Pick a card that lies inside the scrolled view, by its id: the virtual list keeps a few
+      // rows above and below the view mounted only until the scroll settles, so a card chosen by
+      // its place among the mounted ones can be gone, or another row, by the time it is clicked.
+      const id = await page.evaluate(() => {
+        const view = document.querySelector('[data-testid="history-scroller"]').getBoundingClientRect();
+        const inView = [...document.querySelectorAll('[data-testid="history-card"]')].filter((card) => {
+          const box = card.getBoundingClientRect();
+          return box.top >= view.top && box.bottom <= view.bottom;
+        });
+        return inView[1]?.getAttribute('data-entry-id') ?? null;
+      });
+      assert.ok(id, 'a card lies inside the scrolled view');
       await card(id).click();
       await preview()
         .and(page.locator(`[data-entry-id="${id}"]`))
