@@ -462,7 +462,9 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     // it began after a resize asked for meanwhile (openbox under load put a widened quick panel
     // back at its narrow size). GTK takes that as the window manager's decision and, having
     // already asked for the new size, never asks again. A window the user cannot resize has no
-    // reason to be at another size than the one asked for, so it asks once or twice more.
+    // reason to be at another size than the one asked for, so it asks once or twice more. GTK
+    // has by then pinned the fixed-size hints to the size it was given, and a window manager
+    // holds a request to them: the hints move to the size asked for first.
     static gboolean on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer data) {
         auto* state = static_cast<GtkWindowState*>(data);
         // Synthetic events only confirm a move; the size changes in the real ones.
@@ -472,6 +474,12 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         const auto [width, height] = *state->requested_size;
         if (event->width == width && event->height == height) return FALSE;
         --state->reasserts_left;
+        GdkGeometry fixed{};
+        fixed.min_width = fixed.max_width = width;
+        fixed.min_height = fixed.max_height = height;
+        gdk_window_set_geometry_hints(
+            event->window, &fixed,
+            static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
         gdk_window_resize(event->window, width, height);
         return FALSE;
     }
