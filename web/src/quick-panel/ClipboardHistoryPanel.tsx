@@ -137,18 +137,25 @@ export function ClipboardHistoryPanel({
     });
   }
   // Once the panel has been on screen and is hidden again, its launcher is done: a fresh one
-  // mounts while nobody looks and waits for the next show.
-  const seen = useRef(false);
+  // mounts while nobody looks and waits for the next show. The page hears of the hide late when
+  // it is busy, possibly after the next show was handed over, so only the launcher of the show
+  // that was on screen is let go.
+  const mountedKey = useRef(slot.key);
+  mountedKey.current = slot.key;
+  const seen = useRef<number | null>(null);
   useEffect(() => {
     if (!standby) return;
     const stopShown = whenPageShown(() => {
-      seen.current = true;
+      seen.current = mountedKey.current;
     });
     const stopHidden = whenPageHidden(() => {
-      if (!seen.current) return;
-      seen.current = false;
+      const shown = seen.current;
+      if (shown === null) return;
+      seen.current = null;
       setSlot((current) =>
-        current.requestId === 0 ? current : { ...current, key: current.key + 1, requestId: 0 },
+        current.requestId === 0 || current.key !== shown
+          ? current
+          : { ...current, key: current.key + 1, requestId: 0 },
       );
     });
     return () => {

@@ -163,6 +163,34 @@ describe('quick panel launcher', () => {
     visibility.mockRestore();
   });
 
+  it('a hide heard only after the next show was handed over leaves that show its launcher', async () => {
+    const visibility = vi.spyOn(document, 'visibilityState', 'get');
+    const setVisibility = (state: DocumentVisibilityState) => {
+      visibility.mockReturnValue(state);
+      act(() => void document.dispatchEvent(new Event('visibilitychange')));
+    };
+    const standby = new LauncherStandby();
+    const prepared = vi.fn();
+    const view = render(<ClipboardHistoryPanel showRequestId={1} onPrepared={prepared} standby={standby} />, {
+      wrapper: Wrapper,
+    });
+    await flush();
+    setVisibility('visible');
+    // The panel hid and was asked for again before the page heard of the hide.
+    view.rerender(<ClipboardHistoryPanel showRequestId={2} onPrepared={prepared} standby={standby} />);
+    await flush();
+    expect(prepared).toHaveBeenLastCalledWith(2);
+    fireEvent.change(input(), { target: { value: 'typed in the second show' } });
+
+    setVisibility('hidden');
+    await flush();
+    expect(input().value).toBe('typed in the second show');
+    expect(standby.claim(3)).toBe(false); // nothing waits: show 2 still has its launcher
+    await flush(500);
+    expect(layouts.at(-1)?.expanded).toBe(true); // and it still drives the preview
+    visibility.mockRestore();
+  });
+
   it('without a waiting launcher a show mounts one, and a hide before it was seen keeps it', async () => {
     const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
     const standby = new LauncherStandby();
