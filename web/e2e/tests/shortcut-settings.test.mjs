@@ -179,7 +179,8 @@ describe(
           'clipboard.search': null,
           'clipboard.favorite': null,
         });
-        assert.equal(await page.getByRole('button', { name: 'Reset All Shortcuts' }).isDisabled(), true);
+        // The stored file changes before the page has read its answer back: wait for the page.
+        await waitUntil(() => page.getByRole('button', { name: 'Reset All Shortcuts' }).isDisabled());
         assert.equal(await keysOf(page, 'Toggle quick panel').textContent(), 'Ctrl+Alt+V');
         assert.deepEqual(errors, []);
       } finally {
