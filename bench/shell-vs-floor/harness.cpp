@@ -35,6 +35,7 @@
 #include <thread>
 
 #include "cleanup.hpp"
+#include "panel_rig.hpp"
 #include "session.hpp"
 #include "webdriver.hpp"
 
@@ -419,27 +420,6 @@ std::optional<int> daemon_port(const Home& home) {
     return port;
 }
 
-// A few history rows, so that Enter in the panel has something to paste.
-void seed_history(const Home& home) {
-    auto port = daemon_port(home);
-    if (!port) return;
-    std::string items = "[";
-    for (int i = 0; i < 3; ++i) {
-        if (i) items += ",";
-        items += R"({"id":"bench-)" + std::to_string(i) +
-                 R"(","contentType":"text","preview":"bench entry )" + std::to_string(i) +
-                 R"(","createdAt":"2026-01-01T00:00:0)" + std::to_string(i) +
-                 R"(Z","isFavorited":false,"tags":[]})";
-    }
-    items += "]";
-    const std::string body = R"({"key":"search.items","value":)" + items + "}";
-    const std::string command =
-        "curl -s -o /dev/null -X POST -H 'Content-Type: application/json' "
-        "--data '" +
-        body + "' http://127.0.0.1:" + std::to_string(*port) + "/__control/data";
-    (void)std::system(command.c_str());
-}
-
 class Target {
   public:
     Target(const std::map<std::string, std::string>& env, const fs::path& out)
@@ -515,6 +495,15 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
             std::cerr << "the stand-in daemon did not start\n";
             return false;
         }
+        // A user's history, readable: Enter in the panel has rows to paste.
+        auto port = daemon_port(home);
+        if (!port ||
+            !seed_clipboard_entries(static_cast<unsigned short>(*port),
+                                    {"bench entry 0", "bench entry 1", "bench entry 2"}) ||
+            !open_content_lock(static_cast<unsigned short>(*port))) {
+            std::cerr << "cannot fill the stand-in's history\n";
+            return false;
+        }
     }
     const auto out = home.path() / "shell.txt";
     const auto started = Clock::now();
@@ -560,7 +549,6 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     // Enter in the panel → the target's entry receives the paste.
     Target target(env, home.path() / "target.txt");
     if (target.available()) {
-        seed_history(home);
         Window t = 0;
         poll_until([&] { return (t = screen.find("zq-e2e-target")) && screen.focused(t); }, 10s);
         for (int i = 0; i < o.panel_presses; ++i) {

@@ -62,6 +62,58 @@ inline std::optional<std::string> loopback_http(unsigned short port, const std::
     return answer.substr(head_end + 4);
 }
 
+// The stand-in's history holds these texts, newest first, a minute apart, with ids e-1, e-2, ….
+inline bool seed_clipboard_entries(unsigned short port, const std::vector<std::string>& texts) {
+    boost::json::array entries;
+    long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        long long at = now - static_cast<long long>(i + 1) * 60'000;
+        entries.push_back(boost::json::object{{"id", "e-" + std::to_string(i + 1)},
+                                              {"kind", "text"},
+                                              {"text", texts[i]},
+                                              {"origin", "local"},
+                                              {"activeTime", at},
+                                              {"capturedAt", at},
+                                              {"payloadState", "Available"},
+                                              {"sourceDevice", nullptr},
+                                              {"isFavorited", false},
+                                              {"tags", boost::json::array{}},
+                                              {"linkUrls", boost::json::array{}},
+                                              {"linkDomains", boost::json::array{}},
+                                              {"fileSizes", boost::json::array{}},
+                                              {"isDirectory", false},
+                                              {"imageWidth", nullptr},
+                                              {"imageHeight", nullptr}});
+    }
+    boost::json::object body{{"key", "clipboard.entries"}, {"value", std::move(entries)}};
+    return loopback_http(port, "POST", "/__control/data", boost::json::serialize(body)).has_value();
+}
+
+// Encryption set up and unlocked, automatic unlock on: the shell's first status query grants
+// content, as on a device whose key the keyring holds.
+inline bool open_content_lock(unsigned short port) {
+    if (!loopback_http(
+            port, "POST", "/__control/data",
+            R"({"key":"encryption.state","value":{"initialized":true,"sessionReady":true}})"))
+        return false;
+    auto body = loopback_http(port, "GET", "/__control/data/settings");
+    if (!body) return false;
+    boost::system::error_code ec;
+    auto answer = boost::json::parse(*body, ec);
+    if (ec || !answer.is_object()) return false;
+    auto* value = answer.as_object().if_contains("value");
+    auto settings = value ? *value : answer;
+    if (!settings.is_object()) return false;
+    auto& security = settings.as_object()["security"];
+    if (!security.is_object()) security = boost::json::object{};
+    security.as_object()["autoUnlockEnabled"] = true;
+    boost::json::object patch{{"key", "settings"}, {"value", settings}};
+    return loopback_http(port, "POST", "/__control/data", boost::json::serialize(patch))
+        .has_value();
+}
+
 class PanelRig {
   public:
     // Empty when everything runs; otherwise why not (the caller skips).
@@ -138,53 +190,10 @@ class PanelRig {
     }
 
     bool seed(const std::vector<std::string>& texts) {
-        boost::json::array entries;
-        long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-        for (size_t i = 0; i < texts.size(); ++i) {
-            long long at = now - static_cast<long long>(i + 1) * 60'000;
-            entries.push_back(boost::json::object{{"id", "e-" + std::to_string(i + 1)},
-                                                  {"kind", "text"},
-                                                  {"text", texts[i]},
-                                                  {"origin", "local"},
-                                                  {"activeTime", at},
-                                                  {"capturedAt", at},
-                                                  {"payloadState", "Available"},
-                                                  {"sourceDevice", nullptr},
-                                                  {"isFavorited", false},
-                                                  {"tags", boost::json::array{}},
-                                                  {"linkUrls", boost::json::array{}},
-                                                  {"linkDomains", boost::json::array{}},
-                                                  {"fileSizes", boost::json::array{}},
-                                                  {"isDirectory", false},
-                                                  {"imageWidth", nullptr},
-                                                  {"imageHeight", nullptr}});
-        }
-        boost::json::object body{{"key", "clipboard.entries"}, {"value", std::move(entries)}};
-        return control("data", boost::json::serialize(body));
+        return seed_clipboard_entries(port(), texts);
     }
-
-    // Encryption set up and unlocked, automatic unlock on: the shell's first status query grants
-    // content, as on a device whose key the keyring holds.
     bool open_content_lock() {
-        if (!control(
-                "data",
-                R"({"key":"encryption.state","value":{"initialized":true,"sessionReady":true}})"))
-            return false;
-        auto body = loopback_http(port(), "GET", "/__control/data/settings");
-        if (!body) return false;
-        boost::system::error_code ec;
-        auto answer = boost::json::parse(*body, ec);
-        if (ec || !answer.is_object()) return false;
-        auto* value = answer.as_object().if_contains("value");
-        auto settings = value ? *value : answer;
-        if (!settings.is_object()) return false;
-        auto& security = settings.as_object()["security"];
-        if (!security.is_object()) security = boost::json::object{};
-        security.as_object()["autoUnlockEnabled"] = true;
-        boost::json::object patch{{"key", "settings"}, {"value", settings}};
-        return control("data", boost::json::serialize(patch));
+        return zq_e2e::open_content_lock(port());
     }
 
     bool control(const std::string& route, const std::string& body) {
