@@ -132,6 +132,11 @@ bool quick_panel_blur_needs_verification(QuickPanelContext& context) {
     return !context.show_clock.on_blur(context.now()).suppressed;
 }
 
+std::optional<std::chrono::steady_clock::time_point> quick_panel_last_shown_at(
+    QuickPanelContext& context) {
+    return context.show_clock.last_shown_at();
+}
+
 bool is_development_env() {
     const char* value = std::getenv("MORVESSA_ENV");
     if (!value || !is_valid_utf8(value)) return false;

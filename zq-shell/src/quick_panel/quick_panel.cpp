@@ -125,14 +125,24 @@ void dispatch_double_tap_trigger(zq_webview::App& app) {
     }
 }
 
+std::optional<std::chrono::steady_clock::time_point> last_shown_at(zq_webview::App& app) {
+    return with_context(app,
+                        [](qp::QuickPanelContext& c) { return qp::quick_panel_last_shown_at(c); });
+}
+
+// A show prepared after the blur counts as the focus coming back: that show is not focused until
+// its page has finalized it and the window manager has acted, which under load takes longer than
+// the verification waits, and hiding it then would swallow the user's new show.
 void verify_quick_panel_blur(zq_webview::App& app, zq_webview::Window window) {
     auto runtime = app.state<app::AsyncRuntime>();
     if (!runtime) return;
+    const auto shown_at_blur = last_shown_at(app);
     auto timer = std::make_shared<asio::steady_timer>(runtime->executor(), qp::kBlurVerifyDelay);
-    timer->async_wait([&app, timer, window](boost::system::error_code ec) mutable {
+    timer->async_wait([&app, timer, window, shown_at_blur](boost::system::error_code ec) mutable {
         if (ec) return;
-        app.backend().post_to_main([window]() mutable {
-            if (qp::should_hide_after_blur(window.is_focused())) window.hide();
+        app.backend().post_to_main([&app, window, shown_at_blur]() mutable {
+            const bool shown_since = last_shown_at(app) != shown_at_blur;
+            if (qp::should_hide_after_blur(shown_since || window.is_focused())) window.hide();
         });
     });
 }

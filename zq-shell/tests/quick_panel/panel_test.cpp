@@ -177,6 +177,29 @@ TEST_F(PanelTest, BlurRuleCountsFromTheLatestShowPreparation) {
     EXPECT_TRUE(logs_.logged({"Quick panel lost focus (verified), hiding"}));
 }
 
+TEST_F(PanelTest, ABlurVerifiedAfterTheNextShowWasPreparedLeavesThatShowOnScreen) {
+    start_enabled();
+    show_panel_as_page_does();
+    auto w = panel();
+    ASSERT_TRUE(pump_until([&] { return w->visible; }));
+
+    // Dismissed 350 ms after its show: the focus goes back and the blur is to be verified.
+    clock_.advance(350ms);
+    close_quick_panel(*app_);
+    backend_->focus_changed("quick-panel", false);
+    // The next show is prepared and shown before the verification runs; its focus comes later.
+    const auto before = prepare_shows();
+    request_quick_panel_toggle(*app_);
+    ASSERT_TRUE(pump_until([&] { return prepare_shows() > before; }));
+    show_and_focus_quick_panel(*app_);
+    backend_->focus_changed("quick-panel", false);  // the window manager has not given it yet
+    ASSERT_TRUE(pump_until([&] {
+        return logs_.logged({"Quick panel focus returned after blur — spurious event, not hiding"});
+    }));
+    EXPECT_TRUE(w->visible);
+    EXPECT_FALSE(logs_.logged({"Quick panel lost focus (verified), hiding"}));
+}
+
 TEST_F(PanelTest, PasteRestoresThePreviousApplicationOnce) {
     start_enabled();
     show_panel_as_page_does();

@@ -70,6 +70,9 @@ QuickPanelExpandSide resolve_quick_panel_expand_side(QuickPanelContext& context,
 // The panel lost focus: true when the caller must verify after kBlurVerifyDelay (then hide when
 // should_hide_after_blur says so); false when the loss is the panel's own show.
 bool quick_panel_blur_needs_verification(QuickPanelContext& context);
+// When the latest show was prepared; a verification compares it with the one at the blur.
+std::optional<std::chrono::steady_clock::time_point> quick_panel_last_shown_at(
+    QuickPanelContext& context);
 
 // MORVESSA_ENV is "development" or "dev", ASCII case ignored: the panel gets developer tools.
 bool is_development_env();
