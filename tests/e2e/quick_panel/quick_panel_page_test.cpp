@@ -1,7 +1,7 @@
 // The real program, its real quick panel page and the stand-in daemon under a private X server with
 // openbox: the toggle shortcut shows the stand-in's entries, ArrowDown and Enter paste the second
-// one into the application that had the focus, Escape hides the panel, and a copy the daemon
-// refuses leaves the panel open.
+// one into the application that had the focus, Escape hides the panel, Enter pastes again on
+// every show that follows a paste, and a copy the daemon refuses leaves the panel open.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,7 @@ class QuickPanelPage : public ::testing::Test {
                                            artifacts_dir() / (test_label() + "-panel.ppm"));
         ASSERT_TRUE(widened)
             << "the preview never opened, so the rows never showed\n"
+            << rig_.output()
             << loopback_http(rig_.port(), "GET", "/__control/requests").value_or("")
             << loopback_http(rig_.port(), "GET", "/__control/data/clipboard.entries").value_or("");
     }
@@ -62,6 +63,21 @@ TEST_F(QuickPanelPage, ToggleShowsEntriesArrowDownEnterPastesTheSecondAndEscapeH
     rig_.press({XK_Escape});
     EXPECT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s)) << rig_.output();
     EXPECT_TRUE(eventually([&] { return rig_.target_focused(); }, 5s));
+}
+
+// Each paste hides the panel and gives the focus back; the next show follows at once, while the
+// shell may still be checking the earlier loss of focus.
+TEST_F(QuickPanelPage, EnterPastesOnShowAfterShow) {
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("show " + std::to_string(i + 1));
+        ASSERT_NO_FATAL_FAILURE(show_with_rows());
+        const std::string before = rig_.target_text();
+        rig_.press({XK_Return});
+        ASSERT_TRUE(eventually([&] { return rig_.target_text() != before; }, 20s))
+            << "target text: " << rig_.target_text() << "\n"
+            << rig_.output();
+        EXPECT_TRUE(eventually([&] { return rig_.target_focused(); }, 5s));
+    }
 }
 
 TEST_F(QuickPanelPage, FailedCopyLeavesThePanelOpen) {
