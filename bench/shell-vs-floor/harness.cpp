@@ -495,12 +495,17 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
             std::cerr << "the stand-in daemon did not start\n";
             return false;
         }
-        // A user's history, readable: Enter in the panel has rows to paste.
+        // A user's history, readable: Enter in the panel has rows to paste. A daemon already
+        // running with its session open has booted its services too, or the main window would
+        // wait for them on its start-up screen.
         auto port = daemon_port(home);
         if (!port ||
             !seed_clipboard_entries(static_cast<unsigned short>(*port),
                                     {"bench entry 0", "bench entry 1", "bench entry 2"}) ||
-            !open_content_lock(static_cast<unsigned short>(*port))) {
+            !open_content_lock(static_cast<unsigned short>(*port)) ||
+            !loopback_http(static_cast<unsigned short>(*port), "POST", "/__control/data",
+                           R"({"key":"lifecycle","value":{"state":"Ready","pendingReason":null,)"
+                           R"("retries":0,"ready":false}})")) {
             std::cerr << "cannot fill the stand-in's history\n";
             return false;
         }
