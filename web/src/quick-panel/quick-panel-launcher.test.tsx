@@ -107,6 +107,23 @@ async function mountLauncher() {
   return { prepared, view };
 }
 
+/** A launcher with a standby slot, mounted for `showRequestId`, and the page's visibility to drive. */
+async function mountWithStandby(showRequestId: number) {
+  const visibility = vi.spyOn(document, 'visibilityState', 'get');
+  const setVisibility = (state: DocumentVisibilityState) => {
+    visibility.mockReturnValue(state);
+    act(() => void document.dispatchEvent(new Event('visibilitychange')));
+  };
+  const standby = new LauncherStandby();
+  const prepared = vi.fn();
+  const view = render(
+    <ClipboardHistoryPanel showRequestId={showRequestId} onPrepared={prepared} standby={standby} />,
+    { wrapper: Wrapper },
+  );
+  await flush();
+  return { visibility, setVisibility, standby, prepared, view };
+}
+
 describe('quick panel launcher', () => {
   it('reports itself prepared for its show once mounted and focuses the box', async () => {
     const { prepared } = await mountLauncher();
@@ -137,17 +154,7 @@ describe('quick panel launcher', () => {
   });
 
   it('once its show was on screen and the panel hid, a fresh launcher waits for the next show', async () => {
-    const visibility = vi.spyOn(document, 'visibilityState', 'get');
-    const setVisibility = (state: DocumentVisibilityState) => {
-      visibility.mockReturnValue(state);
-      act(() => void document.dispatchEvent(new Event('visibilitychange')));
-    };
-    const standby = new LauncherStandby();
-    const prepared = vi.fn();
-    const view = render(<ClipboardHistoryPanel showRequestId={0} onPrepared={prepared} standby={standby} />, {
-      wrapper: Wrapper,
-    });
-    await flush();
+    const { visibility, setVisibility, standby, prepared, view } = await mountWithStandby(0);
     act(() => void standby.claim(1));
     view.rerender(<ClipboardHistoryPanel showRequestId={1} onPrepared={prepared} standby={standby} />);
     await flush();
@@ -164,17 +171,7 @@ describe('quick panel launcher', () => {
   });
 
   it('a hide heard only after the next show was handed over leaves that show its launcher', async () => {
-    const visibility = vi.spyOn(document, 'visibilityState', 'get');
-    const setVisibility = (state: DocumentVisibilityState) => {
-      visibility.mockReturnValue(state);
-      act(() => void document.dispatchEvent(new Event('visibilitychange')));
-    };
-    const standby = new LauncherStandby();
-    const prepared = vi.fn();
-    const view = render(<ClipboardHistoryPanel showRequestId={1} onPrepared={prepared} standby={standby} />, {
-      wrapper: Wrapper,
-    });
-    await flush();
+    const { visibility, setVisibility, standby, prepared, view } = await mountWithStandby(1);
     setVisibility('visible');
     // The panel hid and was asked for again before the page heard of the hide.
     view.rerender(<ClipboardHistoryPanel showRequestId={2} onPrepared={prepared} standby={standby} />);
