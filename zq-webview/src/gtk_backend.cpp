@@ -61,6 +61,8 @@ struct GtkWindowState : WindowState {
     // The size last asked for, and how many more times a fixed-size window asks for it again
     // when the window manager puts it back at another size (see on_configure).
     std::optional<std::pair<int, int>> requested_size;
+    // The page's address until its load starts (kept only while the load is deferred).
+    std::string deferred_uri;
     int reasserts_left = 0;
 };
 
@@ -197,8 +199,8 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         windows_.push_back(state);
         std::string page = d.url;
         while (!page.empty() && page.front() == '/') page.erase(0, 1);
-        const std::string uri = std::string(kOrigin) + "/" + page;
-        webkit_web_view_load_uri(state->view, uri.c_str());
+        state->deferred_uri = std::string(kOrigin) + "/" + page;
+        if (!d.defer_page_load) load_page(*state);
         if (d.visible) gtk_widget_show(state->window);
         return std::shared_ptr<WindowState>(state);
     }
@@ -335,6 +337,13 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
                 return static_cast<double>(scale);
         }
         return std::nullopt;
+    }
+
+    void load_page(WindowState& s) override {
+        auto& w = as(s);
+        if (!w.view || w.deferred_uri.empty()) return;
+        const std::string uri = std::exchange(w.deferred_uri, {});
+        webkit_web_view_load_uri(w.view, uri.c_str());
     }
 
     void eval(WindowState& s, const std::string& script) override {

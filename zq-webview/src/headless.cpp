@@ -15,6 +15,7 @@ zq::Result<std::shared_ptr<WindowState>, std::string> HeadlessBackend::create_wi
     auto w = std::make_shared<HeadlessWindow>(definition.label);
     w->definition = definition;
     w->visible = definition.visible;
+    w->page_loading = !definition.defer_page_load;
     w->decorations = definition.decorations;
     w->always_on_top = definition.always_on_top;
     w->size = {std::max(definition.width, definition.min_width.value_or(0)),
@@ -164,6 +165,10 @@ void HeadlessBackend::set_native_id(const std::string& label, std::uint64_t id) 
     native_ids_[label] = id;
     for (auto& w : windows_)
         if (w->label == label && !w->destroyed) w->native_id = id;
+}
+
+void HeadlessBackend::load_page(WindowState& s) {
+    as(s).page_loading = true;
 }
 
 void HeadlessBackend::eval(WindowState& s, const std::string& script) {

@@ -43,6 +43,7 @@ ZQ_WINDOW_OP(maximize, b.maximize(s))
 ZQ_WINDOW_OP(unmaximize, b.unmaximize(s))
 ZQ_WINDOW_OP(toggle_maximize, b.is_maximized(s) ? b.unmaximize(s) : b.maximize(s))
 ZQ_WINDOW_OP(start_dragging, b.start_dragging(s))
+ZQ_WINDOW_OP(load_page, b.load_page(s))
 ZQ_WINDOW_OP(close, b.close(s))
 ZQ_WINDOW_OP(destroy, b.destroy(s))
 #undef ZQ_WINDOW_OP

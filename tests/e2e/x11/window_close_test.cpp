@@ -1,7 +1,7 @@
 // The real window backend under a private X server: a close request from the window manager
 // (WM_DELETE_WINDOW) reaches the application for every one of its windows, whatever another of
 // its windows is doing at that moment, and closing a window whose page still waits for answers
-// is safe.
+// is safe; a window made with its page held back loads it only when asked.
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -177,4 +177,25 @@ TEST_F(GtkWindowClose, AnswersForAClosedWindowsPageAreDropped) {
         ASSERT_TRUE(pump_until([&] { return ran; }));
         EXPECT_EQ(close_requests.size(), static_cast<std::size_t>(round));
     }
+}
+
+// A window made ahead of need (the quick panel) may hold its page back while another page starts:
+// its page runs nothing until asked to load, and loads once however often it is asked.
+TEST_F(GtkWindowClose, ADeferredPageRunsOnlyOnceAskedToLoad) {
+    auto d = window("later", "asks.html");
+    d.defer_page_load = true;
+    d.visible = false;
+    auto later = app->create_window(d);
+    ASSERT_TRUE(later) << later.error();
+    ASSERT_TRUE(app->create_window(window("main", "blank.html")));
+    pump_until([] { return false; }, 1s);
+    EXPECT_TRUE(questions.empty()) << "the deferred page ran before it was asked to load";
+
+    later->load_page();
+    later->load_page();
+    ASSERT_TRUE(pump_until([&] { return !questions.empty(); }, 30s))
+        << "the deferred page never loaded";
+    pump_until([] { return false; }, 1s);
+    EXPECT_EQ(questions.size(), 1u) << "the page loaded more than once";
+    for (auto& q : questions) q.responder.resolve(boost::json::value("answer"));
 }

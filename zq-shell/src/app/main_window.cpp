@@ -164,13 +164,21 @@ void MainWindow::presentation_ready(const std::string& caller_label,
     auto generation = commands::window_chrome::parse_window_generation(generation_text);
     if (!generation || caller_label != "main") return;
     bool reveal = false;
+    std::function<void()> listener;
     {
         std::lock_guard lock(state_mutex_);
         if (state_.generation != *generation) return;
         state_.content_presented = true;
         reveal = take_reveal_when_ready(state_);
+        listener = presented_listener_;
     }
     if (reveal) reveal_current("Main window revealed with restored content", *generation);
+    if (listener) listener();
+}
+
+void MainWindow::set_presented_listener(std::function<void()> listener) {
+    std::lock_guard lock(state_mutex_);
+    presented_listener_ = std::move(listener);
 }
 
 void MainWindow::readiness_timeout(std::uint64_t generation) {

@@ -53,6 +53,8 @@ class MainWindow {
     bool commit_frontend_ready(std::uint64_t generation);
     // The page shows useful content or an actionable failure.
     void presentation_ready(const std::string& caller_label, const std::string& generation);
+    // Runs, on the reporting thread, each time the current page reports its content presented.
+    void set_presented_listener(std::function<void()> listener);
 
     // Application-wide handlers' share for the main window.
     void on_page_load(zq_webview::Window& window, zq_webview::PageLoadKind kind);
@@ -76,6 +78,7 @@ class MainWindow {
     std::mutex creation_;
     mutable std::mutex state_mutex_;
     MainWindowLoadState state_;
+    std::function<void()> presented_listener_;          // under state_mutex_
     std::map<const void*, std::uint64_t> generations_;  // window identity → its generation
 };
 

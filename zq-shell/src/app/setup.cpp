@@ -3,6 +3,7 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/use_future.hpp>
 #include <boost/json.hpp>
 #include <chrono>
@@ -31,6 +32,8 @@ namespace zq_shell::app {
 namespace log = zq_observability::log;
 namespace asio = boost::asio;
 constexpr std::string_view kRun = "zq_shell::run";
+// The latest the quick panel's page waits for the main page (one that never presents, say).
+constexpr std::chrono::seconds kPanelPageLoadFallback{3};
 
 namespace {
 
@@ -218,8 +221,21 @@ zq::Status<std::string> setup_app(zq_webview::App& app, Shell& shell) {
         log::info(kRun, "Main window show requested (silent_start=false)");
     }
 
-    // 15. Quick panel window.
-    if (panel_enabled) quick_panel::pre_create_quick_panel(app);
+    // 15. Quick panel window. While the main page starts, the panel's page waits until the main
+    // page has presented its content (or a show is asked for, or kPanelPageLoadFallback passed).
+    if (panel_enabled) {
+        const bool main_page_starting = app.get_window("main").has_value();
+        quick_panel::pre_create_quick_panel(app, main_page_starting);
+        if (main_page_starting) {
+            shell.main_window->set_presented_listener(
+                [&app] { quick_panel::load_quick_panel_page(app); });
+            auto timer = std::make_shared<asio::steady_timer>(shell.async->executor(),
+                                                              kPanelPageLoadFallback);
+            timer->async_wait([&app, timer](boost::system::error_code ec) {
+                if (!ec) quick_panel::load_quick_panel_page(app);
+            });
+        }
+    }
 
     // 16. Update facility.
     app.manage(std::make_shared<updater::PendingUpdate>());

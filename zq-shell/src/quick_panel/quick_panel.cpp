@@ -223,10 +223,11 @@ zq::Status<std::string> start_double_tap_detector(
     return zq::ok();
 }
 
-void pre_create_quick_panel(zq_webview::App& app) {
+void pre_create_quick_panel(zq_webview::App& app, bool defer_page) {
     if (app.get_window(kLabel)) return;
     zq_webview::WindowDefinition d;
     d.label = kLabel;
+    d.defer_page_load = defer_page;
     d.url = std::string(qp::kQuickPanelPage);
     d.title = std::string(qp::kQuickPanelTitle);
     d.width = qp::kCollapsedPanelSize.width;
@@ -261,8 +262,16 @@ void pre_create_quick_panel(zq_webview::App& app) {
 
 // ---- Run time
 
+void load_quick_panel_page(zq_webview::App& app) {
+    app.backend().post_to_main([&app] {
+        if (auto window = app.get_window(kLabel); window && window->valid()) window->load_page();
+    });
+}
+
 void request_quick_panel_toggle(zq_webview::App& app) {
     auto controller = state_of<QuickPanelToggleController>(app);
+    // A press before the page is ready is queued until the page reports ready: it must load.
+    if (!controller->flags().frontend_ready) load_quick_panel_page(app);
     qp::request_quick_panel_toggle(*controller, [&app]() -> zq::Status<std::string> {
         try {
             app.backend().post_to_main([&app] { toggle_quick_panel(app); });

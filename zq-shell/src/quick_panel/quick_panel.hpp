@@ -127,8 +127,12 @@ void register_quick_panel_shortcuts(zq_webview::App& app,
 // `disabled`. Fails only when the lock cannot be reserved.
 zq::Status<std::string> start_double_tap_detector(
     zq_webview::App& app, zq_desktop::shell_settings::QuickPanelDoubleTapModifier modifier);
-// Creates the hidden panel window once.
-void pre_create_quick_panel(zq_webview::App& app);
+// Creates the hidden panel window once. With `defer_page`, its page waits for
+// load_quick_panel_page: the panel shares the main window's web process, and starting both pages
+// at once holds the main window back by the panel's whole start.
+void pre_create_quick_panel(zq_webview::App& app, bool defer_page = false);
+// Starts the panel page's deferred load (any thread; nothing once it has started).
+void load_quick_panel_page(zq_webview::App& app);
 
 // ---- Run time.
 // Any thread: the shortcut, the double tap and a second launch with --quick-panel.

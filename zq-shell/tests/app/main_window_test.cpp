@@ -108,6 +108,17 @@ TEST_F(Fixture, TimeoutRevealsOnceAndLateEventsOfAnOldGenerationDoNothing) {
     EXPECT_FALSE(window->snapshot().content_presented);
 }
 
+TEST_F(Fixture, ThePresentedListenerHearsTheCurrentPagesReportsOnly) {
+    int heard = 0;
+    window->set_presented_listener([&heard] { ++heard; });
+    window->show();
+    window->presentation_ready("quick-panel", "1");
+    window->presentation_ready("main", "2");
+    EXPECT_EQ(heard, 0);
+    std::thread([&] { window->presentation_ready("main", "1"); }).join();
+    EXPECT_EQ(heard, 1);
+}
+
 namespace {
 // The window list is the main thread's: windows are created and destroyed there.
 class MainThreadOnlyWindowList : public zq_webview::HeadlessBackend {

@@ -41,6 +41,7 @@ TEST_F(PanelTest, PreCreatesOneHiddenOffScreenBorderlessWindow) {
     EXPECT_TRUE(d.always_on_top);
     EXPECT_TRUE(d.skip_taskbar);
     EXPECT_FALSE(w->visible);
+    EXPECT_TRUE(w->page_loading);
     EXPECT_TRUE(logs_.logged({"Quick panel window pre-created"}));
 }
 
@@ -73,6 +74,27 @@ TEST_F(PanelTest, ToggleQueuedBeforeSetUpOpensOnceThePageIsReady) {
     ASSERT_TRUE(call(cmd::mark_quick_panel_ready_command()).ok);
     backend_->drain();
     EXPECT_EQ(prepare_shows(), 1u);
+}
+
+TEST_F(PanelTest, ADeferredPageLoadsWhenAskedFor) {
+    initialize_quick_panel_controller(*app_, true);
+    pre_create_quick_panel(*app_, true);
+    backend_->drain();
+    ASSERT_TRUE(panel());
+    EXPECT_FALSE(panel()->page_loading);
+    load_quick_panel_page(*app_);
+    load_quick_panel_page(*app_);
+    ASSERT_TRUE(pump_until([&] { return panel()->page_loading; }));
+}
+
+TEST_F(PanelTest, APressWhileTheDeferredPageWaitsLoadsItAndOpensOnceReady) {
+    initialize_quick_panel_controller(*app_, true);
+    pre_create_quick_panel(*app_, true);
+    request_quick_panel_toggle(*app_);
+    ASSERT_TRUE(pump_until([&] { return panel()->page_loading; }));
+    EXPECT_EQ(prepare_shows(), 0u);
+    ASSERT_TRUE(call(cmd::mark_quick_panel_ready_command()).ok);
+    ASSERT_TRUE(pump_until([&] { return prepare_shows() == 1; }));
 }
 
 TEST_F(PanelTest, DisabledPanelDropsToggles) {

@@ -39,6 +39,9 @@ struct WindowDefinition {
     bool resizable = true;
     bool focus = true;
     bool devtools = false;
+    // The page loads at the window's first `load_page()` instead of at creation: a window made
+    // ahead of need then takes no share of the web process while another page starts.
+    bool defer_page_load = false;
     // Scripts run at document start in every frame load of this window, in order.
     std::vector<std::string> initialization_scripts;
 };
@@ -82,6 +85,8 @@ class Window {
     void set_position(Position p);
     void set_size(Size size);
     void set_zoom(double factor);
+    // Loads a page whose load was deferred; nothing once it has loaded or started loading.
+    void load_page();
     void close();    // like the user closing it: a close-requested event, then destroyed
     void destroy();  // at once, no close-requested event
 

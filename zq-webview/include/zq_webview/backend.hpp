@@ -66,6 +66,8 @@ class Backend {
     virtual std::optional<double> monitor_scale_factor(std::int32_t physical_x,
                                                        std::int32_t physical_y) const = 0;
 
+    // Starts a deferred page load (see WindowDefinition::defer_page_load); idempotent.
+    virtual void load_page(WindowState&) = 0;
     virtual void eval(WindowState&, const std::string& script) = 0;
     // Delivers an event to one window's page (already serialised payload).
     virtual void deliver_event(WindowState&, const std::string& event,

@@ -27,6 +27,7 @@ struct HeadlessWindow : WindowState {
     Size size{};
     std::vector<std::string> calls;  // "show", "hide", "set_focus", … in order
     std::vector<std::string> scripts;
+    bool page_loading = false;  // the page's load has started (at creation unless deferred)
 };
 
 struct RecordedEvent {
@@ -72,6 +73,7 @@ class HeadlessBackend : public Backend {
     std::optional<double> monitor_scale_factor(std::int32_t physical_x,
                                                std::int32_t physical_y) const override;
 
+    void load_page(WindowState&) override;
     void eval(WindowState&, const std::string& script) override;
     void deliver_event(WindowState&, const std::string& event,
                        const std::string& payload_json) override;
