@@ -71,7 +71,8 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     GtkBackend(std::shared_ptr<const Context> context, GtkOptions options)
         : context_(std::move(context)),
           options_(std::move(options)),
-          main_thread_(std::this_thread::get_id()) {
+          main_thread_(std::this_thread::get_id()),
+          gpu_rendering_(has_gpu_render_node()) {
         GObjectPtr<WebKitWebsiteDataManager> data;
         if (options_.data_dir.empty()) {
             data = adopt(webkit_website_data_manager_new_ephemeral());
@@ -133,6 +134,12 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         auto* settings = webkit_web_view_get_settings(state->view);
         webkit_settings_set_enable_developer_extras(settings, d.devtools);
         webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+        // With no GPU, GL compositing runs on the CPU through llvmpipe: every frame wakes its
+        // threads and its buffers hold about 80 MB per web process. Painting without it costs
+        // less of both; with a GPU the default stays.
+        if (!gpu_rendering_)
+            webkit_settings_set_hardware_acceleration_policy(
+                settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
         state->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         auto* win = GTK_WINDOW(state->window);
@@ -657,10 +664,20 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     GObjectPtr<WebKitWebContext> web_context_;
     std::vector<std::shared_ptr<GtkWindowState>> windows_;
     std::thread::id main_thread_;
+    bool gpu_rendering_ = true;
     int exit_code_ = 0;
     bool quit_requested_ = false;
     bool in_loop_ = false;
 };
+
+bool has_gpu_render_node(const std::filesystem::path& dri_dir) {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dri_dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (it->path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+}
 
 zq::Result<std::shared_ptr<Backend>, std::string> make_gtk_backend(
     std::shared_ptr<const Context> context, GtkOptions options) {
