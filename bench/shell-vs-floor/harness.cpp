@@ -487,6 +487,16 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     Home home;
     SessionBus bus;
     auto env = run_env(home, x, bus);
+    // A tray host, as a desktop has: without one, closing the main window quits the shell, and
+    // the second launch would measure a cold start instead of a reopen.
+    const fs::path tray_program = here().parent_path() / "tests/zq-fake-sni-watcher";
+    Process tray(tray_program, {}, env, home.path() / "tray.txt");
+    if (!eventually([&] { return read_file(home.path() / "tray.txt").find("ready") !=
+                                 std::string::npos; },
+                    10s)) {
+        std::cerr << "the tray host " << tray_program << " did not start\n";
+        return false;
+    }
     std::optional<Process> daemon;
     if (!spawn_daemon) {
         daemon.emplace(bin_dir() / "dezuvov", std::vector<std::string>{}, env,
@@ -588,11 +598,17 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
         Process second(bin_dir() / "morvessa", {}, env, home.path() / "second.txt");
         if (poll_until([&] { return (main = screen.find("Morvessa")) && screen.viewable(main); },
                        30s)) {
-            f.add("shell second launch → main window visible (ms)", ms_since(relaunched));
-            eventually([&] { return !last_reveal_message(home).empty(); }, 2s);
-            ++reopen_messages[last_reveal_message(home)];
+            const double reopen_ms = ms_since(relaunched);
+            // A second launch hands its request to the running shell and ends; one that stays
+            // is a shell of its own, and its figure would be a cold start.
+            if (second.wait(10s) == 0) {
+                f.add("shell second launch → main window visible (ms)", reopen_ms);
+                eventually([&] { return !last_reveal_message(home).empty(); }, 2s);
+                ++reopen_messages[last_reveal_message(home)];
+            } else {
+                std::cerr << "the second launch did not hand over to the running shell\n";
+            }
         }
-        second.wait(10s);
     }
     openbox.signal(SIGTERM);
     openbox.wait(5s);
