@@ -491,9 +491,9 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     // the second launch would measure a cold start instead of a reopen.
     const fs::path tray_program = here().parent_path() / "tests/zq-fake-sni-watcher";
     Process tray(tray_program, {}, env, home.path() / "tray.txt");
-    if (!eventually([&] { return read_file(home.path() / "tray.txt").find("ready") !=
-                                 std::string::npos; },
-                    10s)) {
+    if (!eventually(
+            [&] { return read_file(home.path() / "tray.txt").find("ready") != std::string::npos; },
+            10s)) {
         std::cerr << "the tray host " << tray_program << " did not start\n";
         return false;
     }
