@@ -131,15 +131,15 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         // stays while any page uses it, so closing the window that started it costs the others
         // nothing. Each view keeps its own content manager: the bridge script names the window.
         if (auto* related = live_view())
-            state->view = WEBKIT_WEB_VIEW(g_object_new(
-                WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
-                "settings", settings_.get(), "is-controlled-by-automation",
-                options_.allow_automation, nullptr));
+            state->view = WEBKIT_WEB_VIEW(
+                g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                             content, "settings", settings_.get(), "is-controlled-by-automation",
+                             options_.allow_automation, nullptr));
         else
-            state->view = WEBKIT_WEB_VIEW(g_object_new(
-                WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
-                content, "settings", settings_.get(), "is-controlled-by-automation",
-                options_.allow_automation, nullptr));
+            state->view = WEBKIT_WEB_VIEW(
+                g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                             "user-content-manager", content, "settings", settings_.get(),
+                             "is-controlled-by-automation", options_.allow_automation, nullptr));
         auto* settings = webkit_web_view_get_settings(state->view);
         webkit_settings_set_enable_developer_extras(settings, d.devtools);
         webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
