@@ -497,9 +497,14 @@ TEST_F(UpdaterProgramE2E, TheUpdaterWindowAndAboutInEnglishAndChinese) {
     ASSERT_FALSE(updater_handle.empty());
 
     // About in the main window, in English: its version and its check, which finds the release.
+    // The quick panel's window is one of the others.
     std::string main_handle;
     for (const auto& handle : shell->driver().window_handles())
-        if (handle != updater_handle) main_handle = handle;
+        if (handle != updater_handle && shell->driver().switch_to_window(handle) &&
+            shell->truthy("return location.pathname.endsWith('/index.html') || "
+                          "location.pathname === '/';"))
+            main_handle = handle;
+    ASSERT_FALSE(main_handle.empty());
     ASSERT_TRUE(shell->driver().switch_to_window(main_handle));
     ASSERT_TRUE(shell->ready());
     ASSERT_TRUE(shell->click("Settings"));
