@@ -501,8 +501,8 @@ TEST_F(UpdaterProgramE2E, TheUpdaterWindowAndAboutInEnglishAndChinese) {
     std::string main_handle;
     for (const auto& handle : shell->driver().window_handles())
         if (handle != updater_handle && shell->driver().switch_to_window(handle) &&
-            shell->truthy("return location.pathname.endsWith('/index.html') || "
-                          "location.pathname === '/';"))
+            shell->truthy("return location.protocol === 'zq:' && "
+                          "!location.pathname.includes('quick-panel');"))
             main_handle = handle;
     ASSERT_FALSE(main_handle.empty());
     ASSERT_TRUE(shell->driver().switch_to_window(main_handle));
