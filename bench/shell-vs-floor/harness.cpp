@@ -420,11 +420,16 @@ std::optional<int> daemon_port(const Home& home) {
     return port;
 }
 
+// A helper program of the whole-program tests, built beside this one.
+fs::path test_program(const std::string& name) {
+    return here().parent_path() / "tests" / name;
+}
+
 class Target {
   public:
     Target(const std::map<std::string, std::string>& env, const fs::path& out)
         : out_(out), process_(target_program(), {"x"}, with_no_a11y(env), out) {}
-    static fs::path target_program() { return here().parent_path() / "tests/zq-x11-target-entry"; }
+    static fs::path target_program() { return test_program("zq-x11-target-entry"); }
     bool available() const { return fs::exists(target_program()); }
     std::string last_text() {
         auto text = read_file(out_);
@@ -489,7 +494,7 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     auto env = run_env(home, x, bus);
     // A tray host, as a desktop has: without one, closing the main window quits the shell, and
     // the second launch would measure a cold start instead of a reopen.
-    const fs::path tray_program = here().parent_path() / "tests/zq-fake-sni-watcher";
+    const fs::path tray_program = test_program("zq-fake-sni-watcher");
     Process tray(tray_program, {}, env, home.path() / "tray.txt");
     if (!eventually(
             [&] { return read_file(home.path() / "tray.txt").find("ready") != std::string::npos; },
