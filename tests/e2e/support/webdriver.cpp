@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <boost/json.hpp>
-#include <fstream>
+#include <cmath>
 #include <memory>
+#include <sstream>
 
 #include "cleanup.hpp"
+#include "private_bus.hpp"
 
 namespace zq_e2e {
 
@@ -82,6 +84,8 @@ std::unique_ptr<WebDriver> WebDriver::start(const std::map<std::string, std::str
     auto driver = std::make_unique<WebDriver>();
     driver->port_ = free_port();
     if (auto home = env.find("HOME"); home != env.end()) driver->home_ = home->second;
+    if (auto display = env.find("DISPLAY"); display != env.end())
+        driver->display_ = display->second;
     driver->process_ = std::make_unique<Process>(
         "/usr/bin/WebKitWebDriver",
         std::vector<std::string>{"--port=" + std::to_string(driver->port_)}, env, output);
@@ -161,29 +165,74 @@ bool WebDriver::switch_to_window(const std::string& handle) {
     return call("POST", "/session/" + session_ + "/window", &body).has_value();
 }
 
-bool WebDriver::screenshot(const std::filesystem::path& path) {
-    auto reply = call("GET", "/session/" + session_ + "/screenshot", nullptr);
-    if (!reply || !reply->is_string()) return false;
-    const auto& text = reply->as_string();
-    // Base64 decoding, enough for the driver's padded output.
-    static const std::string alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string bytes;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        auto at = alphabet.find(c);
-        if (at == std::string::npos) continue;
-        buffer = (buffer << 6) | static_cast<unsigned>(at);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.push_back(static_cast<char>((buffer >> bits) & 0xff));
-        }
+namespace {
+
+// Among the root's children, the X window at `size` ("WxH") and `at` ("+X+Y"); failing that, the
+// one window of that size (the driver's idea of a window's place can be off), or none.
+std::string window_at(const std::string& display, const std::string& size, const std::string& at) {
+    std::istringstream tree(
+        output_of("DISPLAY=" + display + " xwininfo -root -children 2>/dev/null"));
+    const std::string of_size = " " + size + "+";
+    std::string placed = of_size.substr(0, of_size.size() - 1);
+    placed += at;
+    placed += ' ';
+    std::vector<std::string> sized;
+    for (std::string line; std::getline(tree, line);) {
+        const auto id = line.find("0x");
+        if (id == std::string::npos || line.find(of_size) == std::string::npos) continue;
+        auto window = line.substr(id, line.find(' ', id) - id);
+        if (line.find(placed) != std::string::npos) return window;
+        sized.push_back(std::move(window));
     }
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return out.good();
+    return sized.size() == 1 ? sized.front() : std::string();
+}
+
+}  // namespace
+
+bool WebDriver::screenshot(const std::filesystem::path& path) {
+    // Taken from the X server, as a person would see the window: where no GPU renders, WebKit's
+    // own screenshot of a page can wait for a drawing that never comes while another of the
+    // program's windows is open. Raised first: without a window manager a window stays where it
+    // was stacked. Under a window manager the window sits in its frame, so the screen's part at
+    // the window's place is taken instead.
+    auto reply = call("GET", "/session/" + session_ + "/window/rect", nullptr);
+    if (!reply || !reply->is_object() || display_.empty()) return false;
+    const auto& r = reply->as_object();
+    auto number = [&](const char* key) -> long {
+        const auto* v = r.if_contains(key);
+        return v && v->is_number() ? std::lround(v->to_number<double>()) : -1;
+    };
+    const long x = number("x");
+    const long y = number("y");
+    const long width = number("width");
+    const long height = number("height");
+    if (width <= 0 || height <= 0 || x < 0 || y < 0) return false;
+    const auto size = std::to_string(width) + "x" + std::to_string(height);
+    const auto at = "+" + std::to_string(x) + "+" + std::to_string(y);
+    const auto env = "DISPLAY=" + display_ + " ";
+    // A window just asked to show may not be on screen yet.
+    std::string window;
+    eventually(
+        [&] {
+            window = window_at(display_, size, at);
+            return !window.empty() &&
+                   output_of(env + "xwininfo -id " + window + " 2>/dev/null").find("IsViewable") !=
+                       std::string::npos;
+        },
+        2s);
+    std::string source = "-window root -crop " + size + at + " +repage";
+    if (!window.empty()) {
+        output_of(env + "xdotool windowraise " + window + " 2>/dev/null");
+        source = "-window " + window;
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return eventually(
+        [&] {
+            output_of(env + "import " + source + " '" + path.string() + "' 2>/dev/null");
+            return std::filesystem::exists(path);
+        },
+        10s);
 }
 
 }  // namespace zq_e2e

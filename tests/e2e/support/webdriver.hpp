@@ -34,7 +34,7 @@ class WebDriver {
     // The webviews the session can drive, and a switch of the current one.
     std::vector<std::string> window_handles();
     bool switch_to_window(const std::string& handle);
-    // A PNG of the current page, saved to `path`.
+    // A PNG of the current page's window as it shows on the test's display, saved to `path`.
     bool screenshot(const std::filesystem::path& path);
     const std::string& last_error() const { return error_; }
 
@@ -43,6 +43,7 @@ class WebDriver {
                                            const boost::json::value* body);
     std::unique_ptr<Process> process_;
     std::filesystem::path home_;  // the HOME the driver and the shell it launches run with
+    std::string display_;         // the X display they show on
     unsigned short port_ = 0;
     std::string session_;
     std::string error_;
