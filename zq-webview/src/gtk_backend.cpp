@@ -71,7 +71,8 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     GtkBackend(std::shared_ptr<const Context> context, GtkOptions options)
         : context_(std::move(context)),
           options_(std::move(options)),
-          main_thread_(std::this_thread::get_id()) {
+          main_thread_(std::this_thread::get_id()),
+          gpu_rendering_(has_gpu_render_node()) {
         GObjectPtr<WebKitWebsiteDataManager> data;
         if (options_.data_dir.empty()) {
             data = adopt(webkit_website_data_manager_new_ephemeral());
@@ -118,21 +119,31 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         g_signal_connect(content, "script-message-with-reply-received::zq",
                          G_CALLBACK(&GtkBackend::on_script_message), state.get());
 
+        // The view's settings are complete before it exists, as its page will read them. With no
+        // GPU, GL compositing runs on the CPU through llvmpipe: every frame wakes its threads
+        // and its buffers hold about 80 MB in the web process. Painting without it costs less
+        // of both; with a GPU the default stays.
+        auto settings = adopt(webkit_settings_new());
+        webkit_settings_set_enable_developer_extras(settings.get(), d.devtools);
+        webkit_settings_set_javascript_can_access_clipboard(settings.get(), FALSE);
+        if (!gpu_rendering_)
+            webkit_settings_set_hardware_acceleration_policy(
+                settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
         // Every window after the first shares a web process with a window that is still open:
         // one more process per window costs more memory than any page of ours. The process
         // stays while any page uses it, so closing the window that started it costs the others
         // nothing. Each view keeps its own content manager: the bridge script names the window.
         if (auto* related = live_view())
-            state->view = WEBKIT_WEB_VIEW(g_object_new(
-                WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", content,
-                "is-controlled-by-automation", options_.allow_automation, nullptr));
+            state->view = WEBKIT_WEB_VIEW(
+                g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                             content, "settings", settings.get(), "is-controlled-by-automation",
+                             options_.allow_automation, nullptr));
         else
-            state->view = WEBKIT_WEB_VIEW(g_object_new(
-                WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(), "user-content-manager",
-                content, "is-controlled-by-automation", options_.allow_automation, nullptr));
-        auto* settings = webkit_web_view_get_settings(state->view);
-        webkit_settings_set_enable_developer_extras(settings, d.devtools);
-        webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
+            state->view = WEBKIT_WEB_VIEW(
+                g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_.get(),
+                             "user-content-manager", content, "settings", settings.get(),
+                             "is-controlled-by-automation", options_.allow_automation, nullptr));
 
         state->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
         auto* win = GTK_WINDOW(state->window);
@@ -657,10 +668,20 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     GObjectPtr<WebKitWebContext> web_context_;
     std::vector<std::shared_ptr<GtkWindowState>> windows_;
     std::thread::id main_thread_;
+    bool gpu_rendering_ = true;
     int exit_code_ = 0;
     bool quit_requested_ = false;
     bool in_loop_ = false;
 };
+
+bool has_gpu_render_node(const std::filesystem::path& dri_dir) {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dri_dir, ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (it->path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+}
 
 zq::Result<std::shared_ptr<Backend>, std::string> make_gtk_backend(
     std::shared_ptr<const Context> context, GtkOptions options) {

@@ -16,6 +16,10 @@ struct GtkOptions {
     bool allow_automation = false;
 };
 
+// Whether GL can run on a GPU here: a DRI render node ("renderD…") in `dri_dir`. Without one,
+// Mesa draws GL on the CPU, and the web views paint without GL compositing (see GtkBackend).
+bool has_gpu_render_node(const std::filesystem::path& dri_dir = "/dev/dri");
+
 // Fails when no display can be opened.
 zq::Result<std::shared_ptr<Backend>, std::string> make_gtk_backend(
     std::shared_ptr<const Context> context, GtkOptions options);
