@@ -8,8 +8,9 @@
 //   (ZQ_BIN_DIR: where morvessa and dezuvov are, default ./bin; bench-floor and the target
 //    program are found beside this program and in ../tests)
 //
-// Figures: start → window revealed (the daemon running, and the shell spawning it); idle RSS and
-// PSS of the process tree 5 s after the reveal (the daemon apart); page → native round trip;
+// Figures: start → window revealed (the daemon running, and the shell spawning it) and → its page
+// drawn on screen (read from the screen: more than a flat background); idle RSS and PSS of the
+// process tree 5 s after the page is on screen (the daemon apart); page → native round trip;
 // Ctrl+Alt+V → quick panel mapped and focused without a window manager and under openbox; Enter in
 // the panel → text in the target window; second launch → closed main window visible again; idle
 // CPU and wake-ups. Medians, spreads (min–max) and ratios shell/floor are printed at the end.
@@ -42,6 +43,7 @@
 // clang-format off
 #include <X11/Xatom.h>  // last: Xlib defines None, Status and Bool
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>  // after Xlib: XGetPixel, XDestroyImage
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // clang-format on
@@ -223,6 +225,25 @@ class X {
         return w && XGetWindowAttributes(d_, w, &attributes) && attributes.map_state == IsViewable;
     }
 
+    // Whether the window shows a page on screen: an unpainted web view shows the window's flat
+    // background, a painted page text and edges in many shades. Read from the screen, as a
+    // person sees it.
+    bool painted(Window w) {
+        XWindowAttributes attributes;
+        if (!w || !XGetWindowAttributes(d_, w, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        XImage* image = XGetImage(d_, w, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image) return false;
+        constexpr std::size_t kEnough = 8;
+        std::set<unsigned long> shades;
+        for (int y = 0; y < attributes.height && shades.size() < kEnough; y += 3)
+            for (int x = 0; x < attributes.width && shades.size() < kEnough; x += 3)
+                shades.insert(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return shades.size() >= kEnough;
+    }
+
     bool focused(Window w) {
         if (auto active = active_window()) return *active == w;
         Window focus = 0;
@@ -304,14 +325,21 @@ class X {
     Display* d_;
 };
 
-// Polls every 2 ms (X round trips are cheap) until `done` or the deadline.
-bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+// Polls every `every` (2 ms: X round trips are cheap) until `done` or the deadline.
+bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds timeout,
+                std::chrono::milliseconds every = 2ms) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
         if (done()) return true;
-        std::this_thread::sleep_for(2ms);
+        std::this_thread::sleep_for(every);
     }
     return done();
+}
+
+// A window's picture is megabytes through the X server that both programs draw with: read it
+// every 10 ms, not every 2.
+bool poll_until_painted(X& screen, Window w) {
+    return poll_until([&] { return screen.painted(w); }, 30s, 10ms);
 }
 
 // ---- Figures
@@ -392,6 +420,8 @@ bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
         return false;
     }
     f.add("floor start → revealed (ms)", ms_since(started));
+    if (poll_until_painted(screen, w))
+        f.add("floor start → page on screen (ms)", ms_since(started));
     std::this_thread::sleep_for(5s);
     auto memory = memory_of_tree(floor.pid());
     f.add("floor idle RSS (MB)", static_cast<double>(memory.rss_kb) / 1024.0);
@@ -541,6 +571,8 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
         return true;  // the other figures come from the runs with the daemon running
     }
     f.add("shell start → revealed (ms)", start_ms);
+    if (poll_until_painted(screen, main))
+        f.add("shell start → page on screen (ms)", ms_since(started));
     std::this_thread::sleep_for(5s);
     auto memory = memory_of_tree(shell->pid());
     f.add("shell idle RSS (MB)", static_cast<double>(memory.rss_kb) / 1024.0);
@@ -674,6 +706,8 @@ void print(const Figures& f, const std::map<std::string, int>& reopen_messages) 
     };
     std::cout << "\n";
     ratio("start → revealed", "shell start → revealed (ms)", "floor start → revealed (ms)");
+    ratio("start → page on screen", "shell start → page on screen (ms)",
+          "floor start → page on screen (ms)");
     ratio("start → revealed, spawning the daemon",
           "shell start → revealed, spawning the daemon (ms)", "floor start → revealed (ms)");
     ratio("idle RSS", "shell idle RSS (MB)", "floor idle RSS (MB)");
