@@ -236,6 +236,8 @@ std::vector<WindowInfo> XClient::windows() {
             info.viewable = attrs.map_state == IsViewable;
             info.width = attrs.width;
             info.height = attrs.height;
+            info.x = attrs.x;
+            info.y = attrs.y;
         }
         out.push_back(info);
     }
@@ -247,6 +249,18 @@ std::optional<WindowInfo> XClient::find(const std::string& title) {
     for (auto& w : windows())
         if (w.title == title && w.width > 1) return w;
     return std::nullopt;
+}
+
+unsigned long XClient::root() const {
+    auto* d = static_cast<Display*>(display_);
+    return d ? DefaultRootWindow(d) : 0;
+}
+
+void XClient::raise(unsigned long window) {
+    auto* d = static_cast<Display*>(display_);
+    if (!d) return;
+    XRaiseWindow(d, window);
+    XSync(d, False);
 }
 
 size_t XClient::distinct_colours(unsigned long window, const fs::path& save_as) {

@@ -76,6 +76,7 @@ struct WindowInfo {
     std::string title;
     bool viewable = false;
     int width = 0, height = 0;
+    int x = 0, y = 0;  // on the root
 };
 
 class XClient {
@@ -85,6 +86,8 @@ class XClient {
     bool ok() const { return display_ != nullptr; }
     std::vector<WindowInfo> windows();
     std::optional<WindowInfo> find(const std::string& title);
+    unsigned long root() const;
+    void raise(unsigned long window);
     // Distinct colours in the window's pixels; writes a PPM (and a PNG when `convert` exists).
     size_t distinct_colours(unsigned long window, const std::filesystem::path& save_as);
 

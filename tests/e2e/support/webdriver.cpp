@@ -8,10 +8,9 @@
 #include <boost/json.hpp>
 #include <cmath>
 #include <memory>
-#include <sstream>
+#include <thread>
 
 #include "cleanup.hpp"
-#include "private_bus.hpp"
 
 namespace zq_e2e {
 
@@ -167,72 +166,58 @@ bool WebDriver::switch_to_window(const std::string& handle) {
 
 namespace {
 
-// Among the root's children, the X window at `size` ("WxH") and `at` ("+X+Y"); failing that, the
-// one window of that size (the driver's idea of a window's place can be off), or none.
-std::string window_at(const std::string& display, const std::string& size, const std::string& at) {
-    std::istringstream tree(
-        output_of("DISPLAY=" + display + " xwininfo -root -children 2>/dev/null"));
-    const std::string of_size = " " + size + "+";
-    std::string placed = of_size.substr(0, of_size.size() - 1);
-    placed += at;
-    placed += ' ';
-    std::vector<std::string> sized;
-    for (std::string line; std::getline(tree, line);) {
-        const auto id = line.find("0x");
-        if (id == std::string::npos || line.find(of_size) == std::string::npos) continue;
-        auto window = line.substr(id, line.find(' ', id) - id);
-        if (line.find(placed) != std::string::npos) return window;
-        sized.push_back(std::move(window));
+// Among the root's children, the window at `rect`; failing that, the one window of its size (the
+// driver's idea of a window's place can be off), or none.
+std::optional<WindowInfo> window_at(XClient& screen, const WindowInfo& rect) {
+    std::vector<WindowInfo> sized;
+    for (auto& w : screen.windows()) {
+        if (w.width != rect.width || w.height != rect.height) continue;
+        if (w.x == rect.x && w.y == rect.y) return w;
+        sized.push_back(w);
     }
-    return sized.size() == 1 ? sized.front() : std::string();
+    if (sized.size() == 1) return sized.front();
+    return std::nullopt;
 }
 
 }  // namespace
 
 bool WebDriver::screenshot(const std::filesystem::path& path) {
-    // Taken from the X server, as a person would see the window: where no GPU renders, WebKit's
-    // own screenshot of a page can wait for a drawing that never comes while another of the
-    // program's windows is open. Raised first: without a window manager a window stays where it
-    // was stacked. Under a window manager the window sits in its frame, so the screen's part at
-    // the window's place is taken instead.
+    // Taken from the X server, as a person would see the window: where no GPU renders, WebKit
+    // draws a page only while its window shows, and its own screenshot of a covered or hidden
+    // page waits for a drawing that never comes. Raised first: without a window manager a window
+    // stays where it was stacked. Under a window manager the window sits in its frame, and the
+    // whole screen is taken instead.
     auto reply = call("GET", "/session/" + session_ + "/window/rect", nullptr);
     if (!reply || !reply->is_object() || display_.empty()) return false;
     const auto& r = reply->as_object();
-    auto number = [&](const char* key) -> long {
+    auto number = [&](const char* key) -> int {
         const auto* v = r.if_contains(key);
-        return v && v->is_number() ? std::lround(v->to_number<double>()) : -1;
+        return v && v->is_number() ? static_cast<int>(std::lround(v->to_number<double>())) : -1;
     };
-    const long x = number("x");
-    const long y = number("y");
-    const long width = number("width");
-    const long height = number("height");
-    if (width <= 0 || height <= 0 || x < 0 || y < 0) return false;
-    const auto size = std::to_string(width) + "x" + std::to_string(height);
-    const auto at = "+" + std::to_string(x) + "+" + std::to_string(y);
-    const auto env = "DISPLAY=" + display_ + " ";
+    WindowInfo rect;
+    rect.x = number("x");
+    rect.y = number("y");
+    rect.width = number("width");
+    rect.height = number("height");
+    if (rect.width <= 0 || rect.height <= 0) return false;
+    XClient screen(display_);
+    if (!screen.ok()) return false;
     // A window just asked to show may not be on screen yet.
-    std::string window;
+    std::optional<WindowInfo> window;
     eventually(
         [&] {
-            window = window_at(display_, size, at);
-            return !window.empty() &&
-                   output_of(env + "xwininfo -id " + window + " 2>/dev/null").find("IsViewable") !=
-                       std::string::npos;
+            window = window_at(screen, rect);
+            return window && window->viewable;
         },
         2s);
-    std::string source = "-window root -crop " + size + at + " +repage";
-    if (!window.empty()) {
-        output_of(env + "xdotool windowraise " + window + " 2>/dev/null");
-        source = "-window " + window;
+    if (window) {
+        screen.raise(window->id);
+        // What was covered is drawn again once the server has told the program.
+        std::this_thread::sleep_for(500ms);
     }
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return eventually(
-        [&] {
-            output_of(env + "import " + source + " '" + path.string() + "' 2>/dev/null");
-            return std::filesystem::exists(path);
-        },
-        10s);
+    auto picture = path;
+    screen.distinct_colours(window ? window->id : screen.root(), picture.replace_extension(".ppm"));
+    return std::filesystem::exists(path);
 }
 
 }  // namespace zq_e2e
