@@ -4,16 +4,18 @@
 // window created hidden and shown once the page says it is ready. Nothing else: no daemon, no
 // runtime, no React. The shell's figures are read against this program's.
 //
-//   bench-floor        (prints "REVEALED" when the window is shown; on SIGUSR1 the page times
-//                       FLOOR_ROUNDTRIPS page → native round trips and the program prints
-//                       "ROUNDTRIP_US <mean>")
+//   bench-floor        (prints "REVEALED" when the window is shown; with FLOOR_AUTOMATION=1 it
+//                       lets WebKit's WebDriver drive its page, as the harness drives the shell's
+//                       to time round trips)
+//
+// It paints the way the shell does on the same machine: without GL compositing where no GPU
+// render node exists, since that choice alone moves start and memory more than anything else.
 //
 // Needs the Debian packages libgtk-3-dev and libwebkit2gtk-4.1-dev.
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,12 +30,6 @@ main{padding:24px}</style></head>
 <body><main><h1>Floor</h1><p>A bare page served from the custom scheme.</p></main>
 <script>
   function call(cmd) { return window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: cmd, args: {}})); }
-  window.runRoundTrips = async function (n) {
-    // The page's clock is coarse (1 ms): the batch is timed, and its mean is the figure.
-    const start = performance.now();
-    for (let i = 0; i < n; ++i) await call('ping');
-    await call('roundtrip:' + Math.round(((performance.now() - start) / n) * 1000));
-  };
   document.addEventListener('DOMContentLoaded', () => { void call('ready'); });
 </script></body></html>)";
 
@@ -71,18 +67,20 @@ void flush_stdout() {
     if (std::fflush(stdout) != 0) std::perror("bench-floor: stdout");
 }
 
-// FLOOR_ROUNDTRIPS, or 200 when it is unset or not a number.
-int round_trip_count() {
-    constexpr int kDefault = 200;
-    const char* count = std::getenv("FLOOR_ROUNDTRIPS");
-    if (!count) return kDefault;
-    const std::string_view text = count;
-    int value = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc{}) {
-        g_printerr("bench-floor: FLOOR_ROUNDTRIPS is not a number: %s\n", count);
-        return kDefault;
-    }
-    return value;
+// Whether /dev/dri offers a render node ("renderD…"), i.e. a GPU that GL compositing can use.
+bool has_gpu_render_node() {
+    GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+    if (!dir) return false;
+    bool found = false;
+    while (const char* name = g_dir_read_name(dir))
+        found = found || g_str_has_prefix(name, "renderD");
+    g_dir_close(dir);
+    return found;
+}
+
+bool automation_requested() {
+    const char* value = std::getenv("FLOOR_AUTOMATION");
+    return value && std::string_view(value) == "1";
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -96,9 +94,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         gtk_widget_show(floor->window);
         std::printf("REVEALED\n");
         flush_stdout();
-    } else if (auto at = body.find(R"("cmd":"roundtrip:)"); at != std::string::npos) {
-        std::printf("ROUNDTRIP_US %ld\n", std::strtol(body.c_str() + at + 17, nullptr, 10));
-        flush_stdout();
     }
     // The same answer record the shell's bridge gives.
     JSCValue* value =
@@ -108,12 +103,17 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
 }
 
-gboolean on_round_trips(gpointer data) {
-    auto* floor = static_cast<Floor*>(data);
-    const std::string script = "window.runRoundTrips(" + std::to_string(round_trip_count()) + ");";
-    webkit_web_view_evaluate_javascript(floor->view, script.c_str(), -1, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr);
-    return G_SOURCE_CONTINUE;
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "bench-floor");
+    webkit_application_info_set_version(info, 1, 0, 0);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view",
+                     G_CALLBACK(+[](WebKitAutomationSession*, gpointer floor) -> WebKitWebView* {
+                         return static_cast<Floor*>(floor)->view;
+                     }),
+                     data);
 }
 
 gboolean on_quit(gpointer) {
@@ -148,8 +148,19 @@ int main(int argc, char** argv) {
     g_signal_connect(content, "script-message-with-reply-received::zq", G_CALLBACK(on_message),
                      &floor);
 
+    const bool automation = automation_requested();
+    if (automation) {
+        webkit_web_context_set_automation_allowed(context, TRUE);
+        g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &floor);
+    }
+    WebKitSettings* settings = webkit_settings_new();
+    if (!has_gpu_render_node())
+        webkit_settings_set_hardware_acceleration_policy(settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     floor.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "user-content-manager", content, nullptr));
+                                              "user-content-manager", content, "settings", settings,
+                                              "is-controlled-by-automation", automation, nullptr));
+    g_object_unref(settings);
     floor.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(floor.window), "floor");
     gtk_window_set_default_size(GTK_WINDOW(floor.window), 900, 600);
@@ -158,7 +169,6 @@ int main(int argc, char** argv) {
     gtk_widget_show(GTK_WIDGET(floor.view));
     g_signal_connect(floor.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-    g_unix_signal_add(SIGUSR1, on_round_trips, &floor);
     g_unix_signal_add(SIGTERM, on_quit, nullptr);
     g_unix_signal_add(SIGINT, on_quit, nullptr);
 

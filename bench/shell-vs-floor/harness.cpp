@@ -5,15 +5,17 @@
 // each program is a warm-up and is not counted.
 //
 //   bench-shell-vs-floor [--runs N] [--idle-seconds S] [--panel-presses K] [--roundtrips R]
+//   (R: calls per timed batch of round trips, 50 by default)
 //   (ZQ_BIN_DIR: where morvessa and dezuvov are, default ./bin; bench-floor and the target
 //    program are found beside this program and in ../tests)
 //
 // Figures: start → window revealed (the daemon running, and the shell spawning it) and → its page
 // drawn on screen (read from the screen: more than a flat background); idle RSS and PSS of the
-// process tree 5 s after the page is on screen (the daemon apart); page → native round trip;
-// Ctrl+Alt+V → quick panel mapped and focused without a window manager and under openbox; Enter in
-// the panel → text in the target window; second launch → closed main window visible again; idle
-// CPU and wake-ups. Medians, spreads (min–max) and ratios shell/floor are printed at the end.
+// process tree 5 s after the page is on screen (the daemon apart), and its PSS by program; page →
+// native round trip (both pages timed alike, through WebKit's WebDriver); Ctrl+Alt+V → quick
+// panel mapped and focused without a window manager and under openbox; Enter in the panel → text
+// in the target window; second launch → closed main window visible again; idle CPU and wake-ups.
+// Medians, spreads (min–max) and ratios shell/floor are printed at the end.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -110,22 +112,32 @@ struct Memory {
     long rss_kb = 0, pss_kb = 0;
 };
 
-// Summed over the tree; the stand-in daemon is not the shell's memory.
-Memory memory_of_tree(pid_t root) {
+// Summed over the tree, and by program (the web process apart from the program that started it);
+// the stand-in daemon is not the shell's memory.
+struct TreeMemory {
     Memory total;
+    std::map<std::string, Memory> by_program;
+};
+
+TreeMemory memory_of_tree(pid_t root) {
+    TreeMemory tree;
     for (pid_t pid : tree_of(root)) {
-        if (exe_name(pid) == "dezuvov") continue;
+        const auto name = exe_name(pid);
+        if (name == "dezuvov") continue;
         std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        auto& program = tree.by_program[name];
         for (std::string line; std::getline(in, line);) {
             std::istringstream fields(line);
             std::string key;
             long value = 0;
             fields >> key >> value;
-            if (key == "Rss:") total.rss_kb += value;
-            if (key == "Pss:") total.pss_kb += value;
+            if (key == "Rss:") program.rss_kb += value;
+            if (key == "Pss:") program.pss_kb += value;
         }
+        tree.total.rss_kb += program.rss_kb;
+        tree.total.pss_kb += program.pss_kb;
     }
-    return total;
+    return tree;
 }
 
 // Per thread: user + system time in clock ticks, and context switches (each one a thread going to
@@ -353,6 +365,15 @@ struct Figures {
     }
 };
 
+// The tree's idle memory as figures: RSS and PSS in all, and PSS by program.
+void add_memory(Figures& f, const std::string& who, pid_t root) {
+    const auto tree = memory_of_tree(root);
+    f.add(who + " idle RSS (MB)", static_cast<double>(tree.total.rss_kb) / 1024.0);
+    f.add(who + " idle PSS (MB)", static_cast<double>(tree.total.pss_kb) / 1024.0);
+    for (const auto& [program, memory] : tree.by_program)
+        f.add(who + " idle PSS, " + program + " (MB)", static_cast<double>(memory.pss_kb) / 1024.0);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const auto n = v.size();
@@ -367,11 +388,13 @@ std::string format(double v) {
     return buf;
 }
 
+constexpr int kRoundTripBatches = 20;
+
 struct Options {
     int runs = 5;
     int idle_seconds = 60;
     int panel_presses = 5;
-    int roundtrips = 200;
+    int roundtrips = 50;  // calls per batch
 };
 
 fs::path here() {
@@ -410,7 +433,6 @@ bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
     Home home;
     SessionBus bus;
     auto env = run_env(home, x, bus);
-    env["FLOOR_ROUNDTRIPS"] = std::to_string(o.roundtrips);
     const auto out = home.path() / "floor.txt";
     const auto started = Clock::now();
     Process floor(here() / "bench-floor", {}, env, out);
@@ -423,16 +445,8 @@ bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
     if (poll_until_painted(screen, w))
         f.add("floor start → page on screen (ms)", ms_since(started));
     std::this_thread::sleep_for(5s);
-    auto memory = memory_of_tree(floor.pid());
-    f.add("floor idle RSS (MB)", static_cast<double>(memory.rss_kb) / 1024.0);
-    f.add("floor idle PSS (MB)", static_cast<double>(memory.pss_kb) / 1024.0);
+    add_memory(f, "floor", floor.pid());
     measure_idle(f, "floor", floor.pid(), o.idle_seconds);
-    floor.signal(SIGUSR1);
-    if (eventually([&] { return read_file(out).find("ROUNDTRIP_US") != std::string::npos; }, 30s)) {
-        auto text = read_file(out);
-        f.add("floor round trip, mean (µs)",
-              std::stod(text.substr(text.find("ROUNDTRIP_US") + 13)));
-    }
     floor.signal(SIGTERM);
     floor.wait(10s);
     return true;
@@ -574,9 +588,7 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     if (poll_until_painted(screen, main))
         f.add("shell start → page on screen (ms)", ms_since(started));
     std::this_thread::sleep_for(5s);
-    auto memory = memory_of_tree(shell->pid());
-    f.add("shell idle RSS (MB)", static_cast<double>(memory.rss_kb) / 1024.0);
-    f.add("shell idle PSS (MB)", static_cast<double>(memory.pss_kb) / 1024.0);
+    add_memory(f, "shell", shell->pid());
     measure_idle(f, "shell", shell->pid(), o.idle_seconds);
 
     // One show and hide that is not counted: a press before the panel's page is ready is queued
@@ -658,36 +670,55 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     return true;
 }
 
-// Page → native round trips in the shell's main page, through WebKit's own WebDriver.
-void run_shell_round_trip(Figures& f, const Xvfb& x, const Options& o) {
+// Page → native round trips, timed in the page through WebKit's own WebDriver: the floor's and
+// the shell's alike, so both views are driven by automation while they are timed. `program` is
+// started by the driver with `env_flag` set; each of `commands` is timed after a warm-up round,
+// as "<who> round trip, <command>, median batch (µs)".
+void time_round_trips(Figures& f, const Xvfb& x, const std::string& env_flag,
+                      const fs::path& program, const std::string& who,
+                      std::initializer_list<const char*> commands, const Options& o) {
     if (!fs::exists("/usr/bin/WebKitWebDriver")) return;
     Home home;
     SessionBus bus;
     auto env = run_env(home, x, bus);
-    env["ZQ_WEBVIEW_AUTOMATION"] = "1";
+    env[env_flag] = "1";
     auto driver = WebDriver::start(env, home.path() / "driver.txt");
-    if (!driver || !driver->new_session(bin_dir() / "morvessa")) return;
+    if (!driver || !driver->new_session(program)) return;
     eventually(
         [&] {
             auto ready = driver->execute("return typeof window.__ZQ_IPC__ === 'object';");
             return ready && ready->is_bool() && ready->as_bool();
         },
         30s);
-    for (const std::string command : {"get_shell_pid", "get_device_id"}) {
-        // As the floor's page does: the batch is timed (the page clock is coarse), the mean kept.
+    for (const std::string command : commands) {
+        // The page clock is coarse (1 ms), so calls are timed in batches and a batch's mean is
+        // one sample. A page that runs work of its own (a poll's answer rendered, a timer) stalls
+        // the one batch it meets; the median batch is the bridge's own cost, and that work
+        // shows in the idle figures instead.
         const std::string script =
-            "const done = arguments[0]; (async () => { const n = " + std::to_string(o.roundtrips) +
+            "const done = arguments[0]; (async () => { const means = [];"
+            " for (let b = 0; b < " +
+            std::to_string(kRoundTripBatches) +
+            "; ++b) { const n = " + std::to_string(o.roundtrips) +
             "; const start = performance.now(); for (let i = 0; i < n; ++i)"
             " await window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: '" +
             command +
-            "', args: {}})); return (performance.now() - start) / n * 1000;"
+            "', args: {}})); means.push((performance.now() - start) / n * 1000); }"
+            " means.sort((a, b) => a - b); return means[Math.floor(means.length / 2)];"
             " })().then(done, e => done(-1));";
-        (void)driver->execute_async(script);  // warm-up: the page and the shell are still starting
+        (void)driver->execute_async(script);  // warm-up: the page and the program still start
         auto result = driver->execute_async(script);
         if (result && result->is_number() && result->to_number<double>() >= 0)
-            f.add("shell round trip, " + command + ", mean (µs)", result->to_number<double>());
+            f.add(who + " round trip, " + command + ", median batch (µs)",
+                  result->to_number<double>());
     }
     driver->quit_browser();
+}
+
+void run_round_trips(Figures& f, const Xvfb& x, const Options& o) {
+    time_round_trips(f, x, "FLOOR_AUTOMATION", here() / "bench-floor", "floor", {"ping"}, o);
+    time_round_trips(f, x, "ZQ_WEBVIEW_AUTOMATION", bin_dir() / "morvessa", "shell",
+                     {"get_shell_pid", "get_device_id"}, o);
 }
 
 void print(const Figures& f, const std::map<std::string, int>& reopen_messages) {
@@ -712,10 +743,10 @@ void print(const Figures& f, const std::map<std::string, int>& reopen_messages) 
           "shell start → revealed, spawning the daemon (ms)", "floor start → revealed (ms)");
     ratio("idle RSS", "shell idle RSS (MB)", "floor idle RSS (MB)");
     ratio("idle PSS", "shell idle PSS (MB)", "floor idle PSS (MB)");
-    ratio("round trip (inline command)", "shell round trip, get_shell_pid, mean (µs)",
-          "floor round trip, mean (µs)");
-    ratio("round trip (runtime command)", "shell round trip, get_device_id, mean (µs)",
-          "floor round trip, mean (µs)");
+    ratio("round trip (inline command)", "shell round trip, get_shell_pid, median batch (µs)",
+          "floor round trip, ping, median batch (µs)");
+    ratio("round trip (runtime command)", "shell round trip, get_device_id, median batch (µs)",
+          "floor round trip, ping, median batch (µs)");
     ratio("idle CPU", "shell idle CPU (ms per minute)", "floor idle CPU (ms per minute)");
     ratio("idle wake-ups", "shell idle wake-ups (per second)", "floor idle wake-ups (per second)");
     ratio("second launch / start", "shell second launch → main window visible (ms)",
@@ -769,7 +800,7 @@ int main(int argc, char** argv) {
         if (!run_shell(f, x, screen, o, false, reopen_messages)) return 1;
         if (!run_floor(f, x, screen, Options{o.runs, 0, o.panel_presses, o.roundtrips})) return 1;
         if (!run_shell(f, x, screen, o, true, reopen_messages)) return 1;
-        run_shell_round_trip(f, x, o);
+        run_round_trips(f, x, o);
     }
     print(f, reopen_messages);
     return 0;
