@@ -1,7 +1,8 @@
 // The real program, its real quick panel page and the stand-in daemon under a private X server with
 // openbox: the toggle shortcut shows the stand-in's entries, ArrowDown and Enter paste the second
 // one into the application that had the focus, Escape hides the panel, Enter pastes again on
-// every show that follows a paste, and a copy the daemon refuses leaves the panel open.
+// every show that follows a paste or a hide by the toggle chord, and a copy the daemon refuses
+// leaves the panel open.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,20 @@ TEST_F(QuickPanelPage, EnterPastesOnShowAfterShow) {
             << rig_.output();
         EXPECT_TRUE(eventually([&] { return rig_.target_focused(); }, 5s));
     }
+}
+
+// The toggle chord hides an open panel: its Ctrl and Alt reach the page, then the grabbed V hides
+// the window, often before the page has answered for the modifiers. The next show's first key
+// must still reach the page.
+TEST_F(QuickPanelPage, EnterPastesOnTheShowAfterTheChordHidThePanel) {
+    show_with_rows();
+    rig_.toggle();
+    ASSERT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s)) << rig_.output();
+    show_with_rows();
+    rig_.press({XK_Return});
+    EXPECT_TRUE(eventually([&] { return rig_.target_text() == kEntries[0]; }, 20s))
+        << "target text: " << rig_.target_text() << "\n"
+        << rig_.output();
 }
 
 TEST_F(QuickPanelPage, FailedCopyLeavesThePanelOpen) {

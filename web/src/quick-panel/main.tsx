@@ -16,6 +16,7 @@ import { initializeWebviewContextMenu } from '@/lib/scrollbar';
 import { initializeWindowTheme } from '@/lib/theme';
 import { initializeWindowUi } from '@/lib/window-ui';
 import { ImageAspectRatioCache, ImageAspectRatioCacheContext } from './image-aspect-cache';
+import { claimModifierKeyPresses } from './modifier-keys';
 import { QuickPanelApp } from './QuickPanelApp';
 
 // The quick panel's composition root: its services, store and image cache are made here, once,
@@ -26,6 +27,7 @@ const aspectRatios = new ImageAspectRatioCache();
 
 initializeWindowUi();
 initializeWebviewContextMenu();
+claimModifierKeyPresses(window);
 registerDaemonShutdownListener().catch((error: unknown) =>
   console.warn('[quick-panel] daemon shutdown listener registration failed:', error),
 );
