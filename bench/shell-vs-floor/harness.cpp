@@ -370,8 +370,11 @@ void add_memory(Figures& f, const std::string& who, pid_t root) {
     const auto tree = memory_of_tree(root);
     f.add(who + " idle RSS (MB)", static_cast<double>(tree.total.rss_kb) / 1024.0);
     f.add(who + " idle PSS (MB)", static_cast<double>(tree.total.pss_kb) / 1024.0);
-    for (const auto& [program, memory] : tree.by_program)
-        f.add(who + " idle PSS, " + program + " (MB)", static_cast<double>(memory.pss_kb) / 1024.0);
+    for (const auto& [program, memory] : tree.by_program) {
+        std::string name = who;
+        name.append(" idle PSS, ").append(program).append(" (MB)");
+        f.add(name, static_cast<double>(memory.pss_kb) / 1024.0);
+    }
 }
 
 double median(std::vector<double> v) {
@@ -708,9 +711,11 @@ void time_round_trips(Figures& f, const Xvfb& x, const std::string& env_flag,
             " })().then(done, e => done(-1));";
         (void)driver->execute_async(script);  // warm-up: the page and the program still start
         auto result = driver->execute_async(script);
-        if (result && result->is_number() && result->to_number<double>() >= 0)
-            f.add(who + " round trip, " + command + ", median batch (µs)",
-                  result->to_number<double>());
+        if (result && result->is_number() && result->to_number<double>() >= 0) {
+            std::string name = who;
+            name.append(" round trip, ").append(command).append(", median batch (µs)");
+            f.add(name, result->to_number<double>());
+        }
     }
     driver->quit_browser();
 }
