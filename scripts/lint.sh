@@ -46,10 +46,13 @@ check_tidy() {
   command -v "$runner" >/dev/null || runner=run-clang-tidy
   local log="$build/clang-tidy.log"
   echo "clang-tidy: $(grep -c '"file"' "$db") translation units, log in $log"
-  # The shim lets clang 14 parse std::source_location with libstdc++ 12. Generated sources in the
-  # build folder are not ours to lint, nor is the assembly that embeds the pages.
+  # The shim lets clang 14 parse std::source_location with libstdc++ 12. The compile database is
+  # GCC's: its GCC-only warning flags are not clang's to judge, and under -Werror (a CI-style
+  # build) clang would fail every file on them. Generated sources in the build folder are not ours
+  # to lint, nor is the assembly that embeds the pages.
   "$runner" -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet \
     -extra-arg=-include -extra-arg="$here/scripts/lint/source_location_shim.hpp" \
+    -extra-arg=-Wno-unknown-warning-option \
     "^$here/(zq-|app/|tools/|tests/|bench/).*\.cpp$" >"$log" 2>&1
   local rc=$?
   local findings
