@@ -7,6 +7,7 @@ import {
   startTransition,
   useCallback,
   useEffect,
+  useId,
   useLayoutEffect,
   useMemo,
   useRef,
@@ -36,7 +37,7 @@ import { useAppDispatch } from '@/store';
 import { fetchSpaceMembers } from '@/store/slices/devicesSlice';
 import { QUICK_FILTER_ORDER, type QuickFilter } from './constants';
 import { ClipboardPreviewPane } from './components/ClipboardPreviewPane';
-import { HistoryPane, type EntryMenuActions } from './components/HistoryPane';
+import { HistoryPane, resultOptionId, type EntryMenuActions } from './components/HistoryPane';
 import type { RowHandlers } from './components/PanelItem';
 import { useQuickPanelNavigation } from './navigation';
 import { ScaleShortcuts, useQuickPanelTextScale } from './scale-shortcuts';
@@ -207,6 +208,7 @@ function ClipboardHistoryPanelSession({
   const [unlockError, setUnlockError] = useState<string | null>(null);
   const inputRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
+  const listId = `quick-panel-list-${useId()}`;
   const listColumnRef = useRef<HTMLDivElement>(null);
   const tags = useSearchTags();
   const sourceOptions = useHistorySourceOptions();
@@ -543,6 +545,14 @@ function ClipboardHistoryPanelSession({
     onUnhandledKeyDown: onKeyDown,
     suggestionActivation: 'intentional',
     clearShortcutEnabled: false,
+    resultList: {
+      id: listId,
+      // Only rows that stand for the current results: none while locked, loading or searching.
+      activeOptionId:
+        count > 0 && !search.isLocked && !search.loading && !search.isSearching
+          ? resultOptionId(listId, selectedIndex)
+          : undefined,
+    },
   };
 
   const { state } = preview;
@@ -591,6 +601,7 @@ function ClipboardHistoryPanelSession({
           keyboardMode={nav.isKeyboardNav}
           rowHandlers={rowHandlers}
           menu={menu}
+          listId={listId}
           listRef={listRef}
           onListPointerMove={() => {
             if (!nav.hasPointerMovedSinceShow || nav.isKeyboardNav) navDispatch({ type: 'pointerMoved' });

@@ -1,91 +1,74 @@
 /** The action bar's "Send to" button and its menu of paired devices. */
-import { useEffect, useRef, useState } from 'react';
+import { DropdownMenu } from 'radix-ui';
 import { useTranslation } from 'react-i18next';
 import { LoaderCircle, Send } from 'lucide-react';
 import { useResendAction } from '@/hooks/history/useResendAction';
 import { useAppSelector } from '@/store';
-import { cn } from '@/lib/cn';
 
+const ITEM_CLASS =
+  'data-[highlighted]:bg-foreground/6 flex w-full cursor-default items-center rounded-md px-2 py-1.5 text-left text-sm outline-none select-none data-[disabled]:pointer-events-none data-[disabled]:opacity-50';
+
+// The menu takes the focus when it opens, moves it with the arrow keys, closes on Escape or a press
+// elsewhere and then gives the focus back to its button.
 export function ClipboardSendMenu({ entryId, disabled }: { entryId: string; disabled?: boolean }) {
   const { t } = useTranslation();
   const members = useAppSelector((state) => state.devices.spaceMembers);
   const resend = useResendAction();
-  const [open, setOpen] = useState(false);
-  const root = useRef<HTMLDivElement>(null);
   const busy = resend.isEntryInFlight(entryId);
   const anyConnected = members.some((member) => member.connected);
   const anyPeerBusy = resend.hasAnyPeerInFlight(entryId);
+  const title = t('clipboard.contextMenu.send');
 
-  useEffect(() => {
-    if (!open) return;
-    const close = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener('pointerdown', close);
-    return () => document.removeEventListener('pointerdown', close);
-  }, [open]);
-
-  const itemClass =
-    'hover:bg-foreground/6 flex w-full items-center rounded-md px-2 py-1.5 text-left text-sm disabled:pointer-events-none disabled:opacity-50';
   return (
-    <div ref={root} className="relative">
-      <button
-        type="button"
-        disabled={disabled}
-        onClick={() => setOpen((value) => !value)}
-        className="hover:bg-foreground/6 inline-flex items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm disabled:opacity-50"
-        aria-haspopup="menu"
-        aria-expanded={open}
-      >
-        {busy ? <LoaderCircle className="size-4 animate-spin" /> : <Send className="size-4" />}
-        {t('clipboard.contextMenu.send')}
-      </button>
-      {open && (
-        <div
-          role="menu"
-          className="bg-card zq-menu-shadow absolute bottom-full left-0 z-50 mb-2 w-56 rounded-xl border p-1"
+    <DropdownMenu.Root>
+      <DropdownMenu.Trigger asChild disabled={disabled}>
+        <button
+          type="button"
+          className="hover:bg-foreground/6 focus-visible:ring-primary/40 inline-flex items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm outline-none focus-visible:ring-2 disabled:opacity-50"
         >
-          <div className="text-muted-foreground px-2 py-1 text-xs">{t('clipboard.contextMenu.send')}</div>
+          {busy ? <LoaderCircle className="size-4 animate-spin" /> : <Send className="size-4" />}
+          {title}
+        </button>
+      </DropdownMenu.Trigger>
+      <DropdownMenu.Portal>
+        <DropdownMenu.Content
+          side="top"
+          align="start"
+          sideOffset={8}
+          aria-label={title}
+          className="bg-card zq-menu-shadow z-50 w-56 rounded-xl border p-1 outline-none"
+        >
+          <DropdownMenu.Label className="text-muted-foreground px-2 py-1 text-xs">{title}</DropdownMenu.Label>
           {members.length === 0 ? (
-            <button type="button" role="menuitem" disabled className={itemClass}>
+            <DropdownMenu.Item disabled className={ITEM_CLASS}>
               {t('clipboard.contextMenu.sendNoDevices')}
-            </button>
+            </DropdownMenu.Item>
           ) : (
             <>
-              <button
-                type="button"
-                role="menuitem"
+              <DropdownMenu.Item
                 disabled={busy || !anyConnected || anyPeerBusy}
-                className={itemClass}
-                onClick={() => {
-                  setOpen(false);
-                  void resend.resendAll(entryId);
-                }}
+                className={ITEM_CLASS}
+                onSelect={() => void resend.resendAll(entryId)}
               >
                 {t('clipboard.contextMenu.sendAll')}
-              </button>
-              <div className="bg-border my-1 h-px" />
-              <div className="max-h-[15rem] overflow-y-auto">
+              </DropdownMenu.Item>
+              <DropdownMenu.Separator className="bg-border my-1 h-px" />
+              <DropdownMenu.Group className="max-h-[15rem] overflow-y-auto">
                 {members.map((member) => (
-                  <button
+                  <DropdownMenu.Item
                     key={member.peerId}
-                    type="button"
-                    role="menuitem"
                     disabled={busy || !member.connected || resend.isPeerInFlight(entryId, member.peerId)}
-                    className={cn(itemClass)}
-                    onClick={() => {
-                      setOpen(false);
-                      void resend.resendToPeer(entryId, member.peerId);
-                    }}
+                    className={ITEM_CLASS}
+                    onSelect={() => void resend.resendToPeer(entryId, member.peerId)}
                   >
                     {member.deviceName}
-                  </button>
+                  </DropdownMenu.Item>
                 ))}
-              </div>
+              </DropdownMenu.Group>
             </>
           )}
-        </div>
-      )}
-    </div>
+        </DropdownMenu.Content>
+      </DropdownMenu.Portal>
+    </DropdownMenu.Root>
   );
 }

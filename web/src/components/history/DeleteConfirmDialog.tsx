@@ -1,7 +1,7 @@
 /** The delete confirmation, with "Don't ask again"; Escape cancels, D or Y confirm. */
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { AlertDialog } from '@/components/ui/dialogs';
+import { AlertDialog, AlertDialogCancel } from '@/components/ui/dialogs';
 import { Button, Checkbox, Kbd } from '@/components/ui/primitives';
 import { useShortcut } from '@/hooks/useShortcut';
 import { useShortcutLayer } from '@/hooks/useShortcutLayer';
@@ -55,9 +55,11 @@ export function DeleteConfirmDialog({ open, onOpenChange, onConfirm, count }: De
             />
             {t('clipboard.skipDeleteConfirmationLabel')}
           </label>
-          <Button variant="ghost" disabled={confirming} onClick={() => close(false)}>
-            {t('clipboard.cancelLabel')} <Kbd>ESC</Kbd>
-          </Button>
+          <AlertDialogCancel asChild>
+            <Button variant="ghost" disabled={confirming}>
+              {t('clipboard.cancelLabel')} <Kbd>ESC</Kbd>
+            </Button>
+          </AlertDialogCancel>
           <Button variant="destructive" disabled={confirming} onClick={() => void confirm()}>
             {confirming ? t('clipboard.deletingLabel') : t('clipboard.deleteLabel')} <Kbd>D</Kbd>
             <Kbd>Y</Kbd>

@@ -12,6 +12,7 @@ import {
   Trash2,
   TriangleAlert,
 } from 'lucide-react';
+import type { ContextMenuTargetProps } from '@/components/ui/context-menu/ContextMenu';
 import { HistoryCardTransferProgress } from '@/components/clipboard/HistoryCardTransferProgress';
 import { cardTransferInputs } from '@/components/clipboard/transfer-inputs';
 import { isImageFileName, linkItemFromTextContent } from '@/components/clipboard/clipboard-utils';
@@ -167,7 +168,8 @@ function RelativeTime({ ms }: { ms: number }) {
   return <span className="text-muted-foreground text-xs">{useRelativeTime(ms)}</span>;
 }
 
-export interface HistoryCardProps {
+/** The right-click menu wrapping a card hands its handlers and attributes to the card's button. */
+export interface HistoryCardProps extends ContextMenuTargetProps {
   item: DisplayClipboardItem;
   isSelected?: boolean;
   isCopied?: boolean;
@@ -188,6 +190,8 @@ export const HistoryCard = memo(function HistoryCard({
   onDelete,
   onClick,
   onHoverChange,
+  isSelected: _selected,
+  ...menuTarget
 }: HistoryCardProps) {
   const { t } = useTranslation();
   const [hovered, setHovered] = useState(false);
@@ -234,6 +238,7 @@ export const HistoryCard = memo(function HistoryCard({
   const Arrow = transfer?.direction === 'sending' ? ArrowUpFromLine : ArrowDownToLine;
   return (
     <div
+      {...menuTarget}
       role="button"
       tabIndex={0}
       aria-label={t('clipboard.item.actions.open', { defaultValue: 'Open clipboard item' })}
@@ -241,6 +246,7 @@ export const HistoryCard = memo(function HistoryCard({
       data-entry-id={item.id}
       onClick={() => onClick(item.id)}
       onKeyDown={(event) => {
+        menuTarget.onKeyDown?.(event);
         if (event.target === event.currentTarget && (event.key === 'Enter' || event.key === ' ')) {
           event.preventDefault();
           onClick(item.id);

@@ -40,14 +40,15 @@ export async function revealFileLocation(path: string, t: (key: string) => strin
 
 export interface HistoryCardContextMenuProps {
   item: DisplayClipboardItem;
+  /** The row itself: it takes the menu's handlers (`ContextMenuTargetProps`) on its root element. */
   children: ReactElement;
   onCopy: (id: string) => void;
   onFilePathsAction: (id: string) => void;
   onToggleFavorite: (id: string, current: boolean) => void;
   onDelete: (id: string) => void;
   filePathsAction?: 'copy' | 'paste';
-  triggerClassName?: string;
-  triggerRole?: string;
+  /** False for a row whose role allows no menu attributes, such as an option of a list box. */
+  announceMenu?: boolean;
 }
 
 export function HistoryCardContextMenu({
@@ -58,8 +59,7 @@ export function HistoryCardContextMenu({
   onToggleFavorite,
   onDelete,
   filePathsAction = 'copy',
-  triggerClassName,
-  triggerRole,
+  announceMenu = true,
 }: HistoryCardContextMenuProps) {
   const { t } = useTranslation();
   const members = useAppSelector((state) => state.devices.spaceMembers);
@@ -69,11 +69,7 @@ export function HistoryCardContextMenu({
   const revealable = isFile && isFileItem(item.content) ? firstRevealableFilePath(item.content) : undefined;
   return (
     <ContextMenu>
-      <ContextMenuTrigger>
-        <div className={triggerClassName} role={triggerRole}>
-          {children}
-        </div>
-      </ContextMenuTrigger>
+      <ContextMenuTrigger announce={announceMenu}>{children}</ContextMenuTrigger>
       <ContextMenuContent>
         <ContextMenuItem disabled={unavailable} onSelect={() => onCopy(item.id)}>
           {t('clipboard.contextMenu.copy')}

@@ -137,10 +137,20 @@ export function FilterChip({ chip, onRemove }: { chip: ChipData; onRemove: () =>
   );
 }
 
+/** The bordered box around the search input; it carries the input's focus ring. */
+const SEARCH_BOX_CLASS =
+  'flex items-center gap-2 rounded-lg border px-2 py-1.5 focus-within:border-primary/60 focus-within:ring-2 focus-within:ring-primary/40';
+
 export const CompositeSearchInput = forwardRef<
   HTMLInputElement,
-  { bar: CompositeSearchBarState; placeholder?: string; activation?: 'focus' | 'intentional' }
->(function CompositeSearchInput({ bar, placeholder, activation = 'focus' }, ref) {
+  {
+    bar: CompositeSearchBarState;
+    placeholder?: string;
+    activation?: 'focus' | 'intentional';
+    resultList?: CompositeSearchBarProps['resultList'];
+  }
+>(function CompositeSearchInput({ bar, placeholder, activation = 'focus', resultList }, ref) {
+  const namesResults = !!resultList && !bar.expanded;
   return (
     <input
       ref={ref}
@@ -148,7 +158,9 @@ export const CompositeSearchInput = forwardRef<
       placeholder={placeholder}
       role="combobox"
       aria-expanded={bar.expanded}
-      aria-controls={bar.panelId}
+      aria-controls={namesResults ? resultList.id : bar.panelId}
+      aria-activedescendant={namesResults ? resultList.activeOptionId : undefined}
+      // The ring is drawn by the box around the input (SEARCH_BOX_CLASS).
       className="min-w-[6rem] flex-1 bg-transparent text-sm outline-none"
       onChange={(event) => bar.handleInputChange(event.target.value)}
       onKeyDown={bar.handleKeyDown}
@@ -176,7 +188,7 @@ export function CompositeSearchBar(props: CompositeSearchBarProps) {
   const bar = useCompositeSearchBar(props);
   return (
     <div className="relative">
-      <div className={cn('flex items-center gap-2 rounded-lg border px-2 py-1.5', bar.open && 'flex-wrap')}>
+      <div className={cn(SEARCH_BOX_CLASS, bar.open && 'flex-wrap')}>
         {props.showFilterPanelButton && (
           <button
             type="button"
@@ -204,6 +216,7 @@ export function CompositeSearchBar(props: CompositeSearchBarProps) {
           ref={props.inputRef}
           bar={bar}
           activation={props.suggestionActivation}
+          resultList={props.resultList}
           placeholder={bar.chips.length === 0 ? t('history.searchPlaceholder') : undefined}
         />
         {props.totalCount > 0 && !bar.open && bar.chips.length === 0 && (
@@ -523,7 +536,7 @@ export function HistoryMorphingSearch({
   return (
     <div ref={root} className="relative" data-testid="history-search-popover">
       <div className="bg-card zq-menu-shadow absolute top-0 right-0 z-50 w-[24rem] rounded-xl border p-3">
-        <div className="mb-2 flex items-center gap-2 rounded-lg border px-2 py-1.5">
+        <div className={cn(SEARCH_BOX_CLASS, 'mb-2')}>
           <Search className="text-muted-foreground size-4" />
           <CompositeSearchInput ref={inputRef} bar={bar} placeholder={t('history.searchPlaceholder')} />
           <span className="text-muted-foreground text-xs whitespace-nowrap">

@@ -43,6 +43,11 @@ export interface CompositeSearchBarProps extends DimensionHandlers {
   suggestionActivation?: SuggestionActivation;
   clearShortcutEnabled?: boolean;
   showFilterPanelButton?: boolean;
+  /**
+   * The list the box's keys move through, with the id of its selected option: the box names them
+   * to assistive technology while its own suggestion list is closed.
+   */
+  resultList?: { id: string; activeOptionId?: string };
 }
 
 type Choice = { kind: 'candidate'; candidate: CandidateItem } | { kind: 'seed'; dimension: Dimension };

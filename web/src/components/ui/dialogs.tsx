@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { useLayoutEffect, useRef, type ReactNode } from 'react';
 import { AlertDialog as AlertDialogPrimitive, Dialog as DialogPrimitive } from 'radix-ui';
 import { AnimatePresence, m } from 'motion/react';
 import { X } from 'lucide-react';
@@ -135,6 +135,14 @@ export function AlertDialog({
   children,
 }: AlertDialogProps) {
   const reduced = useReducedMotion();
+  // What had the focus when the dialog opened gets it back when it closes: these dialogs are opened
+  // by code (a key, a menu item), not by a trigger of their own.
+  const opener = useRef<HTMLElement | null>(null);
+  useLayoutEffect(() => {
+    if (!open) return;
+    const active = document.activeElement;
+    opener.current = active instanceof HTMLElement && active !== document.body ? active : null;
+  }, [open]);
   return (
     <AlertDialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <AnimatePresence>
@@ -148,7 +156,16 @@ export function AlertDialog({
               />
             </AlertDialogPrimitive.Overlay>
             <div className="pointer-events-none fixed inset-0 z-50 flex items-center justify-center p-4">
-              <AlertDialogPrimitive.Content asChild forceMount>
+              <AlertDialogPrimitive.Content
+                asChild
+                forceMount
+                onCloseAutoFocus={(event) => {
+                  event.preventDefault();
+                  const target = opener.current;
+                  opener.current = null;
+                  if (target?.isConnected) target.focus();
+                }}
+              >
                 <m.div
                   {...surfaceMotion(reduced)}
                   className={cn(

@@ -41,6 +41,8 @@ export interface HistoryPaneProps {
   keyboardMode: boolean;
   rowHandlers: RowHandlers;
   menu: EntryMenuActions;
+  /** The list box's id; its options' ids are made from it (`resultOptionId`). */
+  listId: string;
   listRef: RefObject<HTMLDivElement | null>;
   onListPointerMove: () => void;
   onListPointerLeave: () => void;
@@ -58,6 +60,12 @@ interface ListRowProps {
   favorited: boolean;
   handlers: RowHandlers;
   menu: EntryMenuActions;
+  optionId: string;
+}
+
+/** The id of the option that shows the row at `index` of the list box `listId`. */
+export function resultOptionId(listId: string, index: number): string {
+  return `${listId}-option-${index}`;
 }
 
 /** A row with its menu; it renders again only when something of its own changed. */
@@ -74,6 +82,8 @@ const ListRow = memo(function ListRow({ tile, menu, ...shared }: ListRowProps) {
       onFilePathsAction={menu.onPasteFilePaths}
       onToggleFavorite={menu.onToggleFavorite}
       onDelete={menu.onDelete}
+      // Rows never take the focus and an option allows no menu attributes.
+      announceMenu={false}
     >
       {tile ? <ImageGridItem {...shared} /> : <PanelItem {...shared} />}
     </HistoryCardContextMenu>
@@ -147,6 +157,7 @@ export function HistoryPane(props: HistoryPaneProps) {
       favorited={isFavorited(item, props.favorites)}
       handlers={props.rowHandlers}
       menu={props.menu}
+      optionId={resultOptionId(props.listId, index)}
     />
   );
 
@@ -198,6 +209,7 @@ export function HistoryPane(props: HistoryPaneProps) {
       </div>
       <div
         ref={props.listRef}
+        id={props.listId}
         role="listbox"
         aria-label={t('quickPanel.list.label')}
         className="min-h-0 flex-1 overflow-y-auto"

@@ -1,6 +1,7 @@
 /** A tile of the image wall, shaped by the entry's clamped aspect ratio (square until measured). */
 import { memo } from 'react';
 import { Star } from 'lucide-react';
+import type { ContextMenuTargetProps } from '@/components/ui/context-menu/ContextMenu';
 import { cn } from '@/lib/cn';
 import { shortcutDigit } from '../constants';
 import { clampImageCardAspectRatio } from '../imageWallPacker';
@@ -17,6 +18,8 @@ export const ImageGridItem = memo(function ImageGridItem({
   keyboardMode,
   favorited,
   handlers,
+  optionId,
+  ...target
 }: {
   item: DisplayItem;
   index: number;
@@ -25,11 +28,15 @@ export const ImageGridItem = memo(function ImageGridItem({
   keyboardMode: boolean;
   favorited: boolean;
   handlers: RowHandlers;
-}) {
+  /** The option's id, which the search box names while this tile is selected. */
+  optionId?: string;
+} & ContextMenuTargetProps) {
   const { imageUrl, ratio } = useQuickPanelImage(item.id, true);
   const digit = shortcutDigit(index);
   return (
     <div
+      {...target}
+      id={optionId}
       role="option"
       aria-selected={selected}
       tabIndex={-1}
@@ -50,8 +57,12 @@ export const ImageGridItem = memo(function ImageGridItem({
       onMouseDown={(event) => event.preventDefault()}
       onClick={(event) => handlers.onActivate(index, event.altKey)}
       onMouseMove={() => handlers.onHover(index)}
-      onContextMenu={() => handlers.onRightClick(index)}
+      onContextMenu={(event) => {
+        handlers.onRightClick(index);
+        target.onContextMenu?.(event);
+      }}
       onKeyDown={(event) => {
+        target.onKeyDown?.(event);
         if (event.key === 'Enter' || event.key === ' ') {
           event.preventDefault();
           handlers.onActivate(index, event.altKey);

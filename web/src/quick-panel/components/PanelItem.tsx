@@ -1,11 +1,13 @@
 /** One launcher row: type icon or thumbnail, the one-line preview, star, time and its digit hint. */
-import { memo, type MouseEvent } from 'react';
+import { memo, useMemo, type MouseEvent } from 'react';
 import { useTranslation } from 'react-i18next';
 import { File, FileText, HelpCircle, Star, Type } from 'lucide-react';
 import { InlineTextSummary } from '@/components/history/InlineTextSummary';
+import type { ContextMenuTargetProps } from '@/components/ui/context-menu/ContextMenu';
 import { useInView } from '@/hooks/useInView';
 import { useRelativeTime } from '@/hooks/useNow';
 import { cn } from '@/lib/cn';
+import { mergeRefs } from '@/lib/refs';
 import { shortcutDigit } from '../constants';
 import type { DisplayItem } from '../useHistorySearch';
 import { QuickPanelImage } from './QuickPanelImage';
@@ -47,6 +49,9 @@ export const PanelItem = memo(function PanelItem({
   keyboardMode,
   favorited,
   handlers,
+  optionId,
+  ref: targetRef,
+  ...target
 }: {
   item: DisplayItem;
   index: number;
@@ -55,15 +60,20 @@ export const PanelItem = memo(function PanelItem({
   keyboardMode: boolean;
   favorited: boolean;
   handlers: RowHandlers;
-}) {
+  /** The option's id, which the search box names while this row is selected. */
+  optionId?: string;
+} & ContextMenuTargetProps) {
   const { t } = useTranslation();
-  const [ref, inView] = useInView<HTMLDivElement>('0px');
+  const [inViewRef, inView] = useInView<HTMLDivElement>('0px');
+  const ref = useMemo(() => mergeRefs<HTMLDivElement>(inViewRef, targetRef), [inViewRef, targetRef]);
   const digit = shortcutDigit(index);
   const text = item.preview.trim();
   const isText = item.type === 'text' || item.type === 'richtext';
   return (
     <div
+      {...target}
       ref={ref}
+      id={optionId}
       role="option"
       aria-selected={selected}
       tabIndex={-1}
@@ -77,8 +87,12 @@ export const PanelItem = memo(function PanelItem({
       onMouseDown={(event) => event.preventDefault()}
       onClick={(event: MouseEvent) => handlers.onActivate(index, event.altKey)}
       onMouseMove={() => handlers.onHover(index)}
-      onContextMenu={() => handlers.onRightClick(index)}
+      onContextMenu={(event) => {
+        handlers.onRightClick(index);
+        target.onContextMenu?.(event);
+      }}
       onKeyDown={(event) => {
+        target.onKeyDown?.(event);
         if (event.key === 'Enter' || event.key === ' ') {
           event.preventDefault();
           handlers.onActivate(index, event.altKey);

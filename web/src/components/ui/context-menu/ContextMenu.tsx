@@ -31,6 +31,8 @@ import {
   type Point,
 } from './geometry';
 
+const MENU_SURFACE = '[data-zq-menu-surface]';
+
 export type OpenModality = 'pointer' | 'keyboard' | 'touch';
 
 interface MenuLevel {
@@ -43,6 +45,8 @@ interface MenuLevel {
   close: () => void;
   /** Closes the whole tree (root and every submenu). */
   closeTree: () => void;
+  /** Gives the focus back to where it was when the tree opened, else to the root's trigger. */
+  restoreFocus: () => void;
   anchor: HTMLElement | null;
   triggerRef: React.MutableRefObject<HTMLElement | null>;
   treeId: string;
@@ -76,6 +80,7 @@ export function ContextMenu({
   const [modality, setModality] = useState<OpenModality>('pointer');
   const [invocation, setInvocation] = useState(0);
   const triggerRef = useRef<HTMLElement | null>(null);
+  const returnTo = useRef<HTMLElement | null>(null);
   const treeId = useId();
   const setOpen = useCallback(
     (next: boolean) => {
@@ -95,6 +100,10 @@ export function ContextMenu({
       treeId,
       isSub: false,
       openAt: (at, how) => {
+        const active = document.activeElement;
+        if (active instanceof HTMLElement && active !== document.body && !active.closest(MENU_SURFACE))
+          returnTo.current = active;
+        else if (!active?.closest(MENU_SURFACE)) returnTo.current = null;
         setPoint(at);
         setModality(how);
         setInvocation((n) => n + 1);
@@ -102,104 +111,152 @@ export function ContextMenu({
       },
       close: () => setOpen(false),
       closeTree: () => setOpen(false),
+      restoreFocus: () => {
+        const target = returnTo.current;
+        returnTo.current = null;
+        if (target?.isConnected) target.focus();
+        else triggerRef.current?.focus();
+      },
     }),
     [open, point, modality, invocation, treeId, setOpen],
   );
   return <LevelContext.Provider value={level}>{children}</LevelContext.Provider>;
 }
 
+/**
+ * What a trigger hands to the element it wraps. A component used as the trigger puts these on its
+ * own root element, running its own handlers of the same name too.
+ */
+export interface ContextMenuTargetProps {
+  ref?: React.RefCallback<HTMLElement>;
+  'aria-haspopup'?: 'menu';
+  'aria-expanded'?: boolean;
+  onContextMenu?: React.MouseEventHandler<HTMLElement>;
+  onKeyDown?: React.KeyboardEventHandler<HTMLElement>;
+  onPointerDown?: React.PointerEventHandler<HTMLElement>;
+  onPointerMove?: React.PointerEventHandler<HTMLElement>;
+  onPointerUp?: React.PointerEventHandler<HTMLElement>;
+  onPointerCancel?: React.PointerEventHandler<HTMLElement>;
+}
+
 export interface ContextMenuTriggerProps {
   activation?: 'contextmenu' | 'click';
   disabled?: boolean;
-  children: ReactElement<React.HTMLAttributes<HTMLElement> & { ref?: React.Ref<HTMLElement> }>;
+  /**
+   * Whether the wrapped element announces the menu (`aria-haspopup`, `aria-expanded`). Only roles
+   * that allow both may: a button, say, but not an option of a list box or a plain element.
+   */
+  announce?: boolean;
+  /** An element, or a component that passes `ContextMenuTargetProps` on to its root element. */
+  children: ReactElement;
 }
+
+type WrappedProps = ContextMenuTargetProps & { onClick?: React.MouseEventHandler<HTMLElement> };
 
 export function ContextMenuTrigger({
   activation = 'contextmenu',
   disabled = false,
+  announce = true,
   children,
 }: ContextMenuTriggerProps) {
   const level = useLevel();
+  const child = Children.only(children);
+  const childProps: WrappedProps = isValidElement(child) ? (child.props as WrappedProps) : {};
+  // The handlers read what is current through this reference, so they stay the same objects from
+  // render to render and a memoised row wrapped by the trigger is not rendered again for them.
+  const latest = useRef({ level, disabled, activation, props: childProps });
+  useLayoutEffect(() => {
+    latest.current = { level, disabled, activation, props: childProps };
+  });
   const press = useRef<{
     x: number;
     y: number;
     timer: ReturnType<typeof setTimeout>;
     release: () => void;
   } | null>(null);
-  const cancelPress = () => {
-    if (!press.current) return;
-    clearTimeout(press.current.timer);
-    press.current.release();
-    press.current = null;
-  };
-  useEffect(() => cancelPress, []);
-  const child = Children.only(children);
-  if (!isValidElement(child)) return child;
-  const props = child.props;
-  return cloneElement(child, {
-    ref: (node: HTMLElement | null) => {
-      level.triggerRef.current = node;
-    },
-    'aria-haspopup': 'menu',
-    'aria-expanded': level.open,
-    onContextMenu: (event: React.MouseEvent<HTMLElement>) => {
-      props.onContextMenu?.(event);
-      if (disabled) return;
-      event.preventDefault();
-      if (activation === 'contextmenu') level.openAt({ x: event.clientX, y: event.clientY }, 'pointer');
-    },
-    onClick: (event: React.MouseEvent<HTMLElement>) => {
+  const trigger = useMemo(() => {
+    const cancelPress = () => {
+      if (!press.current) return;
+      clearTimeout(press.current.timer);
+      press.current.release();
+      press.current = null;
+    };
+    const target: ContextMenuTargetProps = {
+      ref: (node: HTMLElement | null) => {
+        latest.current.level.triggerRef.current = node;
+      },
+      onContextMenu: (event) => {
+        const { level, disabled, activation, props } = latest.current;
+        props.onContextMenu?.(event);
+        if (disabled) return;
+        event.preventDefault();
+        if (activation === 'contextmenu') level.openAt({ x: event.clientX, y: event.clientY }, 'pointer');
+      },
+      onKeyDown: (event) => {
+        const { level, disabled, props } = latest.current;
+        props.onKeyDown?.(event);
+        if (disabled) return;
+        if (event.key === 'ContextMenu' || (event.shiftKey && event.key === 'F10')) {
+          event.preventDefault();
+          level.openAt(keyboardAnchor(event.currentTarget.getBoundingClientRect()), 'keyboard');
+        }
+      },
+      onPointerDown: (event) => {
+        const { level, disabled, props } = latest.current;
+        props.onPointerDown?.(event);
+        if (disabled || (event.pointerType !== 'touch' && event.pointerType !== 'pen')) return;
+        cancelPress();
+        const at = { x: event.clientX, y: event.clientY };
+        const release = holdSelection(event.currentTarget);
+        press.current = {
+          ...at,
+          release,
+          timer: setTimeout(() => {
+            cancelPress();
+            level.openAt(at, 'touch');
+          }, LONG_PRESS_MS),
+        };
+      },
+      onPointerMove: (event) => {
+        latest.current.props.onPointerMove?.(event);
+        const current = press.current;
+        if (
+          current &&
+          Math.hypot(event.clientX - current.x, event.clientY - current.y) > LONG_PRESS_TOLERANCE_PX
+        ) {
+          cancelPress();
+        }
+      },
+      onPointerUp: (event) => {
+        latest.current.props.onPointerUp?.(event);
+        cancelPress();
+      },
+      onPointerCancel: (event) => {
+        latest.current.props.onPointerCancel?.(event);
+        cancelPress();
+      },
+    };
+    const onClick: React.MouseEventHandler<HTMLElement> = (event) => {
+      const { level, disabled, props } = latest.current;
       props.onClick?.(event);
-      if (disabled || activation !== 'click') return;
+      if (disabled) return;
       if (level.open) {
         level.close();
         return;
       }
       const rect = event.currentTarget.getBoundingClientRect();
       level.openAt({ x: rect.left, y: rect.top }, 'pointer');
-    },
-    onKeyDown: (event: React.KeyboardEvent<HTMLElement>) => {
-      props.onKeyDown?.(event);
-      if (disabled) return;
-      if (event.key === 'ContextMenu' || (event.shiftKey && event.key === 'F10')) {
-        event.preventDefault();
-        level.openAt(keyboardAnchor(event.currentTarget.getBoundingClientRect()), 'keyboard');
-      }
-    },
-    onPointerDown: (event: React.PointerEvent<HTMLElement>) => {
-      props.onPointerDown?.(event);
-      if (disabled || (event.pointerType !== 'touch' && event.pointerType !== 'pen')) return;
-      cancelPress();
-      const at = { x: event.clientX, y: event.clientY };
-      const release = holdSelection(event.currentTarget);
-      press.current = {
-        ...at,
-        release,
-        timer: setTimeout(() => {
-          cancelPress();
-          level.openAt(at, 'touch');
-        }, LONG_PRESS_MS),
-      };
-    },
-    onPointerMove: (event: React.PointerEvent<HTMLElement>) => {
-      props.onPointerMove?.(event);
-      const current = press.current;
-      if (
-        current &&
-        Math.hypot(event.clientX - current.x, event.clientY - current.y) > LONG_PRESS_TOLERANCE_PX
-      ) {
-        cancelPress();
-      }
-    },
-    onPointerUp: (event: React.PointerEvent<HTMLElement>) => {
-      props.onPointerUp?.(event);
-      cancelPress();
-    },
-    onPointerCancel: (event: React.PointerEvent<HTMLElement>) => {
-      props.onPointerCancel?.(event);
-      cancelPress();
-    },
-  } as Record<string, unknown>);
+    };
+    return { target, onClick, cancelPress };
+  }, []);
+  useEffect(() => trigger.cancelPress, [trigger]);
+  if (!isValidElement(child)) return child;
+  return cloneElement(child, {
+    ...trigger.target,
+    // A right-click trigger leaves the element's own click alone: a row's click is its own action.
+    ...(activation === 'click' ? { onClick: trigger.onClick } : {}),
+    ...(announce ? { 'aria-haspopup': 'menu' as const, 'aria-expanded': level.open } : {}),
+  });
 }
 
 const ITEM_SELECTOR = '[role="menuitem"],[role="menuitemcheckbox"],[role="menuitemradio"]';
@@ -208,7 +265,7 @@ function enabledItems(container: HTMLElement | null): HTMLElement[] {
   if (!container) return [];
   return [...container.querySelectorAll<HTMLElement>(ITEM_SELECTOR)].filter(
     (item) =>
-      item.closest('[data-zq-menu-surface]') === container && item.getAttribute('aria-disabled') !== 'true',
+      item.closest(MENU_SURFACE) === container && item.getAttribute('aria-disabled') !== 'true',
   );
 }
 
@@ -327,7 +384,8 @@ export function ContextMenuContent({
         event.preventDefault();
         event.stopPropagation();
         level.close();
-        level.triggerRef.current?.focus();
+        if (level.isSub) level.triggerRef.current?.focus();
+        else level.restoreFocus();
         return;
       case 'ArrowLeft':
         if (level.isSub) {
@@ -340,6 +398,7 @@ export function ContextMenuContent({
       case 'Tab':
         event.preventDefault();
         level.closeTree();
+        level.restoreFocus();
         return;
     }
     if (event.key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey) {
@@ -406,6 +465,9 @@ function useItemHandlers({ onSelect, disabled, closeOnSelect = true }: ItemBaseP
   const level = useLevel();
   const select = () => {
     if (disabled) return;
+    // Back where the menu came from before the action runs, so that whatever the action opens
+    // (a dialog, say) returns the focus there when it closes.
+    if (closeOnSelect) level.restoreFocus();
     onSelect?.();
     if (closeOnSelect) level.closeTree();
   };
@@ -533,6 +595,7 @@ export function ContextMenuSub({ children }: { children: ReactNode }) {
         setOpen(false);
         parent.closeTree();
       },
+      restoreFocus: parent.restoreFocus,
     }),
     [open, modality, invocation, anchor, parent],
   );
