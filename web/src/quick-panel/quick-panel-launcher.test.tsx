@@ -305,6 +305,45 @@ describe('quick panel launcher', () => {
     expect(shell.count('dismiss_quick_panel')).toBe(1);
   });
 
+  it('the box names the result list and its selected option; the list box holds only options', async () => {
+    await mountLauncher();
+    const list = screen.getByRole('listbox', { name: 'Clipboard history items' });
+    const options = screen.getAllByTestId('quick-panel-row');
+    expect(input()).toHaveAttribute('aria-controls', list.id);
+    expect(input()).toHaveAttribute('aria-activedescendant', options[0]!.id);
+    key({ key: 'ArrowDown' });
+    await flush();
+    expect(input()).toHaveAttribute('aria-activedescendant', options[1]!.id);
+    expect(document.getElementById(options[1]!.id)).toHaveAttribute('aria-selected', 'true');
+
+    // Between the list box and its options nothing takes a role or a state of its own.
+    for (const option of options) {
+      expect(option).not.toHaveAttribute('aria-haspopup');
+      expect(option).not.toHaveAttribute('aria-expanded');
+      for (let node = option.parentElement; node && node !== list; node = node.parentElement)
+        expect([...node.attributes].filter((a) => a.name === 'role' || a.name.startsWith('aria-'))).toEqual(
+          [],
+        );
+    }
+  });
+
+  it('names no option while the rows are stale', async () => {
+    search.current = { ...search.current, isSearching: true };
+    await mountLauncher();
+    expect(input()).not.toHaveAttribute('aria-activedescendant');
+  });
+
+  it('a right-click menu closed with Escape leaves the focus in the box', async () => {
+    await mountLauncher();
+    fireEvent.contextMenu(screen.getAllByTestId('quick-panel-row')[1]!, { clientX: 20, clientY: 20 });
+    await flush(50);
+    const menu = document.querySelector<HTMLElement>('[data-zq-menu-surface]')!;
+    expect(menu.contains(document.activeElement)).toBe(true);
+    fireEvent.keyDown(document.activeElement!, { key: 'Escape' });
+    await flush();
+    expect(document.activeElement).toBe(input());
+  });
+
   it('opens the preview after 500 ms of rest and switches after 120 ms without resizing', async () => {
     await mountLauncher();
     await flush(499);

@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import type { ReactNode } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   ContextMenu,
@@ -8,6 +9,7 @@ import {
   ContextMenuSubContent,
   ContextMenuSubTrigger,
   ContextMenuTrigger,
+  type ContextMenuTargetProps,
 } from './ContextMenu';
 import { keyboardAnchor, placeRootMenu, placeSubmenu } from './geometry';
 
@@ -167,6 +169,120 @@ describe('selection and dismissal', () => {
     fireEvent.contextMenu(screen.getByText('target'));
     act();
     expect(screen.queryByRole('menu')).toBeNull();
+  });
+});
+
+/** A row component that passes the trigger's props on to its own root, as the history rows do. */
+function Row({
+  label,
+  onOwnKey,
+  ...target
+}: { label: string; onOwnKey?: () => void } & ContextMenuTargetProps) {
+  return (
+    <div
+      {...target}
+      role="button"
+      tabIndex={0}
+      onKeyDown={(event) => {
+        target.onKeyDown?.(event);
+        onOwnKey?.();
+      }}
+    >
+      {label}
+    </div>
+  );
+}
+
+function RowMenu({
+  announce,
+  before,
+  onCopy,
+}: {
+  announce?: boolean;
+  before?: ReactNode;
+  onCopy?: () => void;
+}) {
+  return (
+    <>
+      {before}
+      <ContextMenu>
+        <ContextMenuTrigger announce={announce}>
+          <Row label="row" />
+        </ContextMenuTrigger>
+        <ContextMenuContent>
+          <ContextMenuItem onSelect={onCopy}>Copy</ContextMenuItem>
+          <ContextMenuItem>Paste</ContextMenuItem>
+        </ContextMenuContent>
+      </ContextMenu>
+    </>
+  );
+}
+
+describe('the trigger', () => {
+  it('puts its attributes and handlers on the wrapped element itself, with no element between', () => {
+    const { container } = render(<RowMenu />);
+    const row = screen.getByRole('button', { name: 'row' });
+    expect(row.parentElement).toBe(container);
+    expect(row).toHaveAttribute('aria-haspopup', 'menu');
+    expect(row).toHaveAttribute('aria-expanded', 'false');
+    fireEvent.contextMenu(row);
+    expect(row).toHaveAttribute('aria-expanded', 'true');
+  });
+
+  it('leaves both attributes out when told not to announce, and still opens', () => {
+    render(<RowMenu announce={false} />);
+    const row = screen.getByText('row');
+    expect(row).not.toHaveAttribute('aria-haspopup');
+    expect(row).not.toHaveAttribute('aria-expanded');
+    fireEvent.contextMenu(row);
+    expect(screen.getByRole('menu')).toBeInTheDocument();
+  });
+
+  it("runs the wrapped element's own key handler as well", () => {
+    const own = vi.fn();
+    render(
+      <ContextMenu>
+        <ContextMenuTrigger>
+          <Row label="row" onOwnKey={own} />
+        </ContextMenuTrigger>
+        <ContextMenuContent>
+          <ContextMenuItem>Copy</ContextMenuItem>
+        </ContextMenuContent>
+      </ContextMenu>,
+    );
+    fireEvent.keyDown(screen.getByText('row'), { key: 'F10', shiftKey: true });
+    expect(own).toHaveBeenCalledTimes(1);
+    expect(screen.getByRole('menu')).toBeInTheDocument();
+  });
+});
+
+describe('focus return', () => {
+  it.each([
+    ['Escape', (menu: HTMLElement) => fireEvent.keyDown(menu, { key: 'Escape' })],
+    ['Tab', (menu: HTMLElement) => fireEvent.keyDown(menu, { key: 'Tab' })],
+    ['choosing an item', () => fireEvent.click(screen.getByText('Paste'))],
+  ])('%s gives the focus back to where it was when the menu opened', async (_name, close) => {
+    render(<RowMenu before={<input aria-label="search" />} />);
+    const box = screen.getByRole('textbox', { name: 'search' });
+    box.focus();
+    // A press on a row that never takes the focus: the box keeps it while the menu opens.
+    fireEvent.contextMenu(screen.getByText('row'));
+    const menu = screen.getByRole('menu');
+    await waitFor(() => expect(focused()).toBe('Copy'));
+    close(menu);
+    expect(screen.queryByRole('menu')).toBeNull();
+    expect(document.activeElement).toBe(box);
+  });
+
+  it('the focus is back on the row before a chosen action runs', async () => {
+    let focusedDuringAction: Element | null = null;
+    render(<RowMenu onCopy={() => (focusedDuringAction = document.activeElement)} />);
+    const row = screen.getByRole('button', { name: 'row' });
+    row.focus();
+    fireEvent.keyDown(row, { key: 'ContextMenu' });
+    await waitFor(() => expect(focused()).toBe('Copy'));
+    fireEvent.keyDown(document.activeElement!, { key: 'Enter' });
+    expect(focusedDuringAction).toBe(row);
   });
 });
 
