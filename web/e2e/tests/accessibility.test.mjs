@@ -191,13 +191,17 @@ describe(
         await page.keyboard.press('Enter');
         await page.getByRole('menu').waitFor();
         await page.waitForFunction(() => !!document.activeElement?.closest('[role="menu"]'));
-        assert.equal((await focusedElement(page)).text, 'All devices');
+        // The menu moves the focus in a task of its own after the key: wait for it to land.
+        const focusOn = (text) =>
+          page.waitForFunction((want) => document.activeElement?.textContent?.trim() === want, text);
+        await focusOn('All devices');
         await page.keyboard.press('ArrowDown');
-        assert.equal((await focusedElement(page)).text, 'Office PC');
+        await focusOn('Office PC');
         await page.keyboard.press('ArrowDown');
-        assert.equal((await focusedElement(page)).text, 'Laptop');
+        await focusOn('Laptop');
         await page.keyboard.press('ArrowUp');
-        assert.equal((await focusedElement(page)).text, 'Office PC');
+        await focusOn('Office PC');
+        assert.ok((await focusedElement(page)).inMenu);
         assert.deepEqual(await blockingAxeViolations(page), []);
 
         await page.keyboard.press('Escape');
