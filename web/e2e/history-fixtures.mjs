@@ -2,6 +2,26 @@
 // Drives the stand-in daemon's clipboard history for the History page's browser tests.
 import { baseShellCommands, UNLOCKED_CONTENT } from './browser.mjs';
 
+/** A clipboard entry as the stand-in daemon keeps it: a local, available text unless `fields` say otherwise. */
+export function standInEntry(fields) {
+  return {
+    kind: 'text',
+    origin: 'local',
+    sourceDevice: null,
+    capturedAt: fields.activeTime,
+    isFavorited: false,
+    tags: [],
+    linkUrls: [],
+    linkDomains: [],
+    fileSizes: [],
+    isDirectory: false,
+    imageWidth: null,
+    imageHeight: null,
+    payloadState: 'Available',
+    ...fields,
+  };
+}
+
 export async function control(daemon, path, body = {}) {
   const response = await fetch(`${daemon.baseUrl}/__control/${path}`, {
     method: 'POST',

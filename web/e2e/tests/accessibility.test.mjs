@@ -5,31 +5,12 @@ import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { blockingAxeViolations } from '../axe.mjs';
 import { baseShellCommands, launchBrowser, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
-import { shellCommands } from '../history-fixtures.mjs';
+import { shellCommands, standInEntry as entry } from '../history-fixtures.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const MINUTE = 60_000;
-
-function entry(fields) {
-  return {
-    kind: 'text',
-    origin: 'local',
-    sourceDevice: null,
-    capturedAt: fields.activeTime,
-    isFavorited: false,
-    tags: [],
-    linkUrls: [],
-    linkDomains: [],
-    fileSizes: [],
-    isDirectory: false,
-    imageWidth: null,
-    imageHeight: null,
-    payloadState: 'Available',
-    ...fields,
-  };
-}
 
 function entries() {
   const now = Date.now();

@@ -5,7 +5,15 @@ import { fileURLToPath } from 'node:url';
 import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
-import { control, pngBase64, requests, script, shellCommands, waitForRequest } from '../history-fixtures.mjs';
+import {
+  control,
+  pngBase64,
+  requests,
+  script,
+  shellCommands,
+  standInEntry,
+  waitForRequest,
+} from '../history-fixtures.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const MINUTE = 60_000;
@@ -92,25 +100,7 @@ describe(
         { id: 'fav-1', text: 'A favourite snippet', isFavorited: true, activeTime: now - 5 * MINUTE },
         { id: 'lost-1', text: 'gone bytes', payloadState: 'Lost', activeTime: now - 6 * MINUTE },
       ];
-      await daemon.setData(
-        'clipboard.entries',
-        entries.map((entry) => ({
-          kind: 'text',
-          origin: 'local',
-          sourceDevice: null,
-          capturedAt: entry.activeTime,
-          isFavorited: false,
-          tags: [],
-          linkUrls: [],
-          linkDomains: [],
-          fileSizes: [],
-          isDirectory: false,
-          imageWidth: null,
-          imageHeight: null,
-          payloadState: 'Available',
-          ...entry,
-        })),
-      );
+      await daemon.setData('clipboard.entries', entries.map(standInEntry));
     }
 
     test('browses, selects the first entry, filters with chips and searches', async () => {

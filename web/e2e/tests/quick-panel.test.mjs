@@ -11,7 +11,7 @@ import {
 } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
-import { pngBase64, requests, script } from '../history-fixtures.mjs';
+import { pngBase64, requests, script, standInEntry as entry } from '../history-fixtures.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const MINUTE = 60_000;
@@ -32,25 +32,6 @@ const SMOOTH_EFFECTS = {
 function windowSize(scale, expanded) {
   const s = Number.isFinite(scale) ? Math.min(1.5, Math.max(0.8, scale)) : 1;
   return { width: Math.round((expanded ? 728 : 360) * s + 32), height: Math.round(420 * s + 32) };
-}
-
-function entry(fields) {
-  return {
-    kind: 'text',
-    origin: 'local',
-    sourceDevice: null,
-    capturedAt: fields.activeTime,
-    isFavorited: false,
-    tags: [],
-    linkUrls: [],
-    linkDomains: [],
-    fileSizes: [],
-    isDirectory: false,
-    imageWidth: null,
-    imageHeight: null,
-    payloadState: 'Available',
-    ...fields,
-  };
 }
 
 describe(

@@ -264,8 +264,7 @@ const ITEM_SELECTOR = '[role="menuitem"],[role="menuitemcheckbox"],[role="menuit
 function enabledItems(container: HTMLElement | null): HTMLElement[] {
   if (!container) return [];
   return [...container.querySelectorAll<HTMLElement>(ITEM_SELECTOR)].filter(
-    (item) =>
-      item.closest(MENU_SURFACE) === container && item.getAttribute('aria-disabled') !== 'true',
+    (item) => item.closest(MENU_SURFACE) === container && item.getAttribute('aria-disabled') !== 'true',
   );
 }
 
