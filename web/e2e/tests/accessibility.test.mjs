@@ -189,6 +189,13 @@ describe(
         await page.getByRole('menu').waitFor({ state: 'detached' });
         await page.waitForFunction(() => document.activeElement?.textContent?.trim() === 'Send to');
 
+        // Tab leaves the menu for its button as well.
+        await page.keyboard.press('Enter');
+        await focusOn('All devices');
+        await page.keyboard.press('Tab');
+        await page.getByRole('menu').waitFor({ state: 'detached' });
+        await page.waitForFunction(() => document.activeElement?.textContent?.trim() === 'Send to');
+
         // Opened with the pointer, the focus is inside too, and a press elsewhere closes it.
         await sendButton.click();
         await page.getByRole('menu').waitFor();

@@ -1,4 +1,5 @@
 /** The action bar's "Send to" button and its menu of paired devices. */
+import { useState } from 'react';
 import { DropdownMenu } from 'radix-ui';
 import { useTranslation } from 'react-i18next';
 import { LoaderCircle, Send } from 'lucide-react';
@@ -8,8 +9,8 @@ import { useAppSelector } from '@/store';
 const ITEM_CLASS =
   'data-[highlighted]:bg-foreground/6 flex w-full cursor-default items-center rounded-md px-2 py-1.5 text-left text-sm outline-none select-none data-[disabled]:pointer-events-none data-[disabled]:opacity-50';
 
-// The menu takes the focus when it opens, moves it with the arrow keys, closes on Escape or a press
-// elsewhere and then gives the focus back to its button.
+// The menu takes the focus when it opens, moves it with the arrow keys, closes on Escape, Tab or a
+// press elsewhere and then gives the focus back to its button.
 export function ClipboardSendMenu({ entryId, disabled }: { entryId: string; disabled?: boolean }) {
   const { t } = useTranslation();
   const members = useAppSelector((state) => state.devices.spaceMembers);
@@ -18,9 +19,11 @@ export function ClipboardSendMenu({ entryId, disabled }: { entryId: string; disa
   const anyConnected = members.some((member) => member.connected);
   const anyPeerBusy = resend.hasAnyPeerInFlight(entryId);
   const title = t('clipboard.contextMenu.send');
+  const [open, setOpen] = useState(false);
 
   return (
-    <DropdownMenu.Root>
+    // Not modal: the rest of the page stays in the accessibility tree and under the pointer.
+    <DropdownMenu.Root open={open} onOpenChange={setOpen} modal={false}>
       <DropdownMenu.Trigger asChild disabled={disabled}>
         <button
           type="button"
@@ -36,6 +39,9 @@ export function ClipboardSendMenu({ entryId, disabled }: { entryId: string; disa
           align="start"
           sideOffset={8}
           aria-label={title}
+          onKeyDown={(event) => {
+            if (event.key === 'Tab') setOpen(false);
+          }}
           className="bg-card zq-menu-shadow z-50 w-56 rounded-xl border p-1 outline-none"
         >
           <DropdownMenu.Label className="text-muted-foreground px-2 py-1 text-xs">{title}</DropdownMenu.Label>
