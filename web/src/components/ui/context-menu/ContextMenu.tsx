@@ -101,9 +101,9 @@ export function ContextMenu({
       isSub: false,
       openAt: (at, how) => {
         const active = document.activeElement;
-        if (active instanceof HTMLElement && active !== document.body && !active.closest(MENU_SURFACE))
-          returnTo.current = active;
-        else if (!active?.closest(MENU_SURFACE)) returnTo.current = null;
+        // Opened again from inside the menu, it keeps the place it first came from.
+        if (!active?.closest(MENU_SURFACE))
+          returnTo.current = active instanceof HTMLElement && active !== document.body ? active : null;
         setPoint(at);
         setModality(how);
         setInvocation((n) => n + 1);
