@@ -196,6 +196,34 @@ describe('useEncryptionSessionState', () => {
     expect(result.current).toEqual({ encryptionReady: true, isLocked: false });
   });
 
+  it('polls once per page however many users read it, and stops with the last one', async () => {
+    encryption.getEncryptionState.mockClear();
+    encryption.getEncryptionState.mockResolvedValue({ initialized: true, sessionReady: false });
+    const first = renderHook(() => useEncryptionSessionState());
+    const second = renderHook(() => useEncryptionSessionState());
+    const third = renderHook(() => useEncryptionSessionState());
+    await flush();
+    expect(encryption.getEncryptionState).toHaveBeenCalledTimes(1);
+    for (const { result } of [first, second, third])
+      expect(result.current).toEqual({ encryptionReady: false, isLocked: true });
+
+    encryption.getEncryptionState.mockResolvedValue({ initialized: true, sessionReady: true });
+    await act(async () => await vi.advanceTimersByTimeAsync(5000));
+    expect(encryption.getEncryptionState).toHaveBeenCalledTimes(2);
+    for (const { result } of [first, second, third])
+      expect(result.current).toEqual({ encryptionReady: true, isLocked: false });
+    expect(ws.subscribers).toHaveLength(1);
+
+    first.unmount();
+    second.unmount();
+    await act(async () => await vi.advanceTimersByTimeAsync(5000));
+    expect(encryption.getEncryptionState).toHaveBeenCalledTimes(3);
+    third.unmount();
+    await act(async () => await vi.advanceTimersByTimeAsync(20000));
+    expect(encryption.getEncryptionState).toHaveBeenCalledTimes(3);
+    expect(ws.subscribers).toHaveLength(0);
+  });
+
   it('counts an uninitialised space as ready', async () => {
     encryption.getEncryptionState.mockResolvedValue({ initialized: false, sessionReady: false });
     const { result } = renderHook(() => useEncryptionSessionState());

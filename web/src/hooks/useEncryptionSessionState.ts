@@ -1,8 +1,10 @@
-import { useEffect, useRef, useState } from 'react';
+import { useSyncExternalStore } from 'react';
 import { getEncryptionState } from '@/api/daemon/encryption';
 import { daemonWs } from '@/lib/daemon-ws';
 import { createLogger } from '@/lib/logger';
 import { errorText } from '@/lib/error-text';
+import { pageServices } from '@/services/registry';
+import type { PageServices } from '@/services/page-services';
 
 const log = createLogger('use-encryption-session-state');
 
@@ -13,35 +15,58 @@ export interface EncryptionSessionState {
   isLocked: boolean;
 }
 
-/**
- * The daemon's encryption session as searches need it: keyword searches wait for
- * `encryptionReady`. After one success a failed poll keeps the last known state.
- */
-export function useEncryptionSessionState(): EncryptionSessionState {
-  const [state, setState] = useState<EncryptionSessionState>({ encryptionReady: false, isLocked: false });
-  const succeeded = useRef(false);
+const INITIAL_STATE: EncryptionSessionState = { encryptionReady: false, isLocked: false };
 
-  useEffect(() => {
+/**
+ * One poll of the daemon's encryption state for every user in a page. Several searches and the
+ * tag list read it at once; each polling on its own multiplied the idle requests and wake-ups.
+ * The poll runs while anyone listens and stops with the last listener.
+ */
+class EncryptionStatePoll {
+  private state = INITIAL_STATE;
+  private succeeded = false;
+  private readonly listeners = new Set<() => void>();
+  private stop: (() => void) | null = null;
+
+  readonly snapshot = () => this.state;
+
+  readonly subscribe = (listener: () => void) => {
+    this.listeners.add(listener);
+    if (this.listeners.size === 1) this.stop = this.start();
+    return () => {
+      this.listeners.delete(listener);
+      if (this.listeners.size === 0) {
+        this.stop?.();
+        this.stop = null;
+      }
+    };
+  };
+
+  // A poll that finds nothing changed keeps the same state object: every search user would
+  // otherwise render again every five seconds while the app sits idle.
+  private update(next: EncryptionSessionState) {
+    const previous = this.state;
+    if (previous.encryptionReady === next.encryptionReady && previous.isLocked === next.isLocked) return;
+    this.state = next;
+    for (const listener of [...this.listeners]) listener();
+  }
+
+  private start(): () => void {
     let active = true;
-    // A poll that finds nothing changed keeps the same state object: every search user would
-    // otherwise render again every five seconds while the app sits idle.
-    const update = (next: EncryptionSessionState) =>
-      setState((previous) =>
-        previous.encryptionReady === next.encryptionReady && previous.isLocked === next.isLocked
-          ? previous
-          : next,
-      );
     const sync = () => {
       getEncryptionState().then(
         ({ initialized, sessionReady }) => {
           if (!active) return;
-          succeeded.current = true;
-          update({ encryptionReady: !initialized || sessionReady, isLocked: initialized && !sessionReady });
+          this.succeeded = true;
+          this.update({
+            encryptionReady: !initialized || sessionReady,
+            isLocked: initialized && !sessionReady,
+          });
         },
         (error: unknown) => {
           if (!active) return;
           log.warn({ error: errorText(error) }, 'Failed to check encryption session status');
-          if (!succeeded.current) update({ encryptionReady: false, isLocked: false });
+          if (!this.succeeded) this.update(INITIAL_STATE);
         },
       );
     };
@@ -49,15 +74,36 @@ export function useEncryptionSessionState(): EncryptionSessionState {
     const timer = setInterval(sync, ENCRYPTION_STATE_POLL_INTERVAL_MS);
     const unsubscribe = daemonWs.subscribe(['encryption'], (event) => {
       if (event.eventType !== 'encryption.session_ready') return;
-      succeeded.current = true;
-      update({ encryptionReady: true, isLocked: false });
+      this.succeeded = true;
+      this.update({ encryptionReady: true, isLocked: false });
     });
     return () => {
       active = false;
       clearInterval(timer);
       unsubscribe();
     };
-  }, []);
+  }
+}
 
-  return state;
+// One poll per page: keyed by the page's services, so a page (or a test) with fresh services
+// starts from nothing.
+const polls = new WeakMap<PageServices, EncryptionStatePoll>();
+
+function pagePoll(): EncryptionStatePoll {
+  const services = pageServices();
+  let poll = polls.get(services);
+  if (!poll) {
+    poll = new EncryptionStatePoll();
+    polls.set(services, poll);
+  }
+  return poll;
+}
+
+/**
+ * The daemon's encryption session as searches need it: keyword searches wait for
+ * `encryptionReady`. After one success a failed poll keeps the last known state.
+ */
+export function useEncryptionSessionState(): EncryptionSessionState {
+  const poll = pagePoll();
+  return useSyncExternalStore(poll.subscribe, poll.snapshot);
 }

@@ -26,7 +26,8 @@ inline constexpr std::chrono::milliseconds kSweepInterval{500};
 std::size_t sweep_expired_hud_rows_once(ActivityHudEmitter& emitter);
 
 // Ticks every 500 ms (missed ticks are skipped, the first is immediate) for as long as the
-// runtime runs.
+// runtime runs, and sleeps while no row is Completed or Cancelled; the emitter wakes it. Run it
+// on a strand (start_hud_sweeper does).
 boost::asio::awaitable<void> sweep_expired_hud_rows(std::shared_ptr<ActivityHudEmitter> emitter);
 // Spawns the sweeper; no handle is kept.
 void start_hud_sweeper(const boost::asio::any_io_executor& executor,

@@ -154,9 +154,33 @@ ActivityHudEmitter::Locked ActivityHudEmitter::lock_hud_state() {
     return Locked(std::unique_lock(state_mutex_), &state_);
 }
 
+void ActivityHudEmitter::set_expiry_waker(std::function<void()> waker) {
+    std::lock_guard lock(listener_mutex_);
+    expiry_waker_ = std::move(waker);
+}
+
+bool hud_row_expires(const TrackedHudRow& row) {
+    return row.state.kind == ActivityHudRowState::Kind::Completed ||
+           row.state.kind == ActivityHudRowState::Kind::Cancelled;
+}
+
+bool hud_rows_awaiting_expiry(const ActivityHudState& state) {
+    return std::ranges::any_of(state.rows,
+                               [](const auto& item) { return hud_row_expires(item.second); });
+}
+
 void ActivityHudEmitter::publish_snapshot(Locked locked) {
     auto snapshot = build_activity_hud_snapshot(locked.state());
+    const bool expiring = hud_rows_awaiting_expiry(locked.state());
     locked.lock_.unlock();
+    if (expiring) {
+        std::function<void()> waker;
+        {
+            std::lock_guard lock(listener_mutex_);
+            waker = expiry_waker_;
+        }
+        if (waker) waker();
+    }
     auto listener = current_hud_listener();
     if (!listener) return;
     // A listener's failure must not reach the event that caused the snapshot.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -197,6 +198,9 @@ class ActivityHudEmitter {
 
     void set_listener(std::shared_ptr<ActivityHudListener> listener);
     std::shared_ptr<ActivityHudListener> current_hud_listener();
+    // Called, with the lock released, after every snapshot that holds a row the sweeper will
+    // remove in time (Completed or Cancelled): the sweeper sleeps while there is none.
+    void set_expiry_waker(std::function<void()> waker);
 
     Locked lock_hud_state();
     // Builds the snapshot under the lock, releases it, then hands the snapshot to the listener.
@@ -228,6 +232,11 @@ class ActivityHudEmitter {
     ActivityHudState state_;
     std::mutex listener_mutex_;
     std::shared_ptr<ActivityHudListener> listener_;
+    std::function<void()> expiry_waker_;
 };
+
+// Whether a row is in a state the sweeper removes after its display time.
+bool hud_row_expires(const TrackedHudRow& row);
+bool hud_rows_awaiting_expiry(const ActivityHudState& state);
 
 }  // namespace zq_shell::activity_hud

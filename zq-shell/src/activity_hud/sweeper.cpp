@@ -1,7 +1,9 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -33,25 +35,64 @@ std::size_t sweep_expired_hud_rows_once(ActivityHudEmitter& emitter) {
     return removed;
 }
 
+namespace {
+
+bool rows_awaiting_expiry(ActivityHudEmitter& emitter) {
+    auto locked = emitter.lock_hud_state();
+    return hud_rows_awaiting_expiry(locked.state());
+}
+
+// The sweeper's sleep, shared with the emitter's waker. Both run on the sweeper's strand, so a
+// wake cannot fall between the sweeper's look at the rows and its going to sleep.
+struct SweeperSleep {
+    explicit SweeperSleep(const asio::any_io_executor& executor) : timer(executor) {}
+    asio::steady_timer timer;
+    bool asleep = false;
+    bool woken = false;
+};
+
+}  // namespace
+
 asio::awaitable<void> sweep_expired_hud_rows(std::shared_ptr<ActivityHudEmitter> emitter) {
-    asio::steady_timer timer(co_await asio::this_coro::executor);
+    const auto executor = co_await asio::this_coro::executor;
+    auto sleep = std::make_shared<SweeperSleep>(executor);
+    emitter->set_expiry_waker([executor, weak = std::weak_ptr(sleep)] {
+        asio::post(executor, [weak] {
+            auto sleeping = weak.lock();
+            if (!sleeping || !sleeping->asleep) return;
+            sleeping->woken = true;
+            sleeping->timer.cancel();
+        });
+    });
     const auto start = asio::steady_timer::clock_type::now();
     std::uint64_t tick = 0;
     for (;;) {
         sweep_expired_hud_rows_once(*emitter);
+        // With nothing that can expire there is nothing to tick for: sleep until a row completes
+        // or is cancelled. Removal times stay those of the 500 ms schedule, since no tick in
+        // between could have removed anything.
+        if (!rows_awaiting_expiry(*emitter)) {
+            sleep->asleep = true;
+            sleep->woken = false;
+            sleep->timer.expires_at(asio::steady_timer::time_point::max());
+            auto [ec] = co_await sleep->timer.async_wait(asio::as_tuple(asio::use_awaitable));
+            sleep->asleep = false;
+            if (ec == asio::error::operation_aborted && !sleep->woken) co_return;
+        }
         // The next step of the schedule set at the start; ticks missed while late are skipped.
         const auto now = asio::steady_timer::clock_type::now();
         const auto steps = static_cast<std::uint64_t>((now - start) / kSweepInterval);
         tick = std::max(tick + 1, steps + 1);
-        timer.expires_at(start + kSweepInterval * static_cast<std::int64_t>(tick));
-        auto [ec] = co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+        sleep->timer.expires_at(start + kSweepInterval * static_cast<std::int64_t>(tick));
+        auto [ec] = co_await sleep->timer.async_wait(asio::as_tuple(asio::use_awaitable));
         if (ec == asio::error::operation_aborted) co_return;
     }
 }
 
 void start_hud_sweeper(const asio::any_io_executor& executor,
                        std::shared_ptr<ActivityHudEmitter> emitter) {
-    asio::co_spawn(executor, sweep_expired_hud_rows(std::move(emitter)), asio::detached);
+    asio::co_spawn(asio::make_strand(executor), sweep_expired_hud_rows(std::move(emitter)),
+                   asio::detached);
 }
 
 }  // namespace zq_shell::activity_hud

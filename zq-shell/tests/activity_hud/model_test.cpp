@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
+#include <chrono>
+
 #include "activity_hud/actions.hpp"
 #include "activity_hud/hud_support.hpp"
 #include "activity_hud/tracing_listener.hpp"
@@ -220,6 +223,30 @@ TEST(HudSweeper, TwoRowsInOneTickPublishOnce) {
     hud.clock->set(2000);
     EXPECT_EQ(sweep_expired_hud_rows_once(*hud.emitter), 2u);
     EXPECT_EQ(hud.listener->count(), published + 1);
+}
+
+TEST(HudSweeper, SleepsWithNothingToExpireAndWakesForACompletedRow) {
+    Hud hud;
+    boost::asio::io_context io;
+    start_hud_sweeper(io.get_executor(), hud.emitter);
+    io.poll();  // the first tick, at once
+
+    // A receiving row never expires: nothing may wake the process for it. An idle sweeper that
+    // ticked would run two handlers in this window.
+    hud.emitter->apply_transfer_progress("t", "p", std::nullopt, std::nullopt, kIn, 1, 2);
+    EXPECT_EQ(io.run_for(std::chrono::milliseconds(1200)), 0u);
+
+    // Completing it wakes the sweeper, which removes the row once its display time has passed.
+    hud.emitter->apply_transfer_status("t", "completed", std::nullopt, std::nullopt, std::nullopt);
+    hud.clock->set(2000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!hud.listener->last().empty() && std::chrono::steady_clock::now() < deadline)
+        io.run_one_for(std::chrono::seconds(1));
+    EXPECT_TRUE(hud.listener->last().empty());
+
+    // With the row gone it sleeps again.
+    io.poll();
+    EXPECT_EQ(io.run_for(std::chrono::milliseconds(1200)), 0u);
 }
 
 TEST(HudDismiss, RemovesAnyStateAndIgnoresAbsentRows) {
