@@ -24,11 +24,10 @@
 #include <vector>
 
 #include "panel_rig.hpp"
-// clang-format off
-#include <X11/Xutil.h>  // after Xlib: XGetPixel, XDestroyImage
-// clang-format on
+#include "screen_frames.hpp"
 
 using namespace zq_e2e;
+using zq_bench::Frame;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -47,34 +46,9 @@ bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds li
     return true;
 }
 
-// The panel window's pixels, or nothing while it cannot be read (unmapped, being resized).
-struct Frame {
-    Clock::time_point at;
-    int width = 0, height = 0;
-    std::vector<unsigned long> pixels;
-};
-
 std::optional<Frame> grab(Display* display, const WindowInfo& panel) {
-    if (!panel.viewable || panel.width <= 0 || panel.height <= 0) return std::nullopt;
-    XImage* image =
-        XGetImage(display, panel.id, 0, 0, panel.width, panel.height, AllPlanes, ZPixmap);
-    if (!image) return std::nullopt;
-    Frame frame{Clock::now(), panel.width, panel.height, {}};
-    frame.pixels.reserve(static_cast<size_t>(panel.width) * panel.height);
-    for (int y = 0; y < panel.height; ++y)
-        for (int x = 0; x < panel.width; ++x) frame.pixels.push_back(XGetPixel(image, x, y));
-    XDestroyImage(image);
-    return frame;
-}
-
-// Near enough: under 5% of the pixels differ. A caret, the search box's focus ring or a relative
-// time ticking over differ by less; a row's highlight (a tenth of the card), an empty list or a
-// spinner in place of the rows by more.
-bool alike(const Frame& a, const Frame& b) {
-    if (a.width != b.width || a.height != b.height) return false;
-    size_t differ = 0;
-    for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
-    return differ * 20 < a.pixels.size();
+    if (!panel.viewable) return std::nullopt;
+    return zq_bench::grab(display, panel.id, panel.width, panel.height);
 }
 
 void report(const std::string& name, std::vector<double> values) {
@@ -145,11 +119,7 @@ int main(int argc, char** argv) {
                 auto w = rig.panel();
                 if (!w || !w->viewable) return false;
                 if (w->width >= 700) return true;
-                if (auto frame = grab(rig.keys_display(), *w)) {
-                    if (frames.empty() || frame->pixels != frames.back().pixels ||
-                        frame->width != frames.back().width)
-                        frames.push_back(std::move(*frame));
-                }
+                zq_bench::keep_if_new(frames, grab(rig.keys_display(), *w));
                 return false;
             },
             std::chrono::milliseconds(2500));
@@ -158,10 +128,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         // The rows were on screen from the first picture after which all look like the last.
-        size_t first = frames.size() - 1;
-        while (first > 0 && alike(frames[first - 1], frames.back())) --first;
         double with_rows = std::max(
-            shown, std::chrono::duration<double, std::milli>(frames[first].at - pressed).count());
+            shown, std::chrono::duration<double, std::milli>(zq_bench::settled_at(frames) - pressed)
+                       .count());
         // Alternate between the second and third entry so every paste changes the target's text.
         pasted += texts[1 + run % 2];
         const std::string expected = pasted;

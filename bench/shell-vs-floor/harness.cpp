@@ -10,12 +10,15 @@
 //    program are found beside this program and in ../tests)
 //
 // Figures: start → window revealed (the daemon running, and the shell spawning it) and → its page
-// drawn on screen (read from the screen: more than a flat background); idle RSS and PSS of the
-// process tree 5 s after the page is on screen (the daemon apart), and its PSS by program; page →
-// native round trip (both pages timed alike, through WebKit's WebDriver); Ctrl+Alt+V → quick
-// panel mapped and focused without a window manager and under openbox; Enter in the panel → text
-// in the target window; second launch → closed main window visible again; idle CPU and wake-ups.
-// Medians, spreads (min–max) and ratios shell/floor are printed at the end.
+// drawn on screen (read from the screen: more than a flat background), and what the first visible
+// frame showed (black, empty or the page); idle RSS and PSS of the process tree 5 s after the page
+// is on screen (the daemon apart), and its PSS by program; idle CPU and context switches per
+// minute, by program too; page → native round trip (both pages timed alike, through WebKit's
+// WebDriver); under openbox, Ctrl+Alt+V → quick panel on screen with its rows drawn (its first
+// show since start apart, then later shows, read from the screen) and → mapped and focused, the
+// latter also without a window manager; Enter in the panel → text in the target window; second
+// launch → closed main window visible again. Medians, spreads (min–max) and ratios shell/floor
+// are printed at the end.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -39,6 +42,7 @@
 
 #include "cleanup.hpp"
 #include "panel_rig.hpp"
+#include "screen_frames.hpp"
 #include "session.hpp"
 #include "webdriver.hpp"
 
@@ -145,24 +149,33 @@ TreeMemory memory_of_tree(pid_t root) {
 // its totals with it.
 struct CpuCount {
     std::map<std::string, std::pair<long, long>> threads;
+    std::map<std::string, std::string> program_of;  // thread id → program
 };
 
-std::pair<double, double> cpu_delta(const CpuCount& before, const CpuCount& after) {
+struct CpuDelta {
     double ticks = 0;
     double switches = 0;
+    std::map<std::string, double> switches_by_program;
+};
+
+CpuDelta cpu_delta(const CpuCount& before, const CpuCount& after) {
+    CpuDelta d;
     for (const auto& [id, now] : after.threads) {
         auto it = before.threads.find(id);
         const auto then = it == before.threads.end() ? std::pair<long, long>{0, 0} : it->second;
-        ticks += static_cast<double>(std::max(0L, now.first - then.first));
-        switches += static_cast<double>(std::max(0L, now.second - then.second));
+        const auto switches = static_cast<double>(std::max(0L, now.second - then.second));
+        d.ticks += static_cast<double>(std::max(0L, now.first - then.first));
+        d.switches += switches;
+        d.switches_by_program[after.program_of.at(id)] += switches;
     }
-    return {ticks, switches};
+    return d;
 }
 
 CpuCount cpu_of_tree(pid_t root) {
     CpuCount total;
     for (pid_t pid : tree_of(root)) {
-        if (exe_name(pid) == "dezuvov") continue;
+        const auto program = exe_name(pid);
+        if (program == "dezuvov") continue;
         const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
         std::error_code ec;
         for (auto it = fs::directory_iterator(tasks, ec); !ec && it != fs::directory_iterator();
@@ -173,7 +186,9 @@ CpuCount cpu_of_tree(pid_t root) {
             if (close == std::string::npos) continue;
             std::istringstream fields(text.substr(close + 2));
             std::string field;
-            auto& counts = total.threads[it->path().filename().string()];
+            const auto id = it->path().filename().string();
+            total.program_of[id] = program;
+            auto& counts = total.threads[id];
             // After the name: state is field 3; utime and stime are fields 14 and 15.
             for (int i = 3; i <= 15 && fields >> field; ++i)
                 if (i == 14 || i == 15) counts.first += std::stol(field);
@@ -254,6 +269,46 @@ class X {
                 shades.insert(XGetPixel(image, x, y));
         XDestroyImage(image);
         return shades.size() >= kEnough;
+    }
+
+    // What a just-mapped window shows: "black" when most of it is black (a window nothing has
+    // drawn into yet), "empty" when only a few flat shades (a background without its page),
+    // else "page". Read once, as early as the caller can.
+    std::string frame_kind(Window w) {
+        XWindowAttributes attributes;
+        if (!w || !XGetWindowAttributes(d_, w, &attributes) || attributes.map_state != IsViewable)
+            return "unreadable";
+        XImage* image = XGetImage(d_, w, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image) return "unreadable";
+        std::set<unsigned long> shades;
+        std::size_t black = 0;
+        std::size_t read = 0;
+        for (int y = 0; y < attributes.height; y += 3)
+            for (int x = 0; x < attributes.width; x += 3) {
+                const auto pixel = XGetPixel(image, x, y) & 0xffffff;
+                shades.insert(pixel);
+                black += pixel == 0;
+                ++read;
+            }
+        XDestroyImage(image);
+        if (black * 2 >= read) return "black";
+        return shades.size() < 8 ? "empty" : "page";
+    }
+
+    // The window's picture, or nothing while it is not viewable.
+    std::optional<zq_bench::Frame> grab(Window w) {
+        XWindowAttributes attributes;
+        if (!w || !XGetWindowAttributes(d_, w, &attributes) || attributes.map_state != IsViewable)
+            return std::nullopt;
+        return zq_bench::grab(d_, w, attributes.width, attributes.height);
+    }
+
+    // The pointer rests in a corner, away from the panel: a row under it would light up on its
+    // own schedule and read as a late change of the picture.
+    void park_pointer() {
+        XTestFakeMotionEvent(d_, -1, 0, 0, 0);
+        XSync(d_, False);
     }
 
     bool focused(Window w) {
@@ -359,10 +414,13 @@ bool poll_until_painted(X& screen, Window w) {
 struct Figures {
     std::map<std::string, std::vector<double>> samples;
     std::vector<std::string> order;
+    // Counted outcomes, such as what the first visible frame showed: name → kind → count.
+    std::map<std::string, std::map<std::string, int>> tallies;
     void add(const std::string& name, double value) {
         if (!samples.contains(name)) order.push_back(name);
         samples[name].push_back(value);
     }
+    void count(const std::string& name, const std::string& kind) { ++tallies[name][kind]; }
 };
 
 // The tree's idle memory as figures: RSS and PSS in all, and PSS by program.
@@ -426,9 +484,14 @@ void measure_idle(Figures& f, const std::string& who, pid_t root, int seconds) {
     const auto after = cpu_of_tree(root);
     const double elapsed_s = ms_since(start) / 1000;
     const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-    const auto [ticks, switches] = cpu_delta(before, after);
-    f.add(who + " idle CPU (ms per minute)", ticks * tick_ms * 60 / elapsed_s);
-    f.add(who + " idle wake-ups (per second)", switches / elapsed_s);
+    const auto d = cpu_delta(before, after);
+    f.add(who + " idle CPU (ms per minute)", d.ticks * tick_ms * 60 / elapsed_s);
+    f.add(who + " idle context switches (per minute)", d.switches * 60 / elapsed_s);
+    for (const auto& [program, switches] : d.switches_by_program) {
+        std::string name = who;
+        name.append(" idle context switches, ").append(program).append(" (per minute)");
+        f.add(name, switches * 60 / elapsed_s);
+    }
 }
 
 // One floor run: start → revealed, memory, idle, round trip.
@@ -444,9 +507,14 @@ bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
         std::cerr << "the floor window was not revealed\n" << read_file(out);
         return false;
     }
-    f.add("floor start → revealed (ms)", ms_since(started));
-    if (poll_until_painted(screen, w))
-        f.add("floor start → page on screen (ms)", ms_since(started));
+    const double revealed_ms = ms_since(started);
+    f.add("floor start → revealed (ms)", revealed_ms);
+    f.count("floor first visible frame", screen.frame_kind(w));
+    if (poll_until_painted(screen, w)) {
+        const double painted_ms = ms_since(started);
+        f.add("floor start → page on screen (ms)", painted_ms);
+        f.add("floor revealed → page on screen (ms)", painted_ms - revealed_ms);
+    }
     std::this_thread::sleep_for(5s);
     add_memory(f, "floor", floor.pid());
     measure_idle(f, "floor", floor.pid(), o.idle_seconds);
@@ -524,6 +592,48 @@ void measure_panel(Figures& f, X& screen, const std::string& figure, int presses
     }
 }
 
+// Ctrl+Alt+V → the panel on screen with its rows drawn: every distinct picture of the panel until
+// its preview widens it (the page opens the preview after 500 ms of rest on a row) or 2.5 s have
+// passed; the rows were drawn from the first picture after which all look like the last. Escape
+// hides it in between; `presses` shows in all.
+void measure_panel_rows(Figures& f, X& screen, const std::string& figure, int presses) {
+    screen.park_pointer();
+    for (int i = 0; i < presses; ++i) {
+        Window panel = screen.find("Quick Panel");
+        if (panel && screen.viewable(panel)) {
+            screen.press({XK_Escape});
+            poll_until([&] { return !screen.viewable(panel); }, 5s);
+        }
+        std::this_thread::sleep_for(1s);  // from rest, as a user's next use of the panel
+        const auto pressed = Clock::now();
+        screen.press({XK_Control_L, XK_Alt_L, XK_v});
+        std::vector<zq_bench::Frame> frames;
+        int narrow_width = 0;
+        poll_until(
+            [&] {
+                if (!panel) panel = screen.find("Quick Panel");
+                auto frame = screen.grab(panel);
+                if (!frame) return false;
+                if (!narrow_width) narrow_width = frame->width;
+                if (frame->width > narrow_width) return true;  // the preview opened
+                zq_bench::keep_if_new(frames, std::move(frame));
+                return false;
+            },
+            2500ms, 1ms);
+        if (frames.empty()) {
+            std::cerr << figure << ": the panel was not shown\n";
+            continue;
+        }
+        f.add(figure,
+              std::chrono::duration<double, std::milli>(zq_bench::settled_at(frames) - pressed)
+                  .count());
+    }
+    if (Window panel = screen.find("Quick Panel"); panel && screen.viewable(panel)) {
+        screen.press({XK_Escape});
+        poll_until([&] { return !screen.viewable(panel); }, 5s);
+    }
+}
+
 std::string last_reveal_message(const Home& home) {
     std::string found;
     for (const auto& line : home.log_lines())
@@ -588,28 +698,28 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
         return true;  // the other figures come from the runs with the daemon running
     }
     f.add("shell start → revealed (ms)", start_ms);
-    if (poll_until_painted(screen, main))
-        f.add("shell start → page on screen (ms)", ms_since(started));
+    f.count("shell first visible frame", screen.frame_kind(main));
+    if (poll_until_painted(screen, main)) {
+        const double painted_ms = ms_since(started);
+        f.add("shell start → page on screen (ms)", painted_ms);
+        f.add("shell revealed → page on screen (ms)", painted_ms - start_ms);
+    }
     std::this_thread::sleep_for(5s);
     add_memory(f, "shell", shell->pid());
     measure_idle(f, "shell", shell->pid(), o.idle_seconds);
 
-    // One show and hide that is not counted: a press before the panel's page is ready is queued
-    // until it is, and the first show lays the page out.
+    // The panel under a window manager, as a desktop has: its first show since start (the page
+    // was loaded hidden), then later shows, with the rows read from the screen.
     eventually([&] { return home.logged("Quick panel window pre-created"); }, 30s);
-    screen.press({XK_Control_L, XK_Alt_L, XK_v});
-    Window panel = 0;
-    if (poll_until([&] { return (panel = screen.find("Quick Panel")) && screen.viewable(panel); },
-                   30s)) {
-        screen.press({XK_Control_L, XK_Alt_L, XK_v});
-        poll_until([&] { return !screen.viewable(panel); }, 5s);
-    }
-    measure_panel(f, screen, "shell Ctrl+Alt+V → panel mapped and focused, no WM (ms)",
-                  o.panel_presses);
-
-    Process openbox("/usr/bin/openbox", {"--sm-disable"}, env, home.path() / "openbox.txt");
+    auto openbox =
+        std::make_unique<Process>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"}, env,
+                                  home.path() / "openbox.txt");
     poll_until([&] { return screen.window_manager_running(); }, 10s);
     std::this_thread::sleep_for(500ms);  // openbox takes over the existing windows
+    measure_panel_rows(f, screen,
+                       "shell Ctrl+Alt+V → panel with its rows, first show, openbox (ms)", 1);
+    measure_panel_rows(f, screen, "shell Ctrl+Alt+V → panel with its rows, openbox (ms)",
+                       o.panel_presses);
     measure_panel(f, screen, "shell Ctrl+Alt+V → panel mapped and focused, openbox (ms)",
                   o.panel_presses);
 
@@ -642,6 +752,13 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
         }
     }
 
+    openbox->signal(SIGTERM);
+    openbox->wait(5s);
+    openbox.reset();
+    poll_until([&] { return !screen.window_manager_running(); }, 5s);
+    measure_panel(f, screen, "shell Ctrl+Alt+V → panel mapped and focused, no WM (ms)",
+                  o.panel_presses);
+
     // Second launch: the closed main window comes back.
     main = screen.find("Morvessa");
     request_close(x.display(), main);
@@ -662,8 +779,6 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
             }
         }
     }
-    openbox.signal(SIGTERM);
-    openbox.wait(5s);
     shell->signal(SIGINT);
     shell->wait(20s);
     if (daemon) {
@@ -753,9 +868,15 @@ void print(const Figures& f, const std::map<std::string, int>& reopen_messages) 
     ratio("round trip (runtime command)", "shell round trip, get_device_id, median batch (µs)",
           "floor round trip, ping, median batch (µs)");
     ratio("idle CPU", "shell idle CPU (ms per minute)", "floor idle CPU (ms per minute)");
-    ratio("idle wake-ups", "shell idle wake-ups (per second)", "floor idle wake-ups (per second)");
+    ratio("idle context switches", "shell idle context switches (per minute)",
+          "floor idle context switches (per minute)");
     ratio("second launch / start", "shell second launch → main window visible (ms)",
           "shell start → revealed (ms)");
+    for (const auto& [name, kinds] : f.tallies) {
+        std::printf("%s:", name.c_str());
+        for (const auto& [kind, count] : kinds) std::printf(" %s %d", kind.c_str(), count);
+        std::printf("\n");
+    }
     for (const auto& [message, count] : reopen_messages)
         std::printf("reopen revealed by \"%s\": %d\n", message.c_str(), count);
 }
