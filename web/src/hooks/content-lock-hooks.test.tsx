@@ -254,3 +254,47 @@ describe('polls that find nothing changed', () => {
     expect(renders).toBe(settled);
   });
 });
+
+describe('polls of a hidden page', () => {
+  // The quick panel's page stays loaded between shows; its polls would wake the page, the shell
+  // and the daemon for answers nobody sees.
+  let visibility: DocumentVisibilityState = 'visible';
+  beforeEach(() => {
+    visibility = 'visible';
+    vi.spyOn(document, 'visibilityState', 'get').mockImplementation(() => visibility);
+  });
+  const setVisibility = (next: DocumentVisibilityState) =>
+    act(() => {
+      visibility = next;
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+
+  it.each([
+    ['useContentUnlocked', () => useContentUnlocked(), () => shell.count('get_content_unlocked')],
+    ['useProfileRecovery', () => useProfileRecovery(true), () => shell.count('get_profile_recovery')],
+    [
+      'useEncryptionSessionState',
+      () => useEncryptionSessionState(),
+      () => encryption.getEncryptionState.mock.calls.length,
+    ],
+  ])('%s sleeps while hidden and asks at once when shown', async (_name, hook, calls) => {
+    shell.answers.get_profile_recovery = () => ({ state: 'not_required', backgroundReady: true, losses: [] });
+    encryption.getEncryptionState.mockResolvedValue({ initialized: true, sessionReady: true });
+    renderHook(() => {
+      hook();
+    });
+    await flush();
+    await act(async () => await vi.advanceTimersByTimeAsync(5000));
+    const visible = calls();
+
+    setVisibility('hidden');
+    await act(async () => await vi.advanceTimersByTimeAsync(60000));
+    expect(calls()).toBe(visible);
+
+    setVisibility('visible');
+    await flush();
+    expect(calls()).toBe(visible + 1);
+    await act(async () => await vi.advanceTimersByTimeAsync(5000));
+    expect(calls()).toBe(visible + 2);
+  });
+});

@@ -3,6 +3,7 @@ import { daemonWs } from '@/lib/daemon-ws';
 import { commands, listen } from '@/lib/ipc';
 import { createLogger } from '@/lib/logger';
 import { errorText } from '@/lib/error-text';
+import { pollWhileVisible } from '@/lib/visible-interval';
 import { latestWins, useGeneration } from './useLatestCheck';
 
 const log = createLogger('content-lock');
@@ -56,13 +57,13 @@ export function useContentUnlocked(enabled = true): { unlocked: boolean | null; 
         ),
     );
     const unsubscribe = daemonWs.subscribe(['encryption'], () => check());
-    const timer = setInterval(check, CONTENT_LOCK_POLL_INTERVAL_MS);
+    const stopPolling = pollWhileVisible(check, CONTENT_LOCK_POLL_INTERVAL_MS);
     const onFocus = () => check();
     window.addEventListener('focus', onFocus);
 
     return () => {
       active = false;
-      clearInterval(timer);
+      stopPolling();
       window.removeEventListener('focus', onFocus);
       unsubscribe();
       unlisten?.();

@@ -3,6 +3,7 @@ import { getEncryptionState } from '@/api/daemon/encryption';
 import { daemonWs } from '@/lib/daemon-ws';
 import { createLogger } from '@/lib/logger';
 import { errorText } from '@/lib/error-text';
+import { pollWhileVisible } from '@/lib/visible-interval';
 import { pageServices } from '@/services/registry';
 import type { PageServices } from '@/services/page-services';
 
@@ -71,7 +72,7 @@ class EncryptionStatePoll {
       );
     };
     sync();
-    const timer = setInterval(sync, ENCRYPTION_STATE_POLL_INTERVAL_MS);
+    const stopPolling = pollWhileVisible(sync, ENCRYPTION_STATE_POLL_INTERVAL_MS);
     const unsubscribe = daemonWs.subscribe(['encryption'], (event) => {
       if (event.eventType !== 'encryption.session_ready') return;
       this.succeeded = true;
@@ -79,7 +80,7 @@ class EncryptionStatePoll {
     });
     return () => {
       active = false;
-      clearInterval(timer);
+      stopPolling();
       unsubscribe();
     };
   }

@@ -4,6 +4,7 @@ import { commands } from '@/lib/ipc';
 import type { ProfileRecoveryResponse } from '@/lib/ipc-bindings.generated';
 import { createLogger } from '@/lib/logger';
 import { errorText } from '@/lib/error-text';
+import { pollWhileVisible } from '@/lib/visible-interval';
 import { latestWins, useGeneration } from './useLatestCheck';
 
 const log = createLogger('profile-recovery');
@@ -49,10 +50,10 @@ export function useProfileRecovery(enabled: boolean): {
     );
     check();
     const unsubscribe = daemonWs.subscribe(['encryption', 'system'], () => check());
-    const timer = setInterval(check, PROFILE_RECOVERY_POLL_INTERVAL_MS);
+    const stopPolling = pollWhileVisible(check, PROFILE_RECOVERY_POLL_INTERVAL_MS);
     return () => {
       active = false;
-      clearInterval(timer);
+      stopPolling();
       unsubscribe();
     };
   }, [enabled, generation]);
