@@ -30,7 +30,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -150,6 +152,7 @@ TreeMemory memory_of_tree(pid_t root) {
 struct CpuCount {
     std::map<std::string, std::pair<long, long>> threads;
     std::map<std::string, std::string> program_of;  // thread id → program
+    std::map<std::string, std::string> name_of;     // thread id → thread name
 };
 
 struct CpuDelta {
@@ -188,6 +191,8 @@ CpuCount cpu_of_tree(pid_t root) {
             std::string field;
             const auto id = it->path().filename().string();
             total.program_of[id] = program;
+            std::ifstream comm(it->path() / "comm");
+            std::getline(comm, total.name_of[id]);
             auto& counts = total.threads[id];
             // After the name: state is field 3; utime and stime are fields 14 and 15.
             for (int i = 3; i <= 15 && fields >> field; ++i)
@@ -485,6 +490,20 @@ void measure_idle(Figures& f, const std::string& who, pid_t root, int seconds) {
     const double elapsed_s = ms_since(start) / 1000;
     const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
     const auto d = cpu_delta(before, after);
+    // BENCH_THREADS=1: which threads woke, to find what keeps an idle tree busy.
+    if (std::getenv("BENCH_THREADS")) {
+        std::multimap<double, std::string, std::greater<>> busiest;
+        for (const auto& [id, now] : after.threads) {
+            auto it = before.threads.find(id);
+            const long then = it == before.threads.end() ? 0 : it->second.second;
+            busiest.emplace(static_cast<double>(now.second - then) * 60 / elapsed_s,
+                            after.program_of.at(id) + "/" + after.name_of.at(id) + " " + id);
+        }
+        for (const auto& [per_minute, thread] : busiest)
+            if (per_minute > 0)
+                std::cerr << who << " idle context switches per minute " << per_minute << "  "
+                          << thread << "\n";
+    }
     f.add(who + " idle CPU (ms per minute)", d.ticks * tick_ms * 60 / elapsed_s);
     f.add(who + " idle context switches (per minute)", d.switches * 60 / elapsed_s);
     for (const auto& [program, switches] : d.switches_by_program) {
