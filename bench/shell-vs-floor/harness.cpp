@@ -513,6 +513,20 @@ void measure_idle(Figures& f, const std::string& who, pid_t root, int seconds) {
     }
 }
 
+// A window just revealed: start → revealed, what its first visible frame shows, and when its page
+// is on screen.
+void add_reveal(Figures& f, X& screen, const std::string& who, Window w,
+                Clock::time_point started) {
+    const double revealed_ms = ms_since(started);
+    f.add(who + " start → revealed (ms)", revealed_ms);
+    f.count(who + " first visible frame", screen.frame_kind(w));
+    if (poll_until_painted(screen, w)) {
+        const double painted_ms = ms_since(started);
+        f.add(who + " start → page on screen (ms)", painted_ms);
+        f.add(who + " revealed → page on screen (ms)", painted_ms - revealed_ms);
+    }
+}
+
 // One floor run: start → revealed, memory, idle, round trip.
 bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
     Home home;
@@ -526,14 +540,7 @@ bool run_floor(Figures& f, const Xvfb& x, X& screen, const Options& o) {
         std::cerr << "the floor window was not revealed\n" << read_file(out);
         return false;
     }
-    const double revealed_ms = ms_since(started);
-    f.add("floor start → revealed (ms)", revealed_ms);
-    f.count("floor first visible frame", screen.frame_kind(w));
-    if (poll_until_painted(screen, w)) {
-        const double painted_ms = ms_since(started);
-        f.add("floor start → page on screen (ms)", painted_ms);
-        f.add("floor revealed → page on screen (ms)", painted_ms - revealed_ms);
-    }
+    add_reveal(f, screen, "floor", w, started);
     std::this_thread::sleep_for(5s);
     add_memory(f, "floor", floor.pid());
     measure_idle(f, "floor", floor.pid(), o.idle_seconds);
@@ -711,18 +718,11 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
         std::cerr << "the main window was not revealed\n" << read_file(out);
         return false;
     }
-    const double start_ms = ms_since(started);
     if (spawn_daemon) {
-        f.add("shell start → revealed, spawning the daemon (ms)", start_ms);
+        f.add("shell start → revealed, spawning the daemon (ms)", ms_since(started));
         return true;  // the other figures come from the runs with the daemon running
     }
-    f.add("shell start → revealed (ms)", start_ms);
-    f.count("shell first visible frame", screen.frame_kind(main));
-    if (poll_until_painted(screen, main)) {
-        const double painted_ms = ms_since(started);
-        f.add("shell start → page on screen (ms)", painted_ms);
-        f.add("shell revealed → page on screen (ms)", painted_ms - start_ms);
-    }
+    add_reveal(f, screen, "shell", main, started);
     std::this_thread::sleep_for(5s);
     add_memory(f, "shell", shell->pid());
     measure_idle(f, "shell", shell->pid(), o.idle_seconds);
