@@ -19,8 +19,17 @@ namespace log = zq_observability::log;
 using error::CommandErrorCode;
 
 constexpr std::string_view kTarget = "zq_shell::commands::storage";
+constexpr std::string_view kDataFailed = "Failed to open data directory";
+constexpr std::string_view kLogsFailed = "Failed to open logs directory";
+constexpr std::string_view kRevealFailed = "Failed to reveal path in file manager";
 
-CommandOutcome failure(CommandErrorCode code, std::string message) {
+// The page shows nothing when a folder cannot be opened (no file manager answers, say), so the
+// reason is kept in the shell's log.
+// `subject` names the folder or item: `dir` or `path` and its text.
+CommandOutcome failure(const CommandCall& call, std::string_view what,
+                       std::pair<std::string_view, std::string> subject, CommandErrorCode code,
+                       std::string message) {
+    log::warn(call.span(), kTarget, what, {{subject.first, subject.second}, {"error", message}});
     return CommandOutcome::failure(
         error::command_error_to_json(error::CommandError::make(code, std::move(message))));
 }
@@ -32,11 +41,14 @@ bool path_exists(const fs::path& path) {
 
 // The folder goes to the opener as it is on disk; the text is what logs and messages show.
 asio::awaitable<CommandOutcome> open_folder(CommandCall& call, fs::path dir,
-                                            std::string_view opened_message) {
+                                            std::string_view opened_message,
+                                            std::string_view failed_message) {
     auto& backend = call.app().backend();
     auto opened =
         co_await on_blocking_thread(call, [&backend, &dir] { return backend.open_path(dir); });
-    if (!opened) co_return failure(CommandErrorCode::InternalError, opened.error());
+    if (!opened)
+        co_return failure(call, failed_message, {"dir", lossy_path_text(dir)},
+                          CommandErrorCode::InternalError, opened.error());
     log::info(call.span(), kTarget, opened_message, {{"dir", lossy_path_text(dir)}});
     co_return CommandOutcome::success(nullptr);
 }
@@ -46,9 +58,10 @@ asio::awaitable<CommandOutcome> open_data_directory(CommandCall& call) {
     // Never created here: a missing data folder means the daemon has not run, and an empty new
     // folder would only hide that.
     if (!path_exists(dir))
-        co_return failure(CommandErrorCode::NotFound,
+        co_return failure(call, kDataFailed, {"dir", lossy_path_text(dir)},
+                          CommandErrorCode::NotFound,
                           "Directory does not exist: " + lossy_path_text(dir));
-    co_return co_await open_folder(call, std::move(dir), "Opened data directory");
+    co_return co_await open_folder(call, std::move(dir), "Opened data directory", kDataFailed);
 }
 
 asio::awaitable<CommandOutcome> open_logs_directory(CommandCall& call) {
@@ -57,19 +70,22 @@ asio::awaitable<CommandOutcome> open_logs_directory(CommandCall& call) {
     fs::create_directories(dir, ec);
     if (ec)
         co_return failure(
-            CommandErrorCode::InternalError,
+            call, kLogsFailed, {"dir", lossy_path_text(dir)}, CommandErrorCode::InternalError,
             "Failed to create logs directory " + lossy_path_text(dir) + ": " + ec.message());
-    co_return co_await open_folder(call, std::move(dir), "Opened logs directory");
+    co_return co_await open_folder(call, std::move(dir), "Opened logs directory", kLogsFailed);
 }
 
 asio::awaitable<CommandOutcome> reveal_path(CommandCall& call) {
     auto path = call.arg<std::string>("path");
     if (!path_exists(path))
-        co_return failure(CommandErrorCode::NotFound, "Path does not exist: " + path);
+        co_return failure(call, kRevealFailed, {"path", path}, CommandErrorCode::NotFound,
+                          "Path does not exist: " + path);
     auto& backend = call.app().backend();
     auto revealed =
         co_await on_blocking_thread(call, [&backend, &path] { return backend.reveal_item(path); });
-    if (!revealed) co_return failure(CommandErrorCode::InternalError, revealed.error());
+    if (!revealed)
+        co_return failure(call, kRevealFailed, {"path", path}, CommandErrorCode::InternalError,
+                          revealed.error());
     log::info(call.span(), kTarget, "Revealed path in file manager", {{"path", path}});
     co_return CommandOutcome::success(nullptr);
 }

@@ -60,21 +60,44 @@ TEST_F(StorageCommands, RevealShowsExistingItemsOnly) {
     EXPECT_EQ(logged({"Revealed path in file manager", item.string()}), 1u);
 }
 
-TEST_F(StorageCommands, AnOpenerFailureIsAnInternalErrorWithItsText) {
+// No file manager answering is the usual cause: the page shows nothing, so the shell's log keeps
+// what failed and why.
+TEST_F(StorageCommands, AnOpenerFailureIsAnInternalErrorWithItsTextAndIsLogged) {
     fs::create_directories(data_root());
     backend_->fail_opener("No application is registered as handling this file");
-    for (auto [command, args] : std::vector<std::pair<std::string, json::object>>{
-             {"open_data_directory", {}},
-             {"open_logs_directory", {}},
-             {"reveal_path", {{"path", data_root().string()}}}}) {
-        auto reply = call(command, args);
-        EXPECT_FALSE(reply.ok) << command;
+    struct Case {
+        std::string command;
+        json::object args;
+        std::string log_message;
+        std::string subject;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"open_data_directory", {}, "Failed to open data directory", data_root().string()},
+             {"open_logs_directory", {}, "Failed to open logs directory", log_dir().string()},
+             {"reveal_path",
+              {{"path", data_root().string()}},
+              "Failed to reveal path in file manager",
+              data_root().string()}}) {
+        auto reply = call(c.command, c.args);
+        EXPECT_FALSE(reply.ok) << c.command;
         EXPECT_EQ(reply.value,
                   json::parse(R"({"code":"InternalError",)"
                               R"("message":"No application is registered as handling this file"})"))
-            << command;
+            << c.command;
+        EXPECT_EQ(logged({c.log_message, "WARN", c.subject,
+                          "No application is registered as handling this file"}),
+                  1u)
+            << c.command;
     }
     EXPECT_EQ(logged({"Opened"}), 0u);
+}
+
+TEST_F(StorageCommands, AMissingPathIsLoggedWithTheAnswer) {
+    const auto item = temp_ / "gone.zip";
+    EXPECT_FALSE(call("reveal_path", json::object{{"path", item.string()}}).ok);
+    EXPECT_EQ(
+        logged({"Failed to reveal path in file manager", "Path does not exist: " + item.string()}),
+        1u);
 }
 
 }  // namespace
