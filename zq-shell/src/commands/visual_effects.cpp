@@ -162,9 +162,9 @@ boost::asio::awaitable<CommandOutcome> report_visual_effects_sample(CommandCall&
 }  // namespace
 
 commands::CommandSpec get_visual_effects_command() {
-    return command("get_visual_effects", " The visual-effects state of this session.", {},
-                   returns<EffectsSnapshot>(ErrorShape::Text), "command.get_visual_effects",
-                   get_visual_effects);
+    return command("get_visual_effects", " The visual-effects state of this session.",
+                   {service_param()}, returns<EffectsSnapshot>(ErrorShape::Text),
+                   "command.get_visual_effects", get_visual_effects);
 }
 commands::CommandSpec set_visual_effects_mode_command() {
     return command("set_visual_effects_mode", " Chooses the visual-effects mode.",

@@ -222,6 +222,23 @@ class EffectsCommands : public ::testing::Test {
     std::thread pump_;
 };
 
+// Before the service is registered every command answers that, as a text, instead of reaching for
+// a state that is not there.
+TEST_F(EffectsCommands, WithoutTheServiceEveryCommandAnswersItsError) {
+    for (const auto& [command, args] : std::vector<std::pair<std::string, std::string>>{
+             {"get_visual_effects", "{}"},
+             {"set_visual_effects_mode", R"({"mode":"smooth"})"},
+             {"report_visual_effects_environment", R"({"sessionId":"s","systemMotion":"allow"})"},
+             {"begin_visual_effects_sample", R"({"sessionId":"s"})"}}) {
+        auto reply = raw(command, args);
+        ASSERT_TRUE(reply.is_string()) << command << " " << json::serialize(reply);
+        EXPECT_EQ(reply.as_string(),
+                  "state VisualEffectsService is not registered (parameter "
+                  "`service` of command `" +
+                      command + "`)");
+    }
+}
+
 TEST_F(EffectsCommands, TheSnapshotFoldsModeAndMotion) {
     start(EvidenceClass::Capable);
     auto first = call("get_visual_effects");
