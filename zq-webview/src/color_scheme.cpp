@@ -69,7 +69,14 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
 }  // namespace
 
 bool prefer_dark_for(unsigned scheme, bool own) {
-    return scheme == 1 ? true : own;
+    switch (scheme) {
+        case 1:
+            return true;
+        case 2:
+            return false;
+        default:
+            return own;
+    }
 }
 
 void follow_portal_color_scheme() {

@@ -1,8 +1,8 @@
 #pragma once
 // WebKitGTK answers `prefers-color-scheme` from GTK's gtk-application-prefer-dark-theme, which
 // GTK 3 never sets from the desktop's style. This follows the desktop portal's
-// org.freedesktop.appearance color-scheme instead: 1 (prefer dark) sets it, anything else gives
-// GTK its own value back. Without a portal nothing changes.
+// org.freedesktop.appearance color-scheme instead: 1 (prefer dark) sets it, 2 (prefer light)
+// clears it, and 0 (no preference) gives GTK its own value back. Without a portal nothing changes.
 
 namespace zq_webview {
 

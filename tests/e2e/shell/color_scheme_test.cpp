@@ -62,6 +62,6 @@ TEST_F(ColorSchemeE2E, ThePortalsColorSchemeFlipsThePagesPreference) {
     ASSERT_TRUE(eventually([&] { return page_prefers_dark() == false; }, 30s));
     set_scheme(1);
     EXPECT_TRUE(eventually([&] { return page_prefers_dark() == true; }, 30s));
-    set_scheme(2);  // prefer light: GTK's own value again
+    set_scheme(2);  // prefer light
     EXPECT_TRUE(eventually([&] { return page_prefers_dark() == false; }, 30s));
 }
