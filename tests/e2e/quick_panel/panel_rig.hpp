@@ -114,19 +114,34 @@ inline bool open_content_lock(unsigned short port) {
         .has_value();
 }
 
+// The application pasted into: a program, its arguments and the title of its window.
+struct PasteTarget {
+    std::filesystem::path program;
+    std::vector<std::string> args;
+    std::string title;
+};
+
 class PanelRig {
   public:
-    // Empty when everything runs; otherwise why not (the caller skips).
-    std::string start(const std::vector<std::string>& entry_texts) {
+    // Empty when everything runs; otherwise why not (the caller skips). Without a target of its
+    // own the rig pastes into a GTK window with one text entry.
+    std::string start(const std::vector<std::string>& entry_texts,
+                      std::optional<PasteTarget> paste_target = std::nullopt) {
         if (system("command -v Xvfb >/dev/null 2>&1") != 0) return "Xvfb is not installed";
         if (system("command -v openbox >/dev/null 2>&1") != 0) return "openbox is not installed";
         if (!std::filesystem::exists(bin_dir() / "morvessa")) return "morvessa is not built";
-        const char* target = std::getenv("ZQ_X11_TARGET_ENTRY");
+        if (!paste_target) {
+            const char* entry = std::getenv("ZQ_X11_TARGET_ENTRY");
 #ifdef ZQ_TARGET_ENTRY_PATH
-        if (!target) target = ZQ_TARGET_ENTRY_PATH;
+            if (!entry) entry = ZQ_TARGET_ENTRY_PATH;
 #endif
-        if (!target || !std::filesystem::exists(target))
-            return "the target application is not built";
+            if (!entry || !std::filesystem::exists(entry))
+                return "the target application is not built";
+            paste_target = PasteTarget{entry, {}, "zq-e2e-target"};
+        } else if (!std::filesystem::exists(paste_target->program)) {
+            return paste_target->program.string() + " is not installed";
+        }
+        target_title_ = paste_target->title;
         x_ = std::make_unique<Xvfb>();
         if (!x_->ok()) return "Xvfb did not start";
         env_ = home_.env(x_->display());
@@ -155,7 +170,7 @@ class PanelRig {
                 });
             },
             30s);
-        target_ = std::make_unique<Process>(target, std::vector<std::string>{}, env_,
+        target_ = std::make_unique<Process>(paste_target->program, paste_target->args, env_,
                                             home_.path() / "target-output.txt");
         if (!eventually([&] { return target_window() != 0; }, 20s))
             return "the target application did not show its window";
@@ -279,7 +294,7 @@ class PanelRig {
     }
 
     unsigned long target_window() {
-        auto w = find("zq-e2e-target");
+        auto w = find(target_title_);
         return w && w->viewable ? w->id : 0;
     }
     // The input focus is the target's window or one of its children.
@@ -358,6 +373,7 @@ class PanelRig {
     }
 
     Home home_;
+    std::string target_title_;
     std::map<std::string, std::string> env_;
     std::unique_ptr<Xvfb> x_;
     std::unique_ptr<XClient> client_;

@@ -2,9 +2,12 @@
 // openbox: the toggle shortcut shows the stand-in's entries, ArrowDown and Enter paste the second
 // one into the application that had the focus, Escape hides the panel, Enter pastes again on
 // every show that follows a paste or a hide by the toggle chord, and a copy the daemon refuses
-// leaves the panel open.
+// leaves the panel open. Enter pastes into a terminal too, with the terminal's own paste chord.
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "panel_rig.hpp"
 
@@ -109,6 +112,45 @@ TEST_F(QuickPanelPage, FailedCopyLeavesThePanelOpen) {
     rig_.press({XK_Escape});
     EXPECT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s));
     EXPECT_EQ(rig_.target_text(), "");
+}
+
+// A terminal reads Ctrl+V as a literal ^V for the program inside; Enter pastes the entry into a
+// VTE terminal all the same. The program in the terminal writes what it receives, byte for byte,
+// to a file.
+TEST(QuickPanelTerminal, EnterPastesTheEntryIntoAVteTerminal) {
+    PanelRig rig;
+    const auto received = rig.home().path() / "terminal-received.txt";
+    const auto script = rig.home().path() / "terminal-target.sh";
+    {
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+               "printf '\\033]0;zq-e2e-terminal\\007'\n"
+               "stty raw -echo\n"
+               "exec cat > '"
+            << received.string() << "'\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    auto why = rig.start(
+        kEntries, PasteTarget{"/usr/bin/sakura", {"-x", script.string()}, "zq-e2e-terminal"});
+    if (why.find("not installed") != std::string::npos ||
+        why.find("not built") != std::string::npos)
+        GTEST_SKIP() << why;
+    ASSERT_EQ(why, "");
+
+    auto text = [&] {
+        std::ifstream in(received, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    rig.toggle();
+    ASSERT_TRUE(eventually([&] { return rig.panel_viewable(); }, 20s)) << rig.output();
+    ASSERT_TRUE(eventually([&] { return rig.panel_width() >= 700; }, 20s))
+        << "the rows never showed\n"
+        << rig.output();
+    rig.press({XK_Return});
+    EXPECT_TRUE(eventually([&] { return text() == kEntries[0]; }, 20s))
+        << "the terminal received: " << text() << "\n"
+        << rig.output();
+    EXPECT_FALSE(rig.panel_viewable());
 }
 
 }  // namespace

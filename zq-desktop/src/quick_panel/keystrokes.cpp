@@ -1,5 +1,7 @@
 #include "zq_desktop/quick_panel/keystrokes.hpp"
 
+#include <algorithm>
+
 #include "shortcuts/log.hpp"
 
 namespace zq_desktop::quick_panel {
@@ -45,14 +47,50 @@ bool is_control(char32_t cp) {
     return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
 }
 
+// Window classes (instance or class name, lower case) of terminals whose default clipboard paste
+// is Ctrl+Shift+V.
+constexpr std::string_view kCtrlShiftVTerminals[] = {
+    // On the VTE widget.
+    "gnome-terminal", "gnome-terminal-server", "xfce4-terminal", "mate-terminal", "lxterminal",
+    "sakura", "tilix", "terminator", "guake", "tilda", "roxterm", "termite", "kgx",
+    "org.gnome.console", "ptyxis", "org.gnome.ptyxis", "io.elementary.terminal",
+    // Qt.
+    "konsole", "yakuake", "qterminal", "cool-retro-term",
+    // Their own renderers.
+    "kitty", "alacritty", "org.wezfurlong.wezterm", "terminology", "st-256color", "ghostty",
+    "com.mitchellh.ghostty"};
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool is_ctrl_shift_v_terminal(std::string_view name) {
+    if (name.empty()) return false;
+    const auto lower = ascii_lower(name);
+    return std::ranges::find(kCtrlShiftVTerminals, std::string_view(lower)) !=
+           std::end(kCtrlShiftVTerminals);
+}
+
 }  // namespace
 
-std::vector<VirtualKeyEvent> paste_key_events(bool alt_held) {
+PasteChord paste_chord_for(const zq_platform::WindowClass& window) {
+    return is_ctrl_shift_v_terminal(window.name) || is_ctrl_shift_v_terminal(window.instance)
+               ? PasteChord::CtrlShiftV
+               : PasteChord::CtrlV;
+}
+
+std::vector<VirtualKeyEvent> paste_key_events(bool alt_held, PasteChord chord) {
+    const bool shift = chord == PasteChord::CtrlShiftV;
     std::vector<VirtualKeyEvent> events;
     if (alt_held) events.push_back({KeyDirection::Up, VirtualKey::Menu});
     events.push_back({KeyDirection::Down, VirtualKey::Control});
+    if (shift) events.push_back({KeyDirection::Down, VirtualKey::Shift});
     events.push_back({KeyDirection::Down, VirtualKey::V});
     events.push_back({KeyDirection::Up, VirtualKey::V});
+    if (shift) events.push_back({KeyDirection::Up, VirtualKey::Shift});
     events.push_back({KeyDirection::Up, VirtualKey::Control});
     if (alt_held) events.push_back({KeyDirection::Down, VirtualKey::Menu});
     return events;
@@ -100,6 +138,8 @@ zq::Result<std::string, std::string> file_paths_text(const std::vector<std::stri
 
 zq::Status<std::string> send_paste_keystrokes(KeystrokeEnvironment& env) {
     env.hide_quick_panel_window();
+    // The restore takes the capture; the window it brings back is the one the keys go to.
+    const auto target = env.tracker.captured();
     if (auto restored = env.tracker.restore_previous_foreground_window(env.focus); !restored) {
         return restored;
     }
@@ -116,7 +156,9 @@ zq::Status<std::string> send_paste_keystrokes(KeystrokeEnvironment& env) {
             if (!env.keys.is_key_down(VirtualKey::Menu)) break;
         }
     }
-    auto events = paste_key_events(alt_held);
+    const auto chord =
+        target ? paste_chord_for(env.focus.window_class(target->window)) : PasteChord::CtrlV;
+    auto events = paste_key_events(alt_held, chord);
     auto inserted = env.keys.send_keys(events);
     if (inserted != events.size()) {
         return zq::fail("SendInput sent " + std::to_string(inserted) + " events, expected " +

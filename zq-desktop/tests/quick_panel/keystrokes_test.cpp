@@ -68,6 +68,62 @@ TEST_F(KeystrokeFixture, AltStillHeldGetsFramed) {
     EXPECT_LE(slept, 40ms + 130ms);
 }
 
+// Terminals read Ctrl+V as a literal ^V; the common ones get their own paste chord, matched by
+// their window class in any letter case, and everything else keeps Ctrl+V.
+TEST_F(KeystrokeFixture, TerminalsGetCtrlShiftVAndOtherWindowsCtrlV) {
+    using E = zq_platform::VirtualKeyEvent;
+    constexpr auto Down = KeyDirection::Down;
+    constexpr auto Up = KeyDirection::Up;
+    const std::vector<E> ctrl_v{{Down, VirtualKey::Control},
+                                {Down, VirtualKey::V},
+                                {Up, VirtualKey::V},
+                                {Up, VirtualKey::Control}};
+    const std::vector<E> ctrl_shift_v{{Down, VirtualKey::Control}, {Down, VirtualKey::Shift},
+                                      {Down, VirtualKey::V},       {Up, VirtualKey::V},
+                                      {Up, VirtualKey::Shift},     {Up, VirtualKey::Control}};
+    struct Case {
+        zq_platform::WindowClass window;
+        const std::vector<E>& keys;
+    } cases[] = {
+        {{"sakura", "Sakura"}, ctrl_shift_v},
+        {{"gnome-terminal-server", "Gnome-terminal"}, ctrl_shift_v},
+        {{"xfce4-terminal", "Xfce4-terminal"}, ctrl_shift_v},
+        {{"konsole", "konsole"}, ctrl_shift_v},
+        {{"Alacritty", "Alacritty"}, ctrl_shift_v},
+        {{"kitty", "kitty"}, ctrl_shift_v},
+        {{"st", "st-256color"}, ctrl_shift_v},
+        {{"xterm", "XTerm"}, ctrl_v},  // no clipboard paste chord at all
+        {{"urxvt", "URxvt"}, ctrl_v},
+        {{"gedit", "Gedit"}, ctrl_v},
+        {{"terminal-notes", "Terminal-notes"}, ctrl_v},  // a name is matched whole
+        {{}, ctrl_v},
+    };
+    for (const auto& c : cases) {
+        windows.set_class(2, c.window);
+        tracker.capture(windows, 1);
+        windows.bring_to_front(1);
+        ASSERT_TRUE(send_paste_keystrokes(env)) << c.window.name;
+        const auto batches = keys.key_batches();
+        ASSERT_FALSE(batches.empty());
+        EXPECT_EQ(batches.back(), c.keys) << c.window.instance << " " << c.window.name;
+    }
+}
+
+TEST(PasteKeyEventsTest, AHeldAltFramesTheTerminalChordToo) {
+    using E = zq_platform::VirtualKeyEvent;
+    constexpr auto Down = KeyDirection::Down;
+    constexpr auto Up = KeyDirection::Up;
+    EXPECT_EQ(paste_key_events(true, PasteChord::CtrlShiftV),
+              (std::vector<E>{{Up, VirtualKey::Menu},
+                              {Down, VirtualKey::Control},
+                              {Down, VirtualKey::Shift},
+                              {Down, VirtualKey::V},
+                              {Up, VirtualKey::V},
+                              {Up, VirtualKey::Shift},
+                              {Up, VirtualKey::Control},
+                              {Down, VirtualKey::Menu}}));
+}
+
 TEST_F(KeystrokeFixture, PasteWithoutCaptureSendsNothing) {
     ASSERT_TRUE(send_paste_keystrokes(env));
     auto second = send_paste_keystrokes(env);

@@ -13,6 +13,14 @@ namespace zq_platform {
 // A native top-level or child window; 0 is no window.
 using NativeWindow = std::uint64_t;
 
+// What kind of application a window belongs to, as the window says of itself (X11's WM_CLASS:
+// instance and class names). Both empty when it says nothing.
+struct WindowClass {
+    std::string instance;
+    std::string name;
+    friend bool operator==(const WindowClass&, const WindowClass&) = default;
+};
+
 class WindowFocus {
   public:
     virtual ~WindowFocus() = default;
@@ -28,6 +36,8 @@ class WindowFocus {
     virtual bool activate(NativeWindow window) = 0;
     // Moves the keyboard focus to the window; failures are ignored by every caller.
     virtual void set_keyboard_focus(NativeWindow window) = 0;
+    // The class of the window, or of the nearest window above it that names one.
+    virtual WindowClass window_class(NativeWindow window) = 0;
 };
 
 // Over its own X display connection. Error text when there is no X display.

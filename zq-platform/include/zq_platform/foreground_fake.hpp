@@ -19,12 +19,14 @@ class FakeWindowFocus : public WindowFocus {
     void restore(NativeWindow window) override;
     bool activate(NativeWindow window) override;
     void set_keyboard_focus(NativeWindow window) override;
+    WindowClass window_class(NativeWindow window) override;
 
     void open(NativeWindow window, NativeWindow focused_child = 0);
     void close(NativeWindow window);
     void minimize(NativeWindow window);
     void bring_to_front(NativeWindow window);
     void refuse_activation(bool refuse);
+    void set_class(NativeWindow window, WindowClass window_class);
 
     NativeWindow front() const;
     NativeWindow keyboard_focus() const;
@@ -38,6 +40,7 @@ class FakeWindowFocus : public WindowFocus {
     NativeWindow front_ = 0;
     NativeWindow keyboard_focus_ = 0;
     bool refuse_ = false;
+    std::map<NativeWindow, WindowClass> classes_;
 };
 
 }  // namespace zq_platform

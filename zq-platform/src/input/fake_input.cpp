@@ -94,6 +94,17 @@ void FakeWindowFocus::set_keyboard_focus(NativeWindow window) {
     keyboard_focus_ = window;
 }
 
+WindowClass FakeWindowFocus::window_class(NativeWindow window) {
+    std::lock_guard lock(mutex_);
+    auto it = classes_.find(window);
+    return it == classes_.end() ? WindowClass{} : it->second;
+}
+
+void FakeWindowFocus::set_class(NativeWindow window, WindowClass window_class) {
+    std::lock_guard lock(mutex_);
+    classes_[window] = std::move(window_class);
+}
+
 void FakeWindowFocus::open(NativeWindow window, NativeWindow focused_child) {
     std::lock_guard lock(mutex_);
     windows_[window] = focused_child;

@@ -136,6 +136,27 @@ class X11WindowFocus : public WindowFocus {
         trap.sync();
     }
 
+    WindowClass window_class(NativeWindow window) override {
+        std::lock_guard lock(mutex_);
+        auto* d = display_.get();
+        auto w = static_cast<Window>(window);
+        for (int depth = 0; w != None && w != root_ && depth < 64; ++depth) {
+            XClassHint hint{};
+            ErrorTrap trap(d);
+            const bool named = XGetClassHint(d, w, &hint) != 0;
+            trap.sync();
+            if (named) {
+                WindowClass found{hint.res_name ? hint.res_name : "",
+                                  hint.res_class ? hint.res_class : ""};
+                if (hint.res_name) XFree(hint.res_name);
+                if (hint.res_class) XFree(hint.res_class);
+                return found;
+            }
+            w = parent_of(w);
+        }
+        return {};
+    }
+
   private:
     bool wm_supports_active_window() {
         auto* d = display_.get();

@@ -77,6 +77,8 @@ class X11ModifierProbe : public ModifierProbe {
 
 KeySym keysym_of(VirtualKey key) {
     switch (key) {
+        case VirtualKey::Shift:
+            return XK_Shift_L;
         case VirtualKey::Control:
             return XK_Control_L;
         case VirtualKey::Menu:
@@ -170,10 +172,21 @@ class X11KeySynthesizer : public KeySynthesizer {
         auto* d = display_.get();
         std::array<char, 32> keys{};
         XQueryKeymap(d, keys.data());
-        std::vector<KeyCode> codes = key == VirtualKey::Menu ? keycodes_of(d, {XK_Alt_L, XK_Alt_R})
-                                     : key == VirtualKey::Control
-                                         ? keycodes_of(d, {XK_Control_L, XK_Control_R})
-                                         : keycodes_of(d, {XK_v});
+        std::vector<KeyCode> codes;
+        switch (key) {
+            case VirtualKey::Menu:
+                codes = keycodes_of(d, {XK_Alt_L, XK_Alt_R});
+                break;
+            case VirtualKey::Control:
+                codes = keycodes_of(d, {XK_Control_L, XK_Control_R});
+                break;
+            case VirtualKey::Shift:
+                codes = keycodes_of(d, {XK_Shift_L, XK_Shift_R});
+                break;
+            case VirtualKey::V:
+                codes = keycodes_of(d, {XK_v});
+                break;
+        }
         return std::ranges::any_of(codes, [&keys](KeyCode code) { return is_down(keys, code); });
     }
 

@@ -22,6 +22,7 @@ class UnavailableWindowFocus : public zq_platform::WindowFocus {
     void restore(zq_platform::NativeWindow) override {}
     bool activate(zq_platform::NativeWindow) override { return false; }
     void set_keyboard_focus(zq_platform::NativeWindow) override {}
+    zq_platform::WindowClass window_class(zq_platform::NativeWindow) override { return {}; }
 };
 
 class UnavailableGeometry : public zq_platform::DisplayGeometry {

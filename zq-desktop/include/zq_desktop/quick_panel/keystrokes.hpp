@@ -4,6 +4,7 @@
 // counts do not depend on the platform that sends them.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,19 @@
 
 namespace zq_desktop::quick_panel {
 
-// Ctrl down, V down, V up, Ctrl up; framed by Alt up … Alt down when Alt is still held, so the
-// target sees Ctrl+V rather than Ctrl+Alt+V and the user's Alt stays pressed as it physically is.
-std::vector<zq_platform::VirtualKeyEvent> paste_key_events(bool alt_held);
+// The keys that paste in the target. Terminals read Ctrl+V as a literal ^V for the program inside;
+// the common ones paste with Ctrl+Shift+V.
+enum class PasteChord : std::uint8_t { CtrlV, CtrlShiftV };
+
+// Ctrl+Shift+V for the terminals known by their window class, Ctrl+V for everything else
+// (terminals without a clipboard paste chord, such as xterm, included).
+PasteChord paste_chord_for(const zq_platform::WindowClass& window);
+
+// Ctrl down, V down, V up, Ctrl up (Shift inside Ctrl for Ctrl+Shift+V); framed by Alt up … Alt
+// down when Alt is still held, so the target sees Ctrl+V rather than Ctrl+Alt+V and the user's
+// Alt stays pressed as it physically is.
+std::vector<zq_platform::VirtualKeyEvent> paste_key_events(bool alt_held,
+                                                           PasteChord chord = PasteChord::CtrlV);
 
 // Invalid UTF-8 sequences become U+FFFD.
 std::u16string utf8_to_utf16(std::string_view text);
