@@ -46,22 +46,18 @@ GDBusConnection* session_bus(GErrorPtr& error) {
     return g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, out(error));
 }
 
-}  // namespace
-
-bool tray_host_available() {
+// The unique name that owns the watcher's name now; empty when nobody does.
+std::string watcher_owner(GDBusConnection* bus) {
     GErrorPtr error;
-    auto bus = adopt(session_bus(error));
-    if (!bus) return false;
     GVariantPtr reply(g_dbus_connection_call_sync(
-        bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", kWatcher), G_VARIANT_TYPE("(b)"),
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetNameOwner", g_variant_new("(s)", kWatcher), G_VARIANT_TYPE("(s)"),
         G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, out(error)));
-    gboolean owned = FALSE;
-    if (reply) g_variant_get(reply.get(), "(b)", &owned);
-    return owned;
+    if (!reply) return {};
+    const gchar* owner = nullptr;
+    g_variant_get(reply.get(), "(&s)", &owner);
+    return owner ? owner : "";
 }
-
-namespace {
 
 class StatusNotifierTray final : public TrayIcon {
   public:
@@ -70,6 +66,9 @@ class StatusNotifierTray final : public TrayIcon {
     StatusNotifierTray& operator=(const StatusNotifierTray&) = delete;
 
     ~StatusNotifierTray() override {
+        if (watch_id_) g_bus_unwatch_name(watch_id_);
+        // A registration still on its way answers into a cancelled call that no longer looks at us.
+        if (pending_) g_cancellable_cancel(pending_.get());
         if (bus_ && registration_) g_dbus_connection_unregister_object(bus_.get(), registration_);
         if (owner_id_) g_bus_unown_name(owner_id_);
         for (auto& [item, handler] : handlers_) g_signal_handler_disconnect(item, handler);
@@ -100,13 +99,28 @@ class StatusNotifierTray final : public TrayIcon {
         owner_id_ =
             g_bus_own_name_on_connection(bus_.get(), bus_name_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
                                          nullptr, nullptr, nullptr, nullptr);
-        GVariantPtr reply(g_dbus_connection_call_sync(
-            bus_.get(), kWatcher, "/StatusNotifierWatcher", kWatcher, "RegisterStatusNotifierItem",
-            g_variant_new("(s)", bus_name_.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-            out(error)));
-        if (!reply) return zq::fail(error_text(error, "the tray host refused the item"));
+        // A watcher there now takes the item before the set-up goes on, so a window closed right
+        // after start already knows about the tray. Later watchers are answered as they appear.
+        if (auto owner = watcher_owner(bus_.get()); !owner.empty()) {
+            GVariantPtr reply(g_dbus_connection_call_sync(
+                bus_.get(), kWatcher, "/StatusNotifierWatcher", kWatcher,
+                "RegisterStatusNotifierItem", g_variant_new("(s)", bus_name_.c_str()), nullptr,
+                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, out(error)));
+            watcher_ = owner;
+            if (reply)
+                registered_ = true;
+            else
+                refused_ = error_text(error, "the tray host refused the item");
+        }
+        watch_id_ =
+            g_bus_watch_name_on_connection(bus_.get(), kWatcher, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                           &StatusNotifierTray::on_watcher_appeared,
+                                           &StatusNotifierTray::on_watcher_vanished, this, nullptr);
+        report_host();
         return zq::ok();
     }
+
+    bool registered() const override { return registered_; }
 
     void set_pixmap(const Icon& icon) {
         // SNI pixmaps are ARGB32 in network byte order.
@@ -167,6 +181,16 @@ class StatusNotifierTray final : public TrayIcon {
     std::vector<MenuEntry> menu() const override { return spec_.menu; }
 
   private:
+    // What start() found.
+    void report_host() const {
+        if (!spec_.on_host_changed) return;
+        if (registered_)
+            spec_.on_host_changed(true, {});
+        else
+            spec_.on_host_changed(false,
+                                  refused_.empty() ? "no tray host on the session bus" : refused_);
+    }
+
     DbusmenuMenuitem* find(const std::string& id) const {
         auto it = items_.find(id);
         return it == items_.end() ? nullptr : it->second;
@@ -245,6 +269,57 @@ class StatusNotifierTray final : public TrayIcon {
         if (id && self->spec_.on_menu) self->spec_.on_menu(std::string(*id));
     }
 
+    static void on_watcher_appeared(GDBusConnection*, const gchar*, const gchar* owner,
+                                    gpointer data) {
+        auto* self = static_cast<StatusNotifierTray*>(data);
+        // The first report repeats the watcher that start() registered with.
+        if (self->watcher_ == owner) return;
+        self->watcher_ = owner;
+        self->registered_ = false;
+        if (self->pending_) g_cancellable_cancel(self->pending_.get());
+        self->pending_ = adopt(g_cancellable_new());
+        g_dbus_connection_call(
+            self->bus_.get(), owner, "/StatusNotifierWatcher", kWatcher,
+            "RegisterStatusNotifierItem", g_variant_new("(s)", self->bus_name_.c_str()), nullptr,
+            G_DBUS_CALL_FLAGS_NONE, 5000, self->pending_.get(), &StatusNotifierTray::on_registered,
+            new PendingRegistration{self, owner});
+    }
+
+    static void on_watcher_vanished(GDBusConnection*, const gchar*, gpointer data) {
+        auto* self = static_cast<StatusNotifierTray*>(data);
+        const bool was_registered = self->registered_.exchange(false);
+        const bool had_watcher = !self->watcher_.empty();
+        self->watcher_.clear();
+        if (self->pending_) g_cancellable_cancel(self->pending_.get());
+        self->pending_.reset();
+        if (had_watcher && self->spec_.on_host_changed)
+            self->spec_.on_host_changed(false, was_registered ? "the tray host went away"
+                                                              : "the tray host went away before "
+                                                                "it took the item");
+    }
+
+    struct PendingRegistration {
+        StatusNotifierTray* self;
+        std::string owner;
+    };
+
+    static void on_registered(GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<PendingRegistration> pending(static_cast<PendingRegistration*>(data));
+        GErrorPtr error;
+        GVariantPtr reply(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, out(error)));
+        // Cancelled: the tray is gone or a newer watcher took over; neither is ours to touch.
+        if (!reply && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+        auto* self = pending->self;
+        if (self->watcher_ != pending->owner) return;
+        self->pending_.reset();
+        self->registered_ = reply != nullptr;
+        if (self->spec_.on_host_changed)
+            self->spec_.on_host_changed(
+                reply != nullptr,
+                reply ? std::string() : error_text(error, "the tray host refused the item"));
+    }
+
     static void on_method(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                           const gchar* method, GVariant*, GDBusMethodInvocation* invocation,
                           gpointer data) {
@@ -291,7 +366,13 @@ class StatusNotifierTray final : public TrayIcon {
     GObjectPtr<DbusmenuServer> server_;
     guint registration_ = 0;
     guint owner_id_ = 0;
+    guint watch_id_ = 0;
     std::string bus_name_;
+    // Main thread only, but for registered_, which the close path may read from anywhere.
+    std::string watcher_;  // the unique name of the watcher last seen
+    std::string refused_;  // why the watcher at start refused the item
+    GObjectPtr<GCancellable> pending_;
+    std::atomic<bool> registered_{false};
     std::vector<guint8> pixmap_;
     int pixmap_width_ = 0;
     int pixmap_height_ = 0;
@@ -303,8 +384,6 @@ class StatusNotifierTray final : public TrayIcon {
 }  // namespace
 
 zq::Result<std::unique_ptr<TrayIcon>, std::string> create_tray(TraySpec spec, const std::string&) {
-    if (!tray_host_available())
-        return zq::fail(std::string("no system tray host is available on the session bus"));
     std::optional<Icon> icon = spec.icon;
     auto tray = std::make_unique<StatusNotifierTray>(std::move(spec));
     if (icon && !icon->rgba.empty()) tray->set_pixmap(*icon);

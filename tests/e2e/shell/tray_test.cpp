@@ -53,6 +53,38 @@ class TrayE2E : public ::testing::Test {
                    line.find(field) != std::string::npos;
         });
     }
+    // A tray host writing to its own file; ready once it owns the watcher's name.
+    std::unique_ptr<Process> start_watcher(const std::string& name) {
+        auto p = std::make_unique<Process>(test_bin_dir() / "zq-fake-sni-watcher",
+                                           std::vector<std::string>{}, home.env(x->display()),
+                                           home.path() / (name + ".txt"));
+        EXPECT_TRUE(eventually([&] { return text_of(name).find("ready") != std::string::npos; }))
+            << name << " did not start";
+        return p;
+    }
+    // Whether the shell's status item registered with the tray host `name`.
+    bool registered_with(const std::string& name) {
+        return text_of(name).find("registered org.kde.StatusNotifierItem-") != std::string::npos;
+    }
+    std::string text_of(const std::string& name) {
+        std::ifstream in(home.path() / (name + ".txt"));
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void stop(std::unique_ptr<Process>& process) {
+        process->signal(SIGTERM);
+        EXPECT_TRUE(process->wait(20s).has_value());
+        process.reset();
+    }
+    std::size_t times_logged(const std::string& message) {
+        std::size_t n = 0;
+        for (const auto& line : home.log_lines())
+            if (line.find(R"("message":")" + message) != std::string::npos) ++n;
+        return n;
+    }
+    static constexpr const char* kNoHost =
+        "Tray icon has no tray host; it is registered when one appears";
+    static constexpr const char* kRegistered = "Tray icon registered with the tray host";
+
     struct ReopenRun {
         bool quick_panel = false;
         bool daemon = false;
@@ -105,6 +137,90 @@ TEST_F(TrayE2E, WithoutATrayHostClosingTheMainWindowQuits) {
     EXPECT_EQ(shell->wait(20s), 0);
     EXPECT_TRUE(home.logged("Tray unavailable; allowing main window close to quit the app"));
     EXPECT_TRUE(home.logged("Application exiting"));
+}
+
+// A panel that starts after the shell (autostart at login) still gets the icon, and with it the
+// way back to a closed main window.
+TEST_F(TrayE2E, ATrayHostThatStartsAfterTheShellGetsTheIcon) {
+    disable_quick_panel();
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+
+    auto watcher = start_watcher("watcher");
+    ASSERT_TRUE(eventually([&] { return registered_with("watcher"); }));
+    ASSERT_TRUE(eventually([&] { return home.logged(kRegistered); }));
+
+    request_close(x->display(), main_window()->id);
+    ASSERT_TRUE(
+        eventually([&] { return home.logged("Last window destroyed; staying resident in tray"); }));
+    EXPECT_TRUE(shell->running());
+    std::string item;
+    ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
+    EXPECT_EQ(call_status_item(item, "Activate"), "()\n");
+    EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+}
+
+// A panel that restarts during the run gets the icon again.
+TEST_F(TrayE2E, ARestartedTrayHostGetsTheIconAgain) {
+    disable_quick_panel();
+    auto first = start_watcher("first-watcher");
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    ASSERT_TRUE(registered_with("first-watcher"));
+
+    stop(first);
+    auto second = start_watcher("second-watcher");
+    ASSERT_TRUE(eventually([&] { return registered_with("second-watcher"); }));
+    ASSERT_TRUE(eventually([&] { return times_logged(kRegistered) == 2; }));
+
+    request_close(x->display(), main_window()->id);
+    ASSERT_TRUE(
+        eventually([&] { return home.logged("Last window destroyed; staying resident in tray"); }));
+    EXPECT_TRUE(shell->running());
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
+}
+
+// With the panel gone nothing could bring a closed window back: the close quits, as with no tray.
+TEST_F(TrayE2E, ClosingTheMainWindowAfterTheTrayHostWentAwayQuits) {
+    disable_quick_panel();
+    auto watcher = start_watcher("watcher");
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    ASSERT_TRUE(registered_with("watcher"));
+
+    stop(watcher);
+    // The shell's own word that it saw the host go.
+    ASSERT_TRUE(eventually([&] { return home.logged(kNoHost); }));
+    request_close(x->display(), main_window()->id);
+    EXPECT_EQ(shell->wait(20s), 0) << "the shell stayed resident with no tray host";
+    EXPECT_TRUE(home.logged("Tray unavailable; allowing main window close to quit the app"));
+    EXPECT_FALSE(home.logged("Main window closing; webview destroyed, app stays in tray"));
+}
+
+// A silent start before the panel is up: the shell waits without a window, and the icon arrives
+// with the panel and opens the window.
+TEST_F(TrayE2E, ASilentStartWithNoTrayHostGetsTheIconWhenOneAppears) {
+    fs::create_directories(home.data_root());
+    std::ofstream(home.data_root() / "settings.json")
+        << R"({"quick_panel":{"enabled":false},"general":{"startup_mode":"silent"}})";
+    auto shell = start(bin_dir() / "morvessa");
+    ASSERT_TRUE(eventually(
+        [&] { return home.logged("Silent/Lightweight start: main window not created at boot"); },
+        30s));
+    EXPECT_TRUE(shell->running());
+    EXPECT_FALSE(main_window().has_value());
+
+    auto watcher = start_watcher("watcher");
+    ASSERT_TRUE(eventually([&] { return registered_with("watcher"); }));
+    std::string item;
+    ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
+    EXPECT_EQ(call_status_item(item, "Activate"), "()\n");
+    EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    shell->signal(SIGINT);
+    EXPECT_EQ(shell->wait(20s), 0);
 }
 
 // The quick panel is pre-created hidden and would keep the application alive on its own; without

@@ -1,5 +1,6 @@
 // A stand-in tray host for tests: owns org.kde.StatusNotifierWatcher on the session bus and
-// accepts every item. Prints "ready" once the name is owned.
+// accepts every item. Prints "ready" once the name is owned and "registered <item>" for every
+// item registered with it.
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -22,8 +23,14 @@ const char* kIntrospection = R"(<node>
   </interface>
 </node>)";
 
-void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-             GDBusMethodInvocation* invocation, gpointer) {
+void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+    if (g_strcmp0(method, "RegisterStatusNotifierItem") == 0) {
+        const gchar* item = nullptr;
+        g_variant_get(parameters, "(&s)", &item);
+        std::printf("registered %s\n", item);
+        flush_stdout();
+    }
     g_dbus_method_invocation_return_value(invocation, nullptr);
 }
 

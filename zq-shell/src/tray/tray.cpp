@@ -150,6 +150,13 @@ zq::Status<std::string> build_system_tray(zq_webview::App& app, TrayState& state
     spec.menu = initial_menu(locale, sync_enabled);
     spec.on_menu = setup.on_menu;
     spec.on_activate = setup.on_activate;
+    spec.on_host_changed = [](bool registered, const std::string& detail) {
+        if (registered)
+            log::info(kTarget, "Tray icon registered with the tray host");
+        else
+            log::warn(kTarget, "Tray icon has no tray host; it is registered when one appears",
+                      {{"reason", detail}});
+    };
     const auto* context = app.context();
     if (context && !context->default_icon.rgba.empty())
         spec.icon = context->default_icon;

@@ -46,10 +46,11 @@ struct TrayState {
     std::mutex mutex;
     std::optional<TrayRecord> record;
 
-    // A built tray whose host is still there.
+    // A built tray that a tray host shows now: a panel that went away takes the way back to the
+    // app with it, and one that came later brings it.
     bool present() {
         std::lock_guard lock(mutex);
-        return record.has_value();
+        return record && record->icon && record->icon->registered();
     }
 };
 

@@ -2,6 +2,7 @@
 // A tray menu in memory, with the same id rules as the real one (a rebuilt submenu forgets its
 // old items), counting rebuilds and failing on demand.
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ class FakeTray final : public zq_webview::TrayIcon {
         std::lock_guard lock(mutex_);
         return menu_;
     }
+    bool registered() const override { return registered_; }
+
+    // A tray host takes the item (true) or goes away (false).
+    void set_registered(bool registered) { registered_ = registered; }
 
     // The next operation on this id fails.
     void fail_on(std::string id) {
@@ -84,6 +89,7 @@ class FakeTray final : public zq_webview::TrayIcon {
     std::vector<zq_webview::MenuEntry> menu_;
     std::optional<std::string> fail_on_;
     int rebuilds_ = 0;
+    std::atomic<bool> registered_{true};
 };
 
 }  // namespace zq_shell::tray::testing

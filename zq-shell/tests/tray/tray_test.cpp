@@ -75,6 +75,26 @@ TEST(Tray, BuildsTheMenuOnceInItsOrderAndRelabels) {
     EXPECT_EQ(state.record->icon->menu()[0].text, "同期をオンにする");
 }
 
+// The close path asks whether a host shows the icon now, not whether one did at start.
+TEST(Tray, PresentFollowsTheTrayHost) {
+    auto backend = zq_webview::make_headless_backend();
+    zq_webview::App app(backend);
+    TrayState state;
+    FakeTray* icon = nullptr;
+    ASSERT_TRUE(build_system_tray(
+        app, state, "en-US", false, setup_with([&](zq_webview::TraySpec spec) {
+            auto made = std::make_unique<FakeTray>(spec.menu);
+            icon = made.get();
+            return zq::Result<std::unique_ptr<zq_webview::TrayIcon>, std::string>(std::move(made));
+        })));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(state.present());
+    icon->set_registered(false);  // the panel went away
+    EXPECT_FALSE(state.present());
+    icon->set_registered(true);  // and came back
+    EXPECT_TRUE(state.present());
+}
+
 TEST(Tray, NoHostLeavesNoTray) {
     auto backend = zq_webview::make_headless_backend();
     zq_webview::App app(backend);

@@ -3,6 +3,10 @@
 // libdbusmenu. The item is not a menu (ItemIsMenu false): Activate (left click) reaches
 // `on_activate`, ContextMenu leaves the host to draw the exported menu. Menu work runs on the
 // main thread.
+//
+// Panels come and go: one that starts after us (usual at login) or restarts keeps no item of
+// ours. The tray watches the StatusNotifierWatcher's bus name and registers the item whenever a
+// watcher appears; `registered()` tells whether a host shows the item now.
 
 #include <functional>
 #include <memory>
@@ -32,6 +36,8 @@ struct TraySpec {
     std::vector<MenuEntry> menu;
     std::function<void(const std::string& item_id)> on_menu;
     std::function<void()> on_activate;  // left click (SNI Activate)
+    // A watcher took the item (true), or the item has none now (false, with why). Main thread.
+    std::function<void(bool registered, const std::string& detail)> on_host_changed;
 };
 
 class TrayIcon {
@@ -46,12 +52,12 @@ class TrayIcon {
                                                 std::vector<MenuEntry> children) = 0;
     // What the menu shows now (for tests and diagnostics).
     virtual std::vector<MenuEntry> menu() const = 0;
+    // Whether a tray host holds the item now; any thread.
+    virtual bool registered() const = 0;
 };
 
-// True when a tray host (a StatusNotifierWatcher) answers on the session bus.
-bool tray_host_available();
-
-// Fails when there is no tray host or the icon cannot be registered with it.
+// Fails only when the item cannot be exported on the session bus. With no tray host yet the item
+// waits for one.
 zq::Result<std::unique_ptr<TrayIcon>, std::string> create_tray(TraySpec spec,
                                                                const std::string& cache_dir);
 
