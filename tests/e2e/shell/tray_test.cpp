@@ -81,6 +81,20 @@ class TrayE2E : public ::testing::Test {
             if (line.find(R"("message":")" + message) != std::string::npos) ++n;
         return n;
     }
+    // The shell with its main window on screen (and without the hidden quick panel).
+    std::unique_ptr<Process> start_shell() {
+        disable_quick_panel();
+        auto shell = start(bin_dir() / "morvessa");
+        EXPECT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+        return shell;
+    }
+    // Closes the main window; the shell must stay resident in the tray.
+    void close_and_stay_resident(Process& shell) {
+        request_close(x->display(), main_window()->id);
+        ASSERT_TRUE(eventually(
+            [&] { return home.logged("Last window destroyed; staying resident in tray"); }));
+        EXPECT_TRUE(shell.running());
+    }
     static constexpr const char* kNoHost =
         "Tray icon has no tray host; it is registered when one appears";
     static constexpr const char* kRegistered = "Tray icon registered with the tray host";
@@ -142,18 +156,14 @@ TEST_F(TrayE2E, WithoutATrayHostClosingTheMainWindowQuits) {
 // A panel that starts after the shell (autostart at login) still gets the icon, and with it the
 // way back to a closed main window.
 TEST_F(TrayE2E, ATrayHostThatStartsAfterTheShellGetsTheIcon) {
-    disable_quick_panel();
-    auto shell = start(bin_dir() / "morvessa");
-    ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    auto shell = start_shell();
+    ASSERT_TRUE(main_window().has_value());
 
     auto watcher = start_watcher("watcher");
     ASSERT_TRUE(eventually([&] { return registered_with("watcher"); }));
     ASSERT_TRUE(eventually([&] { return home.logged(kRegistered); }));
 
-    request_close(x->display(), main_window()->id);
-    ASSERT_TRUE(
-        eventually([&] { return home.logged("Last window destroyed; staying resident in tray"); }));
-    EXPECT_TRUE(shell->running());
+    ASSERT_NO_FATAL_FAILURE(close_and_stay_resident(*shell));
     std::string item;
     ASSERT_TRUE(eventually([&] { return !(item = status_item_name()).empty(); }));
     EXPECT_EQ(call_status_item(item, "Activate"), "()\n");
@@ -164,10 +174,8 @@ TEST_F(TrayE2E, ATrayHostThatStartsAfterTheShellGetsTheIcon) {
 
 // A panel that restarts during the run gets the icon again.
 TEST_F(TrayE2E, ARestartedTrayHostGetsTheIconAgain) {
-    disable_quick_panel();
     auto first = start_watcher("first-watcher");
-    auto shell = start(bin_dir() / "morvessa");
-    ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    auto shell = start_shell();
     ASSERT_TRUE(registered_with("first-watcher"));
 
     stop(first);
@@ -175,20 +183,15 @@ TEST_F(TrayE2E, ARestartedTrayHostGetsTheIconAgain) {
     ASSERT_TRUE(eventually([&] { return registered_with("second-watcher"); }));
     ASSERT_TRUE(eventually([&] { return times_logged(kRegistered) == 2; }));
 
-    request_close(x->display(), main_window()->id);
-    ASSERT_TRUE(
-        eventually([&] { return home.logged("Last window destroyed; staying resident in tray"); }));
-    EXPECT_TRUE(shell->running());
+    ASSERT_NO_FATAL_FAILURE(close_and_stay_resident(*shell));
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);
 }
 
 // With the panel gone nothing could bring a closed window back: the close quits, as with no tray.
 TEST_F(TrayE2E, ClosingTheMainWindowAfterTheTrayHostWentAwayQuits) {
-    disable_quick_panel();
     auto watcher = start_watcher("watcher");
-    auto shell = start(bin_dir() / "morvessa");
-    ASSERT_TRUE(eventually([&] { return main_window().has_value(); }, 30s));
+    auto shell = start_shell();
     ASSERT_TRUE(registered_with("watcher"));
 
     stop(watcher);
