@@ -59,7 +59,9 @@ TEST_F(SetupFixture, RunsItsStepsInOrderAndShowsTheMainWindow) {
     settings(R"({"general":{"startup_mode":"normal"}})");
     ASSERT_TRUE(setup_app(*app, shell));
     const int handle = log.index_of("AppHandle set on ShellAppRuntime for event emission");
-    const int tray = log.index_of("Failed to initialize system tray: ");
+    // With a session bus the icon waits there for a tray host; without one the tray fails.
+    const int built = log.index_of("System tray initialized");
+    const int tray = built >= 0 ? built : log.index_of("Failed to initialize system tray: ");
     const int window = log.index_of("Main window show requested (silent_start=false)");
     const int last = log.index_of("App runtime initialized, backend initialization started");
     ASSERT_GE(handle, 0);
