@@ -6,8 +6,10 @@
 
 #include <boost/json.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
+#include "zq/utf8.hpp"
 #include "zq_webview/backend.hpp"
 
 namespace zq_webview {
@@ -28,7 +30,12 @@ sockaddr_un address(const std::string& name, socklen_t& length) {
     return addr;
 }
 
-enum class Forwarded { Yes, NoAnswer, ForeignListener };
+enum class Forwarded { Yes, NoListener, Closed, NoAnswer, ForeignListener };
+
+// How long a launcher waits for the running shell to take its launch. The listener serves one
+// launch at a time, each for at most kReadDeadline, so a few launches at once still get through.
+constexpr int kAckWaitSeconds = 30;
+constexpr auto kReadDeadline = std::chrono::seconds(2);
 
 // Closes the descriptor on every path.
 struct FdCloser {
@@ -38,41 +45,66 @@ struct FdCloser {
     }
 };
 
-Forwarded forward(const std::string& name, const SecondInstance& launch, uid_t own_uid,
+// The launch as one line, or why the protocol cannot carry it: the listener parses UTF-8 JSON
+// and reads at most kMaxMessage bytes, and would drop anything else unseen.
+zq::Result<std::string, std::string> launch_message(const SecondInstance& launch) {
+    json::array args;
+    for (size_t i = 0; i < launch.args.size(); ++i) {
+        if (!zq::is_valid_utf8(launch.args[i]))
+            return zq::fail("argument " + std::to_string(i) + " is not valid UTF-8");
+        args.emplace_back(launch.args[i]);
+    }
+    if (!zq::is_valid_utf8(launch.cwd))
+        return zq::fail(std::string("the working folder is not valid UTF-8"));
+    std::string message =
+        json::serialize(json::object{{"args", std::move(args)}, {"cwd", launch.cwd}}) + "\n";
+    if (message.size() > kMaxMessage)
+        return zq::fail("the arguments take " + std::to_string(message.size()) +
+                        " bytes, more than the " + std::to_string(kMaxMessage) + " a launch may");
+    return message;
+}
+
+Forwarded forward(const std::string& name, const std::string& message, uid_t own_uid,
                   std::optional<PeerCredentials>& listener) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return Forwarded::NoAnswer;
+    if (fd < 0) return Forwarded::NoListener;
     FdCloser closer{fd};
     socklen_t length;
     auto addr = address(name, length);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) return Forwarded::NoAnswer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) return Forwarded::NoListener;
     // The arguments and working folder go to our own user's shell only.
     listener = peer_credentials(fd);
     if (!listener || !same_user(*listener, own_uid)) return Forwarded::ForeignListener;
-    json::array args;
-    for (const auto& a : launch.args) args.emplace_back(a);
-    const std::string message =
-        json::serialize(json::object{{"args", std::move(args)}, {"cwd", launch.cwd}}) + "\n";
-    bool ok = ::send(fd, message.data(), message.size(), MSG_NOSIGNAL) ==
-              static_cast<ssize_t>(message.size());
-    if (ok) {
-        // Wait for the primary's acknowledgement so that it has the launch before we exit.
-        timeval timeout{5, 0};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        char ack = 0;
-        ok = ::recv(fd, &ack, 1, 0) == 1;
-    }
-    return ok ? Forwarded::Yes : Forwarded::NoAnswer;
+    if (::send(fd, message.data(), message.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(message.size()))
+        return Forwarded::Closed;
+    // Wait for the primary's acknowledgement so that it has the launch before we exit.
+    timeval timeout{kAckWaitSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char ack = 0;
+    const ssize_t n = ::recv(fd, &ack, 1, 0);
+    if (n == 1) return Forwarded::Yes;
+    // Silence for the whole wait is a shell that is there but stuck; a closed connection may be
+    // a shell on its way out, worth another try.
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Forwarded::NoAnswer
+                                                              : Forwarded::Closed;
 }
 
 std::optional<SecondInstance> read_launch(int client) {
     auto peer = peer_credentials(client);
     if (!peer || !same_user(*peer, getuid())) return std::nullopt;
-    timeval timeout{2, 0};
-    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // One deadline for the whole message: a client that sends a byte at a time must not hold the
+    // listener, and the launches queued behind it, for longer.
+    const auto deadline = std::chrono::steady_clock::now() + kReadDeadline;
     std::string buffer;
     char chunk[4096];
     while (buffer.find('\n') == std::string::npos && buffer.size() < kMaxMessage) {
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        timeval timeout{static_cast<time_t>(left.count() / 1000000),
+                        static_cast<suseconds_t>(left.count() % 1000000)};
+        setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
         if (n <= 0) return std::nullopt;
         buffer.append(chunk, static_cast<size_t>(n));
@@ -109,16 +141,26 @@ std::string SingleInstance::socket_name(const std::string& identifier) {
     return identifier + ".single-instance." + std::to_string(getuid());
 }
 
-zq::Result<std::unique_ptr<SingleInstance>, std::string> SingleInstance::acquire(
+zq::Result<std::unique_ptr<SingleInstance>, SingleInstance::AcquireError> SingleInstance::acquire(
     const std::string& name, const SecondInstance& launch, Role& role) {
     return acquire(name, launch, role, getuid());
 }
 
-zq::Result<std::unique_ptr<SingleInstance>, std::string> SingleInstance::acquire(
+zq::Result<std::unique_ptr<SingleInstance>, SingleInstance::AcquireError> SingleInstance::acquire(
     const std::string& name, const SecondInstance& launch, Role& role, uid_t own_uid) {
+    auto unavailable = [](std::string why) {
+        return zq::fail(AcquireError{"single instance: " + std::move(why), false});
+    };
+    auto not_delivered = [](std::string why) {
+        return zq::fail(AcquireError{
+            "a Morvessa shell is already running, and this launch could not be handed to it: " +
+                std::move(why),
+            true});
+    };
+    std::optional<std::string> message;
     for (int attempt = 0; attempt < 3; ++attempt) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return zq::fail(std::string("single instance: ") + std::strerror(errno));
+        if (fd < 0) return unavailable(std::strerror(errno));
         socklen_t length;
         auto addr = address(name, length);
         if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && listen(fd, 8) == 0) {
@@ -127,24 +169,35 @@ zq::Result<std::unique_ptr<SingleInstance>, std::string> SingleInstance::acquire
         }
         const int error = errno;
         close(fd);
-        if (error != EADDRINUSE)
-            return zq::fail(std::string("single instance: ") + std::strerror(error));
+        if (error != EADDRINUSE) return unavailable(std::strerror(error));
+        if (!message) {
+            auto made = launch_message(launch);
+            if (!made) return not_delivered(made.error());
+            message = std::move(made).value();
+        }
         std::optional<PeerCredentials> listener;
-        switch (forward(name, launch, own_uid, listener)) {
+        switch (forward(name, *message, own_uid, listener)) {
             case Forwarded::Yes:
                 role = Role::Forwarded;
                 return std::unique_ptr<SingleInstance>();
             case Forwarded::ForeignListener:
-                return zq::fail(
-                    "single instance: the launch socket is held by another user" +
+                return unavailable(
+                    "the launch socket is held by another user" +
                     (listener ? " (uid " + std::to_string(listener->uid) + ")" : std::string()) +
                     "; nothing was sent to it");
             case Forwarded::NoAnswer:
+                return not_delivered("it did not answer within " + std::to_string(kAckWaitSeconds) +
+                                     " s");
+            case Forwarded::Closed:
+            case Forwarded::NoListener:
                 break;
         }
-        // The holder went away between our bind and connect: try to become primary again.
+        // The holder went away between our bind and connect, or closed while it had our launch
+        // (a shell on its way out): try to become primary again.
     }
-    return zq::fail(std::string("single instance: the running shell does not answer"));
+    // Someone holds the name all along: a shell that does not take launches is still a shell, and
+    // a second one would fight it for the shortcuts and the data folder.
+    return not_delivered("it did not take the launch");
 }
 
 void SingleInstance::serve(App& app) {

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <thread>
 #include <zq_webview/headless.hpp>
 #include <zq_webview/single_instance.hpp>
 
@@ -83,9 +85,11 @@ TEST(SingleInstance, ALaunchIsNeverSentToAnotherUsersListener) {
     auto refused = SingleInstance::acquire(name, {{"morvessa", "secret-argument"}, "/home/a"}, role,
                                            getuid() + 1);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("held by another user (uid " + std::to_string(getuid()) + ")"),
-              std::string::npos)
-        << refused.error();
+    EXPECT_NE(
+        refused.error().message.find("held by another user (uid " + std::to_string(getuid()) + ")"),
+        std::string::npos)
+        << refused.error().message;
+    EXPECT_FALSE(refused.error().shell_running);
 
     // The listener serves connections in order: once this launch arrived, the refused one has
     // been dealt with, and it carried nothing.
@@ -132,8 +136,8 @@ TEST(SingleInstance, AListenerOfAnotherUidReceivesNothing) {
     SingleInstance::Role role;
     auto refused = SingleInstance::acquire(name, {{"morvessa", "secret-argument"}, "/root"}, role);
     ASSERT_FALSE(refused);
-    EXPECT_NE(refused.error().find("held by another user (uid 65534)"), std::string::npos)
-        << refused.error();
+    EXPECT_NE(refused.error().message.find("held by another user (uid 65534)"), std::string::npos)
+        << refused.error().message;
     ssize_t received = -1;
     ASSERT_EQ(read(report[0], &received, sizeof received), static_cast<ssize_t>(sizeof received));
     EXPECT_EQ(received, 0);
@@ -142,4 +146,117 @@ TEST(SingleInstance, AListenerOfAnotherUidReceivesNothing) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     close(report[0]);
     close(ready[0]);
+}
+
+namespace {
+
+// A primary that records what reaches it.
+struct Primary {
+    explicit Primary(const std::string& name) {
+        SingleInstance::Role role;
+        auto acquired = SingleInstance::acquire(name, {}, role);
+        EXPECT_TRUE(acquired);
+        if (acquired) instance = std::move(acquired).value();
+        Handlers h;
+        h.second_instance = [this](App&, const SecondInstance& launch) { seen.push_back(launch); };
+        app.set_handlers(std::move(h));
+        if (instance) instance->serve(app);
+    }
+    std::shared_ptr<HeadlessBackend> backend = make_headless_backend();
+    App app{backend};
+    std::unique_ptr<SingleInstance> instance;
+    std::vector<SecondInstance> seen;
+};
+
+int connect_to(const std::string& name) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+TEST(SingleInstance, ALaunchTheProtocolCannotCarryEndsInsteadOfStartingASecondShell) {
+    const std::string name = "zq-test-uncarried-" + std::to_string(getpid());
+    Primary primary(name);
+    struct Case {
+        const char* what;
+        SecondInstance launch;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not UTF-8", {{"morvessa", "bad-\xff-byte"}, "/tmp"}, "argument 1 is not valid UTF-8"},
+        {"folder not UTF-8", {{"morvessa"}, "/tmp/\xc3"}, "working folder is not valid UTF-8"},
+        {"over 64 KiB", {{"morvessa", std::string(70 * 1024, 'a')}, "/tmp"}, "more than the 65536"},
+    };
+    for (const auto& c : cases) {
+        SingleInstance::Role role;
+        auto refused = SingleInstance::acquire(name, c.launch, role);
+        ASSERT_FALSE(refused) << c.what;
+        EXPECT_TRUE(refused.error().shell_running) << c.what;
+        EXPECT_NE(refused.error().message.find(c.reason), std::string::npos)
+            << c.what << ": " << refused.error().message;
+    }
+    // The listener still takes launches, and got none of the refused ones.
+    SingleInstance::Role role;
+    ASSERT_TRUE(SingleInstance::acquire(name, {{"morvessa", "ok"}, "/tmp"}, role));
+    ASSERT_TRUE(primary.backend->wait_and_drain(std::chrono::seconds(5)));
+    ASSERT_EQ(primary.seen.size(), 1u);
+    EXPECT_EQ(primary.seen[0].args, (std::vector<std::string>{"morvessa", "ok"}));
+}
+
+TEST(SingleInstance, AListenerThatDropsTheLaunchIsStillARunningShell) {
+    const std::string name = "zq-test-dropping-" + std::to_string(getpid());
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, name.data(), name.size());
+    auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), length), 0);
+    ASSERT_EQ(listen(fd, 8), 0);
+    // Takes every connection and hangs up without an acknowledgement.
+    std::thread dropper([fd] {
+        for (int i = 0; i < 3; ++i) {
+            int client = accept(fd, nullptr, nullptr);
+            if (client < 0) return;
+            close(client);
+        }
+    });
+    SingleInstance::Role role;
+    auto refused = SingleInstance::acquire(name, {{"morvessa"}, "/tmp"}, role);
+    dropper.join();
+    close(fd);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().shell_running) << refused.error().message;
+}
+
+TEST(SingleInstance, AClientThatTricklesItsMessageDoesNotHoldBackOtherLaunches) {
+    const std::string name = "zq-test-trickle-" + std::to_string(getpid());
+    Primary primary(name);
+    // A byte at a time, never a whole line, for as long as the test runs.
+    std::atomic<bool> done{false};
+    int slow = connect_to(name);
+    ASSERT_GE(slow, 0);
+    std::thread trickle([&] {
+        while (!done.load()) {
+            if (::send(slow, "x", 1, MSG_NOSIGNAL) != 1) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    SingleInstance::Role role;
+    auto delivered = SingleInstance::acquire(name, {{"morvessa", "--quick-panel"}, "/tmp"}, role);
+    done = true;
+    trickle.join();
+    close(slow);
+    ASSERT_TRUE(delivered) << delivered.error().message;
+    EXPECT_EQ(role, SingleInstance::Role::Forwarded);
+    ASSERT_TRUE(primary.backend->wait_and_drain(std::chrono::seconds(5)));
+    ASSERT_EQ(primary.seen.size(), 1u);
 }

@@ -109,10 +109,16 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context,
         auto acquired = zq_webview::SingleInstance::acquire(
             name, {args, getcwd(cwd, sizeof cwd) ? cwd : ""}, role);
         if (acquired && role == zq_webview::SingleInstance::Role::Forwarded) std::exit(0);
-        if (acquired)
+        if (acquired) {
             single = std::move(acquired).value();
-        else
-            log::warn(kRun, "single-instance facility unavailable", {{"error", acquired.error()}});
+        } else if (acquired.error().shell_running) {
+            log::error(kRun, "launch not handed to the running shell",
+                       {{"error", acquired.error().message}});
+            return {acquired.error().message, std::nullopt};
+        } else {
+            log::warn(kRun, "single-instance facility unavailable",
+                      {{"error", acquired.error().message}});
+        }
     }
 
     // 10–11: the application.

@@ -32,11 +32,19 @@ class SingleInstance {
   public:
     enum class Role { Primary, Forwarded };
 
+    struct AcquireError {
+        std::string message;
+        // A shell of ours holds the name but did not take this launch (it could not be carried,
+        // or no acknowledgement came): the launch must end rather than run as a second shell.
+        bool shell_running = false;
+    };
+
     // Becomes the primary instance for `name`, or forwards `launch` to the one that is. Fails
-    // (and sends nothing) when the name is held by a listener of another user than `own_uid`.
-    static zq::Result<std::unique_ptr<SingleInstance>, std::string> acquire(
+    // (and sends nothing) when the name is held by a listener of another user than `own_uid`,
+    // and when a launch the protocol cannot carry (not UTF-8, over 64 KiB) meets a running shell.
+    static zq::Result<std::unique_ptr<SingleInstance>, AcquireError> acquire(
         const std::string& name, const SecondInstance& launch, Role& role);
-    static zq::Result<std::unique_ptr<SingleInstance>, std::string> acquire(
+    static zq::Result<std::unique_ptr<SingleInstance>, AcquireError> acquire(
         const std::string& name, const SecondInstance& launch, Role& role, uid_t own_uid);
 
     ~SingleInstance();
