@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import * as sdk from '../generated/sdk.gen';
+import { REQUEST_DEADLINE_MS } from '../generated/client';
 import { daemonClient, isSessionExpired, resolveDaemonResource } from './client';
 import { DaemonApiError } from './errors';
 import { freshPageServices } from '@/test/services';
@@ -249,5 +250,59 @@ describe('resource paths', () => {
       message: 'Refused a resource path outside the daemon',
     });
     expect(sent).toHaveLength(0);
+  });
+});
+
+describe('request deadline', () => {
+  // A daemon that takes requests and never answers: each one waits until its signal gives up.
+  function unanswered() {
+    const waiting: { url: string; gaveUp: boolean }[] = [];
+    vi.stubGlobal('fetch', (input: Request | string, init?: RequestInit) => {
+      const request = typeof input === 'string' ? new Request(input, init) : input;
+      const entry = { url: request.url, gaveUp: false };
+      waiting.push(entry);
+      return new Promise<Response>((_, reject) => {
+        request.signal.addEventListener('abort', () => {
+          entry.gaveUp = true;
+          reject(request.signal.reason as Error);
+        });
+      });
+    });
+    return waiting;
+  }
+
+  it('gives up an unanswered request at its deadline, so its connection is not held for good', async () => {
+    await started();
+    const waiting = unanswered();
+    const settings = getSettings();
+    const blob = daemonClient.fetchBlob('/clipboard/thumbnails/r1');
+    const failures = Promise.allSettled([settings, blob]);
+    const exported = sdk.exportConfig({ body: { path: '/tmp/x', password: 'p' }, throwOnError: true });
+
+    await vi.advanceTimersByTimeAsync(REQUEST_DEADLINE_MS - 1);
+    expect(waiting.map((w) => w.gaveUp)).toEqual([false, false, false]);
+    await vi.advanceTimersByTimeAsync(1);
+    const [s, b] = await failures;
+    expect(s.status).toBe('rejected');
+    expect(b.status).toBe('rejected');
+    const gaveUp = waiting.filter((w) => w.gaveUp).map((w) => new URL(w.url).pathname);
+    expect(gaveUp.sort()).toEqual(['/clipboard/thumbnails/r1', '/settings']);
+
+    // A bundle export may take long: it keeps waiting, until its caller gives up.
+    await vi.advanceTimersByTimeAsync(10 * REQUEST_DEADLINE_MS);
+    expect(waiting.find((w) => w.url.includes('/config/export'))!.gaveUp).toBe(false);
+    void exported.catch(() => undefined);
+  });
+
+  it("keeps the caller's own abort", async () => {
+    await started();
+    const waiting = unanswered();
+    const controller = new AbortController();
+    const blob = daemonClient.fetchBlob('/clipboard/blobs/b1', controller.signal);
+    const outcome = blob.catch((error: unknown) => error);
+    await vi.advanceTimersByTimeAsync(0);
+    controller.abort();
+    await outcome;
+    expect(waiting[0]!.gaveUp).toBe(true);
   });
 });

@@ -2,7 +2,7 @@ import { commands } from '@/lib/commands';
 import { serviceAccessor } from '@/services/registry';
 import { createLogger } from '@/lib/logger';
 import { client as generatedClient } from '../generated/client.gen';
-import type { RequestResult } from '../generated/client';
+import { REQUEST_DEADLINE_MS, withDeadline, type RequestResult } from '../generated/client';
 import {
   DaemonApiError,
   DaemonErrorCode,
@@ -219,21 +219,27 @@ export class DaemonClient {
       throw new DaemonApiError(DaemonErrorCode.INTERNAL_ERROR, 'Refused a resource path outside the daemon');
     }
     if (isSessionExpired(this.session)) await this.refreshSession();
-    const send = () => {
+    const send = async () => {
       const url = new URL(target);
       if (this.session) url.searchParams.set('auth', `Session ${this.session.token}`);
-      return fetch(url.toString(), { signal });
+      const deadline = withDeadline(signal, REQUEST_DEADLINE_MS);
+      try {
+        const response = await fetch(url.toString(), { signal: deadline.signal });
+        return { response, blob: response.ok ? await response.blob() : null };
+      } finally {
+        deadline.clear();
+      }
     };
-    let response = await send();
+    let { response, blob } = await send();
     if (response.status === 401) {
       this.session = null;
       await this.refreshSession();
-      response = await send();
+      ({ response, blob } = await send());
     }
-    if (!response.ok) {
+    if (!response.ok || blob === null) {
       throw new DaemonApiError(mapStatusToErrorCode(response.status), `${response.status} on ${path}`);
     }
-    return response.blob();
+    return blob;
   }
 
   /** Stops the keep-alive and the wake handler; the client is not used afterwards. */

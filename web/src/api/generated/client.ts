@@ -20,6 +20,37 @@ export interface RouteCall extends RequestOptions {
   method: HttpMethod;
   url: string;
   jsonBody: boolean;
+  /** The route's work may take long by nature (a bundle, a key derivation, the network): no deadline. */
+  unbounded?: boolean;
+}
+
+/**
+ * How long any other request may wait for its whole answer. The page reaches the daemon over a
+ * handful of pooled connections: a request that is never answered keeps one for good, and a few of
+ * them leave every later request waiting for a connection, even once the daemon answers again.
+ */
+export const REQUEST_DEADLINE_MS = 30_000;
+
+/** The caller's signal, or one that also aborts when the deadline passes. */
+export function withDeadline(
+  signal: AbortSignal | undefined,
+  ms: number,
+): { signal: AbortSignal; clear: () => void } {
+  const controller = new AbortController();
+  const timer = setTimeout(
+    () => controller.abort(new DOMException(`No answer within ${ms} ms`, 'TimeoutError')),
+    ms,
+  );
+  const follow = () => controller.abort(signal?.reason);
+  if (signal?.aborted) follow();
+  else signal?.addEventListener('abort', follow, { once: true });
+  return {
+    signal: controller.signal,
+    clear: () => {
+      clearTimeout(timer);
+      signal?.removeEventListener('abort', follow);
+    },
+  };
 }
 
 export interface RequestResult<TData> {
@@ -120,17 +151,17 @@ export class HttpClient {
     if (hasBody) headers.set('Content-Type', 'application/json');
     for (const [name, value] of Object.entries(call.headers ?? {})) headers.set(name, value);
 
+    const deadline = call.unbounded ? null : withDeadline(call.signal, REQUEST_DEADLINE_MS);
     let request = new Request(url, {
       method: call.method,
       headers,
       body: hasBody ? JSON.stringify(call.body) : undefined,
-      signal: call.signal,
+      signal: deadline?.signal ?? call.signal,
     });
-    for (const interceptor of this.requestInterceptors) request = await interceptor(request);
-
     let response: Response | undefined;
     let failure: unknown;
     try {
+      for (const interceptor of this.requestInterceptors) request = await interceptor(request);
       response = await fetch(request);
       if (response.ok) {
         return { data: (await parseBody(response)) as TData, response };
@@ -138,6 +169,8 @@ export class HttpClient {
       failure = await parseErrorBody(response);
     } catch (error) {
       failure = error;
+    } finally {
+      deadline?.clear();
     }
     for (const interceptor of this.errorInterceptors) failure = interceptor(failure, response);
     if (call.throwOnError) throw failure;

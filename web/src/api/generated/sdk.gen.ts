@@ -5,10 +5,13 @@
 import type { HttpMethod, RequestOptions, RequestResult } from './client';
 import { client } from './client.gen';
 
-function route(method: HttpMethod, url: string, jsonBody: boolean) {
+function route(method: HttpMethod, url: string, jsonBody: boolean, unbounded = false) {
   return <TData = unknown>(options: RequestOptions = {}): Promise<RequestResult<TData>> =>
-    client.request<TData>({ ...options, method, url, jsonBody });
+    client.request<TData>({ ...options, method, url, jsonBody, unbounded });
 }
+
+/** Routes whose work can take long by nature: no request deadline. */
+const LONG = true;
 
 export const captureUiEvent = route('POST', '/analytics/capture', true);
 export const authConnect = route('POST', '/auth/connect', true);
@@ -16,14 +19,14 @@ export const getClipboardBlob = route('GET', '/clipboard/blobs/{blob_id}', false
 export const cancelClipboardTransfer = route('POST', '/clipboard/cancel-transfer/{transfer_id}', true);
 export const captureCurrentClipboard = route('POST', '/clipboard/capture-current', false);
 export const dispatchClipboardText = route('POST', '/clipboard/dispatch', true);
-export const dispatchClipboardFile = route('POST', '/clipboard/dispatch-file', true);
+export const dispatchClipboardFile = route('POST', '/clipboard/dispatch-file', true, LONG);
 export const listClipboardEntries = route('GET', '/clipboard/entries', false);
-export const clearClipboardHistory = route('POST', '/clipboard/entries/clear', false);
+export const clearClipboardHistory = route('POST', '/clipboard/entries/clear', false, LONG);
 export const deleteClipboardEntry = route('DELETE', '/clipboard/entries/{id}', false);
 export const getClipboardEntry = route('GET', '/clipboard/entries/{id}', false);
 export const getClipboardEntryDelivery = route('GET', '/clipboard/entries/{id}/delivery', false);
 export const toggleClipboardEntryFavorite = route('POST', '/clipboard/entries/{id}/favorite', true);
-export const getClipboardEntryFile = route('GET', '/clipboard/entries/{id}/file', false);
+export const getClipboardEntryFile = route('GET', '/clipboard/entries/{id}/file', false, LONG);
 export const getEntryReceiveProgress = route('GET', '/clipboard/entries/{id}/receive', false);
 export const cancelEntryReceive = route('POST', '/clipboard/entries/{id}/receive/cancel', true);
 export const getClipboardEntryResource = route('GET', '/clipboard/entries/{id}/resource', false);
@@ -32,27 +35,27 @@ export const resendClipboardEntry = route('POST', '/clipboard/resend', true);
 export const restoreClipboardEntry = route('POST', '/clipboard/restore/{entry_id}', false);
 export const getClipboardStats = route('GET', '/clipboard/stats', false);
 export const getClipboardThumbnail = route('GET', '/clipboard/thumbnails/{rep_id}', false);
-export const exportConfig = route('POST', '/config/export', true);
-export const importConfig = route('POST', '/config/import', true);
-export const previewConfigImport = route('POST', '/config/import/preview', true);
+export const exportConfig = route('POST', '/config/export', true, LONG);
+export const importConfig = route('POST', '/config/import', true, LONG);
+export const previewConfigImport = route('POST', '/config/import/preview', true, LONG);
 export const getLocalDeviceInfo = route('GET', '/device/me', false);
 export const getDiagnosticCaptureStatus = route('GET', '/diagnostics/capture', false);
-export const startDiagnosticCapture = route('POST', '/diagnostics/capture/start', true);
-export const stopDiagnosticCapture = route('POST', '/diagnostics/capture/stop', true);
+export const startDiagnosticCapture = route('POST', '/diagnostics/capture/start', true, LONG);
+export const stopDiagnosticCapture = route('POST', '/diagnostics/capture/stop', true, LONG);
 export const getDebugStatus = route('GET', '/diagnostics/debug', false);
 export const updateDebugMode = route('PUT', '/diagnostics/debug', true);
-export const exportLogs = route('POST', '/diagnostics/log-export', true);
-export const factoryResetSpace = route('POST', '/encryption/factory-reset', false);
-export const verifyKeychainAccess = route('GET', '/encryption/keychain-access', false);
+export const exportLogs = route('POST', '/diagnostics/log-export', true, LONG);
+export const factoryResetSpace = route('POST', '/encryption/factory-reset', false, LONG);
+export const verifyKeychainAccess = route('GET', '/encryption/keychain-access', false, LONG);
 export const lockEncryptionSession = route('POST', '/encryption/lock', false);
-export const changeEncryptionPassphrase = route('POST', '/encryption/passphrase', true);
+export const changeEncryptionPassphrase = route('POST', '/encryption/passphrase', true, LONG);
 export const getProfileRecovery = route('GET', '/encryption/recovery', false);
 export const getEncryptionState = route('GET', '/encryption/state', false);
-export const unlockEncryptionSession = route('POST', '/encryption/unlock', false);
-export const unlockSpaceWithPassphrase = route('POST', '/encryption/unlock-with-passphrase', true);
+export const unlockEncryptionSession = route('POST', '/encryption/unlock', false, LONG);
+export const unlockSpaceWithPassphrase = route('POST', '/encryption/unlock-with-passphrase', true, LONG);
 export const getHealth = route('GET', '/health', false);
 export const signalLifecycleReady = route('POST', '/lifecycle/ready', false);
-export const requestLifecycleRestart = route('POST', '/lifecycle/restart', true);
+export const requestLifecycleRestart = route('POST', '/lifecycle/restart', true, LONG);
 export const retryLifecycle = route('POST', '/lifecycle/retry', false);
 export const getLifecycleStatus = route('GET', '/lifecycle/status', false);
 export const getDeviceGroupChoices = route('GET', '/member/device-group-choices', false);
@@ -69,14 +72,14 @@ export const listMobileLanInterfaces = route('GET', '/mobile-sync/lan-interfaces
 export const getMobileSyncSettings = route('GET', '/mobile-sync/settings', false);
 export const updateMobileSyncSettings = route('PATCH', '/mobile-sync/settings', true);
 export const getNetworkRecoveryStatus = route('GET', '/network/recovery', false);
-export const recoverNetwork = route('POST', '/network/recovery', false);
+export const recoverNetwork = route('POST', '/network/recovery', false, LONG);
 export const listPairedDevices = route('GET', '/paired-devices', false);
 export const unpairDevice = route('POST', '/pairing/unpair', true);
 export const listPeers = route('GET', '/peers', false);
 export const notifyConnectivityOpportunity = route('POST', '/presence/opportunity', true);
 export const refreshPresence = route('POST', '/presence/refresh', false);
 export const searchQuery = route('GET', '/search/query', false);
-export const rebuildSearchIndex = route('POST', '/search/rebuild', false);
+export const rebuildSearchIndex = route('POST', '/search/rebuild', false, LONG);
 export const getSearchStatus = route('GET', '/search/status', false);
 export const getSearchTags = route('GET', '/search/tags', false);
 export const getSettings = route('GET', '/settings', false);
@@ -85,23 +88,23 @@ export const getCustomRelays = route('GET', '/settings/custom-relays', false);
 export const mutateCustomRelay = route('POST', '/settings/custom-relays', true);
 export const saveRelay = route('PUT', '/settings/relay', true);
 export const getRelayCredentialStatus = route('POST', '/settings/relay-credential/status', true);
-export const probeRelayUrl = route('POST', '/settings/relay-probe', true);
+export const probeRelayUrl = route('POST', '/settings/relay-probe', true, LONG);
 export const getStatus = route('GET', '/status', false);
-export const clearStorageCache = route('POST', '/storage/clear-cache', true);
+export const clearStorageCache = route('POST', '/storage/clear-cache', true, LONG);
 export const getStorageStats = route('GET', '/storage/stats', false);
 export const listUpgradeBackups = route('GET', '/storage/upgrade-backups', false);
-export const deleteUpgradeBackup = route('DELETE', '/storage/upgrade-backups/{id}', true);
+export const deleteUpgradeBackup = route('DELETE', '/storage/upgrade-backups/{id}', true, LONG);
 export const acknowledgeUpgrade = route('POST', '/upgrade/ack', false);
 export const getUpgradeStatus = route('GET', '/upgrade/status', false);
 export const setupV2Cancel = route('POST', '/v2/setup/cancel', false);
 export const setupV2CancelJoin = route('POST', '/v2/setup/cancel-join', true);
-export const setupV2Initialize = route('POST', '/v2/setup/initialize', true);
+export const setupV2Initialize = route('POST', '/v2/setup/initialize', true, LONG);
 export const setupV2IssueInvitation = route('POST', '/v2/setup/issue-invitation', false);
-export const setupV2Redeem = route('POST', '/v2/setup/redeem', true);
-export const setupV2Reset = route('POST', '/v2/setup/reset', false);
+export const setupV2Redeem = route('POST', '/v2/setup/redeem', true, LONG);
+export const setupV2Reset = route('POST', '/v2/setup/reset', false, LONG);
 export const setupV2GetState = route('GET', '/v2/setup/state', false);
-export const setupV2SwitchSpace = route('POST', '/v2/setup/switch-space', true);
-export const websocketUpgrade = route('GET', '/ws', false);
+export const setupV2SwitchSpace = route('POST', '/v2/setup/switch-space', true, LONG);
+export const websocketUpgrade = route('GET', '/ws', false, LONG);
 
 /** Every route, for tests and tooling. */
 export const ROUTES = [
