@@ -82,10 +82,17 @@ TEST_F(SettingsE2E, TheSettingsPageShowsTheRecordSavesASwitchAndRestartsTheDaemo
 
     const auto before = daemon_pid();
     ASSERT_FALSE(before.empty());
+    // "Restart complete" shows for a moment only; on a busy machine one look and the next can
+    // fall on either side of it, so the page notes that it was shown.
+    ASSERT_TRUE(
+        truthy("window.__zqRestartShown = false;"
+               "new MutationObserver((changes, observer) => {"
+               "  if (document.body.innerText.includes('Restart complete')) {"
+               "    window.__zqRestartShown = true; observer.disconnect(); }"
+               "}).observe(document.body, {subtree: true, childList: true, characterData: true});"
+               "return true;"));
     ASSERT_TRUE(click("Restart now"));
-    EXPECT_TRUE(eventually(
-        [&] { return truthy("return document.body.innerText.includes('Restart complete');"); },
-        30s))
+    EXPECT_TRUE(eventually([&] { return truthy("return window.__zqRestartShown === true;"); }, 30s))
         << shell->text();
     EXPECT_TRUE(eventually(
         [&] {

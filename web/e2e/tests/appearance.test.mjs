@@ -278,9 +278,16 @@ describe(
       const { context, page, errors } = await openAppearance();
       try {
         await waitUntil(async () => effects.state.motion === 'allow');
-        await page.getByRole('radio', { name: 'Smooth first' }).check();
+        // The group follows the shell's answer, not the click: it is selected once the call
+        // returns, and disabled while it runs.
+        const choose = async (name) => {
+          const radio = page.getByRole('radio', { name });
+          await radio.click();
+          await waitUntil(() => radio.isChecked(), 15_000);
+        };
+        await choose('Smooth first');
         await waitUntil(async () => (await root(page)).low === 'true');
-        await page.getByRole('radio', { name: 'Effects first' }).check();
+        await choose('Effects first');
         await waitUntil(async () => (await root(page)).low === 'false');
         assert.equal((await root(page)).reduce, 'false');
         assert.equal(effects.state.mode, 'effects');
