@@ -1,6 +1,7 @@
 #include "zq_daemon_contract/envelope.hpp"
 
 #include <algorithm>
+#include <zq/utf8.hpp>
 
 namespace zq_daemon_contract {
 
@@ -16,7 +17,9 @@ std::vector<std::string> rebase_repeated(const std::vector<std::string>& repeate
 }
 
 ErrorDetails read_error_body(std::string_view text) {
-    ErrorDetails details{std::nullopt, std::string(text)};
+    // A body that is not an error record becomes the message as it stands, and messages travel on
+    // into replies to the pages and into logs, which carry only well-formed text.
+    ErrorDetails details{std::nullopt, zq::to_valid_utf8(std::string(text))};
     auto doc = zq_json::parse_document(text);
     if (!doc || !doc->root.is_object()) return details;
     const auto& object = doc->root.as_object();

@@ -139,6 +139,10 @@ TEST(ErrorBody, Table) {
     EXPECT_EQ(read_error_body(R"({"code":"a","code":"b"})"),
               (ErrorDetails{std::nullopt, R"({"code":"a","code":"b"})"}));
     EXPECT_EQ(read_error_body(R"({"code":1})"), (ErrorDetails{std::nullopt, R"({"code":1})"}));
+    // A body that is not UTF-8 still makes a message that can travel in a reply.
+    EXPECT_EQ(read_error_body("bad \xff\xfe end \xc3"),
+              (ErrorDetails{std::nullopt, "bad \xEF\xBF\xBD\xEF\xBF\xBD end \xEF\xBF\xBD"}));
+    EXPECT_EQ(read_error_body("caf\xc3\xa9"), (ErrorDetails{std::nullopt, "caf\xc3\xa9"}));
 }
 
 }  // namespace

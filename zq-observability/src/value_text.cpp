@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <zq/utf8.hpp>
 
 namespace zq_observability::detail {
 
@@ -61,30 +62,6 @@ void append_bytes_text(std::span<const std::uint8_t> bytes, std::string& out) {
     out += ']';
 }
 
-// Length of the well-formed UTF-8 sequence at p, or 0.
-size_t utf8_sequence(const unsigned char* p, const unsigned char* end) {
-    unsigned char c = *p;
-    size_t n;
-    char32_t cp;
-    char32_t min;
-    if ((c & 0xE0) == 0xC0) {
-        n = 2, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        n = 3, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        n = 4, cp = c & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (static_cast<size_t>(end - p) < n) return 0;
-    for (size_t i = 1; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return n;
-}
-
 }  // namespace
 
 void append_json_string(std::string_view text, std::string& out) {
@@ -100,7 +77,7 @@ void append_json_string(std::string_view text, std::string& out) {
         if (p == end) break;
         unsigned char c = *p;
         if (c >= 0x80) {
-            if (size_t n = utf8_sequence(p, end)) {
+            if (size_t n = zq::utf8_sequence_length(p, end)) {
                 out.append(reinterpret_cast<const char*>(p), n);
                 p += n;
             } else {

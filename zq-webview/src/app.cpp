@@ -1,6 +1,7 @@
 #include "zq_webview/app.hpp"
 
 #include <boost/json/serialize.hpp>
+#include <zq/utf8.hpp>
 
 #include "restart.hpp"
 #include "zq_webview/backend.hpp"
@@ -43,7 +44,7 @@ std::vector<Window> App::windows() const {
 }
 
 void App::emit(const std::string& event, const json::value& payload) {
-    auto text = json::serialize(payload);
+    auto text = zq::to_valid_utf8(json::serialize(payload));
     backend_->post_to_main([this, event, text = std::move(text)] {
         for (auto& state : backend_->windows())
             if (!state->destroyed) backend_->deliver_event(*state, event, text);
@@ -64,7 +65,7 @@ void App::listen(const std::string& event, EventListener listener) {
 }
 
 void App::emit_to(const std::string& label, const std::string& event, const json::value& payload) {
-    auto text = json::serialize(payload);
+    auto text = zq::to_valid_utf8(json::serialize(payload));
     backend_->post_to_main([this, label, event, text = std::move(text)] {
         for (auto& state : backend_->windows())
             if (!state->destroyed && state->label == label)

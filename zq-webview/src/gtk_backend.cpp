@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <zq/utf8.hpp>
 #include <zq_json/document.hpp>
 
 #include "color_scheme.hpp"
@@ -580,7 +581,10 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
                                GObjectPtr<JSCContext>::ref(jsc_value_get_context(message))});
         // The sink always answers on the main thread, whichever thread resolved the call.
         auto sink = [self, pending](bool ok, json::value payload) {
-            auto text = json::serialize(json::object{{"ok", ok}, {"payload", std::move(payload)}});
+            // Text from outside (a daemon's error body, a file name) may not be UTF-8, and the
+            // page would receive an empty string in place of the whole reply.
+            auto text = zq::to_valid_utf8(
+                json::serialize(json::object{{"ok", ok}, {"payload", std::move(payload)}}));
             auto deliver = [pending, text = std::move(text)] {
                 auto value = adopt(jsc_value_new_string(pending->js.get(), text.c_str()));
                 webkit_script_message_reply_return_value(pending->reply.get(), value.get());
