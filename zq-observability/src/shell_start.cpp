@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "zq_observability/log.hpp"
 #include "zq_platform/device_id.hpp"
 
 namespace zq_observability {
@@ -31,6 +32,10 @@ zq::Result<ShellStartBasics, StartError> prepare_shell_start(std::span<const std
     auto device_id = zq_platform::load_or_create_device_id(*root);
     if (!device_id) {
         auto error = std::move(device_id).error();
+        // The shell ends here; started from a launcher, the log file is the only place a user
+        // can find out why.
+        log::error("zq_shell::run", error.message,
+                   {{"cause", error.cause.empty() ? std::string("none") : error.cause}});
         return zq::fail(StartError{std::move(error.message), std::move(error.cause)});
     }
     basics.device_id = std::move(*device_id);

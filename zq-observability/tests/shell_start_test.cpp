@@ -8,6 +8,7 @@ namespace zq_observability {
 namespace {
 namespace fs = std::filesystem;
 using testing::env_of;
+using testing::read_text;
 using testing::TempFolder;
 
 class ShellStart : public ::testing::Test {
@@ -79,6 +80,11 @@ TEST_F(ShellStart, Failures) {
         ASSERT_FALSE(basics);
         EXPECT_EQ(basics.error().message,
                   "invalid device_id UUID in file: " + (root() / "device_id.txt").string());
+        // The log file says why too.
+        std::string logged;
+        for (const auto& file : fs::directory_iterator(root() / "logs"))
+            logged += read_text(file.path());
+        EXPECT_NE(logged.find("invalid device_id UUID in file"), std::string::npos) << logged;
     }
 }
 
