@@ -54,6 +54,16 @@ struct DuplicateTrackingHandler {
     std::vector<Frame> frames;
     std::vector<std::string> repeated;
     std::string key_buffer;
+    bool keep_number_text = false;
+    std::map<std::string, std::string> number_text;
+    std::string number_buffer;
+
+    void note_number(boost::json::string_view last_part) {
+        if (!keep_number_text) return;
+        number_buffer.append(last_part.data(), last_part.size());
+        number_text[pointer_of_current()] = std::move(number_buffer);
+        number_buffer.clear();
+    }
 
     std::string pointer_of_current() const {
         std::string pointer;
@@ -117,18 +127,24 @@ struct DuplicateTrackingHandler {
         after_value();
         return true;
     }
-    bool on_number_part(boost::json::string_view, boost::system::error_code&) { return true; }
-    bool on_int64(std::int64_t i, boost::json::string_view, boost::system::error_code&) {
+    bool on_number_part(boost::json::string_view s, boost::system::error_code&) {
+        if (keep_number_text) number_buffer.append(s.data(), s.size());
+        return true;
+    }
+    bool on_int64(std::int64_t i, boost::json::string_view s, boost::system::error_code&) {
+        note_number(s);
         stack.push_int64(i);
         after_value();
         return true;
     }
-    bool on_uint64(std::uint64_t u, boost::json::string_view, boost::system::error_code&) {
+    bool on_uint64(std::uint64_t u, boost::json::string_view s, boost::system::error_code&) {
+        note_number(s);
         stack.push_uint64(u);
         after_value();
         return true;
     }
-    bool on_double(double d, boost::json::string_view, boost::system::error_code&) {
+    bool on_double(double d, boost::json::string_view s, boost::system::error_code&) {
+        note_number(s);
         stack.push_double(d);
         after_value();
         return true;
@@ -149,9 +165,10 @@ struct DuplicateTrackingHandler {
 
 }  // namespace
 
-zq::Result<Document, std::string> parse_document(std::string_view text) {
+zq::Result<Document, std::string> parse_document(std::string_view text, ParseOptions options) {
     boost::json::basic_parser<DuplicateTrackingHandler> parser(boost::json::parse_options{});
     parser.handler().stack.reset();
+    parser.handler().keep_number_text = options.keep_number_text;
     boost::system::error_code ec;
     std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
     if (!ec && used < text.size()) ec = boost::json::error::extra_data;
@@ -159,6 +176,7 @@ zq::Result<Document, std::string> parse_document(std::string_view text) {
     Document doc;
     doc.root = parser.handler().stack.release();
     doc.repeated = std::move(parser.handler().repeated);
+    doc.number_text = std::move(parser.handler().number_text);
     return doc;
 }
 

@@ -4,6 +4,7 @@
 // record reader can refuse a member given twice.
 
 #include <boost/json/value.hpp>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,18 @@ struct Document {
     // JSON pointers ("/progress/state") of every member whose key occurred more than once in its
     // object. Empty in the common case.
     std::vector<std::string> repeated;
+    // With `keep_number_text`: the text of every number as written, by JSON pointer. The DOM keeps
+    // a number beyond 64 bits only as a rounded double, and writing a double again need not give
+    // back the form the user wrote ("0.1" comes out as "1E-1").
+    std::map<std::string, std::string> number_text;
+};
+
+struct ParseOptions {
+    bool keep_number_text = false;
 };
 
 // The text must hold exactly one JSON value, optionally surrounded by white space.
-zq::Result<Document, std::string> parse_document(std::string_view text);
+zq::Result<Document, std::string> parse_document(std::string_view text, ParseOptions options = {});
 
 // The pointers of `repeated` that lie inside the member `key` of the root object, made relative to
 // that member's value.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
 
@@ -19,8 +20,11 @@ constexpr std::string_view kRun = "zq_shell::run";
 
 namespace {
 
-// Indented JSON: two spaces a level, object keys in ascending order, no trailing newline.
-void write_sorted(std::string& out, const json::value& v, int depth) {
+// Indented JSON: two spaces a level, object keys in ascending order, no trailing newline. Numbers
+// keep the text they were read with: the members are the daemon's and the user's, not ours to
+// round.
+void write_sorted(std::string& out, const json::value& v, int depth, const std::string& pointer,
+                  const std::map<std::string, std::string>& number_text) {
     const std::string pad(static_cast<size_t>(depth + 1) * 2, ' ');
     const std::string close_pad(static_cast<size_t>(depth) * 2, ' ');
     if (v.is_object()) {
@@ -35,7 +39,9 @@ void write_sorted(std::string& out, const json::value& v, int depth) {
         out += "{\n";
         for (size_t i = 0; i < keys.size(); ++i) {
             out += pad + json::serialize(json::value(keys[i])) + ": ";
-            write_sorted(out, obj.at(keys[i]), depth + 1);
+            std::string inner = pointer;
+            zq_json::append_pointer_token(inner, keys[i]);
+            write_sorted(out, obj.at(keys[i]), depth + 1, inner, number_text);
             out += i + 1 < keys.size() ? ",\n" : "\n";
         }
         out += close_pad + "}";
@@ -48,13 +54,27 @@ void write_sorted(std::string& out, const json::value& v, int depth) {
         out += "[\n";
         for (size_t i = 0; i < arr.size(); ++i) {
             out += pad;
-            write_sorted(out, arr[i], depth + 1);
+            std::string inner = pointer;
+            zq_json::append_pointer_token(inner, std::to_string(i));
+            write_sorted(out, arr[i], depth + 1, inner, number_text);
             out += i + 1 < arr.size() ? ",\n" : "\n";
         }
         out += close_pad + "]";
+    } else if (auto written = number_text.find(pointer);
+               v.is_number() && written != number_text.end()) {
+        out += written->second;
     } else {
         out += json::serialize(v);
     }
+}
+
+// "/general/a~1b" -> "a/b"
+std::string last_pointer_token(std::string_view pointer) {
+    std::string token(pointer.substr(pointer.rfind('/') + 1));
+    for (auto [from, to] : {std::pair{"~1", "/"}, std::pair{"~0", "~"}})
+        for (size_t at = token.find(from); at != std::string::npos; at = token.find(from, at + 1))
+            token.replace(at, 2, to);
+    return token;
 }
 
 std::string computer_name() {
@@ -67,19 +87,34 @@ std::string computer_name() {
 
 zq::Status<std::string> initialize_default_device_name(const std::filesystem::path& settings_path,
                                                        const std::string& name) {
-    json::value root = json::object();
+    // A settings file kept elsewhere through a symbolic link stays there: the link is followed,
+    // never replaced by a file of its own.
     std::error_code ec;
-    if (std::filesystem::exists(settings_path, ec)) {
-        std::ifstream in(settings_path, std::ios::binary);
-        if (!in) return zq::fail("failed to read " + settings_path.string());
+    std::filesystem::path target = settings_path;
+    if (std::filesystem::symlink_status(settings_path, ec).type() ==
+        std::filesystem::file_type::symlink) {
+        target = std::filesystem::weakly_canonical(settings_path, ec);
+        if (ec) return zq::fail(ec.message() + ": " + settings_path.string());
+    }
+    ec.clear();
+    zq_json::Document document{json::object(), {}, {}};
+    if (std::filesystem::exists(target, ec)) {
+        std::ifstream in(target, std::ios::binary);
+        if (!in) return zq::fail("failed to read " + target.string());
         std::ostringstream buffer;
         buffer << in.rdbuf();
-        boost::system::error_code parse_error;
-        root = json::parse(buffer.str(), parse_error);
-        if (parse_error) return zq::fail(parse_error.message());
+        auto parsed = zq_json::parse_document(buffer.str(), {.keep_number_text = true});
+        if (!parsed) return zq::fail(parsed.error());
+        document = std::move(parsed).value();
     } else if (ec) {
         return zq::fail(ec.message());
     }
+    // The daemon refuses a document that gives a member twice; which of the two it would keep is
+    // not ours to guess, so the file is left as the user wrote it.
+    if (!document.repeated.empty())
+        return zq::fail("duplicate field `" + last_pointer_token(document.repeated.front()) +
+                        "` at `" + document.repeated.front() + "`; the file is left unchanged");
+    json::value& root = document.root;
     if (!root.is_object()) return zq::fail(std::string("settings root must be a JSON object"));
     auto& object = root.as_object();
     if (!object.contains("general")) object["general"] = json::object();
@@ -92,10 +127,10 @@ zq::Status<std::string> initialize_default_device_name(const std::filesystem::pa
     general.as_object()["device_name"] = name;
 
     std::string text;
-    write_sorted(text, root, 0);
-    std::filesystem::create_directories(settings_path.parent_path(), ec);
+    write_sorted(text, root, 0, std::string(), document.number_text);
+    std::filesystem::create_directories(target.parent_path(), ec);
     if (ec) return zq::fail(ec.message());
-    auto written = zq_platform::write_file_atomically(settings_path, text);
+    auto written = zq_platform::write_file_atomically(target, text);
     if (!written)
         return zq::fail(written.error().error.message() + ": " + written.error().path.string());
     return zq::ok();

@@ -48,3 +48,33 @@ TEST(DefaultDeviceName, RefusesDocumentsOfTheWrongShape) {
     EXPECT_EQ(general.error(), "settings.general must be a JSON object");
     EXPECT_EQ(read_text(settings), R"({"general":"x"})");
 }
+
+TEST(DefaultDeviceName, LeavesADocumentWithARepeatedMemberAsItIs) {
+    TempFolder dir("zq-shell");
+    auto settings = dir.path() / "settings.json";
+    const std::string written =
+        R"({"general":{"language":"de","launch_at_login":true},"general":{"device_name":""}})";
+    std::ofstream(settings) << written;
+    auto named = initialize_default_device_name(settings, "desk");
+    ASSERT_FALSE(named);
+    EXPECT_NE(named.error().find("duplicate field `general`"), std::string::npos) << named.error();
+    EXPECT_EQ(read_text(settings), written);
+}
+
+TEST(DefaultDeviceName, KeepsNumbersAsWrittenAndWritesThroughASymbolicLink) {
+    TempFolder dir("zq-shell");
+    const auto real = dir.path() / "dotfiles" / "settings.json";
+    fs::create_directories(real.parent_path());
+    std::ofstream(real)
+        << R"({"general":{"device_name":""},"sync":{"big":123456789012345678901234567890,)"
+           R"("ratio":0.1,"list":[1.50,-0.0,1E+2]}})";
+    const auto settings = dir.path() / "settings.json";
+    fs::create_symlink(real, settings);
+
+    ASSERT_TRUE(initialize_default_device_name(settings, "desk"));
+    EXPECT_TRUE(fs::is_symlink(settings));
+    const std::string text = read_text(real);
+    for (const char* kept : {"\"device_name\": \"desk\"", "123456789012345678901234567890",
+                             "\"ratio\": 0.1", "1.50", "-0.0", "1E+2"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << " missing from\n" << text;
+}
