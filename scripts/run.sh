@@ -12,4 +12,7 @@ real_daemon="$(command -v dezuvov || true)"
 if [ -n "$real_daemon" ] && [ "$real_daemon" != "$(realpath "$build/bin/dezuvov" 2>/dev/null)" ]; then
   pgrep -x dezuvov >/dev/null || (setsid "$real_daemon" >/dev/null 2>&1 &)
 fi
+# The stand-in the shell starts keeps its state in the data folder and records this machine's
+# clipboard (tests leave this unset and keep it in memory).
+export ZQ_FAKE_DAEMON_LOCAL=1
 exec "$build/bin/morvessa" "${@:2}"

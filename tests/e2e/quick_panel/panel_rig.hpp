@@ -124,9 +124,13 @@ struct PasteTarget {
 class PanelRig {
   public:
     // Empty when everything runs; otherwise why not (the caller skips). Without a target of its
-    // own the rig pastes into a GTK window with one text entry.
+    // own the rig pastes into a GTK window with one text entry. `extra_env` reaches the shell and
+    // the daemon it starts; without `script_state` the daemon keeps the state it starts in (no
+    // entries seeded, its own content lock).
     std::string start(const std::vector<std::string>& entry_texts,
-                      std::optional<PasteTarget> paste_target = std::nullopt) {
+                      std::optional<PasteTarget> paste_target = std::nullopt,
+                      const std::map<std::string, std::string>& extra_env = {},
+                      bool script_state = true) {
         if (system("command -v Xvfb >/dev/null 2>&1") != 0) return "Xvfb is not installed";
         if (system("command -v openbox >/dev/null 2>&1") != 0) return "openbox is not installed";
         if (!std::filesystem::exists(bin_dir() / "morvessa")) return "morvessa is not built";
@@ -147,6 +151,8 @@ class PanelRig {
         env_ = home_.env(x_->display());
         env_["NO_AT_BRIDGE"] = "1";
         env_["GDK_BACKEND"] = "x11";
+        auto shell_env = env_;
+        for (const auto& [name, value] : extra_env) shell_env[name] = value;
         client_ = std::make_unique<XClient>(x_->display());
         keys_ = XOpenDisplay(x_->display().c_str());
         if (!client_->ok() || !keys_) return "cannot open the test display";
@@ -154,13 +160,15 @@ class PanelRig {
             std::make_unique<Process>("/usr/bin/openbox", std::vector<std::string>{"--sm-disable"},
                                       env_, home_.path() / "openbox-output.txt");
 
-        shell_ = std::make_unique<Process>(bin_dir() / "morvessa", std::vector<std::string>{}, env_,
-                                           home_.path() / "shell-output.txt");
+        shell_ = std::make_unique<Process>(bin_dir() / "morvessa", std::vector<std::string>{},
+                                           shell_env, home_.path() / "shell-output.txt");
         if (!eventually([&] { return home_.logged("Quick panel window pre-created"); }, 30s))
             return "the quick panel window was not created:\n" + output();
         if (!eventually([&] { return port() != 0; }, 30s)) return "no daemon record:\n" + output();
-        if (!seed(entry_texts)) return "cannot seed the stand-in's history";
-        if (!open_content_lock()) return "cannot open the content lock";
+        if (script_state) {
+            if (!seed(entry_texts)) return "cannot seed the stand-in's history";
+            if (!open_content_lock()) return "cannot open the content lock";
+        }
 
         // The main window takes the focus when it is revealed; the target comes after it.
         eventually(
@@ -338,6 +346,9 @@ class PanelRig {
     }
     Home& home() {
         return home_;
+    }
+    const std::string& display() const {
+        return x_->display();
     }
 
   private:

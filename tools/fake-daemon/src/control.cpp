@@ -106,6 +106,7 @@ void register_control_routes(Routes& routes, State& state) {
                    auto* value = member(*body, "value");
                    if (!key || !value) return bad_request("key and value are required");
                    state.area(*key) = *value;
+                   if (*key == "clipboard.entries") history_replaced(state);
                    return ok_reply();
                });
     routes.add("GET", "/__control/data/{}", Auth::None,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "persistence.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
@@ -240,6 +241,52 @@ bool encryption_locked(State& state) {
     auto* ready = object.if_contains("sessionReady");
     return initialized && initialized->is_bool() && initialized->as_bool() &&
            !(ready && ready->is_bool() && ready->as_bool());
+}
+
+void add_entry_on_top(State& state, json::object record) {
+    auto id = text_of(record, "id");
+    auto& all = history_entries(state);
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&](const json::value& item) {
+                                 return item.is_object() && text_of(item.as_object(), "id") == id;
+                             }),
+              all.end());
+    if (state.store) state.store->put_top(record);
+    all.insert(all.begin(), std::move(record));
+}
+
+std::string record_new_entry(State& state, json::object record, std::string_view origin,
+                             std::optional<json::value> attempt_id) {
+    record["origin"] = origin;
+    record = normalise_entry(std::move(record), now_ms());
+    auto id = text_of(record, "id");
+    json::object payload{
+        {"entryId", id}, {"preview", entry_dto(record).at("preview")}, {"origin", origin}};
+    if (attempt_id) payload["attemptId"] = *attempt_id;
+    add_entry_on_top(state, std::move(record));
+    push_event(state, "clipboard", "clipboard.new_content", std::move(payload));
+    return id;
+}
+
+void append_entry(State& state, json::object record) {
+    if (state.store) state.store->put_bottom(record);
+    history_entries(state).push_back(std::move(record));
+}
+
+void entry_changed(State& state, const json::object& record) {
+    if (state.store) state.store->update(record);
+}
+
+void entry_removed(State& state, std::string_view id) {
+    if (state.store) state.store->remove(id);
+}
+
+void history_cleared(State& state) {
+    if (state.store) state.store->clear();
+}
+
+void history_replaced(State& state) {
+    if (state.store) state.store->replace_all(history_entries(state));
 }
 
 void push_event(State& state, std::string_view topic, std::string_view type, json::value payload) {

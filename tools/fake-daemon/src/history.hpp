@@ -2,6 +2,7 @@
 // The stand-in's one in-memory clipboard history, shared by the /clipboard and /search routes and
 // by the control routes that add entries and push the daemon's events.
 
+#include <optional>
 #include <string>
 
 #include "routes.hpp"
@@ -19,6 +20,20 @@ json::object search_hit(const json::object& record);
 std::string base64_encode(std::string_view bytes);
 bool encryption_locked(State& state);
 void push_event(State& state, std::string_view topic, std::string_view type, json::value payload);
+
+// A new entry from this device ("local") or a peer ("remote"): normalised, put on top, kept, and
+// announced with "clipboard.new_content" as the daemon does. Returns its id.
+std::string record_new_entry(State& state, json::object record, std::string_view origin,
+                             std::optional<json::value> attempt_id = std::nullopt);
+
+// History changes go through these, so a kept history follows the in-memory one.
+// Puts a normalised record on top (replacing an entry with the same id) and keeps it.
+void add_entry_on_top(State& state, json::object record);
+void append_entry(State& state, json::object record);
+void entry_changed(State& state, const json::object& record);
+void entry_removed(State& state, std::string_view id);
+void history_cleared(State& state);
+void history_replaced(State& state);
 
 void register_clipboard_control_routes(Routes& routes, State& state);
 

@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "control.hpp"
+#include "local_copies.hpp"
+#include "persistence.hpp"
 #include "records.hpp"
 #include "routes.hpp"
 #include "server.hpp"
@@ -126,6 +129,22 @@ int main(int argc, char** argv) {
     register_all_routes(api, state);
     register_control_routes(control, state);
 
+    // As the one daemon of a desktop (scripts/run.sh), it keeps its state and records the
+    // clipboard; in tests it stays in memory and leaves the clipboard alone.
+    std::unique_ptr<Persistence> store;
+    if (local_daemon_requested()) {
+        try {
+            store = std::make_unique<Persistence>(records.data_dir);
+        } catch (const std::exception& e) {
+            std::cerr << "dezuvov: cannot keep state in " << records.data_dir << ": " << e.what()
+                      << "\n";
+            return 1;
+        }
+        store->load(state);
+        state.store = store.get();
+        store->save_areas(state);
+    }
+
     Server server(io, state, api, control);
     try {
         state.port = server.listen(state.host, port);
@@ -151,6 +170,16 @@ int main(int argc, char** argv) {
         if (!ec) shutdown();
     });
     state.request_shutdown = [&] { boost::asio::post(io, shutdown); };
+
+    if (store) {
+        // Copies are read on the watcher's thread and recorded on ours.
+        start_clipboard_capture([&io, &state](CopiedContent copy) {
+            boost::asio::post(io, [&state, copy = std::move(copy)] {
+                record_local_copy(state, copy);
+                state.store->save_areas(state);
+            });
+        });
+    }
 
     // Tests wait for this line instead of polling for the records.
     if (std::printf("dezuvov listening on %s:%u\n", state.host.c_str(), state.port) < 0 ||

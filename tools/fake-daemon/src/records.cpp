@@ -27,6 +27,36 @@ std::optional<std::string> env(const char* name) {
     return std::string(value);
 }
 
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// True when the record at `path` still names this process (a newer daemon may have replaced it).
+bool ours(const fs::path& path, std::uint32_t pid) {
+    auto text = read_file(path);
+    boost::system::error_code ec;
+    auto value = boost::json::parse(text, ec);
+    if (!ec && value.is_object()) {
+        auto* recorded = value.as_object().if_contains("pid");
+        return recorded && recorded->is_number() && recorded->to_number<std::uint64_t>() == pid;
+    }
+    return text.find(std::to_string(pid)) != std::string::npos;
+}
+
+std::string conn_record(const State& state, std::int64_t started) {
+    return boost::json::serialize(boost::json::object{{"format", 1},
+                                                      {"host", state.host},
+                                                      {"port", state.port},
+                                                      {"token", state.token},
+                                                      {"pid", state.pid},
+                                                      {"startedAtMs", started}});
+}
+
+}  // namespace
+
 // Written the way a careful daemon writes: a private temporary file beside the record, flushed to
 // disk, renamed over the old one, and the folder flushed so the rename survives a crash. Readers
 // never see half a record, and a record holding the bearer token is never readable by others.
@@ -64,36 +94,6 @@ void write_atomically(const fs::path& path, const std::string& content, mode_t m
         ::close(dir);
     }
 }
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// True when the record at `path` still names this process (a newer daemon may have replaced it).
-bool ours(const fs::path& path, std::uint32_t pid) {
-    auto text = read_file(path);
-    boost::system::error_code ec;
-    auto value = boost::json::parse(text, ec);
-    if (!ec && value.is_object()) {
-        auto* recorded = value.as_object().if_contains("pid");
-        return recorded && recorded->is_number() && recorded->to_number<std::uint64_t>() == pid;
-    }
-    return text.find(std::to_string(pid)) != std::string::npos;
-}
-
-std::string conn_record(const State& state, std::int64_t started) {
-    return boost::json::serialize(boost::json::object{{"format", 1},
-                                                      {"host", state.host},
-                                                      {"port", state.port},
-                                                      {"token", state.token},
-                                                      {"pid", state.pid},
-                                                      {"startedAtMs", started}});
-}
-
-}  // namespace
 
 std::optional<fs::path> default_data_dir() {
     fs::path base;

@@ -1,6 +1,8 @@
 #pragma once
 // The files the daemon leaves in the shell's app-data folder, written the way the daemon does.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,6 +27,10 @@ struct RecordOptions {
     std::optional<std::string> handover_mode;
     std::uint64_t handover_generation = 1;
 };
+
+// Written the way a careful daemon writes: a private temporary file beside the record, flushed,
+// renamed over the old one, the folder flushed. Throws std::runtime_error naming the path.
+void write_atomically(const std::filesystem::path& path, const std::string& content, mode_t mode);
 
 // $XDG_DATA_HOME (or ~/.local/share) joined with the app id and its optional ZQ_PROFILE suffix.
 std::optional<std::filesystem::path> default_data_dir();

@@ -189,6 +189,7 @@ void register_entry_routes(Routes& routes, State& state) {
                    });
                    if (it == all.end()) return not_found("no such entry");
                    all.erase(it);
+                   entry_removed(state, params[0]);
                    return envelope(nullptr);
                });
     routes.add("POST", "/clipboard/entries/{}/favorite", Auth::Session,
@@ -201,6 +202,7 @@ void register_entry_routes(Routes& routes, State& state) {
                                     : nullptr;
                    if (!flag || !flag->is_bool()) return bad_request("isFavorited is required");
                    (*record)["isFavorited"] = flag->as_bool();
+                   entry_changed(state, *record);
                    return envelope(nullptr);
                });
     routes.add("POST", "/clipboard/entries/clear", Auth::Session,
@@ -208,6 +210,7 @@ void register_entry_routes(Routes& routes, State& state) {
                    auto& all = history_entries(state);
                    auto count = all.size();
                    all.clear();
+                   history_cleared(state);
                    return envelope(
                        json::object{{"deletedCount", count}, {"failedEntries", json::array()}});
                });
@@ -332,23 +335,9 @@ void register_clipboard_control_routes(Routes& routes, State&) {
     auto add_entry = [](State& state, const Request& request, std::string_view origin) -> Response {
         auto body = request.json_body();
         if (!body || !body->is_object()) return bad_request("expected a JSON object");
-        json::object record = body->as_object();
-        record["origin"] = origin;
-        record = normalise_entry(std::move(record), now_ms());
-        auto id = field(record, "id");
-        auto& all = history_entries(state);
-        all.erase(std::remove_if(all.begin(), all.end(),
-                                 [&](const json::value& item) {
-                                     return item.is_object() && field(item.as_object(), "id") == id;
-                                 }),
-                  all.end());
-        all.insert(all.begin(), record);
-        json::object payload{
-            {"entryId", id}, {"preview", entry_dto(record).at("preview")}, {"origin", origin}};
-        if (auto* attempt = body->as_object().if_contains("attemptId"))
-            payload["attemptId"] = *attempt;
-        if (origin == "remote") payload["origin"] = "remote";
-        push_event(state, "clipboard", "clipboard.new_content", std::move(payload));
+        const auto* attempt = body->as_object().if_contains("attemptId");
+        auto id = record_new_entry(state, body->as_object(), origin,
+                                   attempt ? std::optional<json::value>(*attempt) : std::nullopt);
         return Response{200, json::serialize(json::object{{"id", id}})};
     };
     routes.add("POST", "/__control/clipboard/capture", Auth::None,
@@ -373,7 +362,7 @@ void register_clipboard_control_routes(Routes& routes, State&) {
                            {"text", "Seeded entry " + std::to_string(i) +
                                         "\nsecond line of entry " + std::to_string(i)},
                            {"activeTime", now - i * 60'000}};
-                       all.push_back(normalise_entry(std::move(record), now));
+                       append_entry(state, normalise_entry(std::move(record), now));
                    }
                    return Response{200, json::serialize(json::object{{"total", all.size()}})};
                });
@@ -391,8 +380,10 @@ void register_clipboard_control_routes(Routes& routes, State&) {
                    auto id = field(body->as_object(), "entryId");
                    auto* record = find_entry(state, id);
                    if (!record) return not_found("no such entry");
-                   if (auto* view = body->as_object().if_contains("delivery"))
+                   if (auto* view = body->as_object().if_contains("delivery")) {
                        (*record)["delivery"] = *view;
+                       entry_changed(state, *record);
+                   }
                    push_event(state, "clipboard", "clipboard.delivery_status_changed",
                               json::object{{"entryId", id}});
                    return Response{200, R"({"ok":true})"};

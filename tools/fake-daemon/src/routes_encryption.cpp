@@ -5,6 +5,9 @@ namespace fake_daemon {
 
 namespace {
 
+// The passphrase of the space the stand-in starts with (README.md says so).
+constexpr const char* kSeededPassphrase = "morvessa stand-in";
+
 json::object& encryption(State& state) {
     auto& value = state.area("encryption.state");
     if (!value.is_object()) value = json::object();
@@ -14,14 +17,15 @@ json::object& encryption(State& state) {
 }  // namespace
 
 void register_encryption_routes(Routes& routes, State& state) {
-    state.area("encryption.state") = json::object{{"initialized", false}, {"sessionReady", false}};
+    // Set up and unlocked, as a daemon whose key the system keyring holds is once it has started.
+    state.area("encryption.state") = json::object{{"initialized", true}, {"sessionReady", true}};
     state.area("encryption.recovery") = json::object{
         {"state", "not_required"}, {"canSubmitPassphrase", false}, {"restartRequired", false},
         {"backgroundReady", true}, {"cleanupPending", false},      {"losses", json::array()},
         {"admission", nullptr}};
     // Whether the system keyring holds a key the unlock can use.
-    state.area("encryption.keyringAvailable") = false;
-    state.area("encryption.passphrase") = nullptr;
+    state.area("encryption.keyringAvailable") = true;
+    state.area("encryption.passphrase") = kSeededPassphrase;
     // A scripted failure of the factory reset: {"status", "code", "message"}, or null to succeed.
     state.area("encryption.factoryResetError") = nullptr;
 

@@ -19,8 +19,9 @@ json::object& lifecycle(State& state) {
 }  // namespace
 
 void register_lifecycle_routes(Routes& routes, State& state) {
+    // Booted: the space's services run once the encryption session is unlocked, which it is.
     state.area("lifecycle") = json::object{
-        {"state", "Idle"}, {"pendingReason", nullptr}, {"retries", 0}, {"ready", false}};
+        {"state", "Ready"}, {"pendingReason", nullptr}, {"retries", 0}, {"ready", false}};
     routes.add("POST", "/lifecycle/retry", Auth::Session,
                [](State& state, const Request&, const Params&) {
                    auto& current = lifecycle(state);

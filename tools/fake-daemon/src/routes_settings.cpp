@@ -10,6 +10,9 @@ namespace fake_daemon {
 
 namespace {
 
+// Every setting at its default, as a daemon whose setup completed with a passphrase leaves them:
+// encryption on, unlocked from the system keyring. No shortcut is stored, so the quick panel's
+// toggle is the built-in one the shell registers.
 const char* kDefaultSettings = R"({
   "schemaVersion": 1,
   "general": {
@@ -30,10 +33,10 @@ const char* kDefaultSettings = R"({
     "enabled": true, "rules": [{"byAge": {"maxAge": 2592000}}, {"byCount": {"maxItems": 1000}}],
     "skipPinned": true, "evaluation": "anyMatch"
   },
-  "security": {"encryptionEnabled": false, "passphraseConfigured": false, "autoUnlockEnabled": false},
+  "security": {"encryptionEnabled": true, "passphraseConfigured": true, "autoUnlockEnabled": true},
   "pairing": {"stepTimeout": 30, "userVerificationTimeout": 120, "sessionTimeout": 300,
               "maxRetries": 3, "protocolVersion": "1"},
-  "keyboardShortcuts": {"global.toggleQuickPanel": "ctrl+shift+v"},
+  "keyboardShortcuts": {},
   "fileSync": {
     "fileSyncEnabled": true, "smallFileThreshold": 1048576, "maxFileSize": 104857600,
     "fileCacheQuotaPerDevice": 1073741824, "fileRetentionHours": 72, "fileAutoCleanup": true,

@@ -89,6 +89,7 @@ void mark_set_up(State& state, std::optional<std::string> device_name) {
 void register_setup_flow_routes(Routes& routes, State& state) {
     state.area("setup.trust") = json::object{
         {"localDeviceId", kLocalDevice},
+        {"localMembership", "active"},
         {"devices",
          json::array{json::object{{"deviceId", kLocalDevice}, {"membership", "active"}}}},
         {"currentJoin", nullptr}};

@@ -8,6 +8,7 @@
 #include <deque>
 #include <list>
 
+#include "persistence.hpp"
 #include "routes.hpp"
 #include "state.hpp"
 
@@ -120,7 +121,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         if (route->auth == Auth::Session && !state.session_valid(request))
             return error_reply(401, "unauthorized", "a valid session token is required");
         try {
-            return route->handler(state, request, params);
+            auto response = route->handler(state, request, params);
+            if (state.store && request.method != "GET") state.store->save_areas(state);
+            return response;
         } catch (const std::exception& e) {
             return error_reply(500, "internal", e.what());
         }

@@ -39,6 +39,8 @@ struct RecordedRequest {
     std::string body;
 };
 
+class Persistence;
+
 class State {
   public:
     State();
@@ -65,6 +67,9 @@ class State {
 
     std::vector<Script> scripts;
     std::vector<RecordedRequest> requests;
+
+    // Where the state is kept across restarts; null in tests, which stay in memory.
+    Persistence* store = nullptr;
 
     // Sends a text frame to every WebSocket client; returns how many got it. Set by the server.
     std::function<std::size_t(const std::string&)> push_ws;

@@ -40,6 +40,8 @@ class ClipboardOwner {
         return owner;
     }
 
+    Window window() const { return window_; }
+
     void offer(std::string text) {
         {
             std::lock_guard lock(mutex_);
@@ -144,12 +146,20 @@ void offer_clipboard_text(std::string text) {
     if (auto* owner = ClipboardOwner::instance()) owner->offer(std::move(text));
 }
 
+bool is_own_clipboard_window(unsigned long window) {
+    auto* owner = ClipboardOwner::instance();
+    return owner && owner->window() == window;
+}
+
 }  // namespace fake_daemon
 
 #else
 
 namespace fake_daemon {
 void offer_clipboard_text(std::string) {}
+bool is_own_clipboard_window(unsigned long) {
+    return false;
+}
 }  // namespace fake_daemon
 
 #endif

@@ -11,4 +11,8 @@ namespace fake_daemon {
 // from any thread; the selection is served by a thread of its own, started on first use.
 void offer_clipboard_text(std::string text);
 
+// Whether `window` is the one this process offers restored entries from, so that a restore is not
+// recorded as a new copy.
+bool is_own_clipboard_window(unsigned long window);
+
 }  // namespace fake_daemon

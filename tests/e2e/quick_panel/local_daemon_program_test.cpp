@@ -1,0 +1,229 @@
+// The real program as `make run` starts it, on a fresh home under a private X server: the stand-in
+// daemon it spawns records what a GTK application copies (text, an image, a file list), the main
+// window and the quick panel show it, Enter in the panel pastes it into another window, and after
+// Quit and a new start the entries, a changed language and a changed shortcut are still there.
+
+#include <gtest/gtest.h>
+
+#include <boost/json.hpp>
+#include <chrono>
+#include <fstream>
+
+#include "panel_rig.hpp"
+#include "shell_page.hpp"
+
+namespace {
+
+using namespace zq_e2e;
+namespace json = boost::json;
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kLocalDaemon{{"ZQ_FAKE_DAEMON_LOCAL", "1"}};
+
+fs::path copy_source() {
+    return fs::path(ZQ_COPY_SOURCE_PATH);
+}
+
+// A GTK application that owns the clipboard with `args` until it is ended.
+class Copy {
+  public:
+    Copy(const Home& home, const std::string& display, std::vector<std::string> args) {
+        auto env = home.env(display);
+        env["NO_AT_BRIDGE"] = "1";
+        output_ = home.path() / ("copy-" + std::to_string(++count_) + ".txt");
+        process_ = std::make_unique<Process>(copy_source(), std::move(args), env, output_);
+    }
+    bool copied() {
+        return eventually([&] {
+            std::ifstream in(output_);
+            std::string line;
+            while (std::getline(in, line))
+                if (line == "COPIED") return true;
+            return false;
+        });
+    }
+
+  private:
+    static inline int count_ = 0;
+    fs::path output_;
+    std::unique_ptr<Process> process_;
+};
+
+class LocalDaemonProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
+        if (!fs::exists(copy_source())) GTEST_SKIP() << "the copy source is not built";
+        x_ = std::make_unique<Xvfb>();
+        ASSERT_TRUE(x_->ok());
+        client_ = std::make_unique<XClient>(x_->display());
+        keys_ = XOpenDisplay(x_->display().c_str());
+        ASSERT_TRUE(client_->ok() && keys_);
+    }
+    void TearDown() override {
+        if (shell_) shell_->quit();
+        if (keys_) XCloseDisplay(keys_);
+    }
+
+    void launch() {
+        std::string error;
+        shell_ = ShellPage::launch(home_, x_->display(), error, kLocalDaemon);
+        ASSERT_TRUE(shell_) << error;
+        ASSERT_TRUE(
+            eventually([&] { return home_.logged("Quick panel window pre-created"); }, 30s));
+    }
+
+    // The first history card's text, or empty.
+    std::string top_card() {
+        auto value = shell_->driver().execute(
+            "const c = document.querySelector('[data-testid=\"history-card\"]');"
+            "return c ? c.innerText : '';");
+        return value && value->is_string() ? std::string(value->as_string()) : std::string();
+    }
+    std::vector<std::string> card_ids() {
+        auto value = shell_->driver().execute(
+            "return [...document.querySelectorAll('[data-testid=\"history-card\"]')]"
+            ".map((c) => c.getAttribute('data-entry-id'));");
+        std::vector<std::string> ids;
+        if (value && value->is_array())
+            for (const auto& id : value->as_array())
+                if (id.is_string()) ids.emplace_back(id.as_string());
+        return ids;
+    }
+    json::value settings() { return shell_->daemon("GET", "/settings").at("body").at("data"); }
+    std::string body_text() { return shell_->text(); }
+
+    bool press_ctrl_alt_b() {
+        const KeySym chord[] = {XK_Control_L, XK_Alt_L, XK_b};
+        for (KeySym k : chord) XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, k), True, 0);
+        for (int i = 2; i >= 0; --i)
+            XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, chord[i]), False, 0);
+        XSync(keys_, False);
+        return true;
+    }
+    bool panel_viewable() {
+        auto w = client_->find("Quick Panel");
+        return w && w->viewable;
+    }
+
+    Home home_;
+    std::unique_ptr<Xvfb> x_;
+    std::unique_ptr<XClient> client_;
+    Display* keys_ = nullptr;
+    std::unique_ptr<ShellPage> shell_;
+};
+
+TEST_F(LocalDaemonProgram, RecordsCopiesAndKeepsThemWithTheSettingsAcrossAQuit) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    auto saved =
+        shell_->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
+    ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
+    ASSERT_TRUE(shell_->reload("localStorage.setItem('morvessa.language', 'en-US');"));
+
+    // The default state is one the page can work with: it leaves its start-up screen.
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto text = body_text();
+            return !text.empty() && text.find("Starting the app") == std::string::npos &&
+                   shell_->truthy(
+                       "return !!document.querySelector("
+                       "'[data-testid=\"history-search-panel\"], "
+                       "[data-testid=\"composite-search-input\"]');");
+        },
+        40s))
+        << body_text();
+
+    const std::string text =
+        "Copied in a GTK window at " +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    Copy copy_text(home_, x_->display(), {"text", text});
+    ASSERT_TRUE(copy_text.copied());
+    ASSERT_TRUE(eventually([&] { return top_card().find(text) != std::string::npos; }, 20s))
+        << "top card: " << top_card();
+
+    Copy copy_image(home_, x_->display(), {"image", "64x32"});
+    ASSERT_TRUE(copy_image.copied());
+    ASSERT_TRUE(eventually(
+        [&] {
+            return top_card().find(
+                       "64\xC3\x97"
+                       "32") != std::string::npos;
+        },
+        20s))
+        << "top card: " << top_card();
+
+    const auto report = home_.path() / "Quarterly report.txt";
+    std::ofstream(report) << "numbers\n";
+    Copy copy_files(home_, x_->display(),
+                    {"files", "file://" + home_.path().string() + "/Quarterly%20report.txt"});
+    ASSERT_TRUE(copy_files.copied());
+    ASSERT_TRUE(eventually(
+        [&] { return top_card().find("Quarterly report.txt") != std::string::npos; }, 20s))
+        << "top card: " << top_card();
+    const auto before_quit = card_ids();
+    ASSERT_EQ(before_quit.size(), 3u);
+
+    // Security offers the passphrase reset: this device is the space's one active member.
+    ASSERT_TRUE(eventually(
+        [&] { return shell_->click("Settings", 2s) && shell_->click("Security", 2s); }, 30s));
+    EXPECT_TRUE(shell_->shows_text("Choose a new passphrase without deleting your history."))
+        << body_text();
+
+    saved = shell_->page(
+        "window.__zqDaemon('PUT', '/settings', {keyboardShortcuts: {shortcuts: "
+        "{'global.toggleQuickPanel': 'ctrl+alt+b'}}})");
+    ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
+    shell_->quit();
+    shell_.reset();
+    // Quit stops the daemon it started; its process record goes with it.
+    ASSERT_TRUE(eventually([&] { return !fs::exists(home_.data_root() / ".daemon-pid"); }, 20s));
+
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(eventually([&] { return card_ids() == before_quit; }, 40s))
+        << "cards after the restart: " << card_ids().size() << "\n"
+        << body_text();
+    auto kept = settings();
+    EXPECT_EQ(kept.at("general").at("language"), "en-US");
+    EXPECT_EQ(kept.at("keyboardShortcuts").at("global.toggleQuickPanel"), "ctrl+alt+b");
+
+    // The settings page shows the binding, and it is the one the shell registered.
+    ASSERT_TRUE(eventually(
+        [&] { return shell_->click("Settings", 2s) && shell_->click("Shortcuts", 2s); }, 30s));
+    EXPECT_TRUE(shell_->shows_text("Ctrl+Alt+B")) << body_text();
+    ASSERT_TRUE(eventually([&] { return home_.logged("Global shortcut registered"); }, 20s));
+    press_ctrl_alt_b();
+    EXPECT_TRUE(eventually([&] { return panel_viewable(); }, 20s));
+}
+
+// The quick panel on the default state shows the recorded copy (not "Unlock"), and Enter pastes
+// it into the application that had the focus.
+TEST(LocalDaemonQuickPanel, EnterPastesWhatAGtkApplicationCopied) {
+    if (!fs::exists(copy_source())) GTEST_SKIP() << "the copy source is not built";
+    PanelRig rig;
+    auto why = rig.start({}, std::nullopt, kLocalDaemon, /*script_state=*/false);
+    if (why.find("not installed") != std::string::npos ||
+        why.find("not built") != std::string::npos)
+        GTEST_SKIP() << why;
+    ASSERT_EQ(why, "");
+
+    const std::string text = "Paste me from the panel";
+    Copy copy(rig.home(), rig.display(), {"text", text});
+    ASSERT_TRUE(copy.copied());
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto entries = loopback_http(rig.port(), "GET", "/__control/data/clipboard.entries");
+            return entries && entries->find(text) != std::string::npos;
+        },
+        20s));
+
+    rig.toggle();
+    ASSERT_TRUE(eventually([&] { return rig.panel_viewable(); }, 20s)) << rig.output();
+    ASSERT_TRUE(eventually([&] { return rig.panel_width() >= 700; }, 20s))
+        << "the panel never showed its rows";
+    rig.press({XK_Return});
+    EXPECT_TRUE(eventually([&] { return rig.target_text() == text; }, 20s))
+        << "target text: " << rig.target_text() << "\n"
+        << rig.output();
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "local_copies.hpp"
+
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "history.hpp"
+#include "state.hpp"
+
+namespace fake_daemon {
+
+namespace {
+
+std::uint32_t big_endian(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// A PNG's width and height from its header chunk, which must come first.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(std::string_view bytes) {
+    constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || !bytes.starts_with(signature) || bytes.substr(12, 4) != "IHDR")
+        return std::nullopt;
+    return std::pair{big_endian(bytes, 16), big_endian(bytes, 20)};
+}
+
+std::string percent_decoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+            hex(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+            i += 2;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<json::object> local_copy_record(const CopiedContent& copy) {
+    json::object record;
+    switch (copy.kind) {
+        case CopiedContent::Kind::Text:
+            record["kind"] = "text";
+            record["text"] = copy.bytes;
+            break;
+        case CopiedContent::Kind::Image: {
+            auto size = png_size(copy.bytes);
+            if (!size) return std::nullopt;
+            record["kind"] = "image";
+            record["mimeType"] = copy.mime_type;
+            record["imageData"] = base64_encode(copy.bytes);
+            record["imageWidth"] = size->first;
+            record["imageHeight"] = size->second;
+            record["sizeBytes"] = copy.bytes.size();
+            break;
+        }
+        case CopiedContent::Kind::Files: {
+            // One URI a line; "#" lines are comments (RFC 2483).
+            std::string uris;
+            json::array sizes;
+            bool directory = false;
+            std::size_t start = 0;
+            while (start < copy.bytes.size()) {
+                auto end = copy.bytes.find('\n', start);
+                if (end == std::string::npos) end = copy.bytes.size();
+                std::string line = copy.bytes.substr(start, end - start);
+                start = end + 1;
+                while (!line.empty() && (line.back() == '\r' || line.back() == '\0'))
+                    line.pop_back();
+                if (line.empty() || line.front() == '#') continue;
+                if (!uris.empty()) uris += '\n';
+                uris += line;
+                struct stat info {};
+                std::uint64_t bytes = 0;
+                if (line.starts_with("file://") &&
+                    ::stat(percent_decoded(line.substr(7)).c_str(), &info) == 0) {
+                    if (S_ISDIR(info.st_mode))
+                        directory = true;
+                    else
+                        bytes = static_cast<std::uint64_t>(info.st_size);
+                }
+                sizes.push_back(bytes);
+            }
+            if (uris.empty()) return std::nullopt;
+            record["kind"] = "file";
+            record["text"] = uris;
+            record["fileSizes"] = std::move(sizes);
+            record["isDirectory"] = directory;
+            break;
+        }
+    }
+    return record;
+}
+
+void record_local_copy(State& state, const CopiedContent& copy) {
+    if (encryption_locked(state)) return;  // nothing is recorded while the session is locked
+    auto record = local_copy_record(copy);
+    if (!record) {
+        std::cerr << "dezuvov: skipped a copy that could not be read as " << copy.mime_type << "\n";
+        return;
+    }
+    record_new_entry(state, std::move(*record), "local");
+}
+
+}  // namespace fake_daemon

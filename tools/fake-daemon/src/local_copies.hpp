@@ -1,0 +1,18 @@
+#pragma once
+// What this machine's user copied, turned into history entries as the daemon records them.
+
+#include <optional>
+
+#include "routes.hpp"
+#include "x11_capture.hpp"
+
+namespace fake_daemon {
+
+class State;
+
+// The entry record for a copy; nullopt when the content is not what its type says.
+std::optional<json::object> local_copy_record(const CopiedContent& copy);
+// Adds the copy on top and announces it, unless the encryption session is locked.
+void record_local_copy(State& state, const CopiedContent& copy);
+
+}  // namespace fake_daemon
