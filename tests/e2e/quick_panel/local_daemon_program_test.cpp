@@ -120,15 +120,13 @@ TEST_F(LocalDaemonProgram, RecordsCopiesAndKeepsThemWithTheSettingsAcrossAQuit) 
     ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
     ASSERT_TRUE(shell_->reload("localStorage.setItem('morvessa.language', 'en-US');"));
 
-    // The default state is one the page can work with: it leaves its start-up screen.
+    // The default state is one the page can work with: it leaves its start-up screen for the
+    // (still empty) history.
     ASSERT_TRUE(eventually(
         [&] {
             auto text = body_text();
-            return !text.empty() && text.find("Starting the app") == std::string::npos &&
-                   shell_->truthy(
-                       "return !!document.querySelector("
-                       "'[data-testid=\"history-search-panel\"], "
-                       "[data-testid=\"composite-search-input\"]');");
+            return text.find("Starting the app") == std::string::npos &&
+                   text.find("No clipboard items") != std::string::npos;
         },
         40s))
         << body_text();
@@ -165,7 +163,8 @@ TEST_F(LocalDaemonProgram, RecordsCopiesAndKeepsThemWithTheSettingsAcrossAQuit) 
 
     // Security offers the passphrase reset: this device is the space's one active member.
     ASSERT_TRUE(eventually(
-        [&] { return shell_->click("Settings", 2s) && shell_->click("Security", 2s); }, 30s));
+        [&] { return shell_->click("Settings", 2s) && shell_->click("Security & Privacy", 2s); },
+        30s));
     EXPECT_TRUE(shell_->shows_text("Choose a new passphrase without deleting your history."))
         << body_text();
 
