@@ -190,7 +190,7 @@ TEST_F(CallsTest, EncryptionStateLockedIsStatusError) {
     ASSERT_TRUE(daemon->clear_scripts());
     auto fine = run_sync(fetch_encryption_state(*client));
     ASSERT_TRUE(fine);
-    EXPECT_FALSE(fine->initialized);
+    EXPECT_TRUE(fine->initialized);  // the stand-in starts set up
     auto recovery = run_sync(fetch_profile_recovery(*client));
     ASSERT_TRUE(recovery) << recovery.error().display();
     EXPECT_TRUE(recovery->background_ready);
@@ -230,6 +230,8 @@ TEST_F(CallsTest, SmallCallsRoundTrip) {
     EXPECT_EQ(last_request(*daemon, "/clipboard/entries/e1/receive/cancel").at("body").as_string(),
               R"({"attemptId":"attempt-7"})");
 
+    ASSERT_TRUE(daemon->set_data("encryption.state",
+                                 json::object{{"initialized", false}, {"sessionReady", false}}));
     auto exported = run_sync(config::request_config_export(*client, {"/tmp/x.zqbundle"}));
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().kind, DaemonClientError::Kind::Status);

@@ -85,6 +85,7 @@ TEST_F(RecoveryRequests, AfterARestartTheRetryFollowsWhateverTheUnlockGave) {
               (std::vector<std::string>{"POST /encryption/unlock", "POST /lifecycle/retry"}));
 
     // No key in the keyring: the unlock answers false, the retry is still sent.
+    ASSERT_TRUE(daemon_->set_data("encryption.keyringAvailable", false).has_value());
     ASSERT_TRUE(daemon_->clear_requests().has_value());
     run(recovery::recover_after_daemon_restart(connection_));
     EXPECT_TRUE(logs_.has("encryption not initialized or keyring miss after restart"));

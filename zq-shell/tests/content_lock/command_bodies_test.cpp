@@ -73,6 +73,9 @@ TEST_F(ContentLockCommandTest, RepliesInTheDeclaredShapes) {
     manage_all();
     set_encryption(true, true);
     set_data("encryption.passphrase", "pw");
+    // Content waits for a passphrase, and the keyring holds no key.
+    set_auto_unlock(false);
+    set_data("encryption.keyringAvailable", false);
     const json::object trace{
         {"trace", json::object{{"trace_id", "6f1c2a52-3b0e-4d8e-9a43-5c1d7e2f9b10"},
                                {"timestamp", 1765862400000}}}};

@@ -23,6 +23,7 @@ TEST_F(ContentLockDaemonTest, AutoUnlockOnDecidesOnceFromTheSettings) {
 
 TEST_F(ContentLockDaemonTest, AutoUnlockOffStaysLockedUntilAPassphraseUnlock) {
     set_encryption(true, true);
+    set_auto_unlock(false);
     set_data("encryption.passphrase", "correct horse");
 
     for (int i = 0; i < 2; ++i) {

@@ -119,8 +119,8 @@ TEST_F(LifecycleCommands, RestartDaemonAnnouncesSwitchesAndRecovers) {
     EXPECT_EQ(connection_->generation(), generation + 1);
     EXPECT_FALSE(bootstrap_->failure().has_value());
     EXPECT_TRUE(logs_.has("daemon restarted and connection state refreshed"));
-    // The new daemon has no key in its keyring: the unlock says no, the retry is sent anyway.
-    EXPECT_TRUE(logs_.has("encryption not initialized or keyring miss after restart"));
+    // The new daemon unlocks from the keyring, then boots.
+    EXPECT_TRUE(logs_.has("encryption re-unlocked after daemon restart"));
     EXPECT_TRUE(logs_.has("post-restart lifecycle boot completed"));
     spawned_->note_current();
 }
