@@ -31,6 +31,9 @@ class UnlockE2E : public ::testing::Test {
             daemon->seed("encryption.state", R"({"initialized":true,"sessionReady":false})"));
         ASSERT_TRUE(
             daemon->seed("encryption.passphrase", json::serialize(json::value(kPassphrase))));
+        // Neither the keyring nor the settings open it by themselves.
+        ASSERT_TRUE(daemon->seed("encryption.keyringAvailable", "false"));
+        ASSERT_TRUE(daemon->set_automatic_unlock(false));
         std::string error;
         shell = ShellPage::launch(home, x->display(), error);
         ASSERT_TRUE(shell) << error;

@@ -58,13 +58,13 @@ bool StandInDaemon::seed_ready() {
            seed("lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})");
 }
 
-bool StandInDaemon::allow_automatic_unlock() {
+bool StandInDaemon::set_automatic_unlock(bool enabled) {
     const auto answer = get("/__control/data/settings");
     if (answer.empty()) return false;
     try {
         auto settings = boost::json::parse(answer);
         auto& record = settings.as_object().contains("value") ? settings.at("value") : settings;
-        record.as_object()["security"].as_object()["autoUnlockEnabled"] = true;
+        record.as_object()["security"].as_object()["autoUnlockEnabled"] = enabled;
         return seed("settings", boost::json::serialize(record));
     } catch (const std::exception&) {
         return false;

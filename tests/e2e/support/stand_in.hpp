@@ -27,7 +27,9 @@ class StandInDaemon {
     bool seed_ready();
     // The shell shows content only once its lock is open: with automatic unlock on, its first
     // status query opens it, as on a device whose key the keyring holds.
-    bool allow_automatic_unlock();
+    bool allow_automatic_unlock() { return set_automatic_unlock(true); }
+    // Off: content stays hidden until the passphrase is given.
+    bool set_automatic_unlock(bool enabled);
 
   private:
     const Home& home_;
