@@ -34,8 +34,10 @@ bool reports_failure(const DaemonStartupStatus& status) {
            status.progress.state == StartupStateDto::Interrupted;
 }
 
-asio::awaitable<zq::Result<std::optional<DaemonStartupStatus>, ChainedError>>
-fetch_daemon_startup_status(ProbeHttpClient& client) {
+namespace {
+
+asio::awaitable<zq::Result<std::optional<DaemonStartupStatus>, ChainedError>> fetch_status(
+    ProbeHttpClient& client, bool timeout_is_error) {
     using R = zq::Result<std::optional<DaemonStartupStatus>, ChainedError>;
     auto path = zdp::daemon_startup_conn_path();
     if (!path) co_return R(zq::fail(path.error()));
@@ -59,7 +61,8 @@ fetch_daemon_startup_status(ProbeHttpClient& client) {
     auto reply = co_await client.get(std::move(url), std::move(headers));
     if (!reply) {
         const auto& err = reply.error();
-        if (err.kind() == ErrorKind::HttpConnect || err.kind() == ErrorKind::HttpTimeout) {
+        if (err.kind() == ErrorKind::HttpConnect ||
+            (err.kind() == ErrorKind::HttpTimeout && !timeout_is_error)) {
             co_return R(std::optional<DaemonStartupStatus>{});
         }
         co_return R(zq::fail(err));
@@ -73,6 +76,18 @@ fetch_daemon_startup_status(ProbeHttpClient& client) {
     }
     std::optional<DaemonStartupStatus> value(std::move(*status));
     co_return R(std::move(value));
+}
+
+}  // namespace
+
+asio::awaitable<zq::Result<std::optional<DaemonStartupStatus>, ChainedError>>
+fetch_daemon_startup_status(ProbeHttpClient& client) {
+    return fetch_status(client, false);
+}
+
+asio::awaitable<zq::Result<std::optional<DaemonStartupStatus>, ChainedError>>
+fetch_daemon_startup_status_or_timeout(ProbeHttpClient& client) {
+    return fetch_status(client, true);
 }
 
 bool is_transient(const ChainedError& error) {

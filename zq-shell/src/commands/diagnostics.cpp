@@ -32,14 +32,16 @@ void status_left_out(const Span& span, std::string_view kind, bool retryable) {
               {{"error_kind", kind}, {"retryable", retryable}});
 }
 
-// No start-up record, a daemon that is gone, or one that does not answer: simply no status.
+// No start-up record, a daemon that is gone, or one that refuses the connection: simply no status.
+// A daemon that takes the request and never answers is worth a warning: it is hung, not absent.
 asio::awaitable<std::optional<json::value>> startup_status(const Span& span) {
     auto client = zq_desktop::daemon_probe::build_probe_http_client();
     if (!client) {
         status_left_out(span, "startup_status_client_failed", true);
         co_return std::nullopt;
     }
-    auto status = co_await zq_desktop::startup::progress::fetch_daemon_startup_status(**client);
+    auto status =
+        co_await zq_desktop::startup::progress::fetch_daemon_startup_status_or_timeout(**client);
     if (!status) {
         status_left_out(span, "startup_status_unavailable", true);
         co_return std::nullopt;

@@ -127,6 +127,11 @@ TEST_F(DiagnosticsCommands, AStatusThatCannotBeHadNeverStopsTheExport) {
         boost::asio::ip::tcp::acceptor a(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
         return a.local_endpoint().port();
     }();
+    // A daemon that takes the connection and never answers: the kernel accepts it into the
+    // backlog of a listener that never reads.
+    boost::asio::io_context silent_io;
+    boost::asio::ip::tcp::acceptor silent(silent_io,
+                                          {boost::asio::ip::make_address("127.0.0.1"), 0});
     const auto pid = std::to_string(daemon_->pid());
     struct Case {
         const char* what;
@@ -142,6 +147,10 @@ TEST_F(DiagnosticsCommands, AStatusThatCannotBeHadNeverStopsTheExport) {
          lifecycle_test::conn_json(static_cast<std::uint32_t>(daemon_->pid()), "10.0.0.5",
                                    daemon_->port()),
          1},
+        {"a daemon that never answers",
+         lifecycle_test::conn_json(static_cast<std::uint32_t>(daemon_->pid()), "127.0.0.1",
+                                   silent.local_endpoint().port()),
+         1},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -155,7 +164,7 @@ TEST_F(DiagnosticsCommands, AStatusThatCannotBeHadNeverStopsTheExport) {
         EXPECT_TRUE(manifest_of(destination).at("startupStatus").is_null());
         EXPECT_EQ(status_warnings("startup_status_unavailable") - before, c.warnings);
     }
-    EXPECT_EQ(logged({"startup_status_unavailable", "retryable"}), 2u);
+    EXPECT_EQ(logged({"startup_status_unavailable", "retryable"}), 3u);
 }
 
 TEST_F(DiagnosticsCommands, AProbeClientThatCannotBeBuiltOnlyCostsTheStatus) {

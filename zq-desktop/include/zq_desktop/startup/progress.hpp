@@ -30,6 +30,10 @@ bool reports_failure(const DaemonStartupStatus& status);
 // None when no start-up status is available (no record, a stale one, or nobody answering).
 boost::asio::awaitable<zq::Result<std::optional<DaemonStartupStatus>, ChainedError>>
 fetch_daemon_startup_status(ProbeHttpClient& client);
+// The same, except that a daemon which took the request and never answered is an error (of kind
+// HttpTimeout): for diagnostics, where a hung daemon must not look like one that is not there.
+boost::asio::awaitable<zq::Result<std::optional<DaemonStartupStatus>, ChainedError>>
+fetch_daemon_startup_status_or_timeout(ProbeHttpClient& client);
 
 // Connect, time-out and body-read failures of the HTTP client, and I/O errors of the kinds a
 // daemon in the middle of starting produces.
