@@ -255,7 +255,9 @@ bool is_daemon_process_alive(std::uint32_t pid) {
     return !readable || names_daemon(name);
 }
 
-zq::Status<std::string> terminate_process(std::uint32_t pid) {
+namespace {
+
+zq::Status<std::string> signal_daemon(std::uint32_t pid, int signal, const char* call) {
     if (pid == 0) return zq::fail(std::string("refusing to terminate pid 0"));
     if (pid > static_cast<std::uint32_t>(INT_MAX)) {
         return zq::fail("refusing to terminate pid " + std::to_string(pid) +
@@ -268,13 +270,23 @@ zq::Status<std::string> terminate_process(std::uint32_t pid) {
     if (!is_daemon_process_alive(pid)) {
         return zq::fail("no such process: pid " + std::to_string(pid));
     }
-    if (kill(static_cast<pid_t>(pid), SIGTERM) != 0) {
+    if (kill(static_cast<pid_t>(pid), signal) != 0) {
         int err = errno;
         if (err == ESRCH) return zq::fail("no such process: pid " + std::to_string(pid));
-        return zq::fail("TerminateProcess failed for pid " + std::to_string(pid) + ": " +
+        return zq::fail(std::string(call) + " failed for pid " + std::to_string(pid) + ": " +
                         std::generic_category().message(err));
     }
     return zq::ok();
+}
+
+}  // namespace
+
+zq::Status<std::string> terminate_process(std::uint32_t pid) {
+    return signal_daemon(pid, SIGTERM, "TerminateProcess");
+}
+
+zq::Status<std::string> kill_process(std::uint32_t pid) {
+    return signal_daemon(pid, SIGKILL, "kill");
 }
 
 }  // namespace zq_daemon_process

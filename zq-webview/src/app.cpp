@@ -83,29 +83,34 @@ void App::request_exit(int code) {
     });
 }
 
+zq::Status<std::string> App::restart_now() {
+    if (exiting_) return zq::fail(std::string("restart: the application is already exiting"));
+    // The successor must find the single-instance socket free, or it would hand its launch to
+    // this process and end.
+    if (release_instance_) release_instance_();
+    auto started = spawn_successor();
+    if (!started) {
+        if (reclaim_instance_) {
+            if (auto back = reclaim_instance_(); !back)
+                return zq::fail(started.error() + "; " + back.error());
+        }
+        return started;
+    }
+    // The successor runs: this process gives way whatever the exit handlers would prefer. Code 0
+    // tells them to leave the daemon alone.
+    ExitRequested request{0, [] {}};
+    if (handlers_.exit_requested) handlers_.exit_requested(*this, request);
+    finish_exit(0);
+    return zq::ok();
+}
+
 void App::restart() {
-    // A restart is an exit request with code 0 (so the exit handling leaves the daemon alone)
-    // followed by the successor's start.
-    backend_->post_to_main([this] {
-        if (exiting_) return;
-        bool prevented = false;
-        ExitRequested request{0, [&prevented] { prevented = true; }};
-        if (handlers_.exit_requested) handlers_.exit_requested(*this, request);
-        if (prevented) return;
-        restart_pending_ = true;
-        finish_exit(0);
-    });
+    backend_->post_to_main([this] { (void)restart_now(); });
 }
 
 void App::finish_exit(int code) {
     exiting_ = true;
     if (handlers_.exit) handlers_.exit(*this, Exit{code});
-    if (restart_pending_) {
-        // The successor must find the single-instance socket free, or it would hand its launch to
-        // this dying process and exit.
-        if (before_restart_) before_restart_();
-        spawn_successor();
-    }
     backend_->quit(code);
 }
 

@@ -123,6 +123,18 @@ std::optional<SecondInstance> read_launch(int client) {
     return launch;
 }
 
+// A listening socket bound to `name`, or errno.
+zq::Result<int, int> listen_on(const std::string& name) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return zq::fail(errno);
+    socklen_t length;
+    auto addr = address(name, length);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && listen(fd, 8) == 0) return fd;
+    const int error = errno;
+    close(fd);
+    return zq::fail(error);
+}
+
 }  // namespace
 
 std::optional<PeerCredentials> peer_credentials(int connected_fd) {
@@ -159,17 +171,12 @@ zq::Result<std::unique_ptr<SingleInstance>, SingleInstance::AcquireError> Single
     };
     std::optional<std::string> message;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return unavailable(std::strerror(errno));
-        socklen_t length;
-        auto addr = address(name, length);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), length) == 0 && listen(fd, 8) == 0) {
+        auto held = listen_on(name);
+        if (held) {
             role = Role::Primary;
-            return std::unique_ptr<SingleInstance>(new SingleInstance(fd));
+            return std::unique_ptr<SingleInstance>(new SingleInstance(name, *held));
         }
-        const int error = errno;
-        close(fd);
-        if (error != EADDRINUSE) return unavailable(std::strerror(error));
+        if (held.error() != EADDRINUSE) return unavailable(std::strerror(held.error()));
         if (!message) {
             auto made = launch_message(launch);
             if (!made) return not_delivered(made.error());
@@ -231,6 +238,17 @@ void SingleInstance::release() {
         close(fd);
     }
     if (worker_.joinable() && worker_.get_id() != std::this_thread::get_id()) worker_.join();
+}
+
+zq::Status<std::string> SingleInstance::reclaim(App& app) {
+    if (fd_.load() >= 0) return zq::ok();
+    auto held = listen_on(name_);
+    if (!held)
+        return zq::fail(std::string("single instance: could not take the launch socket back: ") +
+                        std::strerror(held.error()));
+    fd_.store(*held);
+    serve(app);
+    return zq::ok();
 }
 
 SingleInstance::~SingleInstance() {

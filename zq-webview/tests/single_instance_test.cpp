@@ -42,6 +42,40 @@ TEST(SingleInstance, SecondLaunchForwardsItsArgumentsAndReleaseFreesTheName) {
     EXPECT_EQ(role, SingleInstance::Role::Primary);
 }
 
+TEST(SingleInstance, AReleasedNameIsTakenBackWhenNoSuccessorCame) {
+    const std::string name = "zq-test-reclaim-" + std::to_string(getpid());
+    SingleInstance::Role role;
+    auto primary = SingleInstance::acquire(name, {}, role);
+    ASSERT_TRUE(primary);
+    auto backend = make_headless_backend();
+    App app(backend);
+    std::vector<SecondInstance> seen;
+    Handlers h;
+    h.second_instance = [&](App&, const SecondInstance& launch) { seen.push_back(launch); };
+    app.set_handlers(std::move(h));
+    (*primary)->serve(app);
+
+    (*primary)->release();
+    ASSERT_TRUE((*primary)->reclaim(app));
+    // Launches reach this process again.
+    auto second = SingleInstance::acquire(name, {{"morvessa", "--autostart"}, "/"}, role);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(role, SingleInstance::Role::Forwarded);
+    ASSERT_TRUE(backend->wait_and_drain(std::chrono::seconds(5)));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].args, (std::vector<std::string>{"morvessa", "--autostart"}));
+
+    // Taken meanwhile by another process: reclaiming fails and says so.
+    (*primary)->release();
+    auto other = SingleInstance::acquire(name, {}, role);
+    ASSERT_TRUE(other);
+    ASSERT_EQ(role, SingleInstance::Role::Primary);
+    auto again = (*primary)->reclaim(app);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(),
+              "single instance: could not take the launch socket back: Address already in use");
+}
+
 TEST(SingleInstance, OnlyAListenerOfTheSameUserIsTrusted) {
     struct Case {
         uid_t peer;

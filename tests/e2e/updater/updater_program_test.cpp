@@ -23,6 +23,8 @@
 #include "session.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
+#include "zq_testing/appimage.hpp"
+#include "zq_testing/read_only_mount.hpp"
 
 namespace {
 
@@ -198,6 +200,16 @@ class UpdaterProgramE2E : public ::testing::Test {
             10s);
     }
 
+    // Downloads the published release in the updater window the scheduled check opened, up to
+    // "Install now".
+    void download_to_ready() {
+        ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 60s)) << output();
+        ASSERT_TRUE(eventually([&] { return switch_to_updater(); }, 20s));
+        ASSERT_TRUE(phase_is("available")) << shell->text();
+        ASSERT_TRUE(press("Download Update")) << shell->text();
+        ASSERT_TRUE(phase_is("ready")) << shell->text();
+    }
+
     std::optional<pid_t> recorded_daemon() {
         try {
             auto record = json::parse(read_file(home.data_root() / ".daemon-pid"));
@@ -255,28 +267,47 @@ class UpdaterProgramE2E : public ::testing::Test {
     std::unique_ptr<ShellPage> shell;
 };
 
-// An AppImage the program runs as: a regular file in the test's folder, with the folder of the
-// program as the mounted image's, as the AppImage runtime sets them.
+// An AppImage the program runs as: a regular file in the test's folder (or `folder`), with the
+// folder of the program as the mounted image's, as the AppImage runtime sets them. The new
+// version notes in `marker` that it started.
 struct AppImageStandIn {
     fs::path image;
     fs::path marker;
     std::map<std::string, std::string> env() const {
-        return {{"APPIMAGE", image.string()}, {"APPDIR", bin_dir().string()}};
+        return {{"APPIMAGE", image.string()},
+                {"APPDIR", bin_dir().string()},
+                {"ZQ_TEST_NEW_IMAGE_MARKER", marker.string()}};
     }
 };
 
-AppImageStandIn make_appimage(const Home& home) {
-    AppImageStandIn stand_in{home.path() / "Morvessa-1.0.0.AppImage",
-                             home.path() / "new-image-started.txt"};
+AppImageStandIn make_appimage(const Home& home, const fs::path& folder = {}) {
+    const auto in = folder.empty() ? home.path() : folder;
+    fs::create_directories(in);
+    AppImageStandIn stand_in{in / "Morvessa-1.0.0.AppImage", home.path() / "new-image-started.txt"};
     std::ofstream(stand_in.image) << "the old image\n";
     fs::permissions(stand_in.image, fs::perms(0750));
     return stand_in;
 }
 
-// The new version's package: a script that notes it was started, with its arguments.
-std::string new_image_script(const fs::path& marker) {
-    return "#!/bin/sh\nprintf 'started as the new image: %s %s\\n' \"$0\" \"$*\" > '" +
-           marker.string() + "'\n";
+// The new version's package: a small program of this machine, marked as a type-2 AppImage, that
+// notes it was started with its arguments. Written into the test's folder; empty when the
+// program is not built.
+fs::path new_image_package(const Home& home) {
+    const auto program = test_bin_dir() / "zq-new-image-stand-in";
+    const auto bytes = read_file(program);
+    if (bytes.empty()) return {};
+    std::vector<std::uint8_t> package(bytes.begin(), bytes.end());
+    zq_testing::mark_as_appimage(package);
+    const auto path = home.path() / "new-version.AppImage";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(package.data()),
+               static_cast<std::streamsize>(package.size()));
+    return path;
+}
+
+// A script signed with the release key, as a package a user could be sent: no program here.
+std::string a_script(const fs::path& marker) {
+    return "#!/bin/sh\necho started > '" + marker.string() + "'\n";
 }
 
 constexpr const char* kNotes = "## Calmer syncing\n\n- Pastes keep their formatting\n";
@@ -413,11 +444,20 @@ TEST_F(UpdaterProgramE2E, AFoundReleaseOpensTheUpdaterWindowWhichShowsAndDownloa
 
 TEST_F(UpdaterProgramE2E, InstallingAsAnAppImageStopsTheDaemonReplacesTheImageAndStartsIt) {
     const auto appimage = make_appimage(home);
-    const auto script = new_image_script(appimage.marker);
-    publish({{"version", "1.1.0"}, {"notes", kNotes}, {"content", script}});
+    const auto package = new_image_package(home);
+    ASSERT_FALSE(package.empty()) << "zq-new-image-stand-in is not built";
+    // What a crash in the middle of an earlier install left beside the image; only it goes.
+    const auto leftover = home.path() / ".Morvessa-1.0.0.AppImage.update-Ab12Cd";
+    const auto unrelated = home.path() / ".Morvessa-1.0.0.AppImage.update-notes.txt";
+    std::ofstream(leftover) << "half of a new image";
+    std::ofstream(unrelated) << "not ours";
+    publish({{"version", "1.1.0"}, {"notes", kNotes}, {"contentFile", package.string()}});
     launch(appimage.env());
     const auto daemon_pid = recorded_daemon();
     ASSERT_TRUE(daemon_pid);
+    EXPECT_TRUE(eventually([&] { return !fs::exists(leftover); }, 30s)) << "swept at start";
+    EXPECT_TRUE(home.logged("removed the leftover of an interrupted update install"));
+    EXPECT_TRUE(fs::exists(unrelated));
 
     ASSERT_TRUE(eventually([&] { return updater_window_shown(); }, 60s)) << output();
     ASSERT_TRUE(eventually([&] { return switch_to_updater(); }, 20s));
@@ -436,8 +476,9 @@ TEST_F(UpdaterProgramE2E, InstallingAsAnAppImageStopsTheDaemonReplacesTheImageAn
     // in place of the program, which ends.
     EXPECT_TRUE(wait_until_gone(*daemon_pid, 30s)) << "the daemon was stopped";
     ASSERT_TRUE(eventually([&] { return fs::exists(appimage.marker); }, 30s))
-        << "the new image never started";
-    EXPECT_EQ(read_file(appimage.image), script);
+        << "the new image never started\n"
+        << update_log();
+    EXPECT_EQ(read_file(appimage.image), read_file(package));
     EXPECT_EQ(fs::status(appimage.image).permissions() & fs::perms::mask, fs::perms(0750));
     EXPECT_TRUE(read_file(appimage.marker)
                     .starts_with("started as the new image: " + appimage.image.string()))
@@ -448,11 +489,95 @@ TEST_F(UpdaterProgramE2E, InstallingAsAnAppImageStopsTheDaemonReplacesTheImageAn
         << "the program ended for its successor";
 }
 
+// Packages that are signed but cannot run here, and an image nobody can replace: found before the
+// daemon is stopped, so the program, its daemon and its image stay as they were and the window
+// offers the update again.
+class RefusedInstall : public UpdaterProgramE2E {
+  protected:
+    void install_is_refused(json::object release, const AppImageStandIn& appimage,
+                            const std::string& why) {
+        release["version"] = "1.1.0";
+        release["notes"] = kNotes;
+        publish(release);
+        launch(appimage.env());
+        const auto daemon_pid = recorded_daemon();
+        ASSERT_TRUE(daemon_pid);
+        ASSERT_NO_FATAL_FAILURE(download_to_ready());
+
+        ASSERT_TRUE(press("Install now"));
+        ASSERT_TRUE(eventually([&] { return home.logged("update cannot be installed here"); }, 30s))
+            << update_log();
+        EXPECT_TRUE(home.logged(why)) << update_log();
+        EXPECT_TRUE(phase_is("available")) << shell->text();
+        EXPECT_FALSE(home.logged("pre-update: daemon stop complete"));
+        EXPECT_TRUE(process_alive(*daemon_pid));
+        EXPECT_EQ(recorded_daemon(), daemon_pid);
+        EXPECT_EQ(read_file(appimage.image), "the old image\n");
+        EXPECT_EQ(fs::status(appimage.image).permissions() & fs::perms::mask, fs::perms(0750));
+        EXPECT_EQ(std::distance(fs::directory_iterator(appimage.image.parent_path()), {}), 1)
+            << "nothing left beside the image";
+        EXPECT_FALSE(fs::exists(appimage.marker));
+        EXPECT_TRUE(program_runs());
+    }
+};
+
+TEST_F(RefusedInstall, APackageForAnotherMachine) {
+    const auto appimage = make_appimage(home, home.path() / "images");
+    install_is_refused({{"machine", zq_testing::foreign_elf_machine()}, {"size", 8192}}, appimage,
+                       "it is built for another architecture");
+}
+
+TEST_F(RefusedInstall, AScriptSignedWithTheReleaseKey) {
+    const auto appimage = make_appimage(home, home.path() / "images");
+    install_is_refused({{"content", a_script(appimage.marker)}}, appimage,
+                       "it is not an ELF executable");
+}
+
+TEST_F(RefusedInstall, AnImageInAReadOnlyFolder) {
+    const auto appimage = make_appimage(home, home.path() / "images");
+    // Root writes through file modes; a read-only mount stops it. Only this test and the
+    // processes it starts see the mount.
+    zq_testing::ReadOnlyMount read_only(appimage.image.parent_path());
+    if (!read_only.failure().empty()) GTEST_SKIP() << read_only.failure();
+    install_is_refused({}, appimage, "Read-only file system");
+}
+
+// A package that passes every check and still does not start (an ELF header and nothing else):
+// the image is replaced and the daemon stopped, but the program learns that its successor never
+// ran, says so, and keeps running, reachable as the one instance.
+TEST_F(UpdaterProgramE2E, ANewVersionThatDoesNotStartLeavesTheProgramRunning) {
+    const auto appimage = make_appimage(home);
+    publish({{"version", "1.1.0"}, {"notes", kNotes}, {"size", 8192}});
+    launch(appimage.env());
+    const auto daemon_pid = recorded_daemon();
+    ASSERT_TRUE(daemon_pid);
+    ASSERT_NO_FATAL_FAILURE(download_to_ready());
+
+    ASSERT_TRUE(press("Install now"));
+    ASSERT_TRUE(eventually([&] { return home.logged("installed update did not start"); }, 30s))
+        << update_log();
+    EXPECT_TRUE(home.logged("Exec format error")) << update_log();
+    EXPECT_TRUE(wait_until_gone(*daemon_pid, 30s)) << "the daemon was stopped for the install";
+    EXPECT_EQ(read_file(appimage.image).size(), 8192u);
+    EXPECT_TRUE(phase_is("available")) << shell->text();
+    EXPECT_TRUE(program_runs());
+    EXPECT_FALSE(fs::exists(appimage.marker));
+
+    // It holds the single-instance socket again: a second launch hands itself over and ends.
+    auto env = home.env(x->display());
+    for (const auto& [key, value] : appimage.env()) env[key] = value;
+    for (const auto& [key, value] : releases->env()) env[key] = value;
+    env["ZQ_HOST_ROLE"] = "gui-host";
+    Process second(program(), {}, env, home.path() / "second-launch.txt");
+    EXPECT_TRUE(eventually([&] { return !second.running(); }, 30s))
+        << read_file(home.path() / "second-launch.txt");
+    EXPECT_TRUE(program_runs());
+}
 TEST_F(UpdaterProgramE2E, APackageWithABadSignatureLeavesTheImageAndTheDaemonAlone) {
     const auto appimage = make_appimage(home);
     publish({{"version", "1.1.0"},
              {"notes", kNotes},
-             {"content", new_image_script(appimage.marker)},
+             {"contentFile", new_image_package(home).string()},
              {"badSignature", true}});
     launch(appimage.env());
     const auto daemon_pid = recorded_daemon();

@@ -56,5 +56,7 @@ bool is_daemon_process_alive(std::uint32_t pid);
 // The one stop function for a recorded daemon pid: sends SIGTERM once. Refuses pid 0, pids that do
 // not fit a pid_t, and our own pid; a pid that no longer names the daemon is "no such process".
 zq::Status<std::string> terminate_process(std::uint32_t pid);
+// The same for a daemon that ignored SIGTERM: SIGKILL, with the same refusals.
+zq::Status<std::string> kill_process(std::uint32_t pid);
 
 }  // namespace zq_daemon_process

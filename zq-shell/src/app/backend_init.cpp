@@ -10,6 +10,7 @@
 #include <zq_platform/atomic_write.hpp>
 
 #include "app/shell.hpp"
+#include "updater/install.hpp"
 #include "updater/scheduler_setup.hpp"
 
 namespace zq_shell::app {
@@ -143,6 +144,7 @@ void initialize_backend(Shell& shell) {
     log::info(kRun, "[Startup] Backend startup tasks completed");
     spawn_cold_launch(shell);
 
+    updater::sweep_interrupted_installs();
     auto notify = updater::install_notify_context(shell);
     updater::start_update_scheduler(shell, std::move(notify));
 }

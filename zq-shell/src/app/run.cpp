@@ -233,7 +233,8 @@ StartupError run(std::shared_ptr<const zq_webview::Context> context,
     app.set_handlers(std::move(handlers));
     if (single) {
         single->serve(app);
-        app.set_before_restart([&single] { single->release(); });
+        app.set_restart_hooks([&single] { single->release(); },
+                              [&single, &app] { return single->reclaim(app); });
     }
 
     if (before_setup) before_setup(app);

@@ -5,6 +5,7 @@
 #include <zq_json/values.hpp>
 #include <zq_json/write.hpp>
 #include <zq_webview/channel.hpp>
+#include <zq_webview/main_thread.hpp>
 
 #include "commands/blocking_work.hpp"
 #include "runtime.hpp"
@@ -91,7 +92,10 @@ boost::asio::awaitable<CommandOutcome> install_update(CommandCall& call) {
     zq_webview::ChannelSender channel(app, call.invocation().window_label, *id);
 
     auto facility = std::make_shared<zu::UpdaterFacility>(*zu::facility_of(app));
-    if (!facility->restart) facility->restart = [&app] { app.restart(); };
+    if (!facility->restart)
+        facility->restart = [&app] {
+            return zq_webview::run_on_main(app.backend(), [&app] { return app.restart_now(); });
+        };
     zu::InstallRun run;
     run.facility = facility.get();
     run.pending = call.state<zu::PendingUpdate>().get();
@@ -105,7 +109,7 @@ boost::asio::awaitable<CommandOutcome> install_update(CommandCall& call) {
     run.blocking = zu::blocking_runner(app);
     auto failed = co_await zu::do_install_update(std::move(run));
     if (failed) co_return text_error(*failed);
-    // The restart is on its way; the page is gone with this process.
+    // The new version runs and this process is ending; the page goes with it.
     co_return CommandOutcome::success(nullptr);
 }
 

@@ -35,6 +35,12 @@ zq::Status<std::string> UpdaterFacility::install_running_appimage(
     return zq_webview::updater::install_appimage(package, *image);
 }
 
+zq::Status<std::string> UpdaterFacility::check_running_appimage_writable() {
+    auto image = zq_webview::updater::running_appimage();
+    if (!image) return zq::fail(std::string("updater: not running from an AppImage"));
+    return zq_webview::updater::check_image_folder_writable(*image);
+}
+
 zq::Result<std::vector<std::string>, std::string> channel_endpoints(const UpdaterFacility& facility,
                                                                     UpdateChannel channel) {
     std::string name(channel_name(channel));
@@ -58,12 +64,16 @@ zq::Result<std::optional<UpdateMetadata>, std::string> do_check_for_update(
     std::string name(channel_name(chosen));
     log::info(kTarget, "checking for update", {{"channel", name}});
 
+    auto failed = [&](std::string error) {
+        log::warn(kTarget, "update check failed", {{"channel", name}, {"error", error}});
+        return zq::fail(std::move(error));
+    };
     auto endpoints = channel_endpoints(facility, chosen);
-    if (!endpoints) return zq::fail(endpoints.error());
+    if (!endpoints) return failed(endpoints.error());
     auto config = facility.config;
     config.endpoints = *endpoints;
     auto found = facility.check(config, app_version);
-    if (!found) return zq::fail(found.error());
+    if (!found) return failed(found.error());
 
     std::optional<UpdateMetadata> result;
     {

@@ -2,6 +2,7 @@
 // The update check and the background download, run on a blocking thread: the facility's
 // transfers block, and the pending state's lock is only held around them, never across.
 
+#include <boost/asio/awaitable.hpp>
 #include <boost/json/value.hpp>
 #include <functional>
 #include <optional>
@@ -39,12 +40,16 @@ struct UpdaterFacility {
     // Puts the verified package in place of the running program: the AppImage file we run from.
     std::function<zq::Status<std::string>(std::span<const std::uint8_t>)> install =
         install_running_appimage;
+    // Whether the replacement can be written beside the AppImage we run from.
+    std::function<zq::Status<std::string>()> check_writable = check_running_appimage_writable;
     // How this copy was installed (decided once per process).
     std::function<InstallKind()> install_kind = detect_install_kind;
-    // Ends this process and starts the installed version; empty: the application's own restart.
-    std::function<void()> restart;
+    // Starts the installed version, then ends this process; empty: the application's own
+    // restart. The error says why nothing started; this process then runs on.
+    std::function<boost::asio::awaitable<zq::Status<std::string>>()> restart;
 
     static zq::Status<std::string> install_running_appimage(std::span<const std::uint8_t> package);
+    static zq::Status<std::string> check_running_appimage_writable();
 };
 
 // Sends an event to every window; an error text when it could not.

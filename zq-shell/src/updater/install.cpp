@@ -20,27 +20,46 @@ using commands::updater::DownloadFinished;
 using commands::updater::DownloadProgress;
 using commands::updater::DownloadStarted;
 
-// SIGTERM, then up to ten seconds for the process to go. A pid that can no longer be signalled
-// because it is gone counts as stopped.
+// Polls until `pid` is gone or `wait` has passed; whether it is gone.
+boost::asio::awaitable<bool> wait_for_exit(const DaemonStopOps& ops, std::uint32_t pid,
+                                           std::chrono::milliseconds wait) {
+    const auto deadline = ops.clock->now() + wait;
+    while (ops.is_alive(pid)) {
+        if (ops.clock->now() >= deadline) co_return false;
+        co_await ops.clock->sleep(ops.poll_interval);
+    }
+    co_return true;
+}
+
+bool already_gone(const zq::Status<std::string>& sent) {
+    return !sent && sent.error().find("no such process") != std::string::npos;
+}
+
+// SIGTERM and up to ten seconds for the process to go; a daemon that ignores it is killed and
+// gets two seconds more, since the files it holds must be replaced either way. A pid that can no
+// longer be signalled because it is gone counts as stopped.
 boost::asio::awaitable<zq::Status<std::string>> terminate_and_wait(const DaemonStopOps& ops,
                                                                    std::uint32_t pid) {
     if (pid == 0) co_return zq::fail(std::string("refusing to terminate pid 0"));
     auto sent = ops.terminate(pid);
-    if (!sent) {
-        if (sent.error().find("no such process") != std::string::npos) co_return zq::ok();
+    if (already_gone(sent)) co_return zq::ok();
+    if (!sent)
         log::debug(kProcessTarget,
                    "TerminateProcess returned an error; falling through to the wait",
                    {{"pid", pid}, {"error", sent.error()}});
+    if (co_await wait_for_exit(ops, pid, kDaemonExitWait)) co_return zq::ok();
+    if (ops.kill) {
+        log::warn(kProbeTarget, "pre-update: daemon ignored the stop request; killing it",
+                  {{"pid", pid}, {"waited_ms", kDaemonExitWait.count()}});
+        auto killed = ops.kill(pid);
+        if (already_gone(killed)) co_return zq::ok();
+        if (!killed)
+            log::warn(kProbeTarget, "pre-update: killing the daemon failed",
+                      {{"pid", pid}, {"error", killed.error()}});
+        if (co_await wait_for_exit(ops, pid, kDaemonKillWait)) co_return zq::ok();
     }
-    const auto deadline = ops.clock->now() + kDaemonExitWait;
-    while (ops.is_alive(pid)) {
-        if (ops.clock->now() >= deadline)
-            co_return zq::fail("daemon pid " + std::to_string(pid) + " did not exit within " +
-                               std::to_string(kDaemonExitWait.count()) +
-                               "ms after TerminateProcess");
-        co_await ops.clock->sleep(ops.poll_interval);
-    }
-    co_return zq::ok();
+    co_return zq::fail("daemon pid " + std::to_string(pid) + " did not exit within " +
+                       std::to_string(kDaemonExitWait.count()) + "ms after TerminateProcess");
 }
 
 boost::asio::awaitable<void> run_blocking(const BlockingRunner& runner, std::function<void()> fn) {
@@ -63,6 +82,7 @@ DaemonStopOps system_daemon_stop_ops() {
     };
     ops.is_alive = proc::is_daemon_process_alive;
     ops.terminate = proc::terminate_process;
+    ops.kill = proc::kill_process;
     ops.clock = zq_desktop::daemon_probe::steady_wait_clock();
     return ops;
 }
@@ -91,6 +111,14 @@ boost::asio::awaitable<zq::Result<bool, std::string>> stop_daemon_for_update(
     co_return true;
 }
 
+void sweep_interrupted_installs() {
+    auto image = zq_webview::updater::running_appimage();
+    if (!image) return;
+    for (const auto& removed : zq_webview::updater::sweep_replacement_leftovers(*image))
+        log::info(kTarget, "removed the leftover of an interrupted update install",
+                  {{"path", removed.string()}});
+}
+
 boost::asio::awaitable<std::optional<std::string>> do_install_update(InstallRun run) {
     // Only an AppImage can put a new version in its own place; anything else would stop the
     // daemon for nothing.
@@ -108,14 +136,6 @@ boost::asio::awaitable<std::optional<std::string>> do_install_update(InstallRun 
         taken = std::exchange(state, PendingNone{});
     }
 
-    auto stopped = co_await stop_daemon_for_update(run.stop);
-    if (!stopped) {
-        log::error(kTarget, "pre-update: daemon still running, aborting",
-                   {{"error", stopped.error()}});
-        co_return stopped.error();
-    }
-    log::info(kTarget, "pre-update: daemon stop complete", {{"stopped", *stopped}});
-
     const auto& facility = *run.facility;
     // Puts the update back unless something else took the slot meanwhile, then tells the page.
     auto restore = [&](PendingState back, const std::string& error) -> std::string {
@@ -125,6 +145,30 @@ boost::asio::awaitable<std::optional<std::string>> do_install_update(InstallRun 
         run.send(DownloadEvent{DownloadFailed{error}});
         return error;
     };
+
+    // The daemon is stopped only once the new version is known to fit: bytes that can run here
+    // (when we have them already) and a folder that takes the replacement. A failure here leaves
+    // the update and the daemon as they were.
+    zq::Status<std::string> fits = zq::ok();
+    co_await run_blocking(run.blocking, [&] {
+        if (auto* ready = std::get_if<PendingReady>(&taken))
+            fits = zq_webview::updater::check_appimage_package(
+                ready->bytes ? std::span<const std::uint8_t>(*ready->bytes)
+                             : std::span<const std::uint8_t>());
+        if (fits) fits = facility.check_writable();
+    });
+    if (!fits) {
+        log::error(kTarget, "update cannot be installed here", {{"error", fits.error()}});
+        co_return restore(std::move(taken), fits.error());
+    }
+
+    auto stopped = co_await stop_daemon_for_update(run.stop);
+    if (!stopped) {
+        log::error(kTarget, "pre-update: daemon still running, aborting",
+                   {{"error", stopped.error()}});
+        co_return stopped.error();
+    }
+    log::info(kTarget, "pre-update: daemon stop complete", {{"stopped", *stopped}});
 
     if (auto* ready = std::get_if<PendingReady>(&taken)) {
         const std::uint64_t size = ready->bytes ? ready->bytes->size() : 0;
@@ -166,7 +210,8 @@ boost::asio::awaitable<std::optional<std::string>> do_install_update(InstallRun 
                 done = zq::fail(bytes.error());
                 return;
             }
-            done = facility.install(*bytes);
+            done = zq_webview::updater::check_appimage_package(*bytes);
+            if (done) done = facility.install(*bytes);
         });
         if (!done) {
             log::error(kTarget, "download_and_install failed", {{"error", done.error()}});
@@ -175,7 +220,12 @@ boost::asio::awaitable<std::optional<std::string>> do_install_update(InstallRun 
     }
 
     log::info(kTarget, "update installed, restarting app");
-    facility.restart();
+    auto started = co_await facility.restart();
+    if (!started) {
+        // This process runs on; the update stays offered so that Install can try again.
+        log::error(kTarget, "installed update did not start", {{"error", started.error()}});
+        co_return restore(std::move(taken), started.error());
+    }
     co_return std::nullopt;
 }
 

@@ -18,6 +18,8 @@
 namespace zq_shell::updater {
 
 inline constexpr std::chrono::milliseconds kDaemonExitWait{10000};
+// How long a daemon that outlived SIGTERM gets to go after SIGKILL.
+inline constexpr std::chrono::milliseconds kDaemonKillWait{2000};
 
 // The process side of the daemon stop; the real calls by default.
 struct DaemonStopOps {
@@ -26,6 +28,8 @@ struct DaemonStopOps {
     std::function<bool(std::uint32_t)> is_alive;
     // The one stop function: "no such process" means it is gone already.
     std::function<zq::Status<std::string>(std::uint32_t)> terminate;
+    // For a daemon still there after kDaemonExitWait.
+    std::function<zq::Status<std::string>(std::uint32_t)> kill;
     std::shared_ptr<zq_desktop::daemon_probe::WaitClock> clock;
     std::chrono::milliseconds poll_interval{50};
 };
@@ -54,8 +58,11 @@ struct InstallRun {
     BlockingRunner blocking;  // empty: in place
 };
 
+// Removes the temporary files an interrupted install left beside the AppImage we run from.
+void sweep_interrupted_installs();
+
 // Returns only on failure, with the command's error text; on success the facility's restart has
-// been asked for and nothing is returned.
+// started the new version and this process is ending.
 boost::asio::awaitable<std::optional<std::string>> do_install_update(InstallRun run);
 
 }  // namespace zq_shell::updater

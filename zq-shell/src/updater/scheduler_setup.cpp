@@ -82,13 +82,13 @@ void start_update_scheduler(app::Shell& shell, std::shared_ptr<NotifyContext> no
     });
     if (!monitor) {
         log::warn(kScheduler,
-                  "failed to register Windows suspend/resume notification; background update "
+                  "failed to register suspend/resume notification; background update "
                   "checks fall back to cadence-only",
                   {{"error", monitor.error()}});
     } else {
         app.manage(std::make_shared<SleepWakeRegistration>(
             SleepWakeRegistration{std::move(monitor).value()}));
-        log::info(kScheduler, "registered Windows suspend/resume notification for update wake");
+        log::info(kScheduler, "registered suspend/resume notification for update wake");
     }
 
     // Set-up registered the facility, the pending update and the last check time before it

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <zq_daemon_process/process.hpp>
+#include <zq_testing/appimage.hpp>
+#include <zq_testing/read_only_mount.hpp>
 #include <zq_testing/temp_folder.hpp>
 #include <zq_webview/updater/updater.hpp>
 
@@ -20,6 +22,11 @@ namespace zq_shell::updater::testing {
 namespace {
 
 namespace proc = zq_daemon_process;
+
+// The install writes on the runtime's worker threads, which keep the mount namespace they started
+// in: enter our own while the program loads, before any of them, so that they see the read-only
+// folder a test mounts.
+const std::string kMountNamespace = zq_testing::enter_own_mount_namespace();
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -37,7 +44,13 @@ class Installing : public UpdaterFixture {
             ++installs_;
             return zq_webview::updater::install_appimage(package, image_, io_);
         };
-        facility_->restart = [this] { ++restarts_; };
+        facility_->check_writable = [this] {
+            return zq_webview::updater::check_image_folder_writable(image_);
+        };
+        facility_->restart = [this]() -> boost::asio::awaitable<zq::Status<std::string>> {
+            ++restarts_;
+            co_return restart_result_;
+        };
         use_stop_record(std::nullopt);
     }
 
@@ -71,6 +84,7 @@ class Installing : public UpdaterFixture {
     zq_webview::updater::InstallIo io_;
     int installs_ = 0;
     int restarts_ = 0;
+    zq::Status<std::string> restart_result_ = zq::ok();
     std::shared_ptr<lifecycle_test::VirtualClock> clock_ =
         std::make_shared<lifecycle_test::VirtualClock>();
     std::shared_ptr<DaemonStopOps> stop_;
@@ -223,25 +237,176 @@ TEST_F(Installing, AnInProcessDaemonIsNeverSignalled) {
     EXPECT_TRUE(logs_.logged({"pre-update: in-process daemon"}));
 }
 
-TEST_F(Installing, ADaemonThatWillNotStopAbortsAfterTenSecondsAndDropsTheUpdate) {
-    auto daemon = fake_daemon::testing::FakeDaemonProcess::start({.args = {"--ignore-sigterm"}});
-    ASSERT_TRUE(daemon) << daemon.error();
-    use_stop_record((*daemon)->data_dir() / ".daemon-pid");
-    stop_->is_alive = proc::is_process_alive;
-    *app().state<DaemonStopOps>() = *stop_;
-    const auto pid = std::to_string((*daemon)->pid());
+// A stand-in that ignores SIGTERM, stopped through the real process calls; SIGKILL is counted
+// and, once sent, the wait for the stand-in reaps it (it is our child), so the two seconds of
+// virtual time after it never outrun its real end.
+class StoppingAStubbornDaemon : public Installing {
+  protected:
+    void SetUp() override {
+        Installing::SetUp();
+        auto started =
+            fake_daemon::testing::FakeDaemonProcess::start({.args = {"--ignore-sigterm"}});
+        ASSERT_TRUE(started) << started.error();
+        daemon_ = std::move(*started);
+        use_stop_record(daemon_->data_dir() / ".daemon-pid");
+        pid_ = static_cast<std::uint32_t>(daemon_->pid());
+        stop_->is_alive = [this](std::uint32_t asked) {
+            int status = 0;
+            if (asked == pid_ && kills_ > 0) ::waitpid(static_cast<pid_t>(pid_), &status, 0);
+            return proc::is_process_alive(asked);
+        };
+        stop_->kill = [this](std::uint32_t pid) {
+            ++kills_;
+            return proc::kill_process(pid);
+        };
+        *app().state<DaemonStopOps>() = *stop_;
+    }
+    void TearDown() override {
+        if (daemon_) daemon_->kill_hard();
+        Installing::TearDown();
+    }
+
+    std::unique_ptr<fake_daemon::testing::FakeDaemonProcess> daemon_;
+    std::uint32_t pid_ = 0;
+    int kills_ = 0;
+};
+
+TEST_F(StoppingAStubbornDaemon, ItIsKilledAfterTenSecondsAndTheInstallGoesOn) {
     find("1.1.0");
     auto reply = install();
-    (*daemon)->kill_hard();
+    ASSERT_TRUE(reply.ok) << json::serialize(reply.value);
+    EXPECT_EQ(kills_, 1);
+    EXPECT_FALSE(proc::is_process_alive(pid_));
+    EXPECT_GE(clock_->elapsed(), std::chrono::milliseconds(10000));
+    EXPECT_LT(clock_->elapsed(), std::chrono::milliseconds(12000));
+    EXPECT_TRUE(logs_.logged({"pre-update: daemon ignored the stop request; killing it"}));
+    EXPECT_TRUE(logs_.logged({"pre-update: daemon stop complete", "true"}));
+    EXPECT_EQ(installs_, 1);
+    EXPECT_EQ(restarts_, 1);
+}
+
+TEST_F(StoppingAStubbornDaemon, OneThatOutlivesTheKillAbortsAfterTwelveSecondsAndDropsTheUpdate) {
+    stop_->kill = [this](std::uint32_t) -> zq::Status<std::string> {
+        ++kills_;
+        return zq::ok();  // as if the process stuck in the kernel
+    };
+    stop_->is_alive = proc::is_process_alive;
+    *app().state<DaemonStopOps>() = *stop_;
+    const auto pid = std::to_string(pid_);
+    find("1.1.0");
+    auto reply = install();
     ASSERT_FALSE(reply.ok);
     EXPECT_EQ(reply.value.as_string(), "pre-update: failed to stop daemon pid " + pid +
                                            ": daemon pid " + pid +
                                            " did not exit within 10000ms after TerminateProcess");
-    EXPECT_GE(clock_->elapsed(), std::chrono::milliseconds(10000));
-    EXPECT_LT(clock_->elapsed(), std::chrono::milliseconds(10100));
+    EXPECT_EQ(kills_, 1);
+    EXPECT_GE(clock_->elapsed(), std::chrono::milliseconds(12000));
+    EXPECT_LT(clock_->elapsed(), std::chrono::milliseconds(12100));
     EXPECT_EQ(phase(), "idle");
     EXPECT_EQ(installs_, 0);
     EXPECT_TRUE(logs_.logged({"pre-update: daemon still running, aborting"}));
+}
+
+// What must hold before the daemon is stopped: a package that runs here (checked before the stop
+// when it is downloaded already, after the download otherwise) and a folder that takes the new
+// image. A failure leaves the daemon running and the update offered as it was.
+class InstallingBesideALiveDaemon : public Installing {
+  protected:
+    void SetUp() override {
+        Installing::SetUp();
+        auto started = fake_daemon::testing::FakeDaemonProcess::start();
+        ASSERT_TRUE(started) << started.error();
+        daemon_ = std::move(*started);
+        use_stop_record(daemon_->data_dir() / ".daemon-pid");
+        stop_->is_alive = proc::is_process_alive;
+        stop_->terminate = [this](std::uint32_t) -> zq::Status<std::string> {
+            ++terminations_;
+            return zq::fail(std::string("no such process: as good as stopped"));
+        };
+        *app().state<DaemonStopOps>() = *stop_;
+    }
+    void expect_nothing_stopped_or_replaced(const std::string& error) {
+        EXPECT_EQ(terminations_, 0);
+        EXPECT_TRUE(proc::is_process_alive(static_cast<std::uint32_t>(daemon_->pid())));
+        EXPECT_FALSE(logs_.logged({"pre-update: daemon stop complete"}));
+        EXPECT_EQ(read_file(image_), "old image");
+        EXPECT_EQ(installs_, 0);
+        EXPECT_EQ(restarts_, 0);
+        EXPECT_EQ(channel_messages().back(),
+                  json::serialize(
+                      json::object{{"event", "Failed"}, {"data", json::object{{"error", error}}}}));
+    }
+
+    std::unique_ptr<fake_daemon::testing::FakeDaemonProcess> daemon_;
+    int terminations_ = 0;
+};
+
+TEST_F(InstallingBesideALiveDaemon, ADownloadedPackageForAnotherMachineChangesNothing) {
+    find("1.1.0", "stable", {{"machine", zq_testing::foreign_elf_machine()}});
+    ASSERT_TRUE(call("download_update").ok);
+    ASSERT_EQ(phase(), "ready");
+    auto reply = install();
+    ASSERT_FALSE(reply.ok);
+    EXPECT_EQ(reply.value.as_string(),
+              "updater: the package cannot run on this machine: it is built for another "
+              "architecture");
+    EXPECT_EQ(phase(), "ready");
+    expect_nothing_stopped_or_replaced(std::string(reply.value.as_string()));
+}
+
+TEST_F(InstallingBesideALiveDaemon, AFolderThatTakesNoFileChangesNothing) {
+    zq_testing::ReadOnlyMount read_only(folder_.path());
+    if (!read_only.failure().empty()) GTEST_SKIP() << read_only.failure();
+    for (const bool downloaded : {false, true}) {
+        SCOPED_TRACE(downloaded ? "downloaded" : "not downloaded");
+        find(downloaded ? "1.2.0" : "1.1.0");
+        if (downloaded) ASSERT_TRUE(call("download_update").ok);
+        auto reply = install();
+        ASSERT_FALSE(reply.ok);
+        EXPECT_EQ(reply.value.as_string(),
+                  "updater: could not replace Morvessa.AppImage: cannot write in " +
+                      folder_.path().string() + ": Read-only file system");
+        EXPECT_EQ(phase(), downloaded ? "ready" : "available");
+        expect_nothing_stopped_or_replaced(std::string(reply.value.as_string()));
+    }
+}
+
+TEST_F(Installing, APackageForAnotherMachineFoundOnlyByTheDownloadStaysAvailable) {
+    find("1.1.0", "stable", {{"machine", zq_testing::foreign_elf_machine()}});
+    auto reply = install();
+    ASSERT_FALSE(reply.ok);
+    EXPECT_EQ(reply.value.as_string(),
+              "updater: the package cannot run on this machine: it is built for another "
+              "architecture");
+    EXPECT_EQ(phase(), "available");
+    EXPECT_EQ(read_file(image_), "old image");
+    EXPECT_EQ(installs_, 0);
+    EXPECT_EQ(restarts_, 0);
+    EXPECT_EQ(channel_messages().back(),
+              json::serialize(json::object{{"event", "Failed"},
+                                           {"data", json::object{{"error", reply.value}}}}));
+}
+
+TEST_F(Installing, ANewVersionThatDidNotStartIsReportedAndOfferedAgain) {
+    find("1.1.0");
+    ASSERT_TRUE(call("download_update").ok);
+    restart_result_ =
+        zq::fail(std::string("could not start /x/Morvessa.AppImage: exec: Exec "
+                             "format error"));
+    auto reply = install();
+    ASSERT_FALSE(reply.ok);
+    EXPECT_EQ(reply.value.as_string(),
+              "could not start /x/Morvessa.AppImage: exec: Exec format error");
+    EXPECT_EQ(restarts_, 1);
+    EXPECT_EQ(phase(), "ready");
+    EXPECT_TRUE(logs_.logged({"installed update did not start", "Exec format error"}));
+    EXPECT_EQ(channel_messages().back(),
+              json::serialize(json::object{{"event", "Failed"},
+                                           {"data", json::object{{"error", reply.value}}}}));
+
+    restart_result_ = zq::ok();
+    ASSERT_TRUE(install().ok);
+    EXPECT_EQ(restarts_, 2);
 }
 
 TEST_F(Installing, AStaleRecordOrAnUnreadableOneDecideBeforeAnyInstall) {

@@ -83,6 +83,8 @@ TEST_F(Downloads, BothEndpointsFailingChangesAndEmitsNothing) {
     EXPECT_EQ(check.outcome, "failed");
     EXPECT_EQ(check.failure_kind,
               std::string(classify_update_failure(std::string(reply.value.as_string()))));
+    // The log says why, not only that a check began.
+    EXPECT_TRUE(logs_.logged({"update check failed", "stable", "http status code 500"}));
 }
 
 TEST_F(Downloads, TheDaemonsChannelSettingIsUsedWithoutAnArgument) {

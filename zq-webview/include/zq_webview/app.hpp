@@ -180,8 +180,11 @@ class App {
 
     // Ask the loop to end with this exit code; the exit-requested handler may prevent it.
     void request_exit(int code);
-    // Start a fresh copy of this process once this one has released its single-instance socket,
-    // then end this one with code 0.
+    // Starts a fresh copy of this process (it finds the single-instance socket free), and once
+    // it runs, ends this one with code 0. Main thread only. The error says why no copy started:
+    // then this process holds its socket again and runs on as before.
+    zq::Status<std::string> restart_now();
+    // restart_now() from any thread, when nobody waits for its outcome.
     void restart();
 
     // Enter the event loop; `setup` runs once on the main thread before any event. Returns the
@@ -202,8 +205,13 @@ class App {
                            const std::string& url);
     void window_destroyed(const std::shared_ptr<WindowState>& window);
     void deliver_second_instance(SecondInstance launch);
-    // Called by the exit path of restart(); set by whoever owns the single-instance socket.
-    void set_before_restart(std::function<void()> release) { before_restart_ = std::move(release); }
+    // Set by whoever owns the single-instance socket: restart_now() frees it for the successor
+    // and takes it back when none started.
+    void set_restart_hooks(std::function<void()> release,
+                           std::function<zq::Status<std::string>()> reclaim) {
+        release_instance_ = std::move(release);
+        reclaim_instance_ = std::move(reclaim);
+    }
 
   private:
     void run_facility(Invocation& invocation);
@@ -211,10 +219,10 @@ class App {
 
     std::shared_ptr<Backend> backend_;
     std::shared_ptr<const Context> context_;
-    std::function<void()> before_restart_;
+    std::function<void()> release_instance_;
+    std::function<zq::Status<std::string>()> reclaim_instance_;
     std::vector<std::pair<std::string, EventListener>> listeners_;  // main thread only
     bool exiting_ = false;
-    bool restart_pending_ = false;
     StateRegistry states_;
     Handlers handlers_;
 };

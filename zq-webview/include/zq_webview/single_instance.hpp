@@ -55,12 +55,16 @@ class SingleInstance {
     void serve(App& app);
     // Closes the socket so that a successor can become primary; idempotent.
     void release();
+    // Holds the name again after release() (the successor never came) and serves it to `app`.
+    // Fails when the name was taken meanwhile.
+    zq::Status<std::string> reclaim(App& app);
 
     // The socket name used for a user and an application identifier (with its profile suffix).
     static std::string socket_name(const std::string& identifier);
 
   private:
-    explicit SingleInstance(int fd) : fd_(fd) {}
+    SingleInstance(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+    std::string name_;
     std::atomic<int> fd_;
     std::thread worker_;
 };

@@ -1,5 +1,7 @@
 #include "zq_webview/updater/updater.hpp"
 
+#include <dirent.h>
+#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <zq_daemon_contract/startup_status.hpp>
 #include <zq_platform/app_dirs.hpp>
 #include <zq_webview/updater/minisign.hpp>
@@ -55,7 +58,106 @@ zq::Result<std::optional<Release>, std::string> release_from(const Manifest& man
                                           package->second.url, package->second.signature});
 }
 
+// The name of a replacement being written beside `image`: ".<image>.update-" and six characters
+// from mkstemp.
+std::string replacement_prefix(const std::filesystem::path& image) {
+    return "." + image.filename().string() + ".update-";
+}
+constexpr std::size_t kTempSuffixLength = 6;
+
+std::filesystem::path folder_of(const std::filesystem::path& image) {
+    return image.parent_path().empty() ? std::filesystem::path(".") : image.parent_path();
+}
+
+// Creates an empty replacement file beside `image`; its descriptor and path, or errno.
+zq::Result<std::pair<int, std::string>, int> create_replacement(
+    const std::filesystem::path& image) {
+    std::string temp =
+        (folder_of(image) / (replacement_prefix(image) + std::string(kTempSuffixLength, 'X')))
+            .string();
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return zq::fail(errno);
+    return std::pair{fd, std::move(temp)};
+}
+
 }  // namespace
+
+std::uint16_t native_elf_machine() {
+#if defined(__x86_64__)
+    return EM_X86_64;
+#elif defined(__aarch64__)
+    return EM_AARCH64;
+#elif defined(__i386__)
+    return EM_386;
+#elif defined(__arm__)
+    return EM_ARM;
+#elif defined(__riscv)
+    return EM_RISCV;
+#elif defined(__powerpc64__)
+    return EM_PPC64;
+#elif defined(__s390x__)
+    return EM_S390;
+#elif defined(__loongarch__)
+    return EM_LOONGARCH;
+#else
+#error "the ELF machine number of this architecture is not known"
+#endif
+}
+
+zq::Status<std::string> check_appimage_package(std::span<const std::uint8_t> package) {
+    auto refuse = [](std::string_view why) {
+        return zq::fail("updater: the package cannot run on this machine: " + std::string(why));
+    };
+    using Header = std::conditional_t<sizeof(void*) == 8, Elf64_Ehdr, Elf32_Ehdr>;
+    constexpr unsigned char kClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
+    constexpr unsigned char kData =
+        __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? ELFDATA2LSB : ELFDATA2MSB;
+    if (package.size() < SELFMAG || std::memcmp(package.data(), ELFMAG, SELFMAG) != 0)
+        return refuse("it is not an ELF executable");
+    if (package.size() < sizeof(Header)) return refuse("its ELF header is cut short");
+    Header header;
+    std::memcpy(&header, package.data(), sizeof header);
+    if (header.e_ident[EI_CLASS] != kClass || header.e_ident[EI_DATA] != kData ||
+        header.e_machine != native_elf_machine())
+        return refuse("it is built for another architecture");
+    if (header.e_type != ET_EXEC && header.e_type != ET_DYN)
+        return refuse("it is not an executable");
+    // The AppImage type-2 runtime carries "AI" and its type in the ELF header's padding.
+    if (header.e_ident[8] != 'A' || header.e_ident[9] != 'I' || header.e_ident[10] != 2)
+        return refuse("it is not a type-2 AppImage");
+    return zq::ok();
+}
+
+zq::Status<std::string> check_image_folder_writable(const std::filesystem::path& image) {
+    auto created = create_replacement(image);
+    if (!created)
+        return zq::fail("updater: could not replace " + image.filename().string() +
+                        ": cannot write in " + folder_of(image).string() + ": " +
+                        std::strerror(created.error()));
+    ::close(created->first);
+    ::unlink(created->second.c_str());
+    return zq::ok();
+}
+
+std::vector<std::filesystem::path> sweep_replacement_leftovers(const std::filesystem::path& image) {
+    std::vector<std::filesystem::path> removed;
+    const auto folder = folder_of(image);
+    const auto prefix = replacement_prefix(image);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return removed;
+    const int dir_fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + kTempSuffixLength) continue;
+        // Only a plain file of ours: never follow a link or remove another user's file.
+        struct stat st {};
+        if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        if (::unlinkat(dir_fd, entry->d_name, 0) == 0) removed.push_back(folder / name);
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 zq::Result<std::optional<Release>, std::string> check_for_release(
     const UpdaterConfig& config, std::string_view current_version) {
@@ -117,12 +219,14 @@ zq::Status<std::string> install_appimage(std::span<const std::uint8_t> package,
         return zq::fail("updater: could not replace " + image.filename().string() + ": " +
                         std::move(what));
     };
+    if (auto runs = check_appimage_package(package); !runs) return runs;
     struct stat old {};
     if (::stat(image.c_str(), &old) != 0) return fail(std::strerror(errno));
-    auto folder = image.parent_path().empty() ? std::filesystem::path(".") : image.parent_path();
-    std::string temp = (folder / ("." + image.filename().string() + ".update-XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) return fail(std::strerror(errno));
+    const auto folder = folder_of(image);
+    auto created = create_replacement(image);
+    if (!created) return fail(std::strerror(created.error()));
+    const int fd = created->first;
+    const std::string temp = std::move(created->second);
     auto abandon = [&](std::string what) {
         ::close(fd);
         ::unlink(temp.c_str());

@@ -60,9 +60,25 @@ zq::Result<std::vector<std::uint8_t>, std::string> download_package(
 // under $APPDIR. Empty otherwise.
 std::optional<std::filesystem::path> running_appimage();
 
-// Replaces `image` by `package`: a temporary file beside it, written and flushed, given the old
-// file's mode, renamed over it and the folder flushed. Never written in place, since the running
-// image is mounted from the old file; any failure leaves the old image as it was.
+// The ELF machine number of the architecture this program was built for.
+std::uint16_t native_elf_machine();
+
+// Whether `package` can run here as an AppImage: an ELF executable of this machine's class, byte
+// order and architecture carrying the AppImage type-2 mark. The error says what it is instead.
+zq::Status<std::string> check_appimage_package(std::span<const std::uint8_t> package);
+
+// Whether a file can be created beside `image`, where the replacement is written: tried for real
+// (a read-only mount or a full disk says no whatever the modes say) and removed again.
+zq::Status<std::string> check_image_folder_writable(const std::filesystem::path& image);
+
+// Removes what an interrupted replacement left beside `image`: our own temporary files of its
+// name (see install_appimage). Returns the files removed.
+std::vector<std::filesystem::path> sweep_replacement_leftovers(const std::filesystem::path& image);
+
+// Replaces `image` by `package`: checked with check_appimage_package, then a temporary file beside
+// it, written and flushed, given the old file's mode, renamed over it and the folder flushed.
+// Never written in place, since the running image is mounted from the old file; any failure
+// leaves the old image as it was.
 struct InstallIo {
     std::function<long(int fd, const void* data, std::size_t length)> write;
 };
