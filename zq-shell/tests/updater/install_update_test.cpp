@@ -360,7 +360,9 @@ TEST_F(InstallingBesideALiveDaemon, AFolderThatTakesNoFileChangesNothing) {
     for (const bool downloaded : {false, true}) {
         SCOPED_TRACE(downloaded ? "downloaded" : "not downloaded");
         find(downloaded ? "1.2.0" : "1.1.0");
-        if (downloaded) ASSERT_TRUE(call("download_update").ok);
+        if (downloaded) {
+            ASSERT_TRUE(call("download_update").ok);
+        }
         auto reply = install();
         ASSERT_FALSE(reply.ok);
         EXPECT_EQ(reply.value.as_string(),
