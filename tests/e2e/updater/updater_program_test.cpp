@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <boost/asio.hpp>
 #include <boost/json.hpp>
 #include <charconv>
@@ -245,6 +246,14 @@ class UpdaterProgramE2E : public ::testing::Test {
                 return true;
         }
         return false;
+    }
+
+    // Whether the program logged `message` with `text` among its fields.
+    bool logged_with(const std::string& message, const std::string& text) {
+        const std::string wanted = R"("message":")" + message + "\"";
+        return std::ranges::any_of(home.log_lines(), [&](const std::string& line) {
+            return line.find(wanted) != std::string::npos && line.find(text) != std::string::npos;
+        });
     }
 
     std::string output() { return read_file(home.path() / "driver-output.txt"); }
@@ -507,7 +516,7 @@ class RefusedInstall : public UpdaterProgramE2E {
         ASSERT_TRUE(press("Install now"));
         ASSERT_TRUE(eventually([&] { return home.logged("update cannot be installed here"); }, 30s))
             << update_log();
-        EXPECT_TRUE(home.logged(why)) << update_log();
+        EXPECT_TRUE(logged_with("update cannot be installed here", why)) << update_log();
         EXPECT_TRUE(phase_is("available")) << shell->text();
         EXPECT_FALSE(home.logged("pre-update: daemon stop complete"));
         EXPECT_TRUE(process_alive(*daemon_pid));
@@ -556,7 +565,7 @@ TEST_F(UpdaterProgramE2E, ANewVersionThatDoesNotStartLeavesTheProgramRunning) {
     ASSERT_TRUE(press("Install now"));
     ASSERT_TRUE(eventually([&] { return home.logged("installed update did not start"); }, 30s))
         << update_log();
-    EXPECT_TRUE(home.logged("Exec format error")) << update_log();
+    EXPECT_TRUE(logged_with("installed update did not start", "Exec format error")) << update_log();
     EXPECT_TRUE(wait_until_gone(*daemon_pid, 30s)) << "the daemon was stopped for the install";
     EXPECT_EQ(read_file(appimage.image).size(), 8192u);
     EXPECT_TRUE(phase_is("available")) << shell->text();
