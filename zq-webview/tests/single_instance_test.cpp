@@ -13,6 +13,28 @@
 
 using namespace zq_webview;
 
+namespace {
+
+// The primary instance for `name`, serving a headless app that records the launches it hears.
+struct ServedInstance {
+    explicit ServedInstance(const std::string& name) {
+        SingleInstance::Role role;
+        auto acquired = SingleInstance::acquire(name, {}, role);
+        if (!acquired || role != SingleInstance::Role::Primary) return;
+        instance = std::move(*acquired);
+        Handlers h;
+        h.second_instance = [this](App&, const SecondInstance& launch) { seen.push_back(launch); };
+        app.set_handlers(std::move(h));
+        instance->serve(app);
+    }
+    std::shared_ptr<HeadlessBackend> backend = make_headless_backend();
+    App app{backend};
+    std::unique_ptr<SingleInstance> instance;
+    std::vector<SecondInstance> seen;
+};
+
+}  // namespace
+
 TEST(SingleInstance, SecondLaunchForwardsItsArgumentsAndReleaseFreesTheName) {
     const std::string name = "zq-test-" + std::to_string(getpid());
     SingleInstance::Role role;
@@ -44,33 +66,26 @@ TEST(SingleInstance, SecondLaunchForwardsItsArgumentsAndReleaseFreesTheName) {
 
 TEST(SingleInstance, AReleasedNameIsTakenBackWhenNoSuccessorCame) {
     const std::string name = "zq-test-reclaim-" + std::to_string(getpid());
-    SingleInstance::Role role;
-    auto primary = SingleInstance::acquire(name, {}, role);
-    ASSERT_TRUE(primary);
-    auto backend = make_headless_backend();
-    App app(backend);
-    std::vector<SecondInstance> seen;
-    Handlers h;
-    h.second_instance = [&](App&, const SecondInstance& launch) { seen.push_back(launch); };
-    app.set_handlers(std::move(h));
-    (*primary)->serve(app);
+    ServedInstance primary(name);
+    ASSERT_TRUE(primary.instance);
 
-    (*primary)->release();
-    ASSERT_TRUE((*primary)->reclaim(app));
+    primary.instance->release();
+    ASSERT_TRUE(primary.instance->reclaim(primary.app));
     // Launches reach this process again.
+    SingleInstance::Role role;
     auto second = SingleInstance::acquire(name, {{"morvessa", "--autostart"}, "/"}, role);
     ASSERT_TRUE(second);
     EXPECT_EQ(role, SingleInstance::Role::Forwarded);
-    ASSERT_TRUE(backend->wait_and_drain(std::chrono::seconds(5)));
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].args, (std::vector<std::string>{"morvessa", "--autostart"}));
+    ASSERT_TRUE(primary.backend->wait_and_drain(std::chrono::seconds(5)));
+    ASSERT_EQ(primary.seen.size(), 1u);
+    EXPECT_EQ(primary.seen[0].args, (std::vector<std::string>{"morvessa", "--autostart"}));
 
     // Taken meanwhile by another process: reclaiming fails and says so.
-    (*primary)->release();
+    primary.instance->release();
     auto other = SingleInstance::acquire(name, {}, role);
     ASSERT_TRUE(other);
     ASSERT_EQ(role, SingleInstance::Role::Primary);
-    auto again = (*primary)->reclaim(app);
+    auto again = primary.instance->reclaim(primary.app);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error(),
               "single instance: could not take the launch socket back: Address already in use");

@@ -307,6 +307,9 @@ TEST_F(StoppingAStubbornDaemon, OneThatOutlivesTheKillAbortsAfterTwelveSecondsAn
     EXPECT_TRUE(logs_.logged({"pre-update: daemon still running, aborting"}));
 }
 
+constexpr const char* kForeignPackage =
+    "updater: the package cannot run on this machine: it is built for another architecture";
+
 // What must hold before the daemon is stopped: a package that runs here (checked before the stop
 // when it is downloaded already, after the download otherwise) and a folder that takes the new
 // image. A failure leaves the daemon running and the update offered as it was.
@@ -347,9 +350,7 @@ TEST_F(InstallingBesideALiveDaemon, ADownloadedPackageForAnotherMachineChangesNo
     ASSERT_EQ(phase(), "ready");
     auto reply = install();
     ASSERT_FALSE(reply.ok);
-    EXPECT_EQ(reply.value.as_string(),
-              "updater: the package cannot run on this machine: it is built for another "
-              "architecture");
+    EXPECT_EQ(reply.value.as_string(), kForeignPackage);
     EXPECT_EQ(phase(), "ready");
     expect_nothing_stopped_or_replaced(std::string(reply.value.as_string()));
 }
@@ -377,9 +378,7 @@ TEST_F(Installing, APackageForAnotherMachineFoundOnlyByTheDownloadStaysAvailable
     find("1.1.0", "stable", {{"machine", zq_testing::foreign_elf_machine()}});
     auto reply = install();
     ASSERT_FALSE(reply.ok);
-    EXPECT_EQ(reply.value.as_string(),
-              "updater: the package cannot run on this machine: it is built for another "
-              "architecture");
+    EXPECT_EQ(reply.value.as_string(), kForeignPackage);
     EXPECT_EQ(phase(), "available");
     EXPECT_EQ(read_file(image_), "old image");
     EXPECT_EQ(installs_, 0);
