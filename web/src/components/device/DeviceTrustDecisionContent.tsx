@@ -52,7 +52,9 @@ export function DeviceTrustDecisionContent({ groups }: { groups: DeviceGroupChoi
       setConfirming(true);
       return;
     }
-    void trust.choose(issue.issueId, choice.id, confirmationMode && choice.removesLocal);
+    // In confirmation mode the second press is the user's consent to leave, also when the daemon
+    // (not this page) found that the choice removes this device.
+    void trust.choose(issue.issueId, choice.id, confirmationMode);
   };
 
   const backToChoices = () => {
@@ -135,9 +137,7 @@ export function DeviceTrustDecisionContent({ groups }: { groups: DeviceGroupChoi
         ) : null}
         <Button disabled={busy || !choice} onClick={confirm}>
           {busy ? <Loader2 className="size-4 animate-spin" aria-hidden /> : null}
-          {confirmationMode && choice?.removesLocal
-            ? t(`${M}.confirmLeave`)
-            : (choice?.title ?? t(`${M}.chooseGroup`))}
+          {confirmationMode && choice ? t(`${M}.confirmLeave`) : (choice?.title ?? t(`${M}.chooseGroup`))}
         </Button>
       </div>
     </div>

@@ -135,6 +135,14 @@ describe('device trust dialog', () => {
       'true',
     );
     expect(screen.getByRole('radio', { name: /Stay in the current/ })).toBeDisabled();
+    outcome = async () => ({ outcome: 'applied' });
+    fireEvent.click(screen.getByRole('button', { name: 'Confirm leaving' }));
+    await waitFor(() =>
+      expect(submits).toEqual([
+        { issueId: 'i', choiceId: 'stay', expectedRevision: 1, confirmLocalRemoval: false },
+        { issueId: 'i', choiceId: 'stay', expectedRevision: 1, confirmLocalRemoval: true },
+      ]),
+    );
   });
 
   it('shows changed choices after a state_changed answer', async () => {
