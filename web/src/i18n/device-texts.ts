@@ -99,6 +99,7 @@ const en = {
       cancel: 'Cancel',
       copy: 'Copy',
       copied: 'Copied',
+      cancelFailed: 'The invitation could not be cancelled. The code may still be used until it expires.',
       credentials: {
         title: 'Confirm your space passphrase',
         description: 'This is required once after upgrading an older profile',
@@ -305,6 +306,7 @@ const zh: DeviceTexts = {
       cancel: '取消',
       copy: '复制',
       copied: '已复制',
+      cancelFailed: '无法取消邀请。在过期之前，该邀请码可能仍可使用。',
       credentials: {
         title: '确认你的空间口令',
         description: '旧版资料升级后需要确认一次',
@@ -497,6 +499,7 @@ const zhTW: DeviceTexts = {
       cancel: '取消',
       copy: '複製',
       copied: '已複製',
+      cancelFailed: '無法取消邀請。在過期之前，此邀請碼可能仍可使用。',
       credentials: {
         title: '確認你的空間密語',
         description: '舊版設定檔升級後需要確認一次',
@@ -690,6 +693,8 @@ const ja: DeviceTexts = {
       cancel: 'キャンセル',
       copy: 'コピー',
       copied: 'コピーしました',
+      cancelFailed:
+        '招待を取り消せませんでした。有効期限が切れるまで、このコードは使用される可能性があります。',
       credentials: {
         title: 'スペースのパスフレーズを確認',
         description: '古いプロファイルのアップグレード後に一度だけ必要です',
@@ -901,6 +906,8 @@ const ru: DeviceTexts = {
       cancel: 'Отмена',
       copy: 'Копировать',
       copied: 'Скопировано',
+      cancelFailed:
+        'Не удалось отменить приглашение. Код ещё может быть использован, пока не истечёт срок его действия.',
       credentials: {
         title: 'Подтвердите парольную фразу пространства',
         description: 'Это требуется один раз после обновления старого профиля',
@@ -1113,6 +1120,7 @@ const pt: DeviceTexts = {
       cancel: 'Cancelar',
       copy: 'Copiar',
       copied: 'Copiado',
+      cancelFailed: 'Não foi possível cancelar o convite. O código ainda pode ser usado até expirar.',
       credentials: {
         title: 'Confirme a senha do espaço',
         description: 'Isto é necessário uma vez após atualizar um perfil antigo',

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { toastStore } from '@/components/ui/toast-store';
 import i18n from '@/i18n';
 import { envelope, failure, startDaemonHarness, type SentRequest } from '@/test/daemon-harness';
 import { AddDeviceDialog } from './AddDeviceDialog';
@@ -32,6 +33,7 @@ let harness: ReturnType<typeof startDaemonHarness>;
 let devices: { deviceId: string; membership: string }[];
 let setupState: Record<string, unknown>;
 let issueReply: () => Response;
+let cancelReply: () => Response;
 const count = (path: string) => harness.sent.filter((r: SentRequest) => r.url.pathname === path).length;
 
 beforeAll(async () => {
@@ -43,6 +45,7 @@ beforeEach(() => {
   devices = [{ deviceId: 'me', membership: 'active' }];
   setupState = { hasCompleted: true, currentInvitation: null, deviceName: 'Desk', rePairingRequired: false };
   issueReply = () => envelope({ code: '123456', expiresAtMs: Date.now() + 300_000 });
+  cancelReply = () => envelope(null);
   harness = startDaemonHarness((request) => {
     switch (request.url.pathname) {
       case '/member/device-group-choices':
@@ -56,7 +59,7 @@ beforeEach(() => {
       case '/v2/setup/issue-invitation':
         return issueReply();
       case '/v2/setup/cancel':
-        return envelope(null);
+        return cancelReply();
       case '/encryption/unlock-with-passphrase':
         return failure(401, { code: 'WRONG_PASSPHRASE', message: 'wrong' });
       default:
@@ -196,5 +199,50 @@ describe('the invitation flow', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Regenerate' }));
     await screen.findByText('777-888');
     expect(count('/v2/setup/cancel')).toBe(1);
+  });
+
+  it.each([
+    ['a live code', false],
+    ['a revoked code', true],
+  ])('drops %s when Regenerate fails and offers Regenerate with the error', async (_name, revoked) => {
+    render(<AddDeviceDialog open onOpenChange={() => {}} />);
+    await screen.findByText('123-456');
+    if (revoked) await push('setup.invitationRevoked', { reason: 'cancelled' });
+    else {
+      // Regenerate is offered for a live code once it expired; move the clock past it.
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(301_000);
+      });
+    }
+    issueReply = () => failure(503, { code: 'invitation_service_unavailable', message: 'down' });
+    fireEvent.click(screen.getByRole('button', { name: 'Regenerate' }));
+    await vi.waitFor(() => expect(screen.queryByText('123-456')).not.toBeInTheDocument());
+    expect(screen.getByRole('alert')).toHaveTextContent(/\S/);
+    expect(screen.queryByText(/Expires in|Invitation expired/)).not.toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Copy' })).toBeDisabled();
+    issueReply = () => envelope({ code: '777888', expiresAtMs: Date.now() + 300_000 });
+    fireEvent.click(screen.getByRole('button', { name: 'Regenerate' }));
+    await screen.findByText('777-888');
+  });
+
+  it('closes after a failed Cancel and says the code may still be used', async () => {
+    const onOpenChange = vi.fn();
+    render(<AddDeviceDialog open onOpenChange={onOpenChange} />);
+    await screen.findByText('123-456');
+    cancelReply = () => failure(500, { code: 'internal', message: 'boom' });
+    fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
+    await vi.waitFor(() => expect(onOpenChange).toHaveBeenCalledWith(false));
+    expect(toastStore.getSnapshot().map((t) => [t.status, t.title])).toEqual([
+      ['error', 'The invitation could not be cancelled. The code may still be used until it expires.'],
+    ]);
+  });
+
+  it('closes after a Cancel without a notice when the daemon revoked the code', async () => {
+    const onOpenChange = vi.fn();
+    render(<AddDeviceDialog open onOpenChange={onOpenChange} />);
+    await screen.findByText('123-456');
+    fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
+    await vi.waitFor(() => expect(onOpenChange).toHaveBeenCalledWith(false));
+    expect(toastStore.getSnapshot()).toEqual([]);
   });
 });

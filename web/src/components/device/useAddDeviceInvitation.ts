@@ -11,6 +11,7 @@ import {
   getPassphraseChangeAvailability,
   type PassphraseChangeAvailability,
 } from '@/components/setting/passphrase-change-availability';
+import { toast } from '@/components/ui/toast-store';
 import { daemonWs } from '@/lib/daemon-ws';
 import { createLogger } from '@/lib/logger';
 import type { DeviceTrustSnapshot } from './device-trust-types';
@@ -297,10 +298,12 @@ export function useAddDeviceInvitation({
       await cancelInvitation();
     } catch {
       log.warn({ error_kind: 'invitation_cancel_failed' }, 'cancelInvitation failed on close');
+      // The daemon may still accept the code: the user must not think it is dead.
+      toast.error(t('devices.addDevice.cancelFailed'));
     }
     patch({ loading: false });
     callbacks.current.onOpenChange(false);
-  }, [patch]);
+  }, [patch, t]);
 
   const handleRegenerate = useCallback(async () => {
     patch({ loading: true, error: null, issueRetryable: null, failureReason: null, step: 'invitation' });
@@ -313,6 +316,8 @@ export function useAddDeviceInvitation({
       }
       await issue('regenerated');
     } catch (error) {
+      // The old code was (or may have been) revoked: showing it on would hand out a dead code.
+      patch({ invitation: null, issuedAtMs: null });
       reportIssueFailure(error);
     } finally {
       patch({ loading: false });
