@@ -6,6 +6,8 @@
  */
 
 export const URI_MAX_LEN = 2000;
+/** The most candidate URLs the shared link format carries; hosts cut their lists, the builder does not. */
+export const URI_MAX_CANDIDATES = 20;
 const PREFIX = 'morvessa://connect?v=1&svc=mobile-sync&p=';
 
 export type ConnectUriErrorCode =

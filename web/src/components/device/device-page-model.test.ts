@@ -16,6 +16,7 @@ import {
   restoreDefaultsPatch,
   syncEnabledPatch,
 } from './device-panel-model';
+import { buildConnectUri } from '@/lib/mobileSyncConnectUri';
 import { moveTarget } from './DeviceList';
 import { resolveSetupGate } from '@/components/app/app-state';
 import { classifyMobileFormError, translateMobileSyncError } from './mobile-sync-errors';
@@ -332,6 +333,21 @@ describe('phone addresses', () => {
       'http://phone.lan:42720',
       'http://10.0.0.5:42720',
     ]);
+  });
+  it('keeps the first 20 candidates of a machine with many interfaces, in their order', () => {
+    const many = Array.from({ length: 30 }, (_, i) => ({ name: `br${i}`, ipv4: `10.1.0.${i + 1}` }));
+    const hosts = candidateHosts(many, null);
+    const candidates = connectCandidates('http://10.1.0.5:42720', 'http://phone.lan:42720', hosts, '42720');
+    expect(candidates).toHaveLength(20);
+    expect(candidates.slice(0, 4)).toEqual([
+      'http://10.1.0.5:42720',
+      'http://phone.lan:42720',
+      'http://10.1.0.1:42720',
+      'http://10.1.0.2:42720',
+    ]);
+    expect(candidates.at(-1)).toBe('http://10.1.0.19:42720');
+    // What the panel hands the builder is a link the format accepts.
+    expect(() => buildConnectUri(candidates, 'phone', 'secret')).not.toThrow();
   });
   it.each([
     ['0', 5000, 'invalid'],

@@ -5,6 +5,7 @@ import {
   type LanInterfaceView,
   type MobileSyncSettingsView,
 } from '@/api/mobile-sync';
+import { URI_MAX_CANDIDATES } from '@/lib/mobileSyncConnectUri';
 
 export interface CandidateHost {
   address: string;
@@ -44,7 +45,10 @@ export function hostInUse(
 
 export const baseUrlOf = (host: string, port: string) => `http://${host}:${port}`;
 
-/** The link's candidate list: the URL in use first, then the advertised one, then every host. */
+/**
+ * The link's candidate list: the URL in use first, then the advertised one, then every host, each
+ * once. A machine with many (bridge) interfaces keeps only the first ones the link format allows.
+ */
 export function connectCandidates(
   baseUrl: string,
   advertiseBaseUrl: string | null | undefined,
@@ -56,7 +60,7 @@ export function connectCandidates(
     ...(advertiseBaseUrl ? [advertiseBaseUrl] : []),
     ...hosts.map((h) => baseUrlOf(h.address, port)),
   ];
-  return [...new Set(all)];
+  return [...new Set(all)].slice(0, URI_MAX_CANDIDATES);
 }
 
 export type PortInput = { kind: 'clear' } | { kind: 'invalid' } | { kind: 'port'; port: number };
