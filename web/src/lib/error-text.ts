@@ -4,9 +4,14 @@
  */
 export function errorText(error: unknown): string {
   if (error instanceof Error) return error.message;
-  if (typeof error === 'object' && error !== null && 'code' in error) {
-    const { code, message } = error as { code: unknown; message?: unknown };
-    return typeof message === 'string' && message !== '' ? `${String(code)}: ${message}` : String(code);
+  if (typeof error === 'object' && error !== null) {
+    const { code, message, kind } = error as { code?: unknown; message?: unknown; kind?: unknown };
+    const said = typeof message === 'string' && message !== '' ? message : null;
+    // Some records carry no code (or a null one), only the shell's message or their kind.
+    if (code !== undefined && code !== null && code !== '')
+      return said ? `${String(code)}: ${said}` : String(code);
+    if (said) return typeof kind === 'string' && kind !== '' ? `${kind}: ${said}` : said;
+    if (typeof kind === 'string' && kind !== '') return kind;
   }
   return String(error);
 }

@@ -108,7 +108,23 @@ describe('failure reporting', () => {
       reported: true,
       reportedName: 'ShellCommandError(CORRUPTED_KEY_MATERIAL)',
     },
-    { name: 'ConfigCommandError cancelled', rejection: { kind: 'cancelled' }, reported: true },
+    { name: 'ConfigCommandError cancelled', rejection: { kind: 'cancelled' }, reported: false },
+    {
+      name: 'ConfigCommandError wrong bundle passphrase',
+      rejection: { kind: 'daemon', status: 400, code: 'INVALID_PASSWORD_OR_CORRUPT', message: 'bad' },
+      reported: false,
+    },
+    {
+      name: 'ConfigCommandError daemon failure',
+      rejection: { kind: 'daemon', status: 500, code: 'INTERNAL', message: 'boom' },
+      reported: true,
+      reportedName: 'ShellCommandError(INTERNAL)',
+    },
+    {
+      name: 'ConfigCommandError internal',
+      rejection: { kind: 'internal', message: 'disk full' },
+      reported: true,
+    },
     {
       name: 'plain text',
       rejection: 'invalid args `trace` for command `get_device_id`: bad',
@@ -164,7 +180,7 @@ describe('failure reporting', () => {
 });
 
 describe('breadcrumbs', () => {
-  it('redacts secrets and file paths but keeps plain paths', async () => {
+  it('redacts secrets and every path, which carries the home folder', async () => {
     const { breadcrumbs } = recordingProvider();
     invokeMock.mockResolvedValue(null);
     await commands.unlockContent({ passphrase: 'hunter2' });
@@ -189,8 +205,8 @@ describe('breadcrumbs', () => {
     ]);
     expect(breadcrumbs.map((b) => b.data.args)).toEqual([
       { request: { passphrase: '[REDACTED]' } },
-      { password: '[REDACTED]', sourcePath: '/home/u/bundle.zqbundle' },
-      { path: '/home/u/file.txt' },
+      { password: '[REDACTED]', sourcePath: '[REDACTED]' },
+      { path: '[REDACTED]' },
       { request: { filePaths: '[REDACTED]' } },
       {},
     ]);

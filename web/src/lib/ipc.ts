@@ -84,8 +84,19 @@ export function isTypedErrorEnvelope(
   );
 }
 
+/**
+ * Configuration-bundle records carry a kind instead: a file dialog the user closed and a bundle
+ * passphrase that does not open the bundle are answers the page handles, not faults.
+ */
+function isExpectedConfigError(error: object): boolean {
+  const { kind, code } = error as { kind?: unknown; code?: unknown };
+  return kind === 'cancelled' || (kind === 'daemon' && code === 'INVALID_PASSWORD_OR_CORRUPT');
+}
+
 export function isExpectedCommandError(error: unknown): boolean {
-  if (typeof error !== 'object' || error === null || !('code' in error)) return false;
+  if (typeof error !== 'object' || error === null) return false;
+  if (isExpectedConfigError(error)) return true;
+  if (!('code' in error)) return false;
   const code = (error as { code: unknown }).code;
   return typeof code === 'string' && userFacingCodes.has(code);
 }

@@ -12,6 +12,9 @@ describe('redactSensitiveArgs', () => {
     ['clientSecret'],
     ['filePaths'],
     ['file_path'],
+    ['sourcePath'],
+    ['path'],
+    ['paths'],
   ])('hides %s', (key) => {
     expect(redactSensitiveArgs({ [key]: 'x', keep: 1 })).toEqual({ [key]: '[REDACTED]', keep: 1 });
   });

@@ -1,5 +1,9 @@
-/** Copies a value for anything that leaves the page, hiding secrets by key name. */
-const SENSITIVE_KEY = /password|passphrase|pass[12]|secret|token|auth|api_?key|file_?paths?/;
+/**
+ * Copies a value for anything that leaves the page, hiding secrets by key name. Paths count as
+ * secrets: they carry the user's home folder and name.
+ */
+const SENSITIVE_KEY =
+  /password|passphrase|pass[12]|secret|token|auth|api_?key|file_?paths?|source_?paths?|^paths?$/;
 export const REDACTED = '[REDACTED]';
 
 function isPlainObject(value: unknown): value is Record<string, unknown> {
