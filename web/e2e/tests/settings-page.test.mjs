@@ -191,9 +191,34 @@ describe(
         });
         await syncOnRestore.click();
         await page.getByText('Failed to save setting').waitFor();
-        await page.getByText(/Failed to load settings: 保存设置失败: Settings update was rejected/).waitFor();
+        await waitUntil(async () => (await syncOnRestore.getAttribute('aria-checked')) === before);
+        assert.equal(await page.getByTestId('settings-load-error').count(), 0);
         await settledScreenshot(page, 'settings-sync-save-failed-en-US');
         assert.equal((await daemon.getData('settings')).sync.syncOnRestore, before === 'true');
+        // The switch stays in place, so the user can simply try again.
+        await syncOnRestore.click();
+        await waitUntil(
+          async () => (await daemon.getData('settings')).sync.syncOnRestore === (before !== 'true'),
+        );
+      } finally {
+        await context.close();
+      }
+    });
+
+    test('each section opens at its top, not where the previous one was scrolled to', async () => {
+      const { context, page, errors } = await openSettings();
+      try {
+        await page.setViewportSize({ width: 1100, height: 420 });
+        const nav = page.getByRole('navigation', { name: 'Settings' });
+        const scroller = page.getByTestId('settings-scroller');
+        await nav.getByRole('button', { name: 'Network' }).click();
+        await page.getByRole('switch', { name: 'LAN-only Mode' }).waitFor();
+        await scroller.evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
+        await waitUntil(async () => (await scroller.evaluate((element) => element.scrollTop)) > 100);
+        await nav.getByRole('button', { name: 'Sync' }).click();
+        await page.getByRole('switch', { name: 'Enable sync' }).waitFor();
+        assert.equal(await scroller.evaluate((element) => element.scrollTop), 0);
+        assert.deepEqual(errors, []);
       } finally {
         await context.close();
       }

@@ -136,6 +136,7 @@ const INITIAL_STATE: SettingsState = {
   setting: null,
   loading: true,
   error: null,
+  loadError: null,
   customRelays: [],
   relayLoading: true,
   relayError: null,
@@ -200,7 +201,7 @@ export function createSettingStore(
         throw error;
       }
       latest = outcome.next;
-      setState({ setting: outcome.next, error: null });
+      setState({ setting: outcome.next, error: null, loadError: null });
       broadcast(outcome.next);
       return outcome.result;
     });
@@ -237,7 +238,7 @@ export function createSettingStore(
           await services.connect();
           const record = await services.getSettings();
           latest = record;
-          setState({ setting: record, error: null });
+          setState({ setting: record, error: null, loadError: null });
           try {
             await loadRelays();
           } catch (error) {
@@ -246,7 +247,7 @@ export function createSettingStore(
           }
         } catch (error) {
           log.error({ error: errorMessage(error) }, '加载设置失败');
-          setState({ error: `加载设置失败: ${errorMessage(error)}` });
+          setState({ error: `加载设置失败: ${errorMessage(error)}`, loadError: errorMessage(error) });
         } finally {
           setState({ loading: false, relayLoading: false });
         }

@@ -86,7 +86,13 @@ export interface CustomRelay {
 export interface SettingsState {
   setting: Settings | null;
   loading: boolean;
+  /** The last load or save failure, with the text the logs carry. */
   error: string | null;
+  /**
+   * The failure's own text while the last load failed: only then do sections give way to an
+   * error line; a failed save leaves them standing and is shown by the control that made it.
+   */
+  loadError: string | null;
   customRelays: CustomRelay[];
   relayLoading: boolean;
   relayError: string | null;

@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
+import { lazy, Suspense, useEffect, useLayoutEffect, useRef, useState, type ComponentType } from 'react';
 import { useNavigate } from 'react-router';
 import { SettingContentLayout } from '@/components/layout/SettingsLayouts';
 import type { SettingsCategoryId } from '@/components/setting/categories';
@@ -35,6 +35,11 @@ export function SettingsPage() {
   const navigate = useNavigate();
   const { isLinux, isShellWebview } = usePlatform();
   const [category, setCategory] = useState<SettingsCategoryId>('general');
+  const scroller = useRef<HTMLDivElement>(null);
+  // All sections share one scrolling pane; each must open at its own top, not where the last one was left.
+  useLayoutEffect(() => {
+    if (scroller.current) scroller.current.scrollTop = 0;
+  }, [category]);
 
   useEffect(() => captureUserIntent('open_settings'), []);
   useShortcutScope('settings');
@@ -58,7 +63,11 @@ export function SettingsPage() {
   return (
     <div className="flex h-full min-h-0 w-full" data-testid="settings-page">
       <SettingsSidebar active={category} onChange={setCategory} onBack={back} flat={flat} />
-      <div className={cn('min-h-0 flex-1 overflow-auto', !flat && 'bg-card m-2 ml-0 rounded-2xl border')}>
+      <div
+        ref={scroller}
+        data-testid="settings-scroller"
+        className={cn('min-h-0 flex-1 overflow-auto', !flat && 'bg-card m-2 ml-0 rounded-2xl border')}
+      >
         <SettingContentLayout header={<SettingsPageHeader category={category} />}>
           <div key={category}>
             <Suspense fallback={null}>

@@ -46,7 +46,7 @@ function messageOf(error: unknown): string {
 
 export function NetworkSection({ probe }: { probe?: RelayEditorOptions['probe'] }) {
   const { t } = useTranslation();
-  const error = useSettingSelector((state) => state.error);
+  const error = useSettingSelector((state) => state.loadError);
   if (error) return <SettingsLoadError label={t(`${BASE}loadError`)} error={error} />;
   return <NetworkSettingsView probe={probe} />;
 }

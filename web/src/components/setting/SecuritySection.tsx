@@ -12,12 +12,13 @@ import {
 } from './passphrase-change-availability';
 import { SettingGroup } from './SettingGroup';
 import { SettingRow } from './SettingRow';
+import { SettingsLoadError } from './SettingsLoadError';
 import { useOptimisticSetting } from './useOptimisticSetting';
 
 /** Auto unlock, and the passphrase reset offered only to the space's one active device. */
 export function SecuritySection() {
   const { t } = useTranslation();
-  const { setting, error, updateSecuritySetting } = useSetting();
+  const { setting, loadError, updateSecuritySetting } = useSetting();
   const trust = useDeviceTrust();
   const [dialogOpen, setDialogOpen] = useState(false);
   const [autoUnlock, setAutoUnlock] = useOptimisticSetting(
@@ -26,13 +27,8 @@ export function SecuritySection() {
     { failureMessage: 'Failed to change auto-unlock setting' },
   );
 
-  if (error) {
-    return (
-      <p className="text-destructive text-ui-body" role="alert">
-        {t('settings.sections.security.loadError')} {error}
-      </p>
-    );
-  }
+  if (loadError)
+    return <SettingsLoadError label={t('settings.sections.security.loadError')} error={loadError} />;
 
   const availability = getPassphraseChangeAvailability(trust.snapshot, trust.loading);
   return (

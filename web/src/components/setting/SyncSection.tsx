@@ -13,7 +13,7 @@ const FREQUENCIES = new Set(['realtime', '30s', '1m', '5m', '15m']);
 
 export function SyncSection() {
   const { t } = useTranslation();
-  const error = useSettingSelector((state) => state.error);
+  const error = useSettingSelector((state) => state.loadError);
   if (error) return <SettingsLoadError label={t(`${BASE}loadError`)} error={error} />;
   return <SyncSettings />;
 }

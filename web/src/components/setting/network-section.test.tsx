@@ -86,17 +86,18 @@ describe('network switches', () => {
     expect(services.saves[0]?.network?.allowOverlayNetworkAddrs).toBe(true);
   });
 
-  it('a failed save gives way to the provider error, and the switch shows the stored value after', async () => {
-    const { services, store } = await renderSettings(<NetworkSection />);
+  it('a failed save keeps the section, shows the stored value and the save error for 5 s', async () => {
+    const { services } = await renderSettings(<NetworkSection />);
     services.nextSave.push('fail');
     fireEvent.click(screen.getByRole('switch', { name: 'LAN-only Mode' }));
     await advance(500);
-    // The provider records the failure too, which replaces the section until the next good save.
-    expect(screen.getByTestId('settings-load-error')).toBeInTheDocument();
-    await act(async () => {
-      await store.updateSyncSetting({ autoSyncEnabled: true });
-    });
+    expect(screen.queryByTestId('settings-load-error')).toBeNull();
+    expect(screen.getByTestId('network-save-error')).toHaveTextContent(
+      'Save failed: daemon went away. Reverted to the previous setting.',
+    );
     expect(screen.getByRole('switch', { name: 'LAN-only Mode' })).toHaveAttribute('aria-checked', 'false');
+    await advance(5000);
+    expect(screen.queryByTestId('network-save-error')).toBeNull();
   });
 });
 

@@ -7,7 +7,7 @@ import { toastStore } from '@/components/ui/toast-store';
 const settings = vi.hoisted(() => ({
   value: {
     setting: { security: { autoUnlockEnabled: false } } as Record<string, unknown> | null,
-    error: null as string | null,
+    loadError: null as string | null,
     updateSecuritySetting: vi.fn(),
   },
 }));
@@ -21,7 +21,7 @@ const settle = () => act(async () => await new Promise((resolve) => setTimeout(r
 
 beforeEach(async () => {
   await i18n.changeLanguage('en-US');
-  settings.value.error = null;
+  settings.value.loadError = null;
   settings.value.updateSecuritySetting.mockReset();
   trust.value = { snapshot: null, loading: true };
 });
@@ -60,7 +60,7 @@ describe('security section', () => {
   });
 
   it('shows only the load error when the settings could not be loaded', () => {
-    settings.value.error = 'daemon down';
+    settings.value.loadError = 'daemon down';
     render(<SecuritySection />);
     expect(screen.getByRole('alert')).toHaveTextContent('Failed to load settings: daemon down');
     expect(screen.queryByRole('switch')).toBeNull();

@@ -60,13 +60,13 @@ describe('file sync numbers', () => {
     expect(services.saves).toEqual([]);
   });
 
-  it('a failed number save returns the field to the saved value', async () => {
+  it('a failed number save returns the field to the saved value and says so', async () => {
     const { services } = await renderSettings(<SyncSection />);
     services.nextSave.push('fail');
     await type('File retention period', '48');
-    expect(screen.getByTestId('settings-load-error')).toHaveTextContent(
-      'Failed to load settings: 保存设置失败: daemon went away',
-    );
+    expect(await screen.findByText('Failed to save setting')).toBeInTheDocument();
+    expect(field('File retention period').value).toBe('24');
+    expect(screen.queryByTestId('settings-load-error')).toBeNull();
   });
 });
 
@@ -92,10 +92,8 @@ describe('sync switches', () => {
       fireEvent.click(screen.getByRole('switch', { name: 'Auto sync' }));
     });
     expect(await screen.findByText('Failed to save setting')).toBeInTheDocument();
-    // The section now shows the provider's error in place of its controls.
-    expect(screen.getByTestId('settings-load-error')).toHaveTextContent(
-      'Failed to load settings: 保存设置失败: Settings update was rejected',
-    );
+    expect(screen.getByRole('switch', { name: 'Auto sync' })).toHaveAttribute('aria-checked', 'true');
+    expect(screen.queryByTestId('settings-load-error')).toBeNull();
   });
 
   it('a reload after the tray flipped sync moves the switch', async () => {
@@ -164,15 +162,23 @@ describe('device name', () => {
 });
 
 describe('load errors', () => {
-  it('after a failed save the network section shows the error text too', async () => {
+  it('a failed save of another section leaves the network section standing', async () => {
     const { services, store } = await renderSettings(<NetworkSection />);
     services.nextSave.push('fail');
     await act(async () => {
       await store.updateSyncSetting({ syncEnabled: false }).catch(() => {});
     });
+    expect(screen.queryByTestId('settings-load-error')).toBeNull();
+    expect(screen.getByRole('switch', { name: 'LAN-only Mode' })).toBeInTheDocument();
+  });
+
+  it('a failed load shows the error text under the section label', async () => {
+    const { services, store } = await renderSettings(<NetworkSection />);
+    vi.mocked(services.getSettings).mockRejectedValueOnce(new Error('daemon went away'));
+    await act(async () => {
+      await store.reloadSetting();
+    });
     const alert = screen.getByTestId('settings-load-error');
-    expect(
-      within(alert).getByText(/Failed to load settings: 保存设置失败: daemon went away/),
-    ).toBeInTheDocument();
+    expect(within(alert).getByText('Failed to load settings: daemon went away')).toBeInTheDocument();
   });
 });

@@ -4,8 +4,11 @@
  * saved together, so fixing one never leaves the other's text unsaved.
  */
 import { useCallback, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { toast } from '@/components/ui/toast-store';
 import type { FileSyncSettings } from '@/contexts/setting-types';
 import { createLogger } from '@/lib/logger';
+import { DEFAULT_SAVE_ERROR_KEY } from './useOptimisticSetting';
 
 const log = createLogger('settings-sync');
 
@@ -84,6 +87,9 @@ export function useFileSyncNumbers(
   savedRef.current = fileSync;
   const persistRef = useRef(persist);
   persistRef.current = persist;
+  const { t } = useTranslation();
+  const tRef = useRef(t);
+  tRef.current = t;
 
   const setPending = (next: Pending) => {
     pendingRef.current = next;
@@ -135,6 +141,8 @@ export function useFileSyncNumbers(
         { error: error instanceof Error ? error.message : String(error) },
         'Failed to save file sync number',
       );
+      // The field falls back to the saved value; say why, so the user knows to type it again.
+      toast.error(tRef.current(DEFAULT_SAVE_ERROR_KEY));
       settle();
     });
   }, []);

@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { useSetting } from '@/contexts/SettingContext';
+import { SettingsLoadError } from '../SettingsLoadError';
 import { ConfigBackupGroup } from './ConfigBackupGroup';
 import { RetentionPolicyGroup } from './RetentionPolicyGroup';
 import { SearchIndexGroup } from './SearchIndexGroup';
@@ -11,14 +12,9 @@ import { useStorageStats } from './useStorageStats';
 /** The storage category: usage, search index, retention, data, and the backup groups. */
 export function StorageSection() {
   const { t } = useTranslation();
-  const { error } = useSetting();
-  if (error) {
-    return (
-      <p className="text-destructive text-ui-body" role="alert">
-        {t('settings.sections.storage.loadError')} {error}
-      </p>
-    );
-  }
+  const { loadError } = useSetting();
+  if (loadError)
+    return <SettingsLoadError label={t('settings.sections.storage.loadError')} error={loadError} />;
   return <StorageGroups />;
 }
 
