@@ -7,9 +7,9 @@ import { Button } from '@/components/ui/primitives';
 import { toast } from '@/components/ui/toast-store';
 import { errorText } from '@/lib/error-text';
 import { createLogger } from '@/lib/logger';
+import { formatFileSize } from '@/lib/format';
 import { SettingGroup } from '../SettingGroup';
 import { SettingRow } from '../SettingRow';
-import { formatBytes } from './format-bytes';
 
 const log = createLogger('upgrade-backups');
 const S = 'settings.sections.storage.upgradeBackups.';
@@ -149,7 +149,7 @@ export function UpgradeBackupGroup() {
         description={`${t(`${S}versionChange`, {
           source: backup.sourceProduct ?? backup.sourceEngine ?? t(`${S}unknownVersion`),
           target: backup.targetProduct,
-        })} · ${formatBytes(backup.sizeBytes)}`}
+        })} · ${formatFileSize(backup.sizeBytes, t)}`}
       >
         <Button
           variant="ghost"

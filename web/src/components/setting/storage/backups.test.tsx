@@ -174,7 +174,19 @@ describe('upgrade backups', () => {
     api.listUpgradeBackups.mockResolvedValueOnce([backup]);
     fireEvent.click(screen.getByRole('button', { name: 'Retry' }));
     await settle();
-    expect(screen.getByText('Version Unknown version → 1.4.0 · 1.5 KB')).toBeInTheDocument();
+    expect(screen.getByText('Version Unknown version → 1.4.0 · 1.50 KB')).toBeInTheDocument();
+  });
+
+  it.each([
+    [0, '0 Bytes'],
+    [1536, '1.50 KB'],
+    [1_048_576, '1.00 MB'],
+    [5 * 1024 ** 3, '5.00 GB'],
+  ])('shows %d bytes as %j, as file sizes show everywhere else', async (sizeBytes, shown) => {
+    api.listUpgradeBackups.mockResolvedValueOnce([{ ...backup, sizeBytes }]);
+    render(<UpgradeBackupGroup />);
+    await settle();
+    expect(screen.getByText(`Version Unknown version → 1.4.0 · ${shown}`)).toBeInTheDocument();
   });
 
   it('keeps the dialog while deleting and drops the row on success', () => {
