@@ -244,6 +244,62 @@ describe(
       }
     });
 
+    for (const { pace, keyDelayMs, putDelayMs } of [
+      { pace: "at a user's pace", keyDelayMs: 180, putDelayMs: 0 },
+      { pace: 'quickly', keyDelayMs: 0, putDelayMs: 0 },
+      { pace: 'quickly against a slow daemon', keyDelayMs: 25, putDelayMs: 300 },
+    ]) {
+      test(`a six-digit colour typed key by key ${pace} is the colour saved`, async () => {
+        await setGeneral({ theme: 'light', themeOverridesLight: {}, themeColorLight: 'zinc' });
+        const { context, page, errors } = await openAppearance();
+        try {
+          if (putDelayMs > 0) {
+            await fetch(`${daemon.baseUrl}/__control/script`, {
+              method: 'POST',
+              headers: { 'Content-Type': 'application/json' },
+              body: JSON.stringify({ path: '/settings', method: 'PUT', delayMs: putDelayMs }),
+            });
+          }
+          await page.getByRole('button', { name: 'Custom colors' }).click();
+          const row = page.getByTestId('token-light-primary');
+          await row.getByRole('button', { name: 'Accent', exact: true }).click();
+          const field = page.getByLabel('Hex color value');
+          await field.click();
+          await field.press('Control+a');
+          await field.press('Backspace');
+          await field.pressSequentially('#1e90ff', { delay: keyDelayMs });
+          assert.equal(await field.inputValue(), '#1e90ff');
+          // "#1e9" was saved on the way; the last save must be the whole colour.
+          await waitUntil(
+            async () =>
+              (await row.getByRole('button', { name: 'Accent', exact: true }).innerText()).includes(
+                '#1e90ff',
+              ),
+            10_000,
+          );
+          assert.equal(await field.inputValue(), '#1e90ff');
+          await page.keyboard.press('Escape');
+          await fetch(`${daemon.baseUrl}/__control/scripts/clear`, { method: 'POST' });
+          const saved = (await general()).themeOverridesLight.primary;
+          // A fresh window shows what the daemon holds, not what the first window remembered.
+          const again = await openAppearance();
+          try {
+            await again.page.getByRole('button', { name: 'Custom colors' }).click();
+            const shown = again.page
+              .getByTestId('token-light-primary')
+              .getByRole('button', { name: 'Accent', exact: true });
+            assert.match(await shown.innerText(), /#1e90ff/);
+            assert.equal((await general()).themeOverridesLight.primary, saved);
+          } finally {
+            await again.context.close();
+          }
+          assert.deepEqual(errors, []);
+        } finally {
+          await context.close();
+        }
+      });
+    }
+
     test('emulated reduced motion is reported and switches both root attributes; a stale event is ignored', async () => {
       const { context, page, errors } = await openAppearance({ reducedMotion: 'reduce' });
       try {

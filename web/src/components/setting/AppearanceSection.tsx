@@ -243,7 +243,12 @@ function TokenRow({
   const effective = getEffectiveTokenValue(presetNameFor(general, mode), mode, token, overrides);
   const hex = oklchToHexSafe(effective);
   const [text, setText] = useState(hex);
-  useEffect(() => setText(hex), [hex]);
+  // While the user types, the field holds their keys: a save made at "#abc" must not turn the
+  // text into "#aabbcc" under the next key. It shows the saved colour again once they leave it.
+  const typing = useRef(false);
+  useEffect(() => {
+    if (!typing.current) setText(hex);
+  }, [hex]);
   const field = mode === 'light' ? 'themeOverridesLight' : 'themeOverridesDark';
   const label = t(`settings.sections.appearance.${mode}Theme.${TOKEN_LABEL[token]}`);
   const hasOverride = typeof overrides[token] === 'string' && (overrides[token] as string).length > 0;
@@ -301,6 +306,13 @@ function TokenRow({
               <Input
                 value={text}
                 aria-label={t('settings.sections.appearance.tokenPicker.hexInputLabel')}
+                onFocus={() => {
+                  typing.current = true;
+                }}
+                onBlur={() => {
+                  typing.current = false;
+                  setText(hex);
+                }}
                 onChange={(event) => {
                   setText(event.target.value);
                   saveHex(event.target.value.trim());
