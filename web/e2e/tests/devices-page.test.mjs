@@ -104,6 +104,8 @@ describe(
         'plugin:event|unlisten': null,
         'plugin:event|emit': null,
         'plugin:notification|is_permission_granted': false,
+        'plugin:window|minimize': null,
+        'plugin:window|close': null,
       });
       context = await browser.browser.newContext({ viewport: { width: 1100, height: 760 } });
       await context.addInitScript(
@@ -182,6 +184,32 @@ describe(
       await page.getByText('Checked 2 devices: 1 online, 1 offline').waitFor();
       await page.getByText('1 could not be checked; connection status is unconfirmed').waitFor();
       await settledScreenshot(page, 'devices-manual-check-en-US');
+    });
+
+    test('this device failing to load shows its error with Retry in the list and the pane', async () => {
+      await fetch(`${daemon.baseUrl}/__control/script`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: JSON.stringify({
+          path: '/device/me',
+          method: 'GET',
+          status: 500,
+          body: { code: 'internal', message: 'boom' },
+          times: 1,
+        }),
+      });
+      const page = await context.newPage();
+      await page.goto(`${shim.origin}/devices`);
+      const inList = page.getByTestId('local-device-error');
+      await inList.waitFor({ timeout: 15_000 });
+      const pane = page.getByTestId('local-error');
+      const text = (await pane.locator('p').innerText()).trim();
+      assert.ok(text.length > 0);
+      assert.equal((await inList.locator('p').innerText()).trim(), text);
+      await settledScreenshot(page, 'devices-local-load-failed');
+      await inList.getByRole('button', { name: 'Retry' }).click();
+      await page.getByTestId('local-row').waitFor();
+      assert.equal(await inList.count(), 0);
     });
 
     test('an unpair awaiting acknowledgement lands under "Removed devices"', async () => {
@@ -311,6 +339,42 @@ describe(
       assert.ok(count(log, 'GET', '/member/protection') >= 1);
       assert.ok(count(log, 'GET', '/network/recovery') >= 1);
       assert.ok(count(log, 'GET', '/member/device-group-choices') >= 1);
+    });
+
+    test('an open dialog leaves the title bar buttons usable and no tooltip above its backdrop', async () => {
+      const page = await openDevices();
+      const connect = page.getByRole('button', { name: 'Connect phone' });
+      // The button's name must come from the page's own tooltip, never a native one: the window
+      // system draws those above everything, the dialog this button opens included.
+      assert.equal(await connect.getAttribute('title'), null);
+      await connect.hover();
+      await page.getByRole('tooltip', { name: 'Connect phone' }).waitFor();
+      await connect.click();
+      const dialog = page.getByRole('dialog');
+      await dialog.waitFor();
+      await page.waitForFunction(() => document.getAnimations().length === 0);
+      assert.equal(await page.getByRole('tooltip').count(), 0);
+      await settledScreenshot(page, 'devices-dialog-over-title-bar');
+
+      const centre = async (name) => {
+        const box = await page
+          .locator(`[data-zq-window-controls] button[aria-label="${name}"]`)
+          .boundingBox();
+        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      };
+      const onTop = (point) =>
+        page.evaluate(
+          ({ x, y }) => document.elementFromPoint(x, y)?.closest('[data-zq-window-controls]') !== null,
+          point,
+        );
+      for (const name of ['最小化', '最大化', '关闭']) assert.ok(await onTop(await centre(name)), name);
+      const minimise = await centre('最小化');
+      await page.mouse.click(minimise.x, minimise.y);
+      await shim.waitForCall((call) => call.cmd === 'plugin:window|minimize');
+      assert.equal(await dialog.count(), 1, 'minimising does not answer the dialog');
+      const close = await centre('关闭');
+      await page.mouse.click(close.x, close.y);
+      await shim.waitForCall((call) => call.cmd === 'plugin:window|close');
     });
 
     test('a device invited from "Device connection" and admitted by the daemon ends in success', async () => {

@@ -3,7 +3,7 @@ import type { KeyboardEvent, ReactNode } from 'react';
 import { Loader2, Plus, Smartphone } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { AlertDialog } from '@/components/ui/dialogs';
-import { Button } from '@/components/ui/primitives';
+import { Button, Tooltip } from '@/components/ui/primitives';
 import { SelectionIndicator } from '@/components/ui/fields';
 import { cn } from '@/lib/cn';
 import type { DeviceRowStatus, StatusDotTone } from './device-trust-view';
@@ -162,15 +162,18 @@ export function DeviceListFooter({
           <Plus className="size-4" aria-hidden />
           {t('devices.panel.addMenu.trigger')}
         </Button>
-        <Button
-          size="icon-sm"
-          variant="outline"
-          aria-label={t('devices.connectMobile.title')}
-          title={t('devices.connectMobile.title')}
-          onClick={onAddMobile}
-        >
-          <Smartphone className="size-4" aria-hidden />
-        </Button>
+        {/* The page's own tooltip, not a native one: the window system draws those above
+            everything, so it would stay over the dialog this button opens. */}
+        <Tooltip content={t('devices.connectMobile.title')}>
+          <Button
+            size="icon-sm"
+            variant="outline"
+            aria-label={t('devices.connectMobile.title')}
+            onClick={onAddMobile}
+          >
+            <Smartphone className="size-4" aria-hidden />
+          </Button>
+        </Tooltip>
       </div>
       <div className="flex items-center justify-between">
         <Button size="xs" variant="ghost" onClick={onSwitchSpace}>

@@ -33,7 +33,15 @@ function WindowControls() {
     'flex h-full w-12 items-center justify-center text-muted-foreground transition-colors hover:bg-foreground/10 hover:text-foreground';
   const stop = (event: React.MouseEvent) => event.stopPropagation();
   return (
-    <div className="flex h-full" data-zq-drag-region="false" onDoubleClick={stop}>
+    // Like a native title bar's, these buttons stay usable while a dialog is open: they sit above
+    // dialog backdrops, take pointer events although a modal turns them off for the rest of the page,
+    // and dialogs do not treat a press on them as a press outside.
+    <div
+      className="pointer-events-auto relative z-[60] flex h-full"
+      data-zq-drag-region="false"
+      data-zq-window-controls=""
+      onDoubleClick={stop}
+    >
       <button
         type="button"
         aria-label="最小化"

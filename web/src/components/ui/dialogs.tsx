@@ -23,6 +23,12 @@ function surfaceMotion(reduced: boolean) {
       };
 }
 
+/** A press on the window's own title-bar buttons is not a press outside a dialog. */
+function keepWindowControls(event: { target: EventTarget | null; preventDefault(): void }) {
+  if (event.target instanceof Element && event.target.closest('[data-zq-window-controls]'))
+    event.preventDefault();
+}
+
 const backdropMotion = {
   initial: { opacity: 0 },
   animate: { opacity: 1 },
@@ -72,7 +78,9 @@ export function Dialog({
               <DialogPrimitive.Content
                 asChild
                 forceMount
-                onInteractOutside={closeOnOutsidePress ? undefined : (event) => event.preventDefault()}
+                onInteractOutside={
+                  closeOnOutsidePress ? keepWindowControls : (event) => event.preventDefault()
+                }
               >
                 <m.div
                   {...surfaceMotion(reduced)}
@@ -237,7 +245,7 @@ export function Sheet({
                 className="fixed inset-0 z-50 bg-black/10"
               />
             </DialogPrimitive.Overlay>
-            <DialogPrimitive.Content asChild forceMount>
+            <DialogPrimitive.Content asChild forceMount onInteractOutside={keepWindowControls}>
               <m.div
                 initial={offscreen}
                 animate={{ x: 0, y: 0 }}
