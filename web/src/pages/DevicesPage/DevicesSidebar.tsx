@@ -110,16 +110,20 @@ export function DevicesSidebar(page: DevicesPageState) {
             onSelect={() => setSelection({ kind: 'local' })}
           />
         ) : devices.localDeviceError ? (
-          <Button
-            variant="link"
-            size="sm"
-            onClick={() => {
-              dispatch(clearLocalDeviceError());
-              void dispatch(fetchLocalDeviceInfo());
-            }}
-          >
-            {t('devices.list.actions.retry')}
-          </Button>
+          <div className="px-3 py-1" role="alert" data-testid="local-device-error">
+            <p className="text-destructive text-ui-caption break-words">{devices.localDeviceError}</p>
+            <Button
+              variant="link"
+              size="sm"
+              className="h-auto px-0"
+              onClick={() => {
+                dispatch(clearLocalDeviceError());
+                void dispatch(fetchLocalDeviceInfo());
+              }}
+            >
+              {t('devices.list.actions.retry')}
+            </Button>
+          </div>
         ) : (
           <Skeleton className="mx-3 my-2 h-9" />
         )}
