@@ -225,11 +225,22 @@ export function LocalDevicePanel({
           {t(`${P}.profile.memberCount`, { count: memberCount })}
         </PanelFactRow>
       </PanelSection>
-      <section className="border-destructive/30 rounded-xl border p-4">
-        <h3 className="text-destructive text-ui-body font-medium">{t(`${P}.danger.title`)}</h3>
+      {/* The dark palettes' destructive red is a fill colour: as text on a dark card it is too faint. */}
+      <section
+        className="border-destructive/30 dark:border-red-400/40 rounded-xl border p-4"
+        data-testid="danger-zone"
+      >
+        <h3 className="text-destructive text-ui-body font-medium dark:text-red-400">
+          {t(`${P}.danger.title`)}
+        </h3>
         <div className="mt-1 flex items-center justify-between gap-4">
           <p className="text-muted-foreground text-ui-caption">{t(`${P}.danger.description`)}</p>
-          <Button variant="destructive" size="sm" onClick={() => setRebuildOpen(true)}>
+          <Button
+            variant="destructive"
+            size="sm"
+            className="shrink-0 whitespace-nowrap"
+            onClick={() => setRebuildOpen(true)}
+          >
             {t(`${P}.danger.reset`)}
           </Button>
         </div>

@@ -27,10 +27,11 @@ export function ClipboardActionBar({
   const { t } = useTranslation();
   const disabled = !item;
   const button =
-    'hover:bg-foreground/6 inline-flex items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm disabled:opacity-50';
+    'hover:bg-foreground/6 inline-flex shrink-0 items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm whitespace-nowrap disabled:opacity-50';
   return (
     <div
-      className="bg-card zq-menu-shadow flex items-center gap-1 rounded-xl border p-1"
+      // In a narrow pane the buttons go to a second row, never a label inside its button.
+      className="bg-card zq-menu-shadow mx-3 flex flex-wrap items-center justify-center gap-1 rounded-xl border p-1"
       data-testid="clipboard-action-bar"
     >
       {item && (

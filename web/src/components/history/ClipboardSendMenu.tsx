@@ -27,7 +27,7 @@ export function ClipboardSendMenu({ entryId, disabled }: { entryId: string; disa
       <DropdownMenu.Trigger asChild disabled={disabled}>
         <button
           type="button"
-          className="hover:bg-foreground/6 focus-visible:ring-primary/40 inline-flex items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm outline-none focus-visible:ring-2 disabled:opacity-50"
+          className="hover:bg-foreground/6 focus-visible:ring-primary/40 inline-flex shrink-0 items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm whitespace-nowrap outline-none focus-visible:ring-2 disabled:opacity-50"
         >
           {busy ? <LoaderCircle className="size-4 animate-spin" /> : <Send className="size-4" />}
           {title}

@@ -1,0 +1,168 @@
+/* global document, getComputedStyle, NodeFilter -- evaluated inside the page */
+// Texts as they are drawn: Portuguese labels stay on one line inside their buttons, and the
+// devices page's danger zone reads with WCAG AA contrast in the dark theme.
+import assert from 'node:assert/strict';
+import { after, before, beforeEach, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import { shellCommands } from '../history-fixtures.mjs';
+import { startShimServer } from '../shim-server.mjs';
+import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
+
+/** How many lines the element's text takes: text boxes that share no height are on different lines. */
+function lineCount(locator) {
+  return locator.evaluate((element) => {
+    const boxes = [];
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!node.textContent.trim()) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      boxes.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+    }
+    boxes.sort((a, b) => a.top - b.top);
+    let lines = 0;
+    let bottom = -Infinity;
+    for (const box of boxes) {
+      if (box.top >= bottom - 1) lines += 1;
+      bottom = Math.max(bottom, box.bottom);
+    }
+    return lines;
+  });
+}
+
+/** The WCAG contrast ratio of the element's text against what is painted behind it. */
+function contrast(locator) {
+  return locator.evaluate((element) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = canvas.height = 1;
+    const paint = canvas.getContext('2d', { willReadFrequently: true });
+    // Any CSS colour (oklch included) as sRGB bytes with alpha, composited over `under`.
+    const rgba = (css) => {
+      paint.clearRect(0, 0, 1, 1);
+      paint.fillStyle = css;
+      paint.fillRect(0, 0, 1, 1);
+      const [r, g, b, a] = paint.getImageData(0, 0, 1, 1).data;
+      return [r, g, b, a / 255];
+    };
+    const over = (top, under) => top.slice(0, 3).map((c, i) => c * top[3] + under[i] * (1 - top[3]));
+    const layers = [];
+    for (let node = element; node; node = node.parentElement) {
+      const layer = rgba(getComputedStyle(node).backgroundColor);
+      if (layer[3] > 0) layers.push(layer);
+      if (layer[3] === 1) break;
+    }
+    let behind = [255, 255, 255];
+    for (const layer of layers.reverse()) behind = over(layer, behind);
+    const text = over(rgba(getComputedStyle(element).color), behind);
+    const luminance = (rgb) => {
+      const [r, g, b] = rgb.map((c) => {
+        const v = c / 255;
+        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const [light, dark] = [luminance(text), luminance(behind)].sort((a, b) => b - a);
+    return (light + 0.05) / (dark + 0.05);
+  });
+}
+
+describe(
+  'long labels and dark-theme contrast against the stand-in daemon',
+  { skip: !standInDaemonAvailable() && 'build/bin/dezuvov is not built' },
+  () => {
+    let shim;
+    let daemon;
+    let browser;
+    let context;
+
+    before(async () => {
+      shim = await startShimServer({ distDir: DIST });
+      browser = await launchBrowser();
+    });
+    after(async () => {
+      await context?.close();
+      await daemon?.close();
+      await browser?.close();
+      await shim?.close();
+    });
+    beforeEach(async () => {
+      await context?.close();
+      await daemon?.close();
+      daemon = await startStandInDaemon();
+      await daemon.setData('device.me', { peerId: 'local-device-0001', deviceName: 'Mesa' });
+      shim.setCommands(shellCommands(daemon));
+    });
+
+    async function open(path, { language, theme, width = 1000 }) {
+      const settings = await daemon.getData('settings');
+      await daemon.setData('settings', { ...settings, general: { ...settings.general, language, theme } });
+      context = await browser.browser.newContext({
+        viewport: { width, height: 720 },
+        colorScheme: theme,
+      });
+      await context.addInitScript(
+        shellWebviewInitScript({ localStorage: { 'morvessa.language': language } }),
+      );
+      const page = await context.newPage();
+      await page.goto(`${shim.origin}${path}`);
+      return page;
+    }
+
+    test('the history action bar keeps "Enviar para" and its neighbours on one line', async () => {
+      const now = Date.now();
+      await daemon.setData('clipboard.entries', [
+        {
+          id: 'text-1',
+          kind: 'text',
+          text: 'Notas da reunião',
+          origin: 'local',
+          sourceDevice: null,
+          capturedAt: now,
+          activeTime: now,
+          isFavorited: false,
+          tags: [],
+          linkUrls: [],
+          linkDomains: [],
+          fileSizes: [],
+          isDirectory: false,
+          imageWidth: null,
+          imageHeight: null,
+          payloadState: 'Available',
+        },
+      ]);
+      // The narrowest window leaves the preview pane little room for the bar.
+      const page = await open('/history', { language: 'pt-BR', theme: 'light', width: 900 });
+      const bar = page.locator('[data-testid="clipboard-action-bar"]');
+      await bar.getByRole('button', { name: /Enviar para/ }).waitFor({ timeout: 15_000 });
+      await page.waitForFunction(() => document.getAnimations().length === 0);
+      for (const button of await bar.getByRole('button').all())
+        assert.equal(await lineCount(button), 1, await button.innerText());
+      // Nothing of the bar is cut off by its pane.
+      const [barBox, paneBox] = await Promise.all([
+        bar.boundingBox(),
+        page.locator('[data-testid="clipboard-preview"]').boundingBox(),
+      ]);
+      assert.ok(barBox.x >= paneBox.x && barBox.x + barBox.width <= paneBox.x + paneBox.width);
+      await settledScreenshot(page, 'history-action-bar-pt-BR');
+    });
+
+    test('the danger zone keeps "Recriar espaço" on one line and reads in the dark theme', async () => {
+      const page = await open('/devices', { language: 'pt-BR', theme: 'dark', width: 900 });
+      const zone = page.getByTestId('danger-zone');
+      await zone.waitFor({ timeout: 15_000 });
+      await page.waitForFunction(() => document.documentElement.classList.contains('dark'));
+      await page.waitForFunction(() => document.getAnimations().length === 0);
+      const button = zone.getByRole('button', { name: 'Recriar espaço' });
+      assert.equal(await lineCount(button), 1);
+      for (const text of [zone.locator('h3'), zone.locator('p'), button]) {
+        const ratio = await contrast(text);
+        assert.ok(ratio >= 4.5, `${await text.innerText()}: contrast ${ratio.toFixed(2)} is below 4.5`);
+      }
+      await zone.scrollIntoViewIfNeeded();
+      await settledScreenshot(page, 'devices-danger-zone-dark-pt-BR');
+    });
+  },
+);
