@@ -74,14 +74,14 @@ class WindowFrameE2E : public ::testing::Test {
 
 TEST_F(WindowFrameE2E, TheTitleBarCloseButtonClosesTheWindowWhileTheFirstStartNoticeIsOpen) {
     // As on a first start: the notice about diagnostics has not been answered yet.
-    ASSERT_TRUE(shell->reload(
-        "localStorage.setItem('morvessa.language', 'en-US'); "
-        "localStorage.removeItem('zq-telemetry-notice-seen');"));
+    ASSERT_TRUE(
+        shell->reload("localStorage.setItem('morvessa.language', 'en-US'); "
+                      "localStorage.removeItem('zq-telemetry-notice-seen');"));
     ASSERT_TRUE(eventually(
         [&] { return shell->truthy("return !!document.querySelector('[role=\"alertdialog\"]');"); },
         30s))
         << shell->text();
-    const std::string close_button = "[data-zq-window-controls] button[aria-label=\"关闭\"]";
+    const std::string close_button = "button[aria-label=\"关闭\"]";
     // The backdrop fades in; once it is fully there, it is what would take a press on the bar.
     ASSERT_TRUE(eventually(
         [&] {
