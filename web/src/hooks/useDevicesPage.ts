@@ -21,6 +21,7 @@ import { createLogger } from '@/lib/logger';
 import { useNow } from '@/hooks/useNow';
 import { useAppDispatch, useAppSelector } from '@/store';
 import {
+  clearLocalDeviceError,
   fetchLocalDeviceInfo,
   fetchNetworkRecoveryStatus,
   fetchSpaceMembers,
@@ -268,6 +269,12 @@ export function useDevicesPage() {
     void dispatch(fetchLocalDeviceInfo());
   }, [dispatch]);
 
+  /** The list row's and the pane's Retry when this device could not be loaded. */
+  const retryLocalDevice = useCallback(() => {
+    dispatch(clearLocalDeviceError());
+    void dispatch(fetchLocalDeviceInfo());
+  }, [dispatch]);
+
   const onMembersChanged = useCallback(() => {
     void dispatch(fetchSpaceMembers());
     void dispatch(fetchSpaceProtection());
@@ -294,6 +301,7 @@ export function useDevicesPage() {
     inboundPairings,
     snapshot,
     refreshTrust,
+    retryLocalDevice,
     trustLoadError: trust.refreshError,
     trustFailureKind: trust.refreshFailure,
     mobile,

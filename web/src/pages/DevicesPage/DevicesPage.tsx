@@ -15,7 +15,6 @@ import { MobileDevicePanel } from '@/components/device/MobileDevicePanel';
 import { MobileSyncSettingsDialog } from '@/components/device/MobileSyncSettingsDialog';
 import { SwitchSpaceDialog } from '@/components/device/SwitchSpaceDialog';
 import { useDevicesPage, type DevicesPageState } from '@/hooks/useDevicesPage';
-import { clearLocalDeviceError, fetchLocalDeviceInfo } from '@/store/slices/devicesSlice';
 import { DevicesSidebar } from './DevicesSidebar';
 
 function paneKey(selection: DevicesPageState['effectiveSelection']): string {
@@ -23,7 +22,7 @@ function paneKey(selection: DevicesPageState['effectiveSelection']): string {
 }
 
 function DetailPane(page: DevicesPageState) {
-  const { t, dispatch, effectiveSelection: selection } = page;
+  const { t, effectiveSelection: selection } = page;
   const scroller = useRef<HTMLDivElement>(null);
   const key = paneKey(selection);
   useEffect(() => {
@@ -74,15 +73,7 @@ function DetailPane(page: DevicesPageState) {
         data-testid="local-error"
       >
         <p className="text-sm">{page.devices.localDeviceError}</p>
-        <Button
-          size="sm"
-          variant="outline"
-          className="mt-3"
-          onClick={() => {
-            dispatch(clearLocalDeviceError());
-            void dispatch(fetchLocalDeviceInfo());
-          }}
-        >
+        <Button size="sm" variant="outline" className="mt-3" onClick={page.retryLocalDevice}>
           {t('devices.list.actions.retry')}
         </Button>
       </div>

@@ -13,13 +13,7 @@ import { SpaceDeviceUpdateNotice } from '@/components/device/SpaceDeviceUpdateNo
 import { useSettingSelector } from '@/contexts/SettingContext';
 import { formatRelativeTime } from '@/lib/format';
 import { cn } from '@/lib/cn';
-import {
-  clearLocalDeviceError,
-  clearSpaceMembersError,
-  fetchLocalDeviceInfo,
-  fetchSpaceMembers,
-  fetchSpaceProtection,
-} from '@/store/slices/devicesSlice';
+import { clearSpaceMembersError, fetchSpaceMembers, fetchSpaceProtection } from '@/store/slices/devicesSlice';
 import { selectMobile, type DevicesPageState } from '@/hooks/useDevicesPage';
 
 const RECOVERY_TEXT: Record<string, string> = {
@@ -112,15 +106,7 @@ export function DevicesSidebar(page: DevicesPageState) {
         ) : devices.localDeviceError ? (
           <div className="px-3 py-1" role="alert" data-testid="local-device-error">
             <p className="text-destructive text-ui-caption break-words">{devices.localDeviceError}</p>
-            <Button
-              variant="link"
-              size="sm"
-              className="h-auto px-0"
-              onClick={() => {
-                dispatch(clearLocalDeviceError());
-                void dispatch(fetchLocalDeviceInfo());
-              }}
-            >
+            <Button variant="link" size="sm" className="h-auto px-0" onClick={page.retryLocalDevice}>
               {t('devices.list.actions.retry')}
             </Button>
           </div>
