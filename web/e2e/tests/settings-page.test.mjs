@@ -211,6 +211,9 @@ describe(
         await page.setViewportSize({ width: 1100, height: 420 });
         const nav = page.getByRole('navigation', { name: 'Settings' });
         const scroller = page.getByTestId('settings-scroller');
+        // Both sections loaded once already, so switching shows the next at once, with no empty pane between.
+        await nav.getByRole('button', { name: 'Sync' }).click();
+        await page.getByRole('switch', { name: 'Enable sync' }).waitFor();
         await nav.getByRole('button', { name: 'Network' }).click();
         await page.getByRole('switch', { name: 'LAN-only Mode' }).waitFor();
         await scroller.evaluate((element) => element.scrollTo({ top: element.scrollHeight }));
