@@ -175,25 +175,26 @@ describe('useEncryptionSessionState', () => {
   it('reads both flags false after a first failure and keeps the last state after a success', async () => {
     encryption.getEncryptionState.mockRejectedValueOnce(new Error('down'));
     const { result } = renderHook(() => useEncryptionSessionState());
+    expect(result.current).toEqual({ encryptionReady: false, isLocked: false, known: false });
     await flush();
-    expect(result.current).toEqual({ encryptionReady: false, isLocked: false });
+    expect(result.current).toEqual({ encryptionReady: false, isLocked: false, known: true });
 
     encryption.getEncryptionState.mockResolvedValueOnce({ initialized: true, sessionReady: false });
     await act(async () => await vi.advanceTimersByTimeAsync(5000));
-    expect(result.current).toEqual({ encryptionReady: false, isLocked: true });
+    expect(result.current).toEqual({ encryptionReady: false, isLocked: true, known: true });
 
     encryption.getEncryptionState.mockRejectedValueOnce(new Error('down'));
     await act(async () => await vi.advanceTimersByTimeAsync(5000));
-    expect(result.current).toEqual({ encryptionReady: false, isLocked: true });
+    expect(result.current).toEqual({ encryptionReady: false, isLocked: true, known: true });
   });
 
   it('takes a session-ready event before any poll succeeded, and a failed poll keeps it', async () => {
     encryption.getEncryptionState.mockRejectedValue(new Error('down'));
     const { result } = renderHook(() => useEncryptionSessionState());
     act(() => push('encryption', 'encryption.session_ready'));
-    expect(result.current).toEqual({ encryptionReady: true, isLocked: false });
+    expect(result.current).toEqual({ encryptionReady: true, isLocked: false, known: true });
     await act(async () => await vi.advanceTimersByTimeAsync(5000));
-    expect(result.current).toEqual({ encryptionReady: true, isLocked: false });
+    expect(result.current).toEqual({ encryptionReady: true, isLocked: false, known: true });
   });
 
   it('polls once per page however many users read it, and stops with the last one', async () => {
@@ -228,7 +229,7 @@ describe('useEncryptionSessionState', () => {
     encryption.getEncryptionState.mockResolvedValue({ initialized: false, sessionReady: false });
     const { result } = renderHook(() => useEncryptionSessionState());
     await flush();
-    expect(result.current).toEqual({ encryptionReady: true, isLocked: false });
+    expect(result.current).toEqual({ encryptionReady: true, isLocked: false, known: true });
   });
 });
 

@@ -14,9 +14,11 @@ export const ENCRYPTION_STATE_POLL_INTERVAL_MS = 5000;
 export interface EncryptionSessionState {
   encryptionReady: boolean;
   isLocked: boolean;
+  /** False until the daemon has answered (or failed to) once: the two flags are only a guess. */
+  known: boolean;
 }
 
-const INITIAL_STATE: EncryptionSessionState = { encryptionReady: false, isLocked: false };
+const INITIAL_STATE: EncryptionSessionState = { encryptionReady: false, isLocked: false, known: false };
 
 /**
  * One poll of the daemon's encryption state for every user in a page. Several searches and the
@@ -47,7 +49,12 @@ class EncryptionStatePoll {
   // otherwise render again every five seconds while the app sits idle.
   private update(next: EncryptionSessionState) {
     const previous = this.state;
-    if (previous.encryptionReady === next.encryptionReady && previous.isLocked === next.isLocked) return;
+    if (
+      previous.encryptionReady === next.encryptionReady &&
+      previous.isLocked === next.isLocked &&
+      previous.known === next.known
+    )
+      return;
     this.state = next;
     for (const listener of [...this.listeners]) listener();
   }
@@ -62,12 +69,13 @@ class EncryptionStatePoll {
           this.update({
             encryptionReady: !initialized || sessionReady,
             isLocked: initialized && !sessionReady,
+            known: true,
           });
         },
         (error: unknown) => {
           if (!active) return;
           log.warn({ error: errorText(error) }, 'Failed to check encryption session status');
-          if (!this.succeeded) this.update(INITIAL_STATE);
+          if (!this.succeeded) this.update({ ...INITIAL_STATE, known: true });
         },
       );
     };
@@ -76,7 +84,7 @@ class EncryptionStatePoll {
     const unsubscribe = daemonWs.subscribe(['encryption'], (event) => {
       if (event.eventType !== 'encryption.session_ready') return;
       this.succeeded = true;
-      this.update({ encryptionReady: true, isLocked: false });
+      this.update({ encryptionReady: true, isLocked: false, known: true });
     });
     return () => {
       active = false;

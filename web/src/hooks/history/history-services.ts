@@ -172,8 +172,6 @@ export class HistoryServices {
   readonly previews: ClipboardPreviewCache;
   readonly descriptors = new ImageDescriptorCache();
   readonly resends = new ResendInFlightStore();
-  /** The encryption session as last seen, so a page shown again starts from it. */
-  lastEncryptionSession: { encryptionReady: boolean; isLocked: boolean } | null = null;
 
   constructor(loadPreview: (entryId: string) => Promise<ClipboardPreviewData | null>) {
     this.previews = new ClipboardPreviewCache(loadPreview);

@@ -11,14 +11,16 @@ import { INITIAL_SEARCH_STATE } from '@/components/history/types';
 import { loadClipboardPreview } from '@/components/clipboard/preview/preview-loader';
 import { ClipboardPreviewCache } from './history-services';
 import { searchStateToModel } from './liveSearchModel';
-import { useLiveSearch } from './useLiveSearch';
-import { QUERY_DEBOUNCE_MS, useSearchState } from './useHistoryData';
+import { canSeedFromSnapshot, useLiveSearch } from './useLiveSearch';
+import { QUERY_DEBOUNCE_MS, useHistoryData, useSearchState } from './useHistoryData';
+import { readHistorySessionSnapshot } from './history-session';
 import { lacksEntryId } from './useClipboardEventStream';
 
 type Harness = ReturnType<typeof startDaemonHarness>;
 let harness: Harness;
 let logs: { level: LogLevel; message: string }[];
-let searchAnswer: (request: SentRequest) => Response;
+let searchAnswer: (request: SentRequest) => Response | Promise<Response>;
+let encryptionAnswer: () => Response | Promise<Response>;
 
 const listRecord = (id: string, patch: Record<string, unknown> = {}) => ({
   id,
@@ -65,10 +67,11 @@ const hits = (count: number) =>
 
 beforeEach(() => {
   searchAnswer = () => envelope({ items: hits(3), total: 3, hasMore: true, state: 'ready' });
+  encryptionAnswer = () => envelope({ initialized: false, sessionReady: false });
   localList = [];
   harness = startDaemonHarness((request) => {
     const path = request.url.pathname;
-    if (path === '/encryption/state') return envelope({ initialized: false, sessionReady: false });
+    if (path === '/encryption/state') return encryptionAnswer();
     if (path === '/search/query') return searchAnswer(request);
     if (path === '/clipboard/entries') return envelope(localList);
     return envelope(null);
@@ -197,6 +200,72 @@ describe('the live list', () => {
     expect(searches()).toHaveLength(2);
     expect(lacksEntryId('clipboard.inbound_notice', {})).toBe(false);
     expect(lacksEntryId('clipboard.incoming_pending', { entryId: '' })).toBe(true);
+  });
+});
+
+describe('before and between answers', () => {
+  function deferred() {
+    let resolve!: (response: Response) => void;
+    const promise = new Promise<Response>((done) => (resolve = done));
+    return { promise, resolve };
+  }
+
+  it.each([
+    ['unlocked', { initialized: true, sessionReady: true }, 3],
+    ['not set up', { initialized: false, sessionReady: false }, 3],
+    ['locked', { initialized: true, sessionReady: false }, 0],
+  ])(
+    'stays loading until the session state is known (%s), never showing an empty finished list first',
+    async (_name, state, shown) => {
+      const pending = deferred();
+      encryptionAnswer = () => pending.promise;
+      const renders: { items: number; loading: boolean }[] = [];
+      const { result } = renderHook(
+        () => {
+          const live = useLiveSearch(searchStateToModel(INITIAL_SEARCH_STATE), null, 100);
+          renders.push({ items: live.items.length, loading: live.isLoading });
+          return live;
+        },
+        { wrapper },
+      );
+      await act(async () => await new Promise((resolve) => setTimeout(resolve, 20)));
+      expect(searches()).toHaveLength(0);
+      expect(renders.every((r) => r.loading)).toBe(true);
+
+      pending.resolve(envelope(state));
+      await waitFor(() => expect(result.current.isLoading).toBe(false));
+      expect(result.current.items).toHaveLength(shown);
+      const firstDone = renders.findIndex((r) => !r.loading);
+      expect(renders[firstDone]!.items).toBe(shown);
+    },
+  );
+
+  it('never stores one filter with the entries of another, also when its query fails', async () => {
+    encryptionAnswer = () => envelope({ initialized: true, sessionReady: true });
+    const { result, unmount } = renderHook(() => useHistoryData(), { wrapper });
+    await waitFor(() => expect(result.current.baseItems).toHaveLength(3));
+    expect(readHistorySessionSnapshot()?.live?.items).toHaveLength(3);
+
+    const pending = deferred();
+    searchAnswer = () => pending.promise;
+    act(() => result.current.actions.setContentFilter('image'));
+    await waitFor(() => expect(searches()).toHaveLength(2));
+    const imageModel = searchStateToModel({ ...INITIAL_SEARCH_STATE, activeFilter: 'image' });
+    // The text entries still shown may never be stored as the answer for "image".
+    const storedUnderImage = () => canSeedFromSnapshot(readHistorySessionSnapshot()?.live, imageModel, true);
+    expect(storedUnderImage()).toBe(false);
+    expect(canSeedFromSnapshot(result.current.liveSnapshot, imageModel, true)).toBe(false);
+
+    pending.resolve(failure(500, { code: 'INTERNAL', message: 'boom' }));
+    await waitFor(() => expect(result.current.searchLoading).toBe(false));
+    expect(storedUnderImage()).toBe(false);
+    unmount();
+
+    searchAnswer = () => envelope({ items: [], total: 0, hasMore: false, state: 'ready' });
+    const again = renderHook(() => useHistoryData(), { wrapper });
+    const shown = again.result.current;
+    if (shown.filter.activeFilter === 'image') expect(shown.baseItems).toHaveLength(0);
+    else expect(shown.baseItems.map((item) => item.id)).toEqual(['h0', 'h1', 'h2']);
   });
 });
 

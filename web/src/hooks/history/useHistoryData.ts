@@ -12,7 +12,12 @@ import {
 import { useAppSelector } from '@/store';
 import { readHistorySessionSnapshot, writeHistorySessionSnapshot } from './history-session';
 import type { HistoryLiveSnapshot } from './history-services';
-import { PAGE_SIZE, isSearchActive as searchIsActive, searchStateToModel } from './liveSearchModel';
+import {
+  PAGE_SIZE,
+  isSearchActive as searchIsActive,
+  sameModel,
+  searchStateToModel,
+} from './liveSearchModel';
 import { useHistorySourceOptions } from './useHistorySourceOptions';
 import { useLiveSearch } from './useLiveSearch';
 
@@ -88,13 +93,22 @@ export function useHistoryData() {
     return placeholders.length === 0 ? live.items : [...placeholders, ...live.items];
   }, [isSearchActive, pending, live.items, members, t]);
 
+  // Stored under the model its items answer: while a new filter's query runs the list still holds
+  // the previous filter's entries, which must never come back under the new filter's chip.
   const liveSnapshot = useMemo<HistoryLiveSnapshot>(
-    () => ({ model, items: live.items, total: live.total, hasMore: live.hasMore, state: live.state }),
-    [model, live.items, live.total, live.hasMore, live.state],
+    () => ({
+      model: live.itemsModel,
+      items: live.items,
+      total: live.total,
+      hasMore: live.hasMore,
+      state: live.state,
+    }),
+    [live.itemsModel, live.items, live.total, live.hasMore, live.state],
   );
+  const answersFilter = sameModel(liveSnapshot.model, model);
 
   useEffect(() => {
-    if (liveSnapshot.items.length === 0) return;
+    if (liveSnapshot.items.length === 0 || !answersFilter) return;
     const previous = readHistorySessionSnapshot();
     writeHistorySessionSnapshot({
       searchState: filter,
@@ -103,7 +117,7 @@ export function useHistoryData() {
       seenIds: previous?.seenIds ?? [],
       scrollState: previous?.scrollState ?? null,
     });
-  }, [liveSnapshot, filter]);
+  }, [liveSnapshot, filter, answersFilter]);
 
   const { growWindow } = live;
   const handleLoadMore = useCallback(() => growWindow(), [growWindow]);

@@ -32,6 +32,8 @@ const log = createLogger('live-search');
 
 export interface LiveSearchResult {
   items: DisplayClipboardItem[];
+  /** The model `items` answer; the previous one while a new model's query runs. */
+  itemsModel: LiveSearchQueryModel;
   isLoading: boolean;
   total: number | null;
   hasMore: boolean;
@@ -42,6 +44,7 @@ export interface LiveSearchResult {
 
 interface ListState {
   items: DisplayClipboardItem[];
+  itemsModel: LiveSearchQueryModel;
   isLoading: boolean;
   total: number | null;
   hasMore: boolean;
@@ -64,17 +67,20 @@ export function useLiveSearch(
   /** Off: no query and no refetches; the caller shows another list meanwhile. */
   enabled = true,
 ): LiveSearchResult {
-  const { encryptionReady } = useEncryptionSessionState();
+  // Until the daemon has told the session's state, the list stays loading: taking the guess for
+  // "locked" would clear it and flash the empty state on every mount.
+  const { encryptionReady, known: encryptionKnown } = useEncryptionSessionState();
   const [list, setList] = useState<ListState>(() =>
     canSeedFromSnapshot(initialSnapshot, model, encryptionReady)
       ? {
           items: initialSnapshot.items,
+          itemsModel: initialSnapshot.model,
           total: initialSnapshot.total,
           hasMore: initialSnapshot.hasMore,
           state: initialSnapshot.state,
           isLoading: true,
         }
-      : { items: [], total: null, hasMore: false, state: 'ready', isLoading: true },
+      : { items: [], itemsModel: model, total: null, hasMore: false, state: 'ready', isLoading: true },
   );
   const [window, setWindow] = useState<QueryWindow | null>(null);
   const [refetchCount, setRefetchCount] = useState(0);
@@ -90,12 +96,13 @@ export function useLiveSearch(
   const limit = resolveQueryWindowLimit(window, stableModel, pageSize);
 
   useEffect(() => {
-    if (!enabled) return;
+    if (!enabled || !encryptionKnown) return;
     const controller = new AbortController();
     if (!encryptionReady) {
       const keepSeed = canSeedFromSnapshot(seed.current, stableModel, false);
       setList((previous) => ({
         items: keepSeed ? previous.items : [],
+        itemsModel: keepSeed ? previous.itemsModel : stableModel,
         total: null,
         hasMore: false,
         state: 'ready',
@@ -110,6 +117,7 @@ export function useLiveSearch(
         const result = answer.data;
         setList({
           items: (result.items ?? []).map(searchResultToDisplayItem),
+          itemsModel: stableModel,
           total: typeof result.total === 'number' ? result.total : null,
           hasMore: !!result.hasMore,
           state: result.state === 'degraded' ? 'degraded' : 'ready',
@@ -125,10 +133,17 @@ export function useLiveSearch(
         } else {
           log.error({ error: String(error) }, 'Live search query failed');
         }
-        setList({ items: [], total: 0, hasMore: false, state: 'ready', isLoading: false });
+        setList({
+          items: [],
+          itemsModel: stableModel,
+          total: 0,
+          hasMore: false,
+          state: 'ready',
+          isLoading: false,
+        });
       });
     return () => controller.abort();
-  }, [stableModel, limit, encryptionReady, refetchCount, enabled]);
+  }, [stableModel, limit, encryptionReady, encryptionKnown, refetchCount, enabled]);
 
   const refetch = useCallback(() => setRefetchCount((count) => count + 1), []);
 
