@@ -35,3 +35,22 @@ export function formatDuration(seconds: number | null | undefined): string {
   if (minutes > 0) return `${minutes}m ${secs}s`;
   return `${secs}s`;
 }
+
+/**
+ * Characters as the daemon counts them: Unicode code points, so an emoji is one, not the two
+ * UTF-16 units `length` gives. Counted without copying, as texts can be megabytes long.
+ */
+export function countCodePoints(text: string): number {
+  let count = text.length;
+  for (let i = 0; i < text.length - 1; i++) {
+    const unit = text.charCodeAt(i);
+    if (unit >= 0xd800 && unit <= 0xdbff) {
+      const next = text.charCodeAt(i + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) {
+        count--;
+        i++;
+      }
+    }
+  }
+  return count;
+}

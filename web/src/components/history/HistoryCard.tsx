@@ -19,7 +19,7 @@ import { isImageFileName, linkItemFromTextContent } from '@/components/clipboard
 import { useResourceImageUrl } from '@/components/clipboard/preview/image-hooks';
 import { useRelativeTime } from '@/hooks/useNow';
 import { cn } from '@/lib/cn';
-import { formatFileSize } from '@/lib/format';
+import { countCodePoints, formatFileSize } from '@/lib/format';
 import { useAppSelector } from '@/store';
 import {
   resolveEntryTransferStatus,
@@ -219,7 +219,7 @@ export const HistoryCard = memo(function HistoryCard({
   if (!transferring) {
     if ((item.type === 'text' || item.type === 'richtext') && isTextItem(content))
       sizeLabel = t('clipboard.preview.charactersCount', {
-        count: content.char_count ?? content.display_text.length,
+        count: content.char_count ?? countCodePoints(content.display_text),
       });
     else if (isFileItem(content)) {
       const known = content.file_sizes.filter((size) => size >= 0);

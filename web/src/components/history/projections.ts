@@ -3,6 +3,7 @@ import type { ClipboardEntry as ClipboardEntryDto } from '@/api/daemon/clipboard
 import type { SearchItem } from '@/api/daemon/search';
 import type { SpaceMember } from '@/store/slices/devicesSlice';
 import type { PendingClipboardEntry } from '@/store/slices/clipboardSlice';
+import { countCodePoints } from '@/lib/format';
 import { formatTransferSize, parseFileItemsFromUriList } from '@/components/clipboard/clipboard-utils';
 import type {
   ClipboardEntry,
@@ -98,8 +99,6 @@ const SEARCH_TYPES: Record<string, ClipboardEntryType> = {
   other: 'unknown',
 };
 
-const codePoints = (text: string) => Array.from(text).length;
-
 export function searchResultToDisplayItem(hit: SearchItem): DisplayClipboardItem {
   // An unknown content type reads as text rather than losing the row.
   const type = SEARCH_TYPES[hit.contentType] ?? 'text';
@@ -119,7 +118,8 @@ export function searchResultToDisplayItem(hit: SearchItem): DisplayClipboardItem
     const text: ClipboardTextItem = {
       display_text: hit.textPreview,
       size: 0,
-      has_detail: !lost && typeof hit.charCount === 'number' && hit.charCount > codePoints(hit.textPreview),
+      has_detail:
+        !lost && typeof hit.charCount === 'number' && hit.charCount > countCodePoints(hit.textPreview),
     };
     if (typeof hit.charCount === 'number') text.char_count = hit.charCount;
     if (linkUrls.length > 0) text.link_urls = linkUrls;
