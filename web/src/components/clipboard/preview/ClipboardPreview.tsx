@@ -10,7 +10,7 @@ import { TransferProgressBar } from '@/components/clipboard/TransferProgressBar'
 import { previewShowsTransfer, requestTransferCancel } from '@/components/clipboard/transfer-inputs';
 import type { ClipboardPreviewData } from '@/hooks/history/history-services';
 import { useEntryDelivery } from '@/hooks/history/useEntryDelivery';
-import { formatFileSize } from '@/lib/format';
+import { countCodePoints, formatFileSize } from '@/lib/format';
 import { cn } from '@/lib/cn';
 import {
   countCodeLines,
@@ -39,7 +39,10 @@ export function ClipboardPreviewInfo({
   const content = item.content;
   if ((item.type === 'text' || item.type === 'richtext') && isTextItem(content)) {
     const loaded = preview?.contentType === 'text' ? preview.textContent : undefined;
-    const count = loaded !== undefined ? loaded.length : (content.char_count ?? content.display_text.length);
+    const count =
+      loaded !== undefined
+        ? countCodePoints(loaded)
+        : (content.char_count ?? countCodePoints(content.display_text));
     rows.push(t('clipboard.preview.charactersCount', { count }));
     if (item.contentTags?.includes('code'))
       rows.push(
@@ -133,6 +136,7 @@ export function ClipboardPreview({ item, actions }: ClipboardPreviewProps) {
   } else if (item.type === 'file' && isFileItem(content)) {
     body = (
       <FilePreview
+        key={item.id}
         item={item}
         file={content}
         preview={preview}

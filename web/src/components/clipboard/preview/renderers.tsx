@@ -75,15 +75,16 @@ export function CodePreview({
   const count = countCodeLines(code);
   return (
     <div className="bg-muted/60 flex h-full overflow-auto font-mono text-sm" data-testid="code-preview">
+      {/* The bottom padding lets the last lines scroll clear of the floating action bar. */}
       <div
         aria-hidden
-        className="bg-muted text-muted-foreground sticky left-0 shrink-0 px-3 py-4 text-right select-none"
+        className="bg-muted text-muted-foreground sticky left-0 shrink-0 px-3 pt-4 pb-16 text-right select-none"
       >
         {Array.from({ length: count }, (_, index) => (
           <div key={index}>{index + 1}</div>
         ))}
       </div>
-      <pre className="py-4 pr-4 pl-3 whitespace-pre select-text">
+      <pre className="pt-4 pr-4 pb-16 pl-3 whitespace-pre select-text">
         {code.endsWith('\n') ? code.slice(0, -1) : code}
       </pre>
     </div>
@@ -110,6 +111,48 @@ export function LinkPreview({ link }: { link: ClipboardLinkItem }) {
   );
 }
 
+/**
+ * The preview's picture, held back while it is larger than the inline limit and the user has not
+ * asked for it for this entry: its bytes are not fetched until then.
+ */
+function useExplicitImageLoad(preview: ClipboardPreviewData | null) {
+  const [askedFor, setAskedFor] = useState<string | null>(null);
+  const picture = preview?.contentType === 'image' ? preview : null;
+  const waiting = !!picture?.requiresExplicitLoad && askedFor !== picture.entryId;
+  const url = useBlobImageObjectUrl(picture?.imageBlobPath ?? null, !waiting);
+  return { waiting, url, load: () => setAskedFor(picture?.entryId ?? null) };
+}
+
+function LargeImageNotice({
+  sizeBytes,
+  onLoad,
+  compact = false,
+}: {
+  sizeBytes: number;
+  onLoad: () => void;
+  compact?: boolean;
+}) {
+  const { t } = useTranslation();
+  return (
+    <div
+      className={cn(
+        'flex flex-col items-center justify-center gap-2 text-center',
+        compact ? 'bg-muted h-32 p-2' : 'p-8',
+      )}
+      data-testid="large-image"
+    >
+      <ImageIcon className={cn('text-muted-foreground', compact ? 'size-6' : 'size-10')} />
+      {!compact && <div className="font-medium">{t('clipboard.item.largeImageTitle')}</div>}
+      <div className="text-muted-foreground text-sm">
+        {t('clipboard.item.largeImageHint', { size: formatFileSize(sizeBytes, t) })}
+      </div>
+      <Button size="sm" onClick={onLoad}>
+        {t('clipboard.item.loadLargeImage')}
+      </Button>
+    </div>
+  );
+}
+
 export function ImagePreview({
   preview,
   loading,
@@ -120,25 +163,8 @@ export function ImagePreview({
   onDimensions: (dimensions: { width: number; height: number }) => void;
 }) {
   const { t } = useTranslation();
-  const [askedFor, setAskedFor] = useState<string | null>(null);
-  const waiting = !!preview?.requiresExplicitLoad && askedFor !== preview.entryId;
-  const url = useBlobImageObjectUrl(preview?.imageBlobPath ?? null, !waiting);
-  if (preview && waiting)
-    return (
-      <div
-        className="flex flex-col items-center justify-center gap-2 p-8 text-center"
-        data-testid="large-image"
-      >
-        <ImageIcon className="text-muted-foreground size-10" />
-        <div className="font-medium">{t('clipboard.item.largeImageTitle')}</div>
-        <div className="text-muted-foreground text-sm">
-          {t('clipboard.item.largeImageHint', { size: formatFileSize(preview.sizeBytes, t) })}
-        </div>
-        <Button size="sm" onClick={() => setAskedFor(preview.entryId)}>
-          {t('clipboard.item.loadLargeImage')}
-        </Button>
-      </div>
-    );
+  const { waiting, url, load } = useExplicitImageLoad(preview);
+  if (preview && waiting) return <LargeImageNotice sizeBytes={preview.sizeBytes} onLoad={load} />;
   if (loading || !url)
     return (
       <div className="text-muted-foreground flex h-48 items-center justify-center">
@@ -259,9 +285,7 @@ function sumKnown(sizes: readonly number[]): number | null {
 
 export function FilePreview({ item, file, preview, status, reason, transfer }: FilePreviewProps) {
   const { t } = useTranslation();
-  const pictureUrl = useBlobImageObjectUrl(
-    preview?.contentType === 'image' ? (preview.imageBlobPath ?? null) : null,
-  );
+  const { waiting, url: pictureUrl, load } = useExplicitImageLoad(preview);
   const names = file.file_names;
   const tint =
     status === 'transferring' && transfer ? (
@@ -282,7 +306,9 @@ export function FilePreview({ item, file, preview, status, reason, transfer }: F
         <div className="flex flex-col items-center gap-3 p-4">
           <div className="relative overflow-hidden rounded-lg">
             {tint}
-            {pictureUrl ? (
+            {waiting ? (
+              <LargeImageNotice sizeBytes={preview.sizeBytes} onLoad={load} />
+            ) : pictureUrl ? (
               <img src={pictureUrl} alt={name} className="max-h-[60vh] max-w-full object-contain" />
             ) : (
               <div className="bg-muted flex h-48 w-64 items-center justify-center">
@@ -329,7 +355,9 @@ export function FilePreview({ item, file, preview, status, reason, transfer }: F
             <div key={`${index}-${name}`} className="relative overflow-hidden rounded-lg border">
               {tint}
               {/* Pages get no local-file addresses here; the first cell falls back to the preview's picture. */}
-              {index === 0 && pictureUrl ? (
+              {index === 0 && waiting && preview ? (
+                <LargeImageNotice sizeBytes={preview.sizeBytes} onLoad={load} compact />
+              ) : index === 0 && pictureUrl ? (
                 <img src={pictureUrl} alt={name} className="h-32 w-full object-cover" />
               ) : (
                 <div className="bg-muted flex h-32 items-center justify-center">
