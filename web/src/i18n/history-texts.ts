@@ -51,7 +51,13 @@ const en = {
     cancelLabel: 'Cancel',
     deleteLabel: 'Delete',
     deletingLabel: 'Deleting...',
-    actionBar: { copy: 'Copy', favorite: 'Favorite', unfavorite: 'Unfavorite', delete: 'Delete' },
+    actionBar: {
+      copy: 'Copy',
+      copied: 'Copied',
+      favorite: 'Favorite',
+      unfavorite: 'Unfavorite',
+      delete: 'Delete',
+    },
     contextMenu: {
       copy: 'Copy',
       copyFilePaths: 'Copy File Paths',
@@ -216,7 +222,7 @@ const zh: Texts = {
     cancelLabel: '取消',
     deleteLabel: '删除',
     deletingLabel: '正在删除...',
-    actionBar: { copy: '复制', favorite: '收藏', unfavorite: '取消收藏', delete: '删除' },
+    actionBar: { copy: '复制', copied: '已复制', favorite: '收藏', unfavorite: '取消收藏', delete: '删除' },
     contextMenu: {
       copy: '复制',
       copyFilePaths: '复制文件路径',
@@ -377,7 +383,7 @@ const zhTW: DeepPartial<Texts> = {
     cancelLabel: '取消',
     deleteLabel: '刪除',
     deletingLabel: '正在刪除...',
-    actionBar: { copy: '複製', favorite: '收藏', unfavorite: '取消收藏', delete: '刪除' },
+    actionBar: { copy: '複製', copied: '已複製', favorite: '收藏', unfavorite: '取消收藏', delete: '刪除' },
     contextMenu: {
       copy: '複製',
       copyFilePaths: '複製檔案路徑',
@@ -538,7 +544,13 @@ const ja: DeepPartial<Texts> = {
     cancelLabel: 'キャンセル',
     deleteLabel: '削除',
     deletingLabel: '削除中...',
-    actionBar: { copy: 'コピー', favorite: 'お気に入り', unfavorite: 'お気に入り解除', delete: '削除' },
+    actionBar: {
+      copy: 'コピー',
+      copied: 'コピーしました',
+      favorite: 'お気に入り',
+      unfavorite: 'お気に入り解除',
+      delete: '削除',
+    },
     contextMenu: {
       copy: 'コピー',
       copyFilePaths: 'ファイルパスをコピー',
@@ -706,6 +718,7 @@ const ru = {
     deletingLabel: 'Удаление...',
     actionBar: {
       copy: 'Копировать',
+      copied: 'Скопировано',
       favorite: 'В избранное',
       unfavorite: 'Убрать из избранного',
       delete: 'Удалить',
@@ -883,7 +896,13 @@ const pt: DeepPartial<Texts> = {
     cancelLabel: 'Cancelar',
     deleteLabel: 'Excluir',
     deletingLabel: 'Excluindo...',
-    actionBar: { copy: 'Copiar', favorite: 'Favoritar', unfavorite: 'Desfavoritar', delete: 'Excluir' },
+    actionBar: {
+      copy: 'Copiar',
+      copied: 'Copiado',
+      favorite: 'Favoritar',
+      unfavorite: 'Desfavoritar',
+      delete: 'Excluir',
+    },
     contextMenu: {
       copy: 'Copiar',
       copyFilePaths: 'Copiar caminhos dos arquivos',

@@ -48,7 +48,7 @@ export function ClipboardActionBar({
         onClick={() => item && onCopy(item.id)}
       >
         {copied ? <Check className="size-4 text-emerald-600" /> : <Copy className="size-4" />}
-        {copied ? t('clipboard.actionBar.copied', { defaultValue: '已复制' }) : t('clipboard.actionBar.copy')}
+        {copied ? t('clipboard.actionBar.copied') : t('clipboard.actionBar.copy')}
         {item && <Kbd>C</Kbd>}
       </button>
       <button
