@@ -76,17 +76,23 @@ export function useShortcut(options: UseShortcutOptions): void {
   const handlerRef = useRef(handler);
   handlerRef.current = handler;
 
+  // A bare key matched by its typed character takes whatever Shift or AltGr the layout needs to
+  // type it ("/" is Shift+7 on a German layout); Ctrl, Alt and Meta still make another shortcut.
+  const typedCharacter =
+    useKey && typeof leader === 'string' && !isChord && leader.trim().length > 0 && !leader.includes('+');
   const libraryOptions = {
     preventDefault,
     enableOnFormTags: enableOnFormTags as boolean | FormTag[],
     useKey,
+    ignoreModifiers: typedCharacter,
     eventListenerOptions: { capture },
-    ignoreEventWhen: (event: KeyboardEvent) => event.isComposing,
+    ignoreEventWhen: (event: KeyboardEvent) =>
+      event.isComposing || (typedCharacter && (event.ctrlKey || event.metaKey || event.altKey)),
     enableOnContentEditable: false,
     delimiter: ALTERNATIVES_SEPARATOR,
   };
 
-  const primaryKeys = toLibraryKeys(leader);
+  const primaryKeys = toLibraryKeys(leader, useKey);
   useHotkeys(
     primaryKeys,
     (event) => {
@@ -110,7 +116,7 @@ export function useShortcut(options: UseShortcutOptions): void {
   );
 
   useHotkeys(
-    toLibraryKeys(second),
+    toLibraryKeys(second, useKey),
     (event) => {
       if (capture) event.stopImmediatePropagation();
       const state = chord.current;

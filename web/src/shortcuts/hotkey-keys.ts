@@ -21,19 +21,23 @@ const KEY_VALUE_TO_CODE: Readonly<Record<string, string>> = {
 /** Separator of alternatives handed to the library; never a key anyone binds. */
 export const ALTERNATIVES_SEPARATOR = '§';
 
-export function toLibraryCombination(combination: string): string {
+/**
+ * `byKeyValue`: the binding matches the typed character (the library's key-value mode), so the
+ * token stays as typed. "/" is Shift+7 on a German layout: only its key value is "/" there.
+ */
+export function toLibraryCombination(combination: string, byKeyValue = false): string {
   return combination
     .split('+')
     .map((token) => token.trim().toLowerCase())
     .filter((token) => token.length > 0)
-    .map((token) => KEY_VALUE_TO_CODE[token] ?? token)
+    .map((token) => (byKeyValue && token !== 'space' ? token : (KEY_VALUE_TO_CODE[token] ?? token)))
     .join('+');
 }
 
-export function toLibraryKeys(key: string | readonly string[]): string {
+export function toLibraryKeys(key: string | readonly string[], byKeyValue = false): string {
   const list = typeof key === 'string' ? [key] : key;
   return list
-    .map(toLibraryCombination)
+    .map((combination) => toLibraryCombination(combination, byKeyValue))
     .filter((combination) => combination.length > 0)
     .join(ALTERNATIVES_SEPARATOR);
 }

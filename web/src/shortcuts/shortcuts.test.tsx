@@ -261,6 +261,25 @@ describe('overrides', () => {
   });
 });
 
+describe('bindings by typed character', () => {
+  // The history page's "/" opens the search wherever the layout puts "/".
+  it.each([
+    ['US layout', { key: '/', code: 'Slash' }, 1],
+    ['German layout, Shift+7', { key: '/', code: 'Digit7', shiftKey: true }, 1],
+    ['German layout, the US "/" key types "-"', { key: '-', code: 'Slash' }, 0],
+    ['Ctrl with it is another shortcut', { key: '/', code: 'Slash', ctrlKey: true }, 0],
+  ])('%s', (_layout, event, calls) => {
+    const handler = vi.fn();
+    render(
+      <ShortcutProvider>
+        <Shortcut binding="/" scope="global" useKey handler={handler} />
+      </ShortcutProvider>,
+    );
+    fireEvent.keyDown(document.body, event);
+    expect(handler).toHaveBeenCalledTimes(calls);
+  });
+});
+
 describe('normalisation', () => {
   it.each([
     ['shift+ctrl+K', false, 'ctrl+shift+k'],

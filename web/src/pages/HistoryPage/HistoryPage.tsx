@@ -87,7 +87,8 @@ export function HistoryPage() {
     handler: openSearch,
   });
   // "/" by its key, "、" (the same key under a Japanese input method) by the typed character.
-  useShortcut({ key: '/', scope: 'clipboard', handler: openSearch });
+  // The typed character: "/" sits on another key (with Shift) on many layouts.
+  useShortcut({ key: '/', scope: 'clipboard', useKey: true, handler: openSearch });
   useShortcut({ key: '、', scope: 'clipboard', useKey: true, handler: openSearch });
   useShortcut({
     key: 'c',
