@@ -5,6 +5,12 @@ import { hasLongLine, visibleCharRange } from './preview-text';
 
 const TEXT_CLASS = 'font-mono text-sm break-all whitespace-pre-wrap select-text';
 
+/** Room below the last line, so it can scroll clear of the action bar floating over the pane. */
+function EndSpace() {
+  return <div aria-hidden className="h-16" data-testid="text-end-space" />;
+}
+const LIST_PARTS = { Footer: EndSpace };
+
 function WindowedText({ text }: { text: string }) {
   const container = useRef<HTMLDivElement>(null);
   const probe = useRef<HTMLDivElement>(null);
@@ -56,6 +62,7 @@ function WindowedText({ text }: { text: string }) {
           <div style={{ height: range.firstLine * metrics.lineHeight }} />
           <div className={TEXT_CLASS}>{text.slice(range.start, range.end)}</div>
           <div style={{ height: Math.max(0, range.totalLines - range.lastLine) * metrics.lineHeight }} />
+          <EndSpace />
         </>
       )}
     </div>
@@ -69,6 +76,7 @@ export function VirtualizedText({ text }: { text: string }) {
     <Virtuoso
       className="h-full"
       data={lines}
+      components={LIST_PARTS}
       data-testid="virtualized-lines"
       itemContent={(_index, line) => (
         <div className={`${TEXT_CLASS} px-4`}>{line === '' ? '\u00a0' : line}</div>
