@@ -6,17 +6,19 @@ import { daemonWs } from '@/lib/daemon-ws';
 import { registerDaemonShutdownListener } from '@/lib/daemon-ws-bootstrap';
 import { FakeSocket } from '@/test/fake-socket';
 import { CommandRejection, installShellStub, type ShellStub } from '@/test/shell-stub';
-import { useAppBootstrap } from './useAppBootstrap';
+import { LIFECYCLE_DEADLINE_DETAIL, LIFECYCLE_READY_DEADLINE_MS, useAppBootstrap } from './useAppBootstrap';
+import { resolveAppContentState } from '@/components/app/app-content-state';
 import { freshPageServices } from '@/test/services';
 
 const INFO = { baseUrl: 'http://127.0.0.1:7', wsUrl: 'ws://127.0.0.1:7/ws' };
 let shell: ShellStub;
 let readyPosts = 0;
 let failReady = false;
+let lifecycle: { state: string; pendingReason: string | null } = { state: 'Ready', pendingReason: null };
 
 function respond(path: string): Response {
   if (path === '/encryption/state') return Response.json({ data: { initialized: true, sessionReady: true } });
-  if (path === '/lifecycle/status') return Response.json({ data: { state: 'Ready', pendingReason: null } });
+  if (path === '/lifecycle/status') return Response.json({ data: lifecycle });
   if (path === '/lifecycle/ready') {
     readyPosts += 1;
     return failReady ? new Response('{}', { status: 500 }) : new Response(null, { status: 204 });
@@ -34,6 +36,7 @@ beforeEach(() => {
   });
   readyPosts = 0;
   failReady = false;
+  lifecycle = { state: 'Ready', pendingReason: null };
   freshPageServices();
   shell = installShellStub({
     get_daemon_connection_info: () => INFO,
@@ -176,6 +179,52 @@ describe('useAppBootstrap', () => {
     await settle();
     await settle();
     expect(result.current.daemonBootstrapReady).toBe(true);
+  });
+
+  it('a lifecycle that never becomes "Ready" ends the start-up wait on the failure screen', async () => {
+    lifecycle = { state: 'Starting', pendingReason: null };
+    const { result } = renderHook(() => useAppBootstrap(false));
+    await settle();
+    await settle();
+    expect(result.current).toMatchObject({ daemonBootstrapReady: true, spaceReadiness: 'checking' });
+    await settle(LIFECYCLE_READY_DEADLINE_MS - 1000);
+    expect(result.current.bootstrapFailure).toBeNull();
+    await settle(1000);
+    expect(result.current.bootstrapFailure).toMatchObject({
+      kind: 'unavailable',
+      detail: LIFECYCLE_DEADLINE_DETAIL,
+    });
+    const view = resolveAppContentState({
+      backgroundReady: true,
+      recoveryFailed: false,
+      startupStatus: result.current.startupStatus,
+      daemonBootstrapReady: result.current.daemonBootstrapReady,
+      retrying: result.current.retrying,
+      bootstrapFailure: result.current.bootstrapFailure !== null,
+      versionTooOld: false,
+      encryptionError: result.current.encryptionError !== null,
+      setupGate: 'ready',
+      hasEncryptionStatus: result.current.resolvedEncryptionStatus !== null,
+      sessionReady: true,
+      encryptionInitialized: true,
+      contentUnlocked: true,
+      spaceReadiness: result.current.spaceReadiness,
+    }).view;
+    expect(view).toBe('failure');
+
+    // A late "Ready" still opens the app.
+    lifecycle = { state: 'Ready', pendingReason: null };
+    await settle(1000);
+    expect(result.current).toMatchObject({ bootstrapFailure: null, spaceReadiness: 'ready' });
+  });
+
+  it('membership recovery has its own screen and stops the start-up deadline', async () => {
+    lifecycle = { state: 'Starting', pendingReason: 'membership_recovery' };
+    const { result } = renderHook(() => useAppBootstrap(false));
+    await settle();
+    await settle();
+    await settle(LIFECYCLE_READY_DEADLINE_MS * 2);
+    expect(result.current).toMatchObject({ bootstrapFailure: null, spaceReadiness: 'recoveringMembership' });
   });
 
   it('records a versionTooOld failure from the watch while a start-up is reported', async () => {

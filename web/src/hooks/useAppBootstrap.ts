@@ -31,6 +31,15 @@ const log = createLogger('daemon-ws-bootstrap');
 
 export const FAILURE_WATCH_MS = 1000;
 export const LIFECYCLE_POLL_MS = 1000;
+/**
+ * How long the start-up screen waits for the daemon's lifecycle to become "Ready" once it is
+ * connected and unlocked. Data upgrades and membership recovery have screens of their own, so
+ * what is left here is quick when it works; a minute, as long as the wait for the connection,
+ * tells a hopeless start from a slow one and gives the user the failure screen's way out.
+ */
+export const LIFECYCLE_READY_DEADLINE_MS = 60_000;
+export const LIFECYCLE_DEADLINE_DETAIL =
+  'The background service did not finish starting within 60 seconds (its lifecycle never reported "Ready").';
 
 const noop = () => () => {};
 
@@ -180,30 +189,62 @@ export function useAppBootstrap(isSetupActive: boolean): AppBootstrap {
     }
     let current = true;
     let timer: ReturnType<typeof setTimeout> | null = null;
+    // Runs only while the answer keeps the start-up screen up ("checking"); past it the failure
+    // screen shows, and the polling goes on, so a late "Ready" still opens the app.
+    let deadline: ReturnType<typeof setTimeout> | null = null;
+    let expired = false;
+    const armDeadline = () => {
+      if (deadline !== null || expired) return;
+      deadline = setTimeout(() => {
+        deadline = null;
+        if (!current) return;
+        expired = true;
+        log.warn({}, 'daemon lifecycle not ready before the start-up deadline');
+        dispatch({
+          type: 'bootstrapFailed',
+          failure: {
+            kind: 'unavailable',
+            detail: LIFECYCLE_DEADLINE_DETAIL,
+            observedVersion: null,
+            expectedVersion: null,
+          },
+        });
+      }, LIFECYCLE_READY_DEADLINE_MS);
+    };
+    const disarmDeadline = () => {
+      if (deadline !== null) clearTimeout(deadline);
+      deadline = null;
+    };
     const ask = () => {
       getLifecycleStatus().then(
         (status) => {
           if (!current) return;
           if (status.state === 'Ready') {
+            disarmDeadline();
+            if (expired) dispatch({ type: 'connectionReady' });
             setSpaceReadiness('ready');
             return;
           }
-          setSpaceReadiness(
-            status.pendingReason === 'membership_recovery' ? 'recoveringMembership' : 'checking',
-          );
+          const recovering = status.pendingReason === 'membership_recovery';
+          if (recovering) disarmDeadline();
+          else armDeadline();
+          setSpaceReadiness(recovering ? 'recoveringMembership' : 'checking');
           timer = setTimeout(ask, LIFECYCLE_POLL_MS);
         },
         () => {
           if (!current) return;
+          armDeadline();
           setSpaceReadiness('checking');
           timer = setTimeout(ask, LIFECYCLE_POLL_MS);
         },
       );
     };
+    armDeadline();
     ask();
     return () => {
       current = false;
       if (timer !== null) clearTimeout(timer);
+      disarmDeadline();
     };
   }, [spaceConditions]);
 
