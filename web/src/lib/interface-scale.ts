@@ -74,10 +74,18 @@ export function subscribeUiScaleChanges(listener: (scale: number) => void): () =
   };
 }
 
-/** Applies the stored scale now and on every announced change; the disposer stops following. */
-export function initializeUiScale(): () => void {
-  applyUiScale(readStoredUiScale());
-  return subscribeUiScaleChanges(applyUiScale);
+/** Where a window's scale comes from: the shared one, or one a window derives from it. */
+export interface UiScaleSource {
+  read: () => number;
+  subscribe: (listener: (scale: number) => void) => () => void;
+}
+
+const SHARED_SCALE: UiScaleSource = { read: readStoredUiScale, subscribe: subscribeUiScaleChanges };
+
+/** Applies the window's scale now and on every announced change; the disposer stops following. */
+export function initializeUiScale(source: UiScaleSource = SHARED_SCALE): () => void {
+  applyUiScale(source.read());
+  return source.subscribe(applyUiScale);
 }
 
 /** The next offered step above (`in`) or below (`out`) a value, or the value itself at the end. */

@@ -29,7 +29,6 @@ import { useSearchTags } from '@/hooks/history/useSearchTags';
 import { useShortcutScope } from '@/hooks/useShortcutScope';
 import { errorText } from '@/lib/error-text';
 import { commands } from '@/lib/ipc';
-import { readStoredUiScale, subscribeUiScaleChanges } from '@/lib/interface-scale';
 import { createLogger } from '@/lib/logger';
 import { cn } from '@/lib/cn';
 import { playUiSound } from '@/lib/ui-sound';
@@ -39,7 +38,8 @@ import { QUICK_FILTER_ORDER, type QuickFilter } from './constants';
 import { ClipboardPreviewPane } from './components/ClipboardPreviewPane';
 import { HistoryPane, resultOptionId, type EntryMenuActions } from './components/HistoryPane';
 import type { RowHandlers } from './components/PanelItem';
-import { useQuickPanelNavigation } from './navigation';
+import { navigationReducer, useQuickPanelNavigation } from './navigation';
+import { readPanelScale, subscribePanelScaleChanges } from './panel-scale';
 import { ScaleShortcuts, useQuickPanelTextScale } from './scale-shortcuts';
 import { asQuickFilter, toggleTag, useQuickPanelSearchFilters } from './search-filters';
 import { useHistorySearch, useWarmHistoryList } from './useHistorySearch';
@@ -55,10 +55,10 @@ const log = createLogger('clipboard-history-panel');
 export const FIRST_RENDER_ROWS = 16;
 const ignore = () => undefined;
 
-/** The interface scale of this window, following its changes. */
-function useUiScale(): number {
-  const [scale, setScale] = useState(readStoredUiScale);
-  useEffect(() => subscribeUiScaleChanges(setScale), []);
+/** The panel's scale, following its changes. */
+function usePanelScale(): number {
+  const [scale, setScale] = useState(readPanelScale);
+  useEffect(() => subscribePanelScaleChanges(setScale), []);
   return scale;
 }
 
@@ -191,11 +191,13 @@ function ClipboardHistoryPanelSession({
 }) {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
-  const scale = useUiScale();
+  const scale = usePanelScale();
   useQuickPanelTextScale();
   const [filters, filterDispatch] = useQuickPanelSearchFilters();
   const search = useHistorySearch(filters, warm);
   const [nav, navDispatch] = useQuickPanelNavigation();
+  const navRef = useRef(nav);
+  navRef.current = nav;
   const [favorites, setFavorites] = useState<ReadonlyMap<string, boolean>>(() => new Map());
   const [transitions, setTransitions] = useState(false);
   // A launcher mounted ahead of its show has time for every row; one mounted by the show has not.
@@ -491,9 +493,13 @@ function ClipboardHistoryPanelSession({
   const rowHandlers: RowHandlers = useMemo(
     () => ({
       onActivate: (index, plain) => void selectRow(index, plain),
-      onHover: (index) => {
-        navDispatch({ type: 'hover', index });
-        touch('hover');
+      onHover: (index, x, y) => {
+        const action = { type: 'pointer', x, y, index } as const;
+        const before = navRef.current;
+        const after = navigationReducer(before, action);
+        navDispatch(action);
+        // Only a row the pointer really came to leads the preview; a resting pointer leads nothing.
+        if (after.hoveredIndex !== null && after.hoveredIndex !== before.hoveredIndex) touch('hover');
       },
       onRightClick: (index) => {
         navDispatch({ type: 'select', index });
@@ -603,9 +609,9 @@ function ClipboardHistoryPanelSession({
           menu={menu}
           listId={listId}
           listRef={listRef}
-          onListPointerMove={() => {
-            if (!nav.hasPointerMovedSinceShow || nav.isKeyboardNav) navDispatch({ type: 'pointerMoved' });
-          }}
+          onListPointerMove={(event) =>
+            navDispatch({ type: 'pointer', x: event.screenX, y: event.screenY, index: null })
+          }
           onListPointerLeave={() => navDispatch({ type: 'hover', index: null })}
           rowLimit={rowLimit}
         />

@@ -10,14 +10,14 @@ import { Loader2, Lock } from 'lucide-react';
 import { toast } from '@/components/ui/toast-store';
 import { Toaster } from '@/components/ui/Toaster';
 import { useContentUnlocked } from '@/hooks/useContentUnlocked';
-import { connectDaemonWs } from '@/lib/daemon-ws-bootstrap';
+import { connectDaemonWs, useDaemonConnected } from '@/lib/daemon-ws-bootstrap';
 import { errorText } from '@/lib/error-text';
 import { commands, listen } from '@/lib/ipc';
-import { readStoredUiScale } from '@/lib/interface-scale';
 import { createLogger } from '@/lib/logger';
 import { useThemeSync } from '@/lib/theme';
 import { usePageServices } from '@/services/context';
 import { ClipboardHistoryPanel } from './ClipboardHistoryPanel';
+import { readPanelScale } from './panel-scale';
 import { LauncherStandby, ShowProtocol } from './show-protocol';
 import { setQuickPanelLayout } from './window-layout';
 
@@ -25,23 +25,36 @@ const log = createLogger('quick-panel-app');
 
 type DaemonState = { status: 'connecting' } | { status: 'ready' } | { status: 'failed'; error: string };
 
-function useDaemonReady(): DaemonState {
-  const services = usePageServices();
-  const [state, setState] = useState<DaemonState>(() =>
-    services.daemonWsBootstrap.isConnected() ? { status: 'ready' } : { status: 'connecting' },
-  );
+/**
+ * The page's daemon connection. The page lives for the whole run, so a failed first attempt is
+ * not the last word: it follows every later connection of the page's bootstrap (the shell's
+ * restart of the daemon reconnects it), and while it has none each show tries again.
+ */
+function useDaemonReady(showRequestId: number): DaemonState {
+  const connected = useDaemonConnected();
+  const [attempt, setAttempt] = useState<DaemonState>({ status: 'connecting' });
+  const [triedForShow, setTriedForShow] = useState(showRequestId);
+  if (triedForShow !== showRequestId) {
+    setTriedForShow(showRequestId);
+    if (attempt.status === 'failed' && !connected) setAttempt({ status: 'connecting' });
+  }
   useEffect(() => {
-    if (state.status !== 'connecting') return;
+    if (connected || attempt.status !== 'connecting') return;
     let live = true;
     connectDaemonWs().then(
-      () => live && setState({ status: 'ready' }),
-      (error: unknown) => live && setState({ status: 'failed', error: errorText(error) }),
+      () => undefined,
+      (error: unknown) => live && setAttempt({ status: 'failed', error: errorText(error) }),
     );
     return () => {
       live = false;
     };
-  }, [state.status]);
-  return state;
+  }, [connected, attempt.status]);
+  // A connection made since (by a retry here or the bootstrap's own reconnect) ends the failure.
+  useEffect(() => {
+    if (connected)
+      setAttempt((previous) => (previous.status === 'connecting' ? previous : { status: 'connecting' }));
+  }, [connected]);
+  return connected ? { status: 'ready' } : attempt;
 }
 
 /** The page's half of the show handshake, for the life of the page. */
@@ -58,7 +71,7 @@ function useShowProtocol() {
       setLayout: setQuickPanelLayout,
       finalizeShow: () => commands.finalizeQuickPanelShow(),
       refreshVisualEffects: () => services.visualEffects.refresh(),
-      readScale: readStoredUiScale,
+      readScale: readPanelScale,
       // A hidden page runs no frames and throttles its timers, and the window is shown only
       // once a launcher is ready for this show: the one waiting takes it at once, else one is
       // mounted within this task.
@@ -117,11 +130,11 @@ function ContentLocked() {
 
 export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
   const { t } = useTranslation();
-  const daemon = useDaemonReady();
+  const { showRequestId, preparedRequestId, finalize, standby } = useShowProtocol();
+  const daemon = useDaemonReady(showRequestId);
   const ready = daemon.status === 'ready';
   useThemeSync(ready);
   const { unlocked } = useContentUnlocked(ready);
-  const { showRequestId, preparedRequestId, finalize, standby } = useShowProtocol();
 
   let content: React.ReactNode;
   if (daemon.status === 'connecting')

@@ -17,6 +17,7 @@ import { initializeWindowTheme } from '@/lib/theme';
 import { initializeWindowUi } from '@/lib/window-ui';
 import { ImageAspectRatioCache, ImageAspectRatioCacheContext } from './image-aspect-cache';
 import { claimModifierKeyPresses } from './modifier-keys';
+import { panelScaleSource } from './panel-scale';
 import { QuickPanelApp } from './QuickPanelApp';
 
 // The quick panel's composition root: its services, store and image cache are made here, once,
@@ -25,7 +26,7 @@ const services = installPageServices(createPageServices());
 const store = createAppStore();
 const aspectRatios = new ImageAspectRatioCache();
 
-initializeWindowUi();
+initializeWindowUi(panelScaleSource);
 initializeWebviewContextMenu();
 claimModifierKeyPresses(window);
 registerDaemonShutdownListener().catch((error: unknown) =>

@@ -6,6 +6,11 @@ export interface NavigationState {
   hoveredIndex: number | null;
   isKeyboardNav: boolean;
   hasPointerMovedSinceShow: boolean;
+  /**
+   * Where the pointer was last seen over the list. A pointer event at the same place is no
+   * movement: the panel appearing under a resting pointer, or rows scrolling under it, sends one.
+   */
+  pointerAt: { x: number; y: number } | null;
   count: number;
   /** Set before a deletion: the next change of the row count keeps the selection. */
   preserveSelection: boolean;
@@ -16,6 +21,7 @@ export const INITIAL_NAVIGATION: NavigationState = {
   hoveredIndex: null,
   isKeyboardNav: true,
   hasPointerMovedSinceShow: false,
+  pointerAt: null,
   count: 0,
   preserveSelection: false,
 };
@@ -25,7 +31,8 @@ export type NavigationAction =
   | { type: 'move'; delta: 1 | -1 }
   | { type: 'select'; index: number; keyboard?: boolean }
   | { type: 'hover'; index: number | null }
-  | { type: 'pointerMoved' }
+  /** A pointer event over the list at screen position `x`, `y`, over row `index` if any. */
+  | { type: 'pointer'; x: number; y: number; index: number | null }
   | { type: 'keyboard' }
   | { type: 'preserveNext'; index: number };
 
@@ -60,10 +67,25 @@ export function navigationReducer(state: NavigationState, action: NavigationActi
       };
     case 'hover':
       return state.hoveredIndex === action.index ? state : { ...state, hoveredIndex: action.index };
-    case 'pointerMoved':
-      return state.hasPointerMovedSinceShow && !state.isKeyboardNav
-        ? state
-        : { ...state, hasPointerMovedSinceShow: true, isKeyboardNav: false };
+    case 'pointer': {
+      const at = state.pointerAt;
+      // The first event after the show only tells where the pointer rests.
+      if (at === null) return { ...state, pointerAt: { x: action.x, y: action.y } };
+      if (at.x === action.x && at.y === action.y) {
+        // Unmoved: rows that scrolled under a pointer in use are hovered, nothing else changes.
+        const pointerMode = state.hasPointerMovedSinceShow && !state.isKeyboardNav;
+        return pointerMode && action.index !== null && action.index !== state.hoveredIndex
+          ? { ...state, hoveredIndex: action.index }
+          : state;
+      }
+      return {
+        ...state,
+        pointerAt: { x: action.x, y: action.y },
+        hasPointerMovedSinceShow: true,
+        isKeyboardNav: false,
+        hoveredIndex: action.index ?? state.hoveredIndex,
+      };
+    }
     case 'keyboard':
       return state.isKeyboardNav && state.hoveredIndex === null
         ? state

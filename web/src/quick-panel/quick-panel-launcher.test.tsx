@@ -8,6 +8,7 @@ import { setLogSink } from '@/lib/logger';
 import { pageServices } from '@/services/registry';
 import { createAppStore } from '@/store';
 import { installShellStub, type ShellStub } from '@/test/shell-stub';
+import { setUiScale } from '@/lib/interface-scale';
 import type { DisplayItem } from './useHistorySearch';
 
 const search = vi.hoisted(() => ({
@@ -344,6 +345,23 @@ describe('quick panel launcher', () => {
     expect(document.activeElement).toBe(input());
   });
 
+  it('a pointer resting where the panel appears hovers no row: Enter pastes the first', async () => {
+    await mountLauncher();
+    const row = screen.getAllByTestId('quick-panel-row')[2]!;
+    fireEvent.mouseMove(row, { screenX: 300, screenY: 200 });
+    fireEvent.mouseMove(row, { screenX: 300, screenY: 200 });
+    key({ key: 'Enter' });
+    await flush();
+    expect(clipboard.restoreClipboardEntry).toHaveBeenCalledWith('e0', {});
+
+    // Once the pointer really moves, the row under it is the one Enter pastes.
+    clipboard.restoreClipboardEntry.mockClear();
+    fireEvent.mouseMove(row, { screenX: 301, screenY: 200 });
+    key({ key: 'Enter' });
+    await flush();
+    expect(clipboard.restoreClipboardEntry).toHaveBeenCalledWith('e2', {});
+  });
+
   it('opens the preview after 500 ms of rest and switches after 120 ms without resizing', async () => {
     await mountLauncher();
     await flush(499);
@@ -410,17 +428,29 @@ describe('quick panel size shortcuts', () => {
     document.documentElement.style.fontSize = '';
   });
 
-  it('Ctrl+= grows the window through the interface scale; Ctrl+Shift+= grows only the text', async () => {
+  it('Ctrl+= grows only the panel, on top of the shared scale; Ctrl+Shift+= grows only the text', async () => {
+    const scales: number[] = [];
+    const record = shell.answers.set_quick_panel_layout!;
+    shell.answers.set_quick_panel_layout = (args) => {
+      scales.push(args.scale as number);
+      return record(args);
+    };
     await mountLauncher();
-    const before = shell.count('set_quick_panel_layout');
     key({ key: '=', code: 'Equal', ctrlKey: true });
     await flush();
-    expect(window.localStorage.getItem('morvessa.uiScale')).toBe('1.1');
-    expect(shell.count('set_quick_panel_layout')).toBeGreaterThan(before);
+    // The main window's scale is left alone.
+    expect(window.localStorage.getItem('morvessa.uiScale')).toBeNull();
+    expect(window.localStorage.getItem('morvessa.quickPanel.windowScale')).toBe('1.1');
+    expect(scales.at(-1)).toBe(1.1);
+
+    // The panel still follows the shared scale, times its own factor.
+    act(() => void setUiScale(1.25));
+    await flush();
+    expect(scales.at(-1)).toBe(1.38);
 
     key({ key: '+', code: 'Equal', ctrlKey: true, shiftKey: true });
     await flush();
-    expect(window.localStorage.getItem('morvessa.uiScale')).toBe('1.1');
+    expect(window.localStorage.getItem('morvessa.quickPanel.windowScale')).toBe('1.1');
     expect(window.localStorage.getItem('morvessa.quickPanel.textScale')).toBe('1.1');
     expect(document.documentElement.style.fontSize).toBe('110%');
   });
@@ -444,5 +474,48 @@ describe('quick panel page', () => {
     await flush();
     expect(shell.count('set_quick_panel_layout')).toBe(1);
     expect(shell.count('finalize_quick_panel_show')).toBe(1);
+  });
+
+  it("recovers from a failed first connection: at the next show, and on the shell's reconnect", async () => {
+    const info = { baseUrl: 'http://127.0.0.1:7700', wsUrl: 'ws://127.0.0.1:7700/ws' };
+    let infoAnswer: () => unknown = () => ({});
+    shell.answers.get_daemon_connection_info = () => infoAnswer();
+    shell.answers.get_daemon_session = () => ({
+      sessionToken: 'tok',
+      expiresInSecs: 300,
+      refreshAtSecs: 240,
+    });
+    shell.answers.get_content_unlocked = () => true;
+    shell.answers.mark_quick_panel_ready = () => null;
+    shell.answers.finalize_quick_panel_show = () => null;
+    shell.answers.get_visual_effects = () => null;
+    const socket = vi.spyOn(pageServices().daemonWs, 'connect').mockResolvedValue(undefined);
+    const { registerDaemonShutdownListener, reconnectDaemonWs } = await import('@/lib/daemon-ws-bootstrap');
+    await registerDaemonShutdownListener();
+
+    const view = render(<QuickPanelApp />, { wrapper: Wrapper });
+    await flush();
+    expect(screen.getByText('Clipboard history is unavailable right now.')).toBeInTheDocument();
+
+    // The next show asks again.
+    infoAnswer = () => info;
+    act(() => shell.emit('quick-panel://prepare-show'));
+    await flush();
+    await flush();
+    expect(screen.getByTestId('quick-panel-launcher')).toBeInTheDocument();
+    expect(socket).toHaveBeenCalledTimes(1);
+    view.unmount();
+
+    // Failed again, then the shell restarted the daemon: the page's own reconnection is followed.
+    infoAnswer = () => ({});
+    await reconnectDaemonWs().catch(() => undefined);
+    render(<QuickPanelApp />, { wrapper: Wrapper });
+    await flush();
+    expect(screen.getByText('Clipboard history is unavailable right now.')).toBeInTheDocument();
+    infoAnswer = () => info;
+    act(() => shell.emit('app://daemon-connection-changed'));
+    await flush();
+    await flush();
+    expect(screen.getByTestId('quick-panel-launcher')).toBeInTheDocument();
   });
 });

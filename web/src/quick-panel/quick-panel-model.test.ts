@@ -180,11 +180,62 @@ describe('filters and navigation', () => {
   });
 
   it('pointer movement leaves keyboard mode; keyboard navigation enters it and drops the hover', () => {
-    let state = navigationReducer(withRows(3), { type: 'pointerMoved' });
-    state = navigationReducer(state, { type: 'hover', index: 2 });
+    let state = navigationReducer(withRows(3), { type: 'pointer', x: 10, y: 10, index: 1 });
+    state = navigationReducer(state, { type: 'pointer', x: 10, y: 50, index: 2 });
     expect(state).toMatchObject({ isKeyboardNav: false, hasPointerMovedSinceShow: true, hoveredIndex: 2 });
     state = navigationReducer(state, { type: 'move', delta: 1 });
     expect(state).toMatchObject({ isKeyboardNav: true, hoveredIndex: null, selectedIndex: 1 });
+    // The selected row scrolling under the resting pointer does not take keyboard mode away.
+    state = navigationReducer(state, { type: 'pointer', x: 10, y: 50, index: 0 });
+    expect(state).toMatchObject({ isKeyboardNav: true, hoveredIndex: null, selectedIndex: 1 });
+  });
+
+  it.each([
+    ['the first event after the show', [[5, 5, 2]], null, false],
+    [
+      'events at the first position',
+      [
+        [5, 5, 2],
+        [5, 5, 2],
+        [5, 5, 1],
+      ],
+      null,
+      false,
+    ],
+    [
+      'a list event, then one over a row at that place',
+      [
+        [5, 5, null],
+        [5, 5, 1],
+      ],
+      null,
+      false,
+    ],
+    [
+      'a move to another position',
+      [
+        [5, 5, 2],
+        [6, 5, 2],
+      ],
+      2,
+      true,
+    ],
+    [
+      'a move over a gap, then rows scrolling under the pointer',
+      [
+        [5, 5, 2],
+        [6, 5, null],
+        [6, 5, 1],
+      ],
+      1,
+      true,
+    ],
+  ] as const)('hover after %s: row %s', (_name, events, hovered, moved) => {
+    let state = withRows(3);
+    for (const [x, y, index] of events) state = navigationReducer(state, { type: 'pointer', x, y, index });
+    expect(state.hoveredIndex).toBe(hovered);
+    expect(state.hasPointerMovedSinceShow).toBe(moved);
+    expect(state.isKeyboardNav).toBe(!moved);
   });
 
   it('shortcut digits run 1 to 9, then 0 for the tenth row', () => {

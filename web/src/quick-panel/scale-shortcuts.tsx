@@ -1,15 +1,15 @@
 /**
- * The panel's four size shortcuts. Window size steps the interface scale (which zooms the page)
- * and asks the shell for the matching window size; text size steps the panel's own text scale,
+ * The panel's four size shortcuts. Window size steps the panel's own scale factor (which zooms
+ * the page) and asks the shell for the matching window size; text size steps the panel's own text scale,
  * applied as the root font size so the window keeps its size and more or fewer rows fit.
  */
 import { useEffect, useState } from 'react';
 import { getSettings } from '@/api/daemon/settings';
 import { useShortcut } from '@/hooks/useShortcut';
-import { adjustUiScale } from '@/lib/interface-scale';
 import type { ShortcutKeyOverrides } from '@/shortcuts/definitions';
 import { QUICK_PANEL_SCALE_SHORTCUTS } from '@/shortcuts/definitions';
 import { TEXT_SCALE_OPTIONS, TEXT_SCALE_STORAGE_KEY } from './constants';
+import { adjustPanelScale } from './panel-scale';
 import { setQuickPanelLayout } from './window-layout';
 
 const TEXT_SCALE_CHANGED_EVENT = 'morvessa:quick-panel-text-scale-changed';
@@ -79,7 +79,7 @@ function usePanelOverrides(): ShortcutKeyOverrides {
 export function ScaleShortcuts({ expanded }: { expanded: boolean }) {
   const overrides = usePanelOverrides();
   const windowStep = (direction: 'in' | 'out') => {
-    const scale = adjustUiScale(direction);
+    const scale = adjustPanelScale(direction);
     setQuickPanelLayout(scale, expanded).catch(ignore);
   };
   const common = { scope: 'quickPanel' as const, capture: true, enableOnFormTags: true, overrides };

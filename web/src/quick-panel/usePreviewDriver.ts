@@ -6,7 +6,7 @@
  */
 import { useCallback, useEffect, useReducer, useRef } from 'react';
 import { flushSync } from 'react-dom';
-import { readStoredUiScale } from '@/lib/interface-scale';
+import { readPanelScale } from './panel-scale';
 import { PREVIEW_OPEN_DELAY_MS, PREVIEW_SWITCH_DELAY_MS } from './constants';
 import {
   INITIAL_PREVIEW,
@@ -100,7 +100,7 @@ export function usePreviewDriver(input: PreviewDriverInput): PreviewDriver {
     cancelTimer();
     token.current++;
     dispatch({ type: 'reset', suppressed: keepSuppressed });
-    setQuickPanelLayout(readStoredUiScale(), false).catch(ignore);
+    setQuickPanelLayout(readPanelScale(), false).catch(ignore);
   }, []);
 
   // A lock hides content: the column closes at once, ready to open again after the unlock.

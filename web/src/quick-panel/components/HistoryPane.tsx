@@ -1,5 +1,5 @@
 /** The launcher's card: search, type filters, the list or image wall, and the tag footer. */
-import { memo, useMemo, type ReactNode, type RefObject } from 'react';
+import { memo, useMemo, type MouseEvent as ReactMouseEvent, type ReactNode, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Loader2, Lock, SearchX } from 'lucide-react';
 import { HistoryCardContextMenu } from '@/components/history/HistoryCardContextMenu';
@@ -44,7 +44,7 @@ export interface HistoryPaneProps {
   /** The list box's id; its options' ids are made from it (`resultOptionId`). */
   listId: string;
   listRef: RefObject<HTMLDivElement | null>;
-  onListPointerMove: () => void;
+  onListPointerMove: (event: ReactMouseEvent) => void;
   onListPointerLeave: () => void;
   /** Renders only the first rows of the list (all when absent); the rest follow once shown. */
   rowLimit?: number;

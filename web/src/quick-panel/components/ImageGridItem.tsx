@@ -56,7 +56,7 @@ export const ImageGridItem = memo(function ImageGridItem({
       )}
       onMouseDown={(event) => event.preventDefault()}
       onClick={(event) => handlers.onActivate(index, event.altKey)}
-      onMouseMove={() => handlers.onHover(index)}
+      onMouseMove={(event) => handlers.onHover(index, event.screenX, event.screenY)}
       onContextMenu={(event) => {
         handlers.onRightClick(index);
         target.onContextMenu?.(event);

@@ -14,7 +14,8 @@ import { QuickPanelImage } from './QuickPanelImage';
 
 export interface RowHandlers {
   onActivate: (index: number, plain: boolean) => void;
-  onHover: (index: number) => void;
+  /** A pointer event over row `index`, at screen position `x`, `y`. */
+  onHover: (index: number, x: number, y: number) => void;
   onRightClick: (index: number) => void;
 }
 
@@ -86,7 +87,7 @@ export const PanelItem = memo(function PanelItem({
       )}
       onMouseDown={(event) => event.preventDefault()}
       onClick={(event: MouseEvent) => handlers.onActivate(index, event.altKey)}
-      onMouseMove={() => handlers.onHover(index)}
+      onMouseMove={(event) => handlers.onHover(index, event.screenX, event.screenY)}
       onContextMenu={(event) => {
         handlers.onRightClick(index);
         target.onContextMenu?.(event);
