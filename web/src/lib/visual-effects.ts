@@ -4,7 +4,7 @@
  * animations). A page starts with both on and follows the run of the shell it first heard from.
  */
 import { useSyncExternalStore } from 'react';
-import { MotionGlobalConfig } from 'motion/react';
+import { MotionGlobalConfig, visualElementStore } from 'motion/react';
 import type {
   EffectsMode,
   EffectsSample,
@@ -151,6 +151,7 @@ export function applyEffectsToDocument(next: EffectsSnapshot): void {
  */
 export function applyMotionPreference(reduce: boolean): void {
   MotionGlobalConfig.skipAnimations = reduce;
+  switchDrivenElements(reduce);
   if (!reduce || typeof document.getAnimations !== 'function') return;
   for (const animation of document.getAnimations()) {
     // CSS animations and transitions are stopped by the root's style rules; the library's own
@@ -162,6 +163,31 @@ export function applyMotionPreference(reduce: boolean): void {
       // An endless animation cannot be finished; cancelling it leaves the element at rest.
       animation.cancel();
     }
+  }
+}
+
+/** What the animation library keeps for an element it drives, as far as switching it goes. */
+interface DrivenElement {
+  shouldReduceMotion: boolean | null;
+  shouldSkipAnimations: boolean;
+  values: Map<string, { animation?: { complete?: () => void } }>;
+  projection?: { finishAnimation?: () => void };
+}
+
+/**
+ * The library's mounted elements keep the preference they were mounted with, and its script-run
+ * animations (springs, layout projection) are no Web Animations: each element is switched, and
+ * what it runs now is brought to its end state.
+ */
+function switchDrivenElements(reduce: boolean): void {
+  for (const element of document.querySelectorAll('*')) {
+    const driven = visualElementStore.get(element) as DrivenElement | undefined;
+    if (!driven) continue;
+    driven.shouldReduceMotion = reduce;
+    driven.shouldSkipAnimations = reduce;
+    if (!reduce) continue;
+    driven.values.forEach((value) => value.animation?.complete?.());
+    driven.projection?.finishAnimation?.();
   }
 }
 

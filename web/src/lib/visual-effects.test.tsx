@@ -1,7 +1,9 @@
+import { act, render, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { MotionGlobalConfig } from 'motion/react';
+import { motion, MotionGlobalConfig } from 'motion/react';
 import {
   applyEffectsToDocument,
+  applyMotionPreference,
   createVisualEffectsStore,
   INITIAL_EFFECTS,
   initializeVisualEffects,
@@ -108,6 +110,28 @@ describe('root switches', () => {
     expect(root.getAttribute('data-zq-reduce-motion')).toBe('false');
     expect(MotionGlobalConfig.skipAnimations).toBe(false);
     expect(finish).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('reduced motion switching on', () => {
+  it('brings animations the library runs from script to their end state', async () => {
+    applyMotionPreference(false);
+    const view = render(
+      <motion.div
+        data-testid="moving"
+        initial={{ opacity: 0, x: 0 }}
+        animate={{ opacity: 1, x: 100 }}
+        transition={{ type: 'spring', stiffness: 1, damping: 1, mass: 50 }}
+      />,
+    );
+    const moving = view.getByTestId('moving');
+    // Under way: a spring this slow is far from its end for many seconds.
+    await waitFor(() => expect(moving.style.transform).toMatch(/^translateX\(0\.\d+px\)$/));
+
+    act(() => applyMotionPreference(true));
+    await waitFor(() => expect(moving.style.transform).toBe('translateX(100px)'));
+    expect(moving.style.opacity).toBe('1');
+    applyMotionPreference(false);
   });
 });
 
