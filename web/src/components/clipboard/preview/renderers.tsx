@@ -74,17 +74,21 @@ export function CodePreview({
   const code = resolveCodePreviewText(preview, itemText);
   const count = countCodeLines(code);
   return (
-    <div className="bg-muted/60 flex h-full overflow-auto font-mono text-sm" data-testid="code-preview">
-      {/* The bottom padding lets the last lines scroll clear of the floating action bar. */}
+    <div
+      className="bg-muted/60 flex h-full items-start overflow-auto font-mono text-sm"
+      data-testid="code-preview"
+    >
+      {/* Both columns as tall as their lines (at least the pane): the bottom padding is then
+          room to scroll the last lines clear of the floating action bar. */}
       <div
         aria-hidden
-        className="bg-muted text-muted-foreground sticky left-0 shrink-0 px-3 pt-4 pb-16 text-right select-none"
+        className="bg-muted text-muted-foreground sticky left-0 min-h-full shrink-0 px-3 pt-4 pb-16 text-right select-none"
       >
         {Array.from({ length: count }, (_, index) => (
           <div key={index}>{index + 1}</div>
         ))}
       </div>
-      <pre className="pt-4 pr-4 pb-16 pl-3 whitespace-pre select-text">
+      <pre className="min-h-full pt-4 pr-4 pb-16 pl-3 whitespace-pre select-text">
         {code.endsWith('\n') ? code.slice(0, -1) : code}
       </pre>
     </div>
