@@ -153,4 +153,44 @@ TEST(QuickPanelTerminal, EnterPastesTheEntryIntoAVteTerminal) {
     EXPECT_FALSE(rig.panel_viewable());
 }
 
+// The panel appears under a pointer resting where it opens: with no movement the row under the
+// pointer is not hovered, so Enter pastes the newest entry, not that row.
+class QuickPanelRestingPointer : public QuickPanelPage {
+  protected:
+    void SetUp() override {
+        std::vector<std::string> texts;
+        for (int i = 1; i <= 12; ++i) texts.push_back("resting entry " + std::to_string(i));
+        auto why = rig_.start(texts);
+        if (why.find("not installed") != std::string::npos ||
+            why.find("not built") != std::string::npos)
+            GTEST_SKIP() << why;
+        ASSERT_EQ(why, "");
+    }
+};
+
+TEST_F(QuickPanelRestingPointer, EnterPastesTheNewestEntryNotTheRowUnderTheRestingPointer) {
+    // The panel opens centred on the screen: its middle is a row well below the first. The
+    // pointer is moved there over the panel of an earlier show, so the page has seen it there,
+    // then it rests while the panel is hidden and shown again under it.
+    Display* display = rig_.keys_display();
+    const int screen = DefaultScreen(display);
+    const int x = DisplayWidth(display, screen) / 2;
+    const int y = DisplayHeight(display, screen) / 2;
+    show_with_rows();
+    for (int step : {-12, -6, 0}) {
+        XTestFakeMotionEvent(display, screen, x + step, y + step, 0);
+        XSync(display, False);
+    }
+    rig_.press({XK_Escape});
+    ASSERT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s)) << rig_.output();
+
+    show_with_rows();
+    rig_.client().distinct_colours(rig_.panel()->id,
+                                   artifacts_dir() / "quick-panel-resting-pointer.ppm");
+    rig_.press({XK_Return});
+    EXPECT_TRUE(eventually([&] { return rig_.target_text() == "resting entry 1"; }, 20s))
+        << "target text: " << rig_.target_text() << "\n"
+        << rig_.output();
+}
+
 }  // namespace

@@ -129,3 +129,60 @@ TEST_F(HistoryE2E, TheHistoryListsTheDaemonsEntriesAndCopyRestoresOne) {
     settled_screenshot("shell-history-copied.png");
     EXPECT_EQ(value(ids), json::value("link-1,note-1,code-1"));
 }
+
+// Coming back to History with a keyword, while the daemon is slow to say whether the encryption
+// session is open: the list shows that it is loading, never "No results" before it has asked.
+TEST_F(HistoryE2E, ComingBackToAKeywordSearchShowsLoadingNeverTheEmptyState) {
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    for (const auto& record : {entry("beta-1", "beta minutes", now - 120'000),
+                               entry("alpha-1", "alpha notes", now - 60'000)})
+        control("/__control/clipboard/capture", json::serialize(record));
+    open_shell();
+    const std::string ids =
+        "return [...document.querySelectorAll('[data-testid=\"history-card\"]')]"
+        ".map((card) => card.getAttribute('data-entry-id')).join(',');";
+    ASSERT_TRUE(eventually([&] { return value(ids) == json::value("alpha-1,beta-1"); }, 40s))
+        << json::serialize(value(ids));
+
+    ASSERT_TRUE(shell->click("Search and filter"));
+    ASSERT_TRUE(eventually(
+        [&] {
+            return truthy(
+                "const input = document.querySelector('[data-testid=\"composite-search-input\"]');"
+                "if (!input) return false;"
+                "Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')"
+                "  .set.call(input, 'alpha');"
+                "input.dispatchEvent(new Event('input', { bubbles: true }));"
+                "return true;");
+        },
+        10s));
+    ASSERT_TRUE(eventually([&] { return value(ids) == json::value("alpha-1"); }, 20s))
+        << json::serialize(value(ids));
+
+    // From here on the page notes any empty state it shows.
+    ASSERT_TRUE(
+        truthy("window.__emptySeen = false;"
+               "new MutationObserver(() => {"
+               "  if (document.querySelector('[data-testid=\"history-empty\"]')) "
+               "window.__emptySeen = true;"
+               "}).observe(document.body, { childList: true, subtree: true });"
+               "return true;"));
+    control("/__control/script",
+            R"({"path": "/encryption/state", "method": "GET", "delayMs": 2500, "times": 8})");
+    ASSERT_TRUE(
+        truthy("history.pushState({}, '', '/settings');"
+               "dispatchEvent(new PopStateEvent('popstate')); return true;"));
+    ASSERT_TRUE(eventually(
+        [&] { return truthy("return !document.querySelector('[data-testid=\"history-page\"]');"); },
+        10s));
+    ASSERT_TRUE(
+        truthy("history.pushState({}, '', '/history');"
+               "dispatchEvent(new PopStateEvent('popstate')); return true;"));
+    ASSERT_TRUE(eventually([&] { return value(ids) == json::value("alpha-1"); }, 30s))
+        << json::serialize(value(ids)) << "\n"
+        << json::serialize(value("return document.body.innerText;"));
+    settled_screenshot("shell-history-keyword-back.png");
+    EXPECT_EQ(value("return window.__emptySeen;"), json::value(false));
+}
