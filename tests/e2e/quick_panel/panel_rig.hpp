@@ -194,6 +194,10 @@ class PanelRig {
         // the shortcut keeps presses from racing its registration.
         if (!eventually([&] { return home_.logged("Global shortcut registered"); }, 20s))
             return "the shortcut was not registered:\n" + output();
+        // A toggle is held until the panel's page has loaded, which a loaded machine can take
+        // long over; the tests time the shows, not that load.
+        if (!eventually([&] { return home_.logged("Quick panel page ready"); }, 120s))
+            return "the quick panel page did not load:\n" + output();
         return {};
     }
 

@@ -66,7 +66,9 @@ void request_quick_panel_toggle(QuickPanelToggleController& controller,
 
 zq::Status<std::string> mark_quick_panel_ready(QuickPanelToggleController& controller,
                                                const DispatchToggle& dispatch) {
-    if (!controller.mark_frontend_ready()) return zq::ok();
+    const bool queued = controller.mark_frontend_ready();
+    log_event(LogLevel::Info, kTarget, "Quick panel page ready");
+    if (!queued) return zq::ok();
     if (auto sent = dispatch(); !sent) {
         return zq::fail("Failed to dispatch quick panel toggle to main thread: " + sent.error());
     }
