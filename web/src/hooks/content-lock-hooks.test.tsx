@@ -206,13 +206,13 @@ describe('useEncryptionSessionState', () => {
     await flush();
     expect(encryption.getEncryptionState).toHaveBeenCalledTimes(1);
     for (const { result } of [first, second, third])
-      expect(result.current).toEqual({ encryptionReady: false, isLocked: true });
+      expect(result.current).toEqual({ encryptionReady: false, isLocked: true, known: true });
 
     encryption.getEncryptionState.mockResolvedValue({ initialized: true, sessionReady: true });
     await act(async () => await vi.advanceTimersByTimeAsync(5000));
     expect(encryption.getEncryptionState).toHaveBeenCalledTimes(2);
     for (const { result } of [first, second, third])
-      expect(result.current).toEqual({ encryptionReady: true, isLocked: false });
+      expect(result.current).toEqual({ encryptionReady: true, isLocked: false, known: true });
     expect(ws.subscribers).toHaveLength(1);
 
     first.unmount();
