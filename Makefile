@@ -3,7 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build build-app run test bench lint clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build build-app run test bench fuzz lint clean
 
 all: build
 
@@ -30,6 +32,11 @@ test: build
 # Speed and memory figures (never part of `make test`); BENCH=<text> runs only the matching ones.
 bench: build
 	bash scripts/bench.sh $(BUILD) $(BENCH)
+
+# Each fuzz target for FUZZ_SECONDS, built with clang and sanitizers in build-fuzz/ (installs the
+# fuzzing compiler when missing); fails on any crash, leak, time-out or out-of-memory.
+fuzz:
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # clang-format (check only), ESLint and Prettier on the pages, clang-tidy over the compile database.
 lint: configure

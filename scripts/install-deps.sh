@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs every Debian and npm package the project needs. Safe to run again:
 # apt skips what is present and npm ci is skipped when node_modules matches the lock file.
+#   bash scripts/install-deps.sh          everything the build, `make run` and `make test` need
+#   bash scripts/install-deps.sh fuzz     only the fuzzing compiler (clang, libFuzzer) `make fuzz` needs
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+what="${1:-all}"
+# The newest clang Debian 12 offers that compiles the whole tree.
+fuzz_clang_version="${ZQ_FUZZ_CLANG_VERSION:-19}"
 
 debian_packages=(
   build-essential cmake ninja-build ccache pkg-config git
@@ -17,6 +22,10 @@ debian_packages=(
 )
 # Node.js comes with the machine; Debian's own nodejs is only a fallback.
 command -v npm >/dev/null 2>&1 || debian_packages+=(nodejs npm)
+if [ "$what" = fuzz ]; then
+  debian_packages=("clang-$fuzz_clang_version" "libfuzzer-$fuzz_clang_version-dev"
+    "libclang-rt-$fuzz_clang_version-dev")
+fi
 
 missing=()
 for p in "${debian_packages[@]}"; do
@@ -51,7 +60,7 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 # The pages' packages, pinned by the lock file.
-if [ -f "$here/web/package-lock.json" ]; then
+if [ "$what" != fuzz ] && [ -f "$here/web/package-lock.json" ]; then
   stamp="$here/web/node_modules/.install-stamp"
   if [ ! -f "$stamp" ] || [ "$here/web/package-lock.json" -nt "$stamp" ]; then
     (cd "$here/web" && npm ci --no-audit --no-fund)

@@ -59,6 +59,22 @@ if PATH="$work/bin:$PATH" APT_LOCK_RETRY_SECS=0 bash "$work/repo/scripts/install
 fi
 [ "$(grep -cw update "$FAKE_APT_LOG")" -eq 1 ] || fail "a failure other than the lock was retried"
 
+# The fuzzing compiler alone: clang with libFuzzer and the sanitizers' runtime, none of the rest.
+rm -f "$FAKE_APT_LOG" "$FAKE_APT_LOG.held"
+cat >"$work/bin/apt-get" <<'SH'
+#!/bin/sh
+echo "$*" >>"$FAKE_APT_LOG"
+exit 0
+SH
+if ! PATH="$work/bin:$PATH" bash "$work/repo/scripts/install-deps.sh" fuzz >"$work/out.txt" 2>&1; then
+  fail "installing the fuzzing compiler failed: $(cat "$work/out.txt")"
+fi
+install=$(grep -w install "$FAKE_APT_LOG" || true)
+for p in clang-19 libfuzzer-19-dev libclang-rt-19-dev; do
+  grep -qw -- "$p" <<<"$install" || fail "the fuzzing install misses $p: $install"
+done
+grep -qw libgtk-3-dev <<<"$install" && fail "the fuzzing install installs the build's packages: $install"
+
 # `make run` builds the shell and the stand-in daemon only (the pages come with the shell).
 plan="$(make -n -C "$repo" run BUILD="$work/build" 2>&1)"
 builds="$(grep -E 'cmake --build' <<<"$plan" || true)"
