@@ -59,9 +59,12 @@ export function splitChord(binding: string): string[] {
 
 /** One binding: at most two combinations separated by one space. */
 export function normalizeChord(binding: string, mac: boolean = isMac()): string {
+  // A segment with no key in it ("+") is no combination: kept, it would leave a stray blank and
+  // two spellings of one binding would differ.
   return splitChord(binding)
-    .slice(0, MAX_CHORD_SEGMENTS)
     .map((segment) => normalizeCombination(segment, mac))
+    .filter((combination) => combination.length > 0)
+    .slice(0, MAX_CHORD_SEGMENTS)
     .join(' ');
 }
 
