@@ -34,8 +34,11 @@ inline bool select(const std::uint8_t* data, std::size_t size, Selected& out) {
 class ScratchDir {
   public:
     ScratchDir() {
+        // Memory-backed when the system has it: a file reader's input is written for every run,
+        // and a disk busy with other work would make the writes the slowest part of it.
         std::error_code ec;
-        auto base = std::filesystem::temp_directory_path(ec);
+        std::filesystem::path base = "/dev/shm";
+        if (::access(base.c_str(), W_OK) != 0) base = std::filesystem::temp_directory_path(ec);
         if (ec) base = "/tmp";
         path_ = base / ("zq-fuzz-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path_, ec);
