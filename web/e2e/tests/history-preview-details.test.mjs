@@ -8,29 +8,11 @@ import { fileURLToPath } from 'node:url';
 import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
-import { script, shellCommands } from '../history-fixtures.mjs';
+import { script, shellCommands, standInEntry } from '../history-fixtures.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 
-const entry = (id, text, extra = {}) => ({
-  id,
-  kind: 'text',
-  text,
-  origin: 'local',
-  sourceDevice: null,
-  activeTime: Date.now() - 60_000,
-  capturedAt: Date.now() - 60_000,
-  isFavorited: false,
-  tags: [],
-  linkUrls: [],
-  linkDomains: [],
-  fileSizes: [],
-  isDirectory: false,
-  imageWidth: null,
-  imageHeight: null,
-  payloadState: 'Available',
-  ...extra,
-});
+const entry = (id, text, extra = {}) => standInEntry({ id, text, activeTime: Date.now() - 60_000, ...extra });
 
 describe(
   'history page details against the stand-in daemon',

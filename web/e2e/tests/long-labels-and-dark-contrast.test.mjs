@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
-import { shellCommands } from '../history-fixtures.mjs';
+import { shellCommands, standInEntry } from '../history-fixtures.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -114,24 +114,7 @@ describe(
     test('the history action bar keeps "Enviar para" and its neighbours on one line', async () => {
       const now = Date.now();
       await daemon.setData('clipboard.entries', [
-        {
-          id: 'text-1',
-          kind: 'text',
-          text: 'Notas da reunião',
-          origin: 'local',
-          sourceDevice: null,
-          capturedAt: now,
-          activeTime: now,
-          isFavorited: false,
-          tags: [],
-          linkUrls: [],
-          linkDomains: [],
-          fileSizes: [],
-          isDirectory: false,
-          imageWidth: null,
-          imageHeight: null,
-          payloadState: 'Available',
-        },
+        standInEntry({ id: 'text-1', text: 'Notas da reunião', activeTime: now }),
       ]);
       // The narrowest window leaves the preview pane little room for the bar.
       const page = await open('/history', { language: 'pt-BR', theme: 'light', width: 900 });
