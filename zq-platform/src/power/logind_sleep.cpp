@@ -88,6 +88,14 @@ class LogindSleepMonitor final : public SleepMonitor {
         const guint subscription = g_dbus_connection_signal_subscribe(
             connection, kLogind, kManager, "PrepareForSleep", kPath, nullptr,
             G_DBUS_SIGNAL_FLAGS_NONE, &LogindSleepMonitor::on_signal, this, nullptr);
+        // The subscription's match rule, and the lookup of logind's unique name that filters by
+        // sender, travel to the bus without waiting for it; a signal sent meanwhile is not
+        // delivered. The bus answers a connection's calls in order, so one answered call makes
+        // "ready" mean that the next signal is heard.
+        GVariant* barrier = g_dbus_connection_call_sync(
+            connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+            "GetId", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+        if (barrier) g_variant_unref(barrier);
         ready.set_value({});
 
         g_main_loop_run(loop_);
