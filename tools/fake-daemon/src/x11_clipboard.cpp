@@ -10,6 +10,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -42,14 +45,21 @@ class ClipboardOwner {
 
     Window window() const { return window_; }
 
+    // Returns once the X server has made us the owner (or after a bound): a restore is answered
+    // only then, so a paste or a copy that follows the answer comes after our claim, not before.
     void offer(std::string text) {
+        std::uint64_t ticket = 0;
         {
             std::lock_guard lock(mutex_);
             pending_ = std::move(text);
             has_pending_ = true;
+            ticket = ++offered_;
         }
         char byte = 1;
         (void)!write(wake_[1], &byte, 1);
+        std::unique_lock lock(mutex_);
+        claimed_changed_.wait_for(lock, std::chrono::seconds(2),
+                                  [&] { return claimed_ >= ticket; });
     }
 
   private:
@@ -90,7 +100,9 @@ class ClipboardOwner {
                     served_ = std::move(pending_);
                     has_pending_ = false;
                     XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-                    XFlush(display_);
+                    XSync(display_, False);
+                    claimed_ = offered_;
+                    claimed_changed_.notify_all();
                 }
             }
         }
@@ -138,6 +150,9 @@ class ClipboardOwner {
     std::string pending_;
     bool has_pending_ = false;
     std::string served_;
+    std::uint64_t offered_ = 0;  // offers made, and of them those the X server has taken
+    std::uint64_t claimed_ = 0;
+    std::condition_variable claimed_changed_;
 };
 
 }  // namespace
