@@ -70,12 +70,12 @@ TEST(Restart, ASuccessorThatCannotStartLeavesThisProcessRunningWithItsSocket) {
     App app(backend);
     std::vector<std::string> seen;
     Handlers handlers;
-    handlers.exit_requested = [&](App&, ExitRequested&) { seen.push_back("exit requested"); };
-    handlers.exit = [&](App&, const Exit&) { seen.push_back("exit"); };
+    handlers.exit_requested = [&](App&, ExitRequested&) { seen.emplace_back("exit requested"); };
+    handlers.exit = [&](App&, const Exit&) { seen.emplace_back("exit"); };
     app.set_handlers(std::move(handlers));
-    app.set_restart_hooks([&] { seen.push_back("release"); },
+    app.set_restart_hooks([&] { seen.emplace_back("release"); },
                           [&]() -> zq::Status<std::string> {
-                              seen.push_back("reclaim");
+                              seen.emplace_back("reclaim");
                               return zq::ok();
                           });
 

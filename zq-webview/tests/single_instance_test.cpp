@@ -243,7 +243,9 @@ TEST(SingleInstance, ALaunchTheProtocolCannotCarryEndsInsteadOfStartingASecondSh
     const Case cases[] = {
         {"not UTF-8", {{"morvessa", "bad-\xff-byte"}, "/tmp"}, "argument 1 is not valid UTF-8"},
         {"folder not UTF-8", {{"morvessa"}, "/tmp/\xc3"}, "working folder is not valid UTF-8"},
-        {"over 64 KiB", {{"morvessa", std::string(70 * 1024, 'a')}, "/tmp"}, "more than the 65536"},
+        {"over 64 KiB",
+         {{"morvessa", std::string(std::size_t{70} * 1024, 'a')}, "/tmp"},
+         "more than the 65536"},
     };
     for (const auto& c : cases) {
         SingleInstance::Role role;

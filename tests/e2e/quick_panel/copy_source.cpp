@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     gdk_set_allowed_backends("x11");
     gtk_init(&argc, &argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: zq-e2e-copy-source text|image|files VALUE...\n");
+        (void)std::fprintf(stderr, "usage: zq-e2e-copy-source text|image|files VALUE...\n");
         return 2;
     }
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
@@ -44,10 +45,12 @@ int main(int argc, char** argv) {
     if (kind == "text") {
         gtk_clipboard_set_text(clipboard, argv[2], -1);
     } else if (kind == "image") {
-        int width = 0, height = 0;
-        if (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
-            return 2;
-        GdkPixbuf* image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height);
+        char* rest = nullptr;
+        const long width = std::strtol(argv[2], &rest, 10);
+        const long height = rest && *rest == 'x' ? std::strtol(rest + 1, nullptr, 10) : 0;
+        if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return 2;
+        GdkPixbuf* image = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, static_cast<int>(width),
+                                          static_cast<int>(height));
         gdk_pixbuf_fill(image, 0x3366ccff);
         gtk_clipboard_set_image(clipboard, image);  // offered as image/png among others
         g_object_unref(image);

@@ -307,7 +307,7 @@ fs::path new_image_package(const Home& home) {
     if (bytes.empty()) return {};
     std::vector<std::uint8_t> package(bytes.begin(), bytes.end());
     zq_testing::mark_as_appimage(package);
-    const auto path = home.path() / "new-version.AppImage";
+    auto path = home.path() / "new-version.AppImage";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(package.data()),
                static_cast<std::streamsize>(package.size()));

@@ -119,7 +119,8 @@ class Watcher {
     std::optional<Property> take_property() {
         Atom type = 0;
         int format = 0;
-        unsigned long count = 0, after = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
         unsigned char* data = nullptr;
         const long max_longs = static_cast<long>(kCaptureLimitBytes / 4 + 1);
         if (XGetWindowProperty(display_, window_, property_, 0, max_longs, True, AnyPropertyType,
@@ -229,7 +230,8 @@ class Watcher {
                     return;
                 case Outcome::TooLarge:
                     log_line("skipped a copy larger than " +
-                             std::to_string(kCaptureLimitBytes / (1024 * 1024)) + " MiB");
+                             std::to_string(kCaptureLimitBytes / (std::size_t{1024} * 1024)) +
+                             " MiB");
                     return;
                 case Outcome::TimedOut:
                     log_line(

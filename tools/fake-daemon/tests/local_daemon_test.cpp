@@ -134,7 +134,8 @@ TEST_F(LocalDaemon, KeepsHistorySettingsAndStateAcrossARestart) {
     // The shell names the device in settings.json before the daemon ever ran.
     write_file(data_dir() / "settings.json",
                R"({"general":{"device_name":"Desk One"},"shell_only":{"kept":true}})");
-    std::string favourite, deleted;
+    std::string favourite;
+    std::string deleted;
     {
         auto daemon = start();
         ASSERT_TRUE(daemon);

@@ -74,7 +74,7 @@ TEST(DefaultDeviceName, KeepsNumbersAsWrittenAndWritesThroughASymbolicLink) {
     ASSERT_TRUE(initialize_default_device_name(settings, "desk"));
     EXPECT_TRUE(fs::is_symlink(settings));
     const std::string text = read_text(real);
-    for (const char* kept : {"\"device_name\": \"desk\"", "123456789012345678901234567890",
-                             "\"ratio\": 0.1", "1.50", "-0.0", "1E+2"})
+    for (const char* kept : {R"("device_name": "desk")", "123456789012345678901234567890",
+                             R"("ratio": 0.1)", "1.50", "-0.0", "1E+2"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " missing from\n" << text;
 }
