@@ -516,14 +516,17 @@ describe(
       // Pick a card that lies inside the scrolled view, by its id: the virtual list keeps a few
       // rows above and below the view mounted only until the scroll settles, so a card chosen by
       // its place among the mounted ones can be gone, or another row, by the time it is clicked.
-      const id = await page.evaluate(() => {
-        const view = document.querySelector('[data-testid="history-scroller"]').getBoundingClientRect();
-        const inView = [...document.querySelectorAll('[data-testid="history-card"]')].filter((card) => {
-          const box = card.getBoundingClientRect();
-          return box.top >= view.top && box.bottom <= view.bottom;
-        });
-        return inView[1]?.getAttribute('data-entry-id') ?? null;
-      });
+      // The rows of the new place are drawn a frame or more after the scroll: wait for them.
+      const id = await (
+        await page.waitForFunction(() => {
+          const view = document.querySelector('[data-testid="history-scroller"]').getBoundingClientRect();
+          const inView = [...document.querySelectorAll('[data-testid="history-card"]')].filter((card) => {
+            const box = card.getBoundingClientRect();
+            return box.top >= view.top && box.bottom <= view.bottom;
+          });
+          return inView[1]?.getAttribute('data-entry-id') ?? null;
+        })
+      ).jsonValue();
       assert.ok(id, 'a card lies inside the scrolled view');
       await card(id).click();
       await preview()
