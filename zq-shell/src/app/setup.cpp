@@ -53,7 +53,10 @@ void build_tray(zq_webview::App& app, Shell& shell, std::shared_ptr<tray::TraySt
         auto link = lifecycle::lifecycle_shell_for(app);
         asio::co_spawn(
             executor,
-            [link]() -> asio::awaitable<void> { co_await commands::restart::full_restart(*link); },
+            [link]() -> asio::awaitable<void> {
+                // A failure is logged where it happens, and no page waits for it.
+                (void)co_await commands::restart::full_restart(*link);
+            },
             asio::detached);
     };
     actions->toggle_sync = [&app, &shell, tray_state, on_main, notifier, executor] {

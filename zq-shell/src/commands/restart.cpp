@@ -64,13 +64,25 @@ asio::awaitable<zq::Status<error::CommandError>> restart_daemon(
     co_return S(zq::ok());
 }
 
-asio::awaitable<void> perform_app_restart(LifecycleShell& shell) {
+asio::awaitable<zq::Status<std::string>> perform_app_restart(LifecycleShell& shell) {
     diag::log(diag::Level::Info, kTarget, "restarting app for settings change");
     announce_shutdown(shell,
                       "failed to emit shutdown hint to frontend before restart; daemon graceful "
                       "shutdown will fall back to heartbeat-driven WS disconnect");
     co_await pause(SHUTDOWN_FRONTEND_GRACE_MS);
-    shell.restart_application();
+    auto restarted = co_await shell.restart_application();
+    if (!restarted) {
+        diag::log(diag::Level::Error, kTarget, "app restart failed",
+                  {{"error", restarted.error()}});
+        // The announcement closed the pages' daemon sockets, yet this process runs on.
+        auto sent = shell.emit_to_all(DAEMON_CONNECTION_CHANGED_EVENT, nullptr);
+        if (!sent) {
+            diag::log(diag::Level::Warn, kTarget,
+                      "failed to tell the frontend to reconnect after a failed app restart",
+                      {{"error", sent.error()}, {"event", DAEMON_CONNECTION_CHANGED_EVENT}});
+        }
+        co_return restarted;
+    }
     // The process is on its way out: this call never completes and no reply is sent.
     asio::steady_timer forever(co_await asio::this_coro::executor,
                                asio::steady_timer::time_point::max());
@@ -81,7 +93,8 @@ asio::awaitable<void> perform_app_restart(LifecycleShell& shell) {
     }
 }
 
-asio::awaitable<void> full_restart(LifecycleShell& shell, probe::LifecycleOptions options) {
+asio::awaitable<zq::Status<std::string>> full_restart(LifecycleShell& shell,
+                                                      probe::LifecycleOptions options) {
     diag::log(diag::Level::Info, kTarget, "full restart: restarting daemon before GUI");
     auto restarted =
         co_await probe::restart_local_daemon(probe::SHELL_PACKAGE_VERSION, std::move(options));
@@ -95,7 +108,7 @@ asio::awaitable<void> full_restart(LifecycleShell& shell, probe::LifecycleOption
             "bootstrap will retry spawn/recovery",
             {{"error", restarted.error().display()}});
     }
-    co_await perform_app_restart(shell);
+    co_return co_await perform_app_restart(shell);
 }
 
 // ---- The commands
@@ -104,7 +117,10 @@ namespace {
 
 asio::awaitable<CommandOutcome> restart_app_body(CommandCall& call) {
     auto shell = lifecycle::lifecycle_shell_for(call.app());
-    co_await perform_app_restart(*shell);
+    auto restarted = co_await perform_app_restart(*shell);
+    if (!restarted)
+        co_return CommandOutcome::failure(
+            error::command_error_to_json(error::internal_command_error("app restart failed")));
     co_return CommandOutcome::success(nullptr);
 }
 

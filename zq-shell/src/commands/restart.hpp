@@ -29,13 +29,14 @@ boost::asio::awaitable<zq::Status<error::CommandError>> restart_daemon(
     std::shared_ptr<zq_desktop::daemon_probe::DaemonBootstrapStatus> bootstrap,
     zq_desktop::daemon_probe::LifecycleOptions options = {});
 
-// `restart_app` and the end of a full restart: announce, wait, restart the process. Never
-// completes: the process ends and no reply is sent.
-boost::asio::awaitable<void> perform_app_restart(LifecycleShell& shell);
+// `restart_app` and the end of a full restart: announce, wait, restart the process. Completes
+// only when no new process could be started (its reason is logged and the pages are told to
+// reconnect): on success the process ends and no reply is sent.
+boost::asio::awaitable<zq::Status<std::string>> perform_app_restart(LifecycleShell& shell);
 
 // The tray's Restart: the daemon first, then the shell whatever the daemon restart gave.
-boost::asio::awaitable<void> full_restart(LifecycleShell& shell,
-                                          zq_desktop::daemon_probe::LifecycleOptions options = {});
+boost::asio::awaitable<zq::Status<std::string>> full_restart(
+    LifecycleShell& shell, zq_desktop::daemon_probe::LifecycleOptions options = {});
 
 CommandSpec restart_app_command();
 CommandSpec restart_daemon_command();

@@ -1,6 +1,7 @@
 #include "lifecycle/shell_link.hpp"
 
 #include <zq_webview/app.hpp>
+#include <zq_webview/main_thread.hpp>
 
 namespace zq_shell::lifecycle {
 
@@ -14,8 +15,9 @@ zq::Status<std::string> WebviewLifecycleShell::emit_to_all(const std::string& ev
     return zq::ok();
 }
 
-void WebviewLifecycleShell::restart_application() {
-    app_.restart();
+boost::asio::awaitable<zq::Status<std::string>> WebviewLifecycleShell::restart_application() {
+    co_return co_await zq_webview::run_on_main(app_.backend(),
+                                               [this] { return app_.restart_now(); });
 }
 
 std::shared_ptr<LifecycleShell> lifecycle_shell_for(zq_webview::App& app) {

@@ -4,6 +4,7 @@
 // restarting the shell process. The application shell provides it over its webview app; tests
 // record the calls.
 
+#include <boost/asio/awaitable.hpp>
 #include <boost/json/value.hpp>
 #include <string>
 #include <zq/result.hpp>
@@ -20,9 +21,10 @@ class LifecycleShell {
     // To all pages; the error text says why it could not be sent.
     virtual zq::Status<std::string> emit_to_all(const std::string& event,
                                                 const boost::json::value& payload) = 0;
-    // Ends this process through the normal exit path (which leaves the daemon running) and starts
-    // a fresh instance of the executable.
-    virtual void restart_application() = 0;
+    // Starts a fresh instance of the executable and ends this process through the normal exit
+    // path (which leaves the daemon running). A failure says why no instance started: this
+    // process then runs on as before.
+    virtual boost::asio::awaitable<zq::Status<std::string>> restart_application() = 0;
 };
 
 // The webview application as a LifecycleShell.
@@ -31,7 +33,7 @@ class WebviewLifecycleShell final : public LifecycleShell {
     explicit WebviewLifecycleShell(zq_webview::App& app) : app_(app) {}
     zq::Status<std::string> emit_to_all(const std::string& event,
                                         const boost::json::value& payload) override;
-    void restart_application() override;
+    boost::asio::awaitable<zq::Status<std::string>> restart_application() override;
 
   private:
     zq_webview::App& app_;

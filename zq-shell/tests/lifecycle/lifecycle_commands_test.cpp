@@ -30,11 +30,14 @@ class RecordingShell final : public lc::LifecycleShell {
         times.push_back(std::chrono::steady_clock::now());
         return zq::ok();
     }
-    void restart_application() override {
-        std::lock_guard lock(mutex);
-        calls.emplace_back("restart_application");
-        times.push_back(std::chrono::steady_clock::now());
+    asio::awaitable<zq::Status<std::string>> restart_application() override {
+        {
+            std::lock_guard lock(mutex);
+            calls.emplace_back("restart_application");
+            times.push_back(std::chrono::steady_clock::now());
+        }
         restarted = true;
+        co_return restart_outcome;
     }
     void mark(std::string what) {
         std::lock_guard lock(mutex);
@@ -45,6 +48,7 @@ class RecordingShell final : public lc::LifecycleShell {
     std::vector<std::string> calls;
     std::vector<std::chrono::steady_clock::time_point> times;
     std::atomic<bool> restarted{false};
+    zq::Status<std::string> restart_outcome = zq::ok();
 };
 
 zq_daemon_client::DaemonConnectionInfo connection_of(const FakeDaemon& daemon) {
@@ -233,6 +237,27 @@ TEST_F(LifecycleCommands, AppRestartAnnouncesThenRestartsAndNeverReplies) {
               (std::vector<std::string>{"app://shutting-down null", "restart_application"}));
     EXPECT_GE(shell_.times[1] - shell_.times[0], std::chrono::milliseconds(100));
     EXPECT_TRUE(logs_.has("restarting app for settings change"));
+}
+
+// The announcement already closed the pages' daemon sockets: when no new process starts, the
+// caller gets an answer and the pages are told to connect again.
+TEST_F(LifecycleCommands, AppRestartThatStartsNothingAnswersAndLetsThePagesReconnect) {
+    shell_.restart_outcome = zq::fail(std::string("exec: no such file"));
+    asio::io_context io;
+    std::optional<zq::Status<std::string>> outcome;
+    asio::co_spawn(
+        io, [&]() -> asio::awaitable<void> { outcome = co_await lc::perform_app_restart(shell_); },
+        asio::detached);
+    while (!outcome) {
+        if (io.run_one_for(std::chrono::seconds(30)) == 0) break;
+    }
+    ASSERT_TRUE(outcome.has_value());
+    ASSERT_FALSE(outcome->has_value());
+    EXPECT_EQ(outcome->error(), "exec: no such file");
+    EXPECT_EQ(shell_.calls,
+              (std::vector<std::string>{"app://shutting-down null", "restart_application",
+                                        "app://daemon-connection-changed null"}));
+    EXPECT_TRUE(logs_.has("app restart failed"));
 }
 
 TEST_F(LifecycleCommands, ConnectionAndSessionNeverCarryTheBearerToken) {
