@@ -47,5 +47,8 @@ export default defineConfig(({ mode }) => ({
     setupFiles: ['./src/test/setup.ts'],
     include: ['src/**/*.test.{ts,tsx}', 'vite/**/*.test.ts'],
     restoreMocks: true,
+    // Above the waits' bound (src/test/setup.ts), so that a wait that ends a test says which
+    // condition it was waiting for.
+    testTimeout: 15_000,
   },
 }));
