@@ -2,6 +2,7 @@
 
 #include <boost/asio.hpp>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
+#include <future>
 #include <thread>
 
 #include "activity_hud/actions.hpp"
@@ -71,12 +72,17 @@ TEST_F(HudCancel, OutcomesDecideTheRow) {
         receiving_row(true);
         set_outcome(c.outcome);
         hud.clock->set(500);
+        // The runtime is held until the clock has moved on: the answer must carry the later time,
+        // however fast the daemon answers.
+        std::promise<void> release;
+        boost::asio::post(io, [held = release.get_future()] { held.wait(); });
         auto a = actions();
         a.request_transfer_cancel("e1", "a1", "ignored");
         // The pending mark is published before anything is sent.
         ASSERT_EQ(hud.listener->count(), 2u) << c.outcome;
         EXPECT_EQ(hud.listener->last().at(0).state, ActivityHudRowState::cancel_pending());
         hud.clock->set(900);
+        release.set_value();
         ASSERT_TRUE(hud.listener->wait_for_count(3)) << c.outcome;
         auto rows = hud.listener->last();
         if (!c.state) {
