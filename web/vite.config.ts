@@ -2,16 +2,25 @@ import { resolve } from 'node:path';
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
-import { dropUnusedFontFaces } from './vite/font-faces';
+import { dropUnusedFontFaces, type Range } from './vite/font-faces';
 import { languageTexts } from './vite/language-texts';
 
 const root = import.meta.dirname;
+
+// The Korean face is bundled for clipboard text in Hangul, which no page text uses and the Chinese
+// face lacks: its Hangul slices stay, its Han ones (drawn by the Chinese face first) go.
+const HANGUL: Range[] = [
+  [0x1100, 0x11ff],
+  [0x3130, 0x318f],
+  [0xa960, 0xa97f],
+  [0xac00, 0xd7ff],
+];
 
 export default defineConfig(({ mode }) => ({
   plugins: [
     react(),
     tailwindcss(),
-    dropUnusedFontFaces([resolve(root, 'src')]),
+    dropUnusedFontFaces([resolve(root, 'src')], new Map([['Noto Sans KR Variable', HANGUL]])),
     languageTexts(resolve(root, 'src')),
   ],
   resolve: {

@@ -34,6 +34,23 @@ describe('font faces of the embedded pages', () => {
     expect(out.kept.has('b-shared.woff2')).toBe(true);
   });
 
+  it('keeps the faces of a family bundled for a script by that script alone', () => {
+    const korean =
+      '@font-face{font-family:Noto Sans KR Variable;src:url(/assets/kr-hangul.woff2) format("woff2");unicode-range:U+AC00-AC1F,U+4E00}' +
+      '@font-face{font-family:"Noto Sans KR Variable";src:url(/assets/kr-han.woff2) format("woff2");unicode-range:U+4E00-4E0F}' +
+      '@font-face{font-family:Noto Sans SC Variable;src:url(/assets/sc-hangul.woff2) format("woff2");unicode-range:U+AC00-AC1F}';
+    const used = new Set<number>();
+    // The pages' texts hold Han characters and no Hangul.
+    addCodePoints('丁', used);
+    const out = filterFontFaces(
+      korean,
+      used,
+      new Map([['Noto Sans KR Variable', [[0xac00, 0xd7ff]] as const]]),
+    );
+    expect([...out.kept]).toEqual(['kr-hangul.woff2']);
+    expect([...out.removed].sort()).toEqual(['kr-han.woff2', 'sc-hangul.woff2']);
+  });
+
   it('reads the escapes of sources as the characters they stand for', () => {
     const used = new Set<number>();
     addCodePoints(String.raw`'\u2014' and '\u{1F600}'`, used);

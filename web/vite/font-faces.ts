@@ -3,7 +3,8 @@
  * sliced by `unicode-range` is kept when any character of the pages' sources (the six languages'
  * texts included) falls in its range; the others, and the WOFF copies of faces that also come as
  * WOFF2 (which WebKit always takes), leave the bundle. Text outside the kept ranges (a clipboard
- * entry in another script) is drawn with the system's fonts. The sources are read rather than the
+ * entry in another script) is drawn with the system's fonts, except the scripts a family is bundled
+ * for (Hangul), whose faces are kept for that script alone. The sources are read rather than the
  * built scripts: libraries carry escaped code point tables (emoji, scripts' ranges) that no page
  * ever draws.
  */
@@ -11,7 +12,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { Plugin } from 'vite';
 
-type Range = readonly [number, number];
+export type Range = readonly [number, number];
 
 /** `U+0000-00FF, U+0131, U+4??` as inclusive code point ranges. */
 export function parseUnicodeRange(text: string): Range[] {
@@ -48,15 +49,32 @@ function fileNames(text: string): string[] {
   );
 }
 
+/**
+ * Families bundled for a script the pages' own texts never use but clipboard text does, by the
+ * ranges they are there for: their faces are kept for those ranges, whatever the sources hold.
+ */
+export type ScriptFamilies = ReadonlyMap<string, readonly Range[]>;
+
+function familyOf(face: string): string {
+  const family = /font-family\s*:\s*([^;}]+)/i.exec(face)?.[1] ?? '';
+  return family.trim().replace(/^["']|["']$/g, '');
+}
+
 /** Drops the faces no used character needs and the WOFF sources beside WOFF2 ones. */
-export function filterFontFaces(css: string, used: ReadonlySet<number>): FilteredCss {
+export function filterFontFaces(
+  css: string,
+  used: ReadonlySet<number>,
+  scriptFamilies: ScriptFamilies = new Map(),
+): FilteredCss {
   const kept = new Set<string>();
   const removed = new Set<string>();
   const out = css.replace(/@font-face\s*\{[^}]*\}/g, (face) => {
     const range = /unicode-range\s*:\s*([^;}]+)/i.exec(face);
+    const script = scriptFamilies.get(familyOf(face));
     const needed =
       !range?.[1] ||
       parseUnicodeRange(range[1]).some(([from, to]) => {
+        if (script) return script.some(([low, high]) => from <= high && low <= to);
         for (const point of used) if (point >= from && point <= to) return true;
         return false;
       });
@@ -93,7 +111,10 @@ export function codePointsOfSources(roots: readonly string[]): Set<number> {
   return used;
 }
 
-export function dropUnusedFontFaces(textRoots: readonly string[]): Plugin {
+export function dropUnusedFontFaces(
+  textRoots: readonly string[],
+  scriptFamilies: ScriptFamilies = new Map(),
+): Plugin {
   return {
     name: 'zq-drop-unused-font-faces',
     apply: 'build',
@@ -104,7 +125,7 @@ export function dropUnusedFontFaces(textRoots: readonly string[]): Plugin {
       const removed = new Set<string>();
       for (const item of Object.values(bundle)) {
         if (item.type !== 'asset' || !item.fileName.endsWith('.css')) continue;
-        const filtered = filterFontFaces(String(item.source), used);
+        const filtered = filterFontFaces(String(item.source), used, scriptFamilies);
         item.source = filtered.css;
         filtered.kept.forEach((name) => kept.add(name));
         filtered.removed.forEach((name) => removed.add(name));

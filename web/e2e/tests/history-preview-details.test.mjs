@@ -88,7 +88,7 @@ describe(
       });
     }
 
-    test('a CJK text preview draws its characters with the bundled CJK face', async () => {
+    test('a CJK text preview draws its characters with the bundled CJK faces', async () => {
       const text = '剪贴板同步\n日本語のテキスト\n한국어 텍스트\nmixed 中文 and ASCII';
       await daemon.setData('clipboard.entries', [entry('cjk', text)]);
       await open();
@@ -100,6 +100,15 @@ describe(
         /Noto Sans SC Variable/,
       );
       await page.evaluate(() => document.fonts.ready);
+      // Hangul is not in the Chinese face: the Korean face after it is fetched for it.
+      assert.ok(
+        await page.evaluate(() =>
+          [...document.fonts].some(
+            (face) => face.family.includes('Noto Sans KR') && face.status === 'loaded',
+          ),
+        ),
+        'the bundled Korean face was not loaded for the Hangul line',
+      );
       await settledScreenshot(page, 'history-preview-cjk');
     });
 
