@@ -3,6 +3,7 @@
 // one into the application that had the focus, Escape hides the panel, Enter pastes again on
 // every show that follows a paste or a hide by the toggle chord, and a copy the daemon refuses
 // leaves the panel open. Enter pastes into a terminal too, with the terminal's own paste chord.
+// A panel whose first connection to the daemon failed connects at a later show.
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,68 @@ TEST_F(QuickPanelRestingPointer, EnterPastesTheNewestEntryNotTheRowUnderTheResti
                                    artifacts_dir() / "quick-panel-resting-pointer.ppm");
     rig_.press({XK_Return});
     EXPECT_TRUE(eventually([&] { return rig_.target_text() == "resting entry 1"; }, 20s))
+        << "target text: " << rig_.target_text() << "\n"
+        << rig_.output();
+}
+
+// The panel's first connection to the daemon fails; once the daemon answers again, the next show
+// connects and lists the entries, and Enter pastes the newest one. The stand-in first holds every
+// WebSocket upgrade, so each page has exactly one connection attempt waiting there (a page opens no
+// other socket while one is opening), then refuses them all: the panel's first attempt has failed
+// for sure.
+class QuickPanelReconnect : public QuickPanelPage {
+  protected:
+    void SetUp() override {
+        auto why = rig_.start(kEntries, std::nullopt,
+                              {{"ZQ_FAKE_DAEMON_SCRIPTS", R"([{"path": "/ws", "hang": true}])"}});
+        if (why.find("not installed") != std::string::npos ||
+            why.find("not built") != std::string::npos)
+            GTEST_SKIP() << why;
+        ASSERT_EQ(why, "");
+    }
+
+    // The WebSocket upgrades the pages have asked for (the shell's own carry no `auth`).
+    long page_upgrades() {
+        auto body = loopback_http(rig_.port(), "GET", "/__control/requests");
+        if (!body) return 0;
+        boost::system::error_code ec;
+        auto list = boost::json::parse(*body, ec);
+        if (ec || !list.is_array()) return 0;
+        return std::ranges::count_if(list.as_array(), [](const boost::json::value& request) {
+            const auto& r = request.as_object();
+            return r.at("path").as_string() == "/ws" &&
+                   std::string_view(r.at("query").as_string()).starts_with("auth=");
+        });
+    }
+};
+
+TEST_F(QuickPanelReconnect, AFailedFirstConnectionIsTriedAgainAtTheNextShow) {
+    ASSERT_TRUE(eventually([&] { return page_upgrades() >= 2; }, 60s))
+        << "the pages did not both try to connect\n"
+        << rig_.output();
+    // The daemon refuses from now on, the held attempts first.
+    ASSERT_TRUE(rig_.control("scripts/clear", "{}"));
+    ASSERT_TRUE(rig_.control("script", R"({"path": "/ws", "status": 503})"));
+    ASSERT_TRUE(rig_.control("release", R"({"status": 503})"));
+
+    // Shown while the daemon refuses, the panel says it is unavailable and lists nothing.
+    rig_.toggle();
+    ASSERT_TRUE(eventually([&] { return rig_.panel_viewable(); }, 20s)) << rig_.output();
+    rig_.client().distinct_colours(rig_.panel()->id,
+                                   artifacts_dir() / "quick-panel-unavailable.ppm");
+    EXPECT_LT(rig_.panel_width(), 700) << "rows showed while the daemon refused";
+    rig_.press({XK_Escape});
+    ASSERT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s)) << rig_.output();
+
+    // The daemon answers again; the next show connects and lists the entries, and Enter pastes
+    // the newest one at the show after it.
+    ASSERT_TRUE(rig_.control("scripts/clear", "{}"));
+    ASSERT_NO_FATAL_FAILURE(show_with_rows());
+    rig_.toggle();
+    ASSERT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s)) << rig_.output();
+    ASSERT_NO_FATAL_FAILURE(show_with_rows());
+    rig_.press({XK_Return});
+    EXPECT_TRUE(eventually([&] { return rig_.target_text() == kEntries[0]; }, 20s))
         << "target text: " << rig_.target_text() << "\n"
         << rig_.output();
 }

@@ -32,29 +32,10 @@ std::optional<json::object> object_body(const Request& request) {
 Response script_route(State& state, const Request& request, const Params&) {
     auto body = object_body(request);
     if (!body) return bad_request("expected a JSON object");
-    Script script;
-    auto path = text(*body, "path");
-    if (!path) return bad_request("path is required");
-    script.path = *path;
-    script.method = text(*body, "method");
-    if (auto* status = member(*body, "status"); status && status->is_number())
-        script.status = static_cast<unsigned>(status->to_number<std::uint64_t>());
-    if (auto* reply = member(*body, "body")) {
-        // A string is sent as it stands (so malformed replies can be scripted); anything else is
-        // serialised.
-        script.body =
-            reply->is_string() ? std::string(reply->as_string()) : json::serialize(*reply);
-    }
-    if (auto type = text(*body, "contentType")) script.content_type = *type;
-    if (auto* delay = member(*body, "delayMs"); delay && delay->is_number())
-        script.delay_ms = delay->to_number<std::uint64_t>();
-    if (auto* hang = member(*body, "hang"); hang && hang->is_bool()) script.hang = hang->as_bool();
-    if (auto* drop = member(*body, "drop"); drop && drop->is_bool()) script.drop = drop->as_bool();
-    if (auto* cut = member(*body, "truncate"); cut && cut->is_bool())
-        script.truncate = cut->as_bool();
-    if (auto* times = member(*body, "times"); times && times->is_number())
-        script.times = times->to_number<std::int64_t>();
-    state.scripts.push_back(std::move(script));
+    std::string error;
+    auto script = parse_script(*body, error);
+    if (!script) return bad_request(error);
+    state.scripts.push_back(std::move(*script));
     return ok_reply();
 }
 
@@ -88,6 +69,56 @@ json::value requests_json(const State& state) {
 }
 
 }  // namespace
+
+std::optional<Script> parse_script(const json::object& body, std::string& error) {
+    Script script;
+    auto path = text(body, "path");
+    if (!path) {
+        error = "path is required";
+        return std::nullopt;
+    }
+    script.path = *path;
+    script.method = text(body, "method");
+    if (auto* status = member(body, "status"); status && status->is_number())
+        script.status = static_cast<unsigned>(status->to_number<std::uint64_t>());
+    if (auto* reply = member(body, "body")) {
+        // A string is sent as it stands (so malformed replies can be scripted); anything else is
+        // serialised.
+        script.body =
+            reply->is_string() ? std::string(reply->as_string()) : json::serialize(*reply);
+    }
+    if (auto type = text(body, "contentType")) script.content_type = *type;
+    if (auto* delay = member(body, "delayMs"); delay && delay->is_number())
+        script.delay_ms = delay->to_number<std::uint64_t>();
+    if (auto* hang = member(body, "hang"); hang && hang->is_bool()) script.hang = hang->as_bool();
+    if (auto* drop = member(body, "drop"); drop && drop->is_bool()) script.drop = drop->as_bool();
+    if (auto* cut = member(body, "truncate"); cut && cut->is_bool())
+        script.truncate = cut->as_bool();
+    if (auto* times = member(body, "times"); times && times->is_number())
+        script.times = times->to_number<std::int64_t>();
+    return script;
+}
+
+bool load_scripts(State& state, std::string_view scripts, std::string& error) {
+    boost::system::error_code ec;
+    auto list = json::parse(scripts, ec);
+    if (ec || !list.is_array()) {
+        error = "expected a JSON array of scripts";
+        return false;
+    }
+    std::vector<Script> loaded;
+    for (const auto& item : list.as_array()) {
+        if (!item.is_object()) {
+            error = "each script must be a JSON object";
+            return false;
+        }
+        auto script = parse_script(item.as_object(), error);
+        if (!script) return false;
+        loaded.push_back(std::move(*script));
+    }
+    state.scripts.insert(state.scripts.end(), loaded.begin(), loaded.end());
+    return true;
+}
 
 void register_control_routes(Routes& routes, State& state) {
     register_clipboard_control_routes(routes, state);
@@ -165,6 +196,16 @@ void register_control_routes(Routes& routes, State& state) {
                                      {"spawnOrigin", env("ZQ_DAEMON_SPAWN_ORIGIN")},
                                      {"sessions", state.sessions.size()}};
                    return Response{200, json::serialize(info)};
+               });
+    routes.add("POST", "/__control/release", Auth::None,
+               [](State& state, const Request& request, const Params&) {
+                   unsigned status = 503;
+                   if (auto body = object_body(request)) {
+                       if (auto* v = member(*body, "status"); v && v->is_number())
+                           status = static_cast<unsigned>(v->to_number<std::uint64_t>());
+                   }
+                   auto released = state.release_held ? state.release_held(status) : 0;
+                   return Response{200, json::serialize(json::object{{"released", released}})};
                });
     routes.add("POST", "/__control/shutdown", Auth::None,
                [](State& state, const Request&, const Params&) {

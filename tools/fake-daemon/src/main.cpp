@@ -129,6 +129,16 @@ int main(int argc, char** argv) {
     register_all_routes(api, state);
     register_control_routes(control, state);
 
+    // Scripts for the requests made before a test can reach the control routes: the first ones
+    // of the program that started us.
+    if (const char* scripts = std::getenv("ZQ_FAKE_DAEMON_SCRIPTS")) {
+        std::string error;
+        if (!load_scripts(state, scripts, error)) {
+            std::cerr << "dezuvov: ZQ_FAKE_DAEMON_SCRIPTS: " << error << "\n";
+            return 2;
+        }
+    }
+
     // As the one daemon of a desktop (scripts/run.sh), it keeps its state and records the
     // clipboard; in tests it stays in memory and leaves the clipboard alone.
     std::unique_ptr<Persistence> store;

@@ -73,6 +73,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     const Routes& control;
     tcp::acceptor acceptor;
     std::list<std::weak_ptr<beast::tcp_stream>> connections;
+    // The connections whose request a `hang` script holds, until the peer closes or a test
+    // releases them.
+    std::list<std::weak_ptr<beast::tcp_stream>> held;
     std::list<std::shared_ptr<WsClient>> ws_clients;
     bool stopped = false;
 
@@ -135,6 +138,31 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
     }
 
+    // Never answers: the connection stays open until the peer closes it, the server stops, or
+    // a test releases it.
+    asio::awaitable<void> hold(const std::shared_ptr<beast::tcp_stream>& stream) {
+        held.push_back(stream);
+        co_await stream->socket().async_wait(tcp::socket::wait_read,
+                                             asio::as_tuple(asio::use_awaitable));
+    }
+
+    std::size_t release_held(unsigned status) {
+        const std::string answer = "HTTP/1.1 " + std::to_string(status) +
+                                   " Released\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        std::size_t released = 0;
+        for (auto& weak : held) {
+            auto stream = weak.lock();
+            if (!stream || !stream->socket().is_open()) continue;
+            boost::system::error_code ec;
+            asio::write(stream->socket(), asio::buffer(answer), ec);
+            stream->socket().shutdown(tcp::socket::shutdown_both, ec);
+            stream->socket().close(ec);
+            if (!ec) ++released;
+        }
+        held.clear();
+        return released;
+    }
+
     asio::awaitable<void> session(tcp::socket socket) {
         auto self = shared_from_this();
         boost::system::error_code ec;
@@ -154,6 +182,26 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             const bool is_control = request.path.starts_with("/__control/");
 
             if (websocket::is_upgrade(raw) && request.path == "/ws") {
+                // A scripted upgrade is refused with the script's answer, or not answered.
+                if (auto script = state.take_script("GET", "/ws")) {
+                    state.requests.push_back({"GET", "/ws", request.query, request.headers, ""});
+                    if (script->delay_ms > 0) co_await wait_ms(script->delay_ms);
+                    if (script->hang) {
+                        co_await hold(stream);
+                        break;
+                    }
+                    if (script->drop) break;
+                    if (script->status || script->body) {
+                        http::response<http::string_body> refused{
+                            static_cast<http::status>(script->status.value_or(503)), raw.version()};
+                        refused.set(http::field::content_type, script->content_type);
+                        refused.body() = script->body.value_or("");
+                        refused.prepare_payload();
+                        co_await http::async_write(*stream, refused,
+                                                   asio::as_tuple(asio::use_awaitable));
+                        break;
+                    }
+                }
                 if (!state.session_valid(request)) {
                     http::response<http::string_body> denied{http::status::unauthorized,
                                                              raw.version()};
@@ -192,10 +240,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                 if (auto script = state.take_script(request.method, request.path)) {
                     if (script->delay_ms > 0) co_await wait_ms(script->delay_ms);
                     if (script->hang) {
-                        // Never answer; the connection stays open until the peer or the
-                        // server closes it.
-                        co_await stream->socket().async_wait(tcp::socket::wait_read,
-                                                             asio::as_tuple(asio::use_awaitable));
+                        co_await hold(stream);
                         break;
                     }
                     if (script->drop) break;
@@ -292,6 +337,10 @@ Server::Server(asio::io_context& io, State& state, const Routes& api, const Rout
     state.push_ws = [weak = std::weak_ptr<Impl>(impl_)](const std::string& frame) -> std::size_t {
         auto impl = weak.lock();
         return impl ? impl->push(frame) : 0;
+    };
+    state.release_held = [weak = std::weak_ptr<Impl>(impl_)](unsigned status) -> std::size_t {
+        auto impl = weak.lock();
+        return impl ? impl->release_held(status) : 0;
     };
 }
 

@@ -75,6 +75,9 @@ class State {
     std::function<std::size_t(const std::string&)> push_ws;
     // Ends the process as SIGTERM would. Set by the server.
     std::function<void()> request_shutdown;
+    // Answers every request a `hang` script holds with this status and closes its connection;
+    // returns how many there were. Set by the server.
+    std::function<std::size_t(unsigned)> release_held;
 
     std::string new_session_token();
     bool session_valid(const Request& request) const;

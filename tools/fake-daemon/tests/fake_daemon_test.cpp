@@ -11,7 +11,9 @@
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <zq_testing/eventually.hpp>
 #include <zq_testing/files.hpp>
 
 namespace fake_daemon::testing {
@@ -187,50 +189,130 @@ TEST(FakeDaemonRoutes, SettingsPatchNullRules) {
     EXPECT_EQ(settings->at("sync").at("contentTypes").at("text").as_bool(), true);
 }
 
-// A minimal WebSocket client over a plain socket: enough to see a pushed text frame arrive.
+// A minimal WebSocket client over a plain socket: sends the upgrade, reads the answer's head.
+class RawWebSocket {
+  public:
+    RawWebSocket(std::uint16_t port, const std::string& token) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        std::string upgrade =
+            "GET /ws?auth=" + token +
+            " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        sent_ = ::send(fd_, upgrade.data(), upgrade.size(), MSG_NOSIGNAL) ==
+                static_cast<ssize_t>(upgrade.size());
+    }
+    ~RawWebSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RawWebSocket(const RawWebSocket&) = delete;
+    RawWebSocket& operator=(const RawWebSocket&) = delete;
+
+    // The answer's status line and headers (read on first use); empty when the connection
+    // closed before them.
+    const std::string& head() {
+        if (!sent_ || !head_.empty()) return head_;
+        while (received_.find("\r\n\r\n") == std::string::npos)
+            if (!read_some(received_.size() + 1)) return head_;
+        auto end = received_.find("\r\n\r\n") + 4;
+        head_ = received_.substr(0, end);
+        received_.erase(0, end);
+        return head_;
+    }
+
+    // The payload of the next unmasked text frame of under 126 bytes.
+    std::optional<std::string> text_frame() {
+        if (head().empty() || !read_some(2) || static_cast<unsigned char>(received_[0]) != 0x81u)
+            return std::nullopt;
+        std::size_t length = static_cast<unsigned char>(received_[1]) & 0x7f;
+        if (!read_some(2 + length)) return std::nullopt;
+        auto payload = received_.substr(2, length);
+        received_.erase(0, 2 + length);
+        return payload;
+    }
+
+  private:
+    bool read_some(std::size_t at_least) {
+        char buffer[4096];
+        while (received_.size() < at_least) {
+            pollfd pfd{fd_, POLLIN, 0};
+            if (::poll(&pfd, 1, 10'000) <= 0) return false;
+            auto n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            received_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+    int fd_ = -1;
+    bool sent_ = false;
+    std::string received_;
+    std::string head_;
+};
+
 TEST(FakeDaemonWebSocket, PushedFramesReachClients) {
     auto daemon = start();
     ASSERT_TRUE(daemon);
-    auto token = session_token(*daemon);
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(daemon->port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    std::string upgrade =
-        "GET /ws?auth=" + token +
-        " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-    ASSERT_EQ(::send(fd, upgrade.data(), upgrade.size(), MSG_NOSIGNAL),
-              static_cast<ssize_t>(upgrade.size()));
-
-    auto read_some = [&](std::string& into, std::size_t at_least) {
-        char buffer[4096];
-        while (into.size() < at_least) {
-            pollfd pfd{fd, POLLIN, 0};
-            if (::poll(&pfd, 1, 10'000) <= 0) return false;
-            auto n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0) return false;
-            into.append(buffer, static_cast<std::size_t>(n));
-        }
-        return true;
-    };
-    std::string head;
-    while (head.find("\r\n\r\n") == std::string::npos)
-        ASSERT_TRUE(read_some(head, head.size() + 1));
-    EXPECT_EQ(head.rfind("HTTP/1.1 101", 0), 0u) << head;
-    std::string frames = head.substr(head.find("\r\n\r\n") + 4);
+    RawWebSocket ws(daemon->port(), session_token(*daemon));
+    EXPECT_EQ(ws.head().rfind("HTTP/1.1 101", 0), 0u) << ws.head();
 
     auto delivered = daemon->push_ws(json::object{{"type", "event"}, {"topic", "peers"}});
     ASSERT_TRUE(delivered);
     EXPECT_EQ(*delivered, 1u);
-    ASSERT_TRUE(read_some(frames, 2));
-    EXPECT_EQ(static_cast<unsigned char>(frames[0]), 0x81u);  // final text frame
-    std::size_t length = static_cast<unsigned char>(frames[1]) & 0x7f;
-    ASSERT_TRUE(read_some(frames, 2 + length));
-    EXPECT_EQ(frames.substr(2, length), R"({"type":"event","topic":"peers"})");
-    ::close(fd);
+    EXPECT_EQ(ws.text_frame(), R"({"type":"event","topic":"peers"})");
+}
+
+// Scripts given at start apply to the very first requests, the WebSocket upgrade among them,
+// and are cleared like any other.
+TEST(FakeDaemonControl, ScriptsFromTheEnvironmentApplyFromTheFirstRequest) {
+    auto daemon = start({.env = {{"ZQ_FAKE_DAEMON_SCRIPTS",
+                                  R"([{"path": "/health", "status": 503, "times": 1},
+                                      {"path": "/ws", "status": 503}])"}}});
+    ASSERT_TRUE(daemon);
+    EXPECT_EQ(daemon->request("GET", "/health")->status, 503u);
+    EXPECT_EQ(daemon->request("GET", "/health")->status, 200u);
+    auto token = session_token(*daemon);
+    for (int i = 0; i < 2; ++i) {
+        RawWebSocket refused(daemon->port(), token);
+        EXPECT_EQ(refused.head().rfind("HTTP/1.1 503", 0), 0u) << refused.head();
+    }
+    ASSERT_TRUE(daemon->clear_scripts());
+    RawWebSocket ws(daemon->port(), token);
+    EXPECT_EQ(ws.head().rfind("HTTP/1.1 101", 0), 0u) << ws.head();
+}
+
+// A held upgrade stays unanswered until the test releases it with the status it names.
+TEST(FakeDaemonControl, HeldRequestsAreAnsweredWhenReleased) {
+    auto daemon =
+        start({.env = {{"ZQ_FAKE_DAEMON_SCRIPTS", R"([{"path": "/ws", "hang": true}])"}}});
+    ASSERT_TRUE(daemon);
+    auto token = session_token(*daemon);
+    RawWebSocket held(daemon->port(), token);
+    auto upgrades = [&] {
+        auto requests = daemon->requests();
+        return requests ? std::ranges::count_if(*requests,
+                                                [](const json::value& r) {
+                                                    return r.at("path").as_string() == "/ws";
+                                                })
+                        : 0;
+    };
+    ASSERT_TRUE(zq_testing::eventually([&] { return upgrades() == 1; }));
+    auto released = daemon->request("POST", "/__control/release", R"({"status": 502})");
+    ASSERT_TRUE(released);
+    EXPECT_EQ(json::parse(released->body).at("released").as_int64(), 1);
+    EXPECT_EQ(held.head().rfind("HTTP/1.1 502", 0), 0u) << held.head();
+}
+
+TEST(FakeDaemonControl, MalformedScriptsFromTheEnvironmentStopTheStart) {
+    for (const char* scripts : {"{}", "[1]", R"([{"status": 503}])", "[{"}) {
+        SCOPED_TRACE(scripts);
+        auto daemon = FakeDaemonProcess::start({.env = {{"ZQ_FAKE_DAEMON_SCRIPTS", scripts}}});
+        EXPECT_FALSE(daemon);
+    }
 }
 
 TEST(FakeDaemonControl, ScriptedRepliesApplyTheGivenNumberOfTimes) {

@@ -135,6 +135,23 @@ export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
   const ready = daemon.status === 'ready';
   useThemeSync(ready);
   const { unlocked } = useContentUnlocked(ready);
+  const launcherMounted = ready && unlocked === true;
+
+  // Escape hides the panel while it explains why there is no list (connecting, unavailable,
+  // locked), as it does over the list, where the launcher handles it.
+  useEffect(() => {
+    if (launcherMounted) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      commands
+        .dismissQuickPanel()
+        .catch((error: unknown) =>
+          log.warn({ error: errorText(error) }, 'Could not dismiss the quick panel'),
+        );
+    };
+    window.addEventListener('keydown', onKeyDown);
+    return () => window.removeEventListener('keydown', onKeyDown);
+  }, [launcherMounted]);
 
   let content: React.ReactNode;
   if (daemon.status === 'connecting')
@@ -156,7 +173,7 @@ export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
       data-show-request={showRequestId}
       data-prepared-request={preparedRequestId}
     >
-      {ready && unlocked === true ? content : <div className="quick-panel-card h-full">{content}</div>}
+      {launcherMounted ? content : <div className="quick-panel-card h-full">{content}</div>}
       <Toaster />
     </div>
   );

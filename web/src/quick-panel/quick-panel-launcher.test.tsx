@@ -496,6 +496,9 @@ describe('quick panel page', () => {
     const view = render(<QuickPanelApp />, { wrapper: Wrapper });
     await flush();
     expect(screen.getByText('Clipboard history is unavailable right now.')).toBeInTheDocument();
+    // Escape hides the panel that has no list to show.
+    act(() => void fireEvent.keyDown(window, { key: 'Escape' }));
+    expect(shell.count('dismiss_quick_panel')).toBe(1);
 
     // The next show asks again.
     infoAnswer = () => info;
