@@ -33,22 +33,31 @@ type DaemonState = { status: 'connecting' } | { status: 'ready' } | { status: 'f
 function useDaemonReady(showRequestId: number): DaemonState {
   const connected = useDaemonConnected();
   const [attempt, setAttempt] = useState<DaemonState>({ status: 'connecting' });
+  const [round, setRound] = useState(0);
   const [triedForShow, setTriedForShow] = useState(showRequestId);
   if (triedForShow !== showRequestId) {
     setTriedForShow(showRequestId);
     if (attempt.status === 'failed' && !connected) setAttempt({ status: 'connecting' });
   }
+  const latestShow = useRef(showRequestId);
+  latestShow.current = showRequestId;
   useEffect(() => {
     if (connected || attempt.status !== 'connecting') return;
     let live = true;
+    const startedForShow = latestShow.current;
     connectDaemonWs().then(
       () => undefined,
-      (error: unknown) => live && setAttempt({ status: 'failed', error: errorText(error) }),
+      (error: unknown) => {
+        if (!live) return;
+        // A show that came while this attempt ran gets an attempt of its own.
+        if (latestShow.current !== startedForShow) setRound((previous) => previous + 1);
+        else setAttempt({ status: 'failed', error: errorText(error) });
+      },
     );
     return () => {
       live = false;
     };
-  }, [connected, attempt.status]);
+  }, [connected, attempt.status, round]);
   // A connection made since (by a retry here or the bootstrap's own reconnect) ends the failure.
   useEffect(() => {
     if (connected)

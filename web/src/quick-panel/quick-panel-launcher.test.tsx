@@ -509,6 +509,25 @@ describe('quick panel page', () => {
     expect(socket).toHaveBeenCalledTimes(1);
     view.unmount();
 
+    // An attempt that fails after a show came gives that show an attempt of its own.
+    let answerFirst: (value: unknown) => void = () => undefined;
+    infoAnswer = () =>
+      new Promise((resolve) => {
+        answerFirst = resolve;
+      });
+    void reconnectDaemonWs().catch(() => undefined);
+    const later = render(<QuickPanelApp />, { wrapper: Wrapper });
+    await flush();
+    expect(screen.getByText('Connecting clipboard history...')).toBeInTheDocument();
+    act(() => shell.emit('quick-panel://prepare-show'));
+    await flush();
+    infoAnswer = () => info;
+    answerFirst({});
+    await flush();
+    await flush();
+    expect(screen.getByTestId('quick-panel-launcher')).toBeInTheDocument();
+    later.unmount();
+
     // Failed again, then the shell restarted the daemon: the page's own reconnection is followed.
     infoAnswer = () => ({});
     await reconnectDaemonWs().catch(() => undefined);
