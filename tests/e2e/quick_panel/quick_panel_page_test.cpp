@@ -195,7 +195,7 @@ TEST_F(QuickPanelRestingPointer, EnterPastesTheNewestEntryNotTheRowUnderTheResti
 }
 
 // The panel's first connection to the daemon fails; once the daemon answers again, the next show
-// connects and lists the entries. The stand-in first holds every
+// connects and asks for its list. The stand-in first holds every
 // WebSocket upgrade, so each page has exactly one connection attempt waiting there (a page opens
 // no other socket while one is opening), then refuses them all: the panel's first attempt has
 // failed for sure.
@@ -243,9 +243,22 @@ TEST_F(QuickPanelReconnect, AFailedFirstConnectionIsTriedAgainAtTheNextShow) {
     rig_.press({XK_Escape});
     ASSERT_TRUE(eventually([&] { return !rig_.panel_viewable(); }, 20s)) << rig_.output();
 
-    // The daemon answers again; the next show connects and lists the entries.
+    // The daemon answers again; the next show connects and asks for the panel's list (the main
+    // window's asks for another page size).
     ASSERT_TRUE(rig_.control("scripts/clear", "{}"));
-    show_with_rows();
+    rig_.toggle();
+    ASSERT_TRUE(eventually([&] { return rig_.panel_viewable(); }, 20s)) << rig_.output();
+    EXPECT_TRUE(eventually(
+        [&] {
+            auto body = loopback_http(rig_.port(), "GET", "/__control/requests");
+            return body && body->find(R"("path":"/search/query","query":"query=&limit=50)") !=
+                               std::string::npos;
+        },
+        30s))
+        << "the panel did not connect when it was shown again\n"
+        << rig_.output();
+    rig_.client().distinct_colours(rig_.panel()->id,
+                                   artifacts_dir() / "quick-panel-reconnected.ppm");
 }
 
 }  // namespace
