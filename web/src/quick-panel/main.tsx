@@ -1,5 +1,5 @@
 import { StrictMode } from 'react';
-import { domMax, LazyMotion } from 'motion/react';
+import { LazyMotion } from 'motion/react';
 import { createRoot } from 'react-dom/client';
 import { Provider } from 'react-redux';
 import { languageReady } from '@/i18n';
@@ -15,6 +15,7 @@ import { registerDaemonShutdownListener } from '@/lib/daemon-ws-bootstrap';
 import { initializeWebviewContextMenu } from '@/lib/scrollbar';
 import { initializeWindowTheme } from '@/lib/theme';
 import { initializeWindowUi } from '@/lib/window-ui';
+import { loadMotionFeatures } from '@/lib/motion-features';
 import { ImageAspectRatioCache, ImageAspectRatioCacheContext } from './image-aspect-cache';
 import { claimModifierKeyPresses } from './modifier-keys';
 import { panelScaleSource } from './panel-scale';
@@ -45,7 +46,7 @@ void Promise.all([themeReady, languageReady]).then(() =>
     <StrictMode>
       <PageServicesProvider services={services}>
         <Provider store={store}>
-          <LazyMotion features={domMax} strict>
+          <LazyMotion features={loadMotionFeatures} strict>
             <VisualEffectsProvider>
               <ImageAspectRatioCacheContext.Provider value={aspectRatios}>
                 <QuickPanelApp opaque={opaque} />

@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
 import { BrowserRouter, useNavigate } from 'react-router';
-import { domMax, LazyMotion } from 'motion/react';
+import { LazyMotion } from 'motion/react';
 import { resolveSetupGate } from './app-state';
 import { useSetupRealtimeStore } from '@/store/setupRealtimeStore';
 import { commands } from '@/lib/commands';
@@ -13,6 +13,7 @@ import { AppContent } from './AppContent';
 import { SettingProvider } from '@/contexts/SettingContext';
 import { UpdateProvider } from '@/contexts/UpdateContext';
 import { VisualEffectsProvider } from './VisualEffectsProvider';
+import { loadMotionFeatures } from '@/lib/motion-features';
 
 function AppContentWithBar() {
   const { mode } = useWindowFrame();
@@ -50,7 +51,7 @@ function AppContentWithBar() {
 
 export function App() {
   return (
-    <LazyMotion features={domMax} strict>
+    <LazyMotion features={loadMotionFeatures} strict>
       <VisualEffectsProvider>
         <BrowserRouter>
           <SettingProvider>
