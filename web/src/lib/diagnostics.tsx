@@ -5,8 +5,8 @@
  */
 import * as Sentry from '@sentry/react';
 import type { Breadcrumb, ErrorEvent, Log } from '@sentry/react';
-import { useEffect, type ReactNode } from 'react';
-import { createRoutesFromChildren, matchRoutes, Routes, useLocation, useNavigationType } from 'react-router';
+import { Component, useEffect, type ReactNode } from 'react';
+import { createRoutesFromChildren, matchRoutes, useLocation, useNavigationType } from 'react-router';
 import { redactSensitiveArgs, scrubAuthDeep, scrubAuthFromText } from './redact';
 import { setLogSink } from './logger';
 import { setIpcDiagnosticsProvider } from './ipc-diagnostics';
@@ -236,9 +236,21 @@ export function DiagnosticsErrorBoundary({
   fallback: ReactNode;
   children: ReactNode;
 }) {
-  return <Sentry.ErrorBoundary fallback={<>{fallback}</>}>{children}</Sentry.ErrorBoundary>;
+  if (diagnosticsConfigured)
+    return <Sentry.ErrorBoundary fallback={<>{fallback}</>}>{children}</Sentry.ErrorBoundary>;
+  return <FallbackBoundary fallback={fallback}>{children}</FallbackBoundary>;
 }
 
-export const DiagnosticsRoutes = diagnosticsConfigured
-  ? Sentry.withSentryReactRouterV7Routing(Routes)
-  : Routes;
+// A build without reporting has no use for the reporting library's boundary: this one only swaps
+// in the fallback, so such a build leaves the library out of every page.
+class FallbackBoundary extends Component<{ fallback: ReactNode; children: ReactNode }, { failed: boolean }> {
+  state = { failed: false };
+
+  static getDerivedStateFromError() {
+    return { failed: true };
+  }
+
+  render() {
+    return this.state.failed ? this.props.fallback : this.props.children;
+  }
+}

@@ -1,7 +1,7 @@
 import { lazy, Suspense, useState, type ReactNode } from 'react';
 import { Navigate, Route, useLocation, useOutlet } from 'react-router';
 import { AnimatePresence, m } from 'motion/react';
-import { DiagnosticsRoutes } from '@/lib/diagnostics';
+import { DiagnosticsRoutes } from '@/lib/diagnostics-routes';
 import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
