@@ -12,7 +12,7 @@ fuzz_clang_version="${ZQ_FUZZ_CLANG_VERSION:-19}"
 debian_packages=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtk-3-dev libwebkit2gtk-4.1-dev libdbusmenu-glib-dev libnotify-dev
-  libx11-dev libxtst-dev libxi-dev libxfixes-dev libegl-dev libgl-dev libsqlite3-dev
+  libx11-dev libxext-dev libxtst-dev libxi-dev libxfixes-dev libegl-dev libgl-dev libsqlite3-dev
   libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
   libcurl4-openssl-dev libspdlog-dev libfmt-dev libzip-dev libbrotli-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev

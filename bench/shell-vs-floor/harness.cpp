@@ -252,9 +252,16 @@ class X {
     // The client window named `title` (below a frame when a window manager reparents it).
     Window find(const std::string& title) { return find_below(DefaultRootWindow(d_), title, 0); }
 
+    // On screen, as a person sees it: mapped, and neither the window nor a frame around it shaped
+    // to nothing (a window mapped veiled while its page draws shows nothing; a window manager's
+    // frame follows the shape of the window it holds).
     bool viewable(Window w) {
         XWindowAttributes attributes;
-        return w && XGetWindowAttributes(d_, w, &attributes) && attributes.map_state == IsViewable;
+        if (!w || !XGetWindowAttributes(d_, w, &attributes) || attributes.map_state != IsViewable)
+            return false;
+        for (Window at = w; at; at = parent(at))
+            if (shaped_to_nothing(d_, at)) return false;
+        return true;
     }
 
     // Whether the window shows a page on screen: an unpainted web view shows the window's flat
@@ -304,8 +311,7 @@ class X {
     // The window's picture, or nothing while it is not viewable.
     std::optional<zq_bench::Frame> grab(Window w) {
         XWindowAttributes attributes;
-        if (!w || !XGetWindowAttributes(d_, w, &attributes) || attributes.map_state != IsViewable)
-            return std::nullopt;
+        if (!viewable(w) || !XGetWindowAttributes(d_, w, &attributes)) return std::nullopt;
         return zq_bench::grab(d_, w, attributes.width, attributes.height);
     }
 
@@ -766,7 +772,12 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
                 if (screen.viewable(panel)) screen.press({XK_Escape});
                 break;
             }
-            f.add("shell Enter in the panel → text in the target (ms)", ms_since(pressed));
+            const double entered_ms = ms_since(pressed);
+            f.add("shell Enter in the panel → text in the target (ms)", entered_ms);
+            // The paste waits this long on purpose, for the previous app to take the focus.
+            constexpr double kPasteFocusWaitMs = 40;
+            f.add("shell Enter → text, beyond the paste's 40 ms wait (ms)",
+                  entered_ms - kPasteFocusWaitMs);
             poll_until([&] { return t && screen.focused(t); }, 5s);
         }
     }

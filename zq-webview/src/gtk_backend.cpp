@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -32,6 +34,7 @@ namespace {
 using UserScriptPtr = UniqueC<WebKitUserScript, webkit_user_script_unref>;
 using ScriptReplyPtr = UniqueC<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
 using ApplicationInfoPtr = UniqueC<WebKitApplicationInfo, webkit_application_info_unref>;
+using CairoSurfacePtr = UniqueC<cairo_surface_t, cairo_surface_destroy>;
 
 // The content manager keeps its own reference to every script it is given.
 void add_document_start_script(WebKitUserContentManager* content, const std::string& source) {
@@ -65,7 +68,77 @@ struct GtkWindowState : WindowState {
     // The page's address until its load starts (kept only while the load is deferred).
     std::string deferred_uri;
     int reasserts_left = 0;
+    // A show of a window that is shown painted (see show()): veiled until its page has gone
+    // through a frame and the view has drawn it. The number ties late answers to their show.
+    bool show_painted = false;
+    bool unveil_pending = false;
+    bool frame_passed = false;
+    unsigned unveil_number = 0;
+    gulong after_paint_handler = 0;
+    guint unveil_limit_source = 0;
+    // The picture the window was unveiled with is still its X background.
+    bool unveil_picture_set = false;
 };
+
+namespace {
+
+// Answers that arrive after their show may find the window gone or shown anew.
+struct UnveilTicket {
+    std::weak_ptr<GtkWindowState> window;
+    unsigned number = 0;
+    std::shared_ptr<GtkWindowState> current() const {
+        auto w = window.lock();
+        if (!w || w->destroyed || !w->window || !w->unveil_pending || w->unveil_number != number)
+            return nullptr;
+        return w;
+    }
+};
+
+// Resolves once the page has gone through a rendering update after the call, and the update's
+// frame has left for the view: the next animation frame renders, a task after it runs once that
+// rendering is done. Its own script world, so nothing a page does to its globals changes it.
+constexpr const char* kAfterNextFrame =
+    "await new Promise(done => requestAnimationFrame(() => "
+    "requestAnimationFrame(() => setTimeout(done))));";
+constexpr const char* kUnveilWorld = "zq-unveil";
+
+// A page that never draws (a stuck web process) still gets its window shown, as it is.
+constexpr guint kUnveilLimitMs = 1500;
+
+// The view's picture in device pixels; none while it cannot draw (not allocated).
+CairoSurfacePtr view_picture(WebKitWebView* view) {
+    auto* widget = GTK_WIDGET(view);
+    const int scale = gtk_widget_get_scale_factor(widget);
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    if (width <= 1 || height <= 1) return {};
+    CairoSurfacePtr surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width * scale, height * scale));
+    cairo_surface_set_device_scale(surface.get(), scale, scale);
+    auto* cr = cairo_create(surface.get());
+    gtk_widget_draw(widget, cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
+}
+
+// A view that has not received its page's first frame draws nothing at all: every pixel stays
+// clear. Anything drawn, even a flat page, is the page.
+bool has_drawn(cairo_surface_t* picture) {
+    const auto* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    const int width = cairo_image_surface_get_width(picture);
+    const int height = cairo_image_surface_get_height(picture);
+    if (!data) return false;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t{y} * stride);
+        for (int x = 0; x < width; ++x)
+            if (row[x] != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBackend> {
   public:
@@ -174,6 +247,9 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         gtk_window_set_skip_pager_hint(win, d.skip_taskbar);
         gtk_window_set_accept_focus(win, d.focus);
         gtk_window_set_focus_on_map(win, d.focus);
+        state->show_painted = d.show_painted;
+        // Whether the window has been seen since it was unveiled (see on_visibility).
+        if (d.show_painted) gtk_widget_add_events(state->window, GDK_VISIBILITY_NOTIFY_MASK);
         if (d.transparent) {
             gtk_widget_set_app_paintable(state->window, TRUE);
             if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(state->window)))
@@ -194,6 +270,8 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
                          G_CALLBACK(&GtkBackend::on_window_state), state.get());
         g_signal_connect(state->window, "configure-event", G_CALLBACK(&GtkBackend::on_configure),
                          state.get());
+        g_signal_connect(state->window, "visibility-notify-event",
+                         G_CALLBACK(&GtkBackend::on_visibility), state.get());
         g_signal_connect(state->view, "load-changed", G_CALLBACK(&GtkBackend::on_load_changed),
                          state.get());
         g_signal_connect(state->view, "decide-policy", G_CALLBACK(&GtkBackend::on_decide_policy),
@@ -231,12 +309,28 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     // flushes: whoever waits for the window manager to act on them (the focus facility, on its
     // own connection, while this thread is busy) would otherwise wait for requests still sitting
     // in our buffer.
+    //
+    // A window shown painted is mapped veiled (nothing of it visible or clickable, but mapped, so
+    // its page draws), and unveiled once the page has drawn a frame after the show: until WebKit
+    // has drawn, the window would show black or an empty background. The page's own visibility,
+    // the window manager's placement and the focus all follow the map, as for any show.
     void show(WindowState& s) override {
-        gtk_widget_show(as(s).window);
+        auto& g = as(s);
+        if (g.show_painted && !gtk_widget_get_visible(g.window) && !g.unveil_pending) {
+            gtk_widget_realize(g.window);
+            if (detail::veil(gtk_widget_get_window(g.window))) wait_for_frame(g);
+        }
+        gtk_widget_show(g.window);
         flush(s);
     }
     void hide(WindowState& s) override {
-        gtk_widget_hide(as(s).window);
+        auto& g = as(s);
+        if (g.unveil_pending) {
+            stop_waiting_for_frame(g);
+            detail::unveil(gtk_widget_get_window(g.window), nullptr);
+        }
+        forget_unveil_picture(g);
+        gtk_widget_hide(g.window);
         flush(s);
     }
     void set_focus(WindowState& s) override {
@@ -415,6 +509,85 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
     }
 
   private:
+    void wait_for_frame(GtkWindowState& g) {
+        g.unveil_pending = true;
+        g.frame_passed = false;
+        const unsigned number = ++g.unveil_number;
+        std::weak_ptr<GtkWindowState> self;
+        for (auto& w : windows_)
+            if (w.get() == &g) self = w;
+        if (auto* clock = gtk_widget_get_frame_clock(g.window))
+            g.after_paint_handler =
+                g_signal_connect(clock, "after-paint", G_CALLBACK(&GtkBackend::on_after_paint), &g);
+        webkit_web_view_call_async_javascript_function(
+            g.view, kAfterNextFrame, -1, nullptr, kUnveilWorld, nullptr, nullptr,
+            &GtkBackend::on_frame_passed, new UnveilTicket{self, number});
+        g.unveil_limit_source = g_timeout_add_full(
+            G_PRIORITY_DEFAULT, kUnveilLimitMs,
+            [](gpointer data) -> gboolean {
+                if (auto w = static_cast<UnveilTicket*>(data)->current()) {
+                    w->unveil_limit_source = 0;  // this source ends with the return below
+                    finish_unveil(*w, nullptr);
+                }
+                return G_SOURCE_REMOVE;
+            },
+            new UnveilTicket{self, number},
+            [](gpointer data) { delete static_cast<UnveilTicket*>(data); });
+    }
+
+    static void stop_waiting_for_frame(GtkWindowState& g) {
+        g.unveil_pending = false;
+        if (g.after_paint_handler) {
+            if (auto* clock = gtk_widget_get_frame_clock(g.window))
+                g_signal_handler_disconnect(clock, g.after_paint_handler);
+            g.after_paint_handler = 0;
+        }
+        if (g.unveil_limit_source) g_source_remove(std::exchange(g.unveil_limit_source, 0));
+    }
+
+    static void finish_unveil(GtkWindowState& g, cairo_surface_t* picture) {
+        stop_waiting_for_frame(g);
+        detail::unveil(gtk_widget_get_window(g.window), picture);
+        g.unveil_picture_set = picture != nullptr;
+    }
+
+    static void forget_unveil_picture(GtkWindowState& g) {
+        if (!std::exchange(g.unveil_picture_set, false)) return;
+        detail::forget_unveil_picture(gtk_widget_get_window(g.window));
+    }
+
+    // The page has rendered a frame since the show; the view shows it once it has drawn.
+    static void on_frame_passed(GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<UnveilTicket> ticket(static_cast<UnveilTicket*>(data));
+        GErrorPtr error;
+        // A failed wait (the page navigating away meanwhile) leaves the view's drawing to decide.
+        if (auto* value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(view), result, out(error)))
+            g_object_unref(value);
+        auto w = ticket->current();
+        if (!w) return;
+        w->frame_passed = true;
+        gtk_widget_queue_draw(GTK_WIDGET(w->view));  // an after-paint comes soon, drawn or not
+    }
+
+    static void on_after_paint(GdkFrameClock*, gpointer data) {
+        auto& g = *static_cast<GtkWindowState*>(data);
+        if (!g.unveil_pending || !g.frame_passed) return;
+        auto picture = view_picture(g.view);
+        // Until the page's frame reaches the view, every later frame of it is drawn: wait.
+        if (picture && has_drawn(picture.get())) finish_unveil(g, picture.get());
+    }
+
+    // Seen at last: the server painted the picture where the window showed, and GTK's redraw of
+    // the same frame follows. Until then (still covered by a window manager's frame that follows
+    // the window's shape a moment later, say) the picture stays.
+    static gboolean on_visibility(GtkWidget*, GdkEventVisibility* event, gpointer data) {
+        auto& g = *static_cast<GtkWindowState*>(data);
+        if (event->state != GDK_VISIBILITY_FULLY_OBSCURED && !g.unveil_pending)
+            forget_unveil_picture(g);
+        return FALSE;
+    }
+
     WebKitWebView* live_view() const {
         for (const auto& w : windows_)
             if (!w->destroyed && w->view) return w->view;

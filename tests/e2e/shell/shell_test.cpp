@@ -70,6 +70,12 @@ class ShellE2E : public ::testing::Test {
 TEST_F(ShellE2E, TheMainWindowIsRevealedOnceItsPageReportsReady) {
     auto shell = start();
     ASSERT_TRUE(eventually([&] { return revealed(); }, 30s)) << output();
+    auto window = client->find("Morvessa");
+    ASSERT_TRUE(window);
+    // The first picture on screen is the page's, read as soon as the window shows: never the
+    // black (or one-colour) window of a page that WebKit has not drawn yet.
+    EXPECT_GT(client->distinct_colours(window->id, artifacts_dir() / "main-window.ppm"), 16);
+    EXPECT_GE(window->width, 900);
     // The reveal needs the page's readiness call to have crossed the bridge; which line says so
     // depends on whether the daemon the shell started was connected when the window was created.
     EXPECT_TRUE(eventually([&] {
@@ -78,15 +84,6 @@ TEST_F(ShellE2E, TheMainWindowIsRevealedOnceItsPageReportsReady) {
                home.logged("Main window revealed while restoration continues");
     }));
     EXPECT_FALSE(home.logged("Main window readiness timed out; revealing the existing window"));
-    auto window = client->find("Morvessa");
-    ASSERT_TRUE(window);
-    EXPECT_GE(window->width, 900);
-    // The first paint can lag the reveal; a blank window has one colour.
-    EXPECT_TRUE(eventually(
-        [&] {
-            return client->distinct_colours(window->id, artifacts_dir() / "main-window.ppm") > 16;
-        },
-        20s));
     shell->signal(SIGINT);
     EXPECT_EQ(shell->wait(20s), 0);
     EXPECT_TRUE(home.logged("received Ctrl-C"));

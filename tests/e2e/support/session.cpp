@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -205,6 +206,16 @@ bool Home::logged(const std::string& message) const {
     });
 }
 
+bool shaped_to_nothing(void* display, unsigned long window) {
+    int count = 0;
+    int ordering = 0;
+    // An unshaped window answers its own rectangle; one that is gone answers nothing too.
+    XRectangle* rectangles = XShapeGetRectangles(static_cast<Display*>(display), window,
+                                                 ShapeBounding, &count, &ordering);
+    if (rectangles) XFree(rectangles);
+    return count == 0;
+}
+
 XClient::XClient(const std::string& display) {
     // Windows come and go while we look at them; a BadWindow must not end the test program.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -233,7 +244,8 @@ std::vector<WindowInfo> XClient::windows() {
         }
         XWindowAttributes attrs;
         if (XGetWindowAttributes(d, children[i], &attrs)) {
-            info.viewable = attrs.map_state == IsViewable;
+            info.viewable =
+                attrs.map_state == IsViewable && !shaped_to_nothing(d, children[i]);
             info.width = attrs.width;
             info.height = attrs.height;
             info.x = attrs.x;

@@ -71,10 +71,14 @@ class Home {
     std::filesystem::path root_;
 };
 
+// Whether the window is shaped to nothing: mapped, yet nothing of it on screen (a window kept
+// veiled while its page draws its first frame). `display` is an Xlib Display.
+bool shaped_to_nothing(void* display, unsigned long window);
+
 struct WindowInfo {
     unsigned long id = 0;
     std::string title;
-    bool viewable = false;
+    bool viewable = false;  // on screen: mapped and not shaped to nothing
     int width = 0, height = 0;
     int x = 0, y = 0;  // on the root
 };

@@ -71,6 +71,8 @@ void MainWindow::show_on_main() {
         // The page draws its own title bar and frame.
         d.transparent = false;
         d.decorations = false;
+        // The reveal comes at the page's first commit, before WebKit has drawn anything.
+        d.show_painted = true;
         d.initialization_scripts.emplace_back("window.__ZQ_WINDOW_FRAME_DEFAULT__ = 'custom';");
         d.initialization_scripts.push_back("window.__ZQ_MAIN_WINDOW_GENERATION__ = '" +
                                            std::to_string(generation) + "';");

@@ -42,6 +42,9 @@ struct WindowDefinition {
     // The page loads at the window's first `load_page()` instead of at creation: a window made
     // ahead of need then takes no share of the web process while another page starts.
     bool defer_page_load = false;
+    // A show keeps the window invisible and untouchable until its page has drawn a frame, which
+    // is then the first thing on screen (not the black or empty window of a page not yet drawn).
+    bool show_painted = false;
     // Scripts run at document start in every frame load of this window, in order.
     std::vector<std::string> initialization_scripts;
 };
