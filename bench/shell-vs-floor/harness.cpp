@@ -31,6 +31,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -525,8 +526,13 @@ void add_reveal(Figures& f, X& screen, const std::string& who, Window w,
                 Clock::time_point started) {
     const double revealed_ms = ms_since(started);
     f.add(who + " start → revealed (ms)", revealed_ms);
-    f.count(who + " first visible frame", screen.frame_kind(w));
-    if (poll_until_painted(screen, w)) {
+    const auto first = screen.frame_kind(w);
+    f.count(who + " first visible frame", first);
+    // That first picture was read at the reveal: showing the page, the page was on screen then.
+    if (first == "page") {
+        f.add(who + " start → page on screen (ms)", revealed_ms);
+        f.add(who + " revealed → page on screen (ms)", 0);
+    } else if (poll_until_painted(screen, w)) {
         const double painted_ms = ms_since(started);
         f.add(who + " start → page on screen (ms)", painted_ms);
         f.add(who + " revealed → page on screen (ms)", painted_ms - revealed_ms);
@@ -628,7 +634,45 @@ void measure_panel(Figures& f, X& screen, const std::string& figure, int presses
 // its preview widens it (the page opens the preview after 500 ms of rest on a row) or 2.5 s have
 // passed; the rows were drawn from the first picture after which all look like the last. Escape
 // hides it in between; `presses` shows in all.
-void measure_panel_rows(Figures& f, X& screen, const std::string& figure, int presses) {
+// When the shell last logged `message` (its log's wall clock, to the millisecond); none before.
+std::optional<std::chrono::system_clock::time_point> last_logged_at(const Home& home,
+                                                                    std::string_view message) {
+    const std::string wanted = R"("message":")" + std::string(message) + "\"";
+    std::optional<std::chrono::system_clock::time_point> found;
+    for (const auto& line : home.log_lines()) {
+        if (line.find(wanted) == std::string::npos) continue;
+        // {"timestamp":"2026-12-17T18:00:00.123Z",...
+        std::tm tm{};
+        int millis = 0;
+        const auto at = line.find(R"("timestamp":")");
+        if (at == std::string::npos) continue;
+        if (std::sscanf(line.c_str() + at + 13, "%d-%d-%dT%d:%d:%d.%d", &tm.tm_year, &tm.tm_mon,
+                        &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &millis) != 7)
+            continue;
+        tm.tm_year -= 1900;
+        tm.tm_mon -= 1;
+        found =
+            std::chrono::system_clock::from_time_t(timegm(&tm)) + std::chrono::milliseconds(millis);
+    }
+    return found;
+}
+
+// Ctrl+Alt+V → ...: where the time of one show goes. The shell prepares the show (its log says
+// when), its page remounts the launcher and finalizes, the window appears (the first picture
+// read), and its rows settle.
+void add_panel_steps(Figures& f, const std::string& figure, const Home& home,
+                     std::chrono::system_clock::time_point pressed_wall, Clock::time_point pressed,
+                     const std::vector<zq_bench::Frame>& frames) {
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const std::string steps = figure.substr(0, figure.rfind(" (ms)"));
+    if (auto prepared = last_logged_at(home, "Preparing quick panel window position");
+        prepared && *prepared >= pressed_wall - 5ms)
+        f.add(steps + ": press → show prepared (ms)", ms(*prepared - pressed_wall));
+    f.add(steps + ": press → first picture (ms)", ms(frames.front().at - pressed));
+}
+
+void measure_panel_rows(Figures& f, X& screen, const std::string& figure, int presses,
+                        const Home& home) {
     screen.park_pointer();
     for (int i = 0; i < presses; ++i) {
         Window panel = screen.find("Quick Panel");
@@ -637,6 +681,7 @@ void measure_panel_rows(Figures& f, X& screen, const std::string& figure, int pr
             poll_until([&] { return !screen.viewable(panel); }, 5s);
         }
         std::this_thread::sleep_for(1s);  // from rest, as a user's next use of the panel
+        const auto pressed_wall = std::chrono::system_clock::now();
         const auto pressed = Clock::now();
         screen.press({XK_Control_L, XK_Alt_L, XK_v});
         std::vector<zq_bench::Frame> frames;
@@ -659,6 +704,7 @@ void measure_panel_rows(Figures& f, X& screen, const std::string& figure, int pr
         f.add(figure,
               std::chrono::duration<double, std::milli>(zq_bench::settled_at(frames) - pressed)
                   .count());
+        add_panel_steps(f, figure, home, pressed_wall, pressed, frames);
     }
     if (Window panel = screen.find("Quick Panel"); panel && screen.viewable(panel)) {
         screen.press({XK_Escape});
@@ -742,9 +788,9 @@ bool run_shell(Figures& f, const Xvfb& x, X& screen, const Options& o, bool spaw
     poll_until([&] { return screen.window_manager_running(); }, 10s);
     std::this_thread::sleep_for(500ms);  // openbox takes over the existing windows
     measure_panel_rows(f, screen,
-                       "shell Ctrl+Alt+V → panel with its rows, first show, openbox (ms)", 1);
+                       "shell Ctrl+Alt+V → panel with its rows, first show, openbox (ms)", 1, home);
     measure_panel_rows(f, screen, "shell Ctrl+Alt+V → panel with its rows, openbox (ms)",
-                       o.panel_presses);
+                       o.panel_presses, home);
     measure_panel(f, screen, "shell Ctrl+Alt+V → panel mapped and focused, openbox (ms)",
                   o.panel_presses);
 
