@@ -259,6 +259,19 @@ TEST_F(QuickPanelReconnect, AFailedFirstConnectionIsTriedAgainAtTheNextShow) {
         << rig_.output();
     rig_.client().distinct_colours(rig_.panel()->id,
                                    artifacts_dir() / "quick-panel-reconnected.ppm");
+
+    // The list came after the window was on screen; it is laid out and takes the keys all the
+    // same: resting on the newest row widens the window for its preview, and Enter pastes it.
+    const bool widened = eventually([&] { return rig_.panel_width() >= 700; }, 20s);
+    if (!widened)
+        rig_.client().distinct_colours(rig_.panel()->id,
+                                       artifacts_dir() / (test_label() + "-panel.ppm"));
+    ASSERT_TRUE(widened) << "the recovered panel never opened its preview\n" << rig_.output();
+    rig_.press({XK_Return});
+    ASSERT_TRUE(eventually([&] { return rig_.target_text() == kEntries[0]; }, 20s))
+        << "target text: " << rig_.target_text() << "\n"
+        << rig_.output();
+    EXPECT_TRUE(eventually([&] { return rig_.target_focused(); }, 5s));
 }
 
 }  // namespace

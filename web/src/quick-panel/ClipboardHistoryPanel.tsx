@@ -290,6 +290,10 @@ function ClipboardHistoryPanelSession({
   useEffect(() => {
     const onKeyDown = (event: globalThis.KeyboardEvent) => {
       if (event.key !== 'Escape' || document.querySelector('[data-zq-menu-surface]')) return;
+      // Claimed: a key the page leaves unhandled goes back to GTK once the page answers, and
+      // when the window is hidden by then, the next show's first key (the Enter that should
+      // paste) goes to GTK instead of the page (see modifier-keys.ts).
+      event.preventDefault();
       navDispatch({ type: 'hover', index: null });
       commands.dismissQuickPanel().catch(ignore);
     };

@@ -152,6 +152,10 @@ export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
     if (launcherMounted) return;
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return;
+      // Claimed: a key the page leaves unhandled goes back to GTK once the page answers, and
+      // when the window is hidden by then, the next show's first key (the Enter that should
+      // paste) goes to GTK instead of the page (see modifier-keys.ts).
+      event.preventDefault();
       commands
         .dismissQuickPanel()
         .catch((error: unknown) =>

@@ -301,7 +301,9 @@ describe('quick panel launcher', () => {
     expect(document.querySelector('[data-zq-menu-surface]')).toBeNull();
     expect(shell.count('dismiss_quick_panel')).toBe(0);
 
-    key({ key: 'Escape' });
+    // Claimed, so WebKitGTK does not hand it back to GTK after the window hid (which sent the
+    // next show's first key, the Enter that should paste, to GTK instead of the page).
+    expect(key({ key: 'Escape' })).toBe(false);
     await flush();
     expect(shell.count('dismiss_quick_panel')).toBe(1);
   });
@@ -496,8 +498,12 @@ describe('quick panel page', () => {
     const view = render(<QuickPanelApp />, { wrapper: Wrapper });
     await flush();
     expect(screen.getByText('Clipboard history is unavailable right now.')).toBeInTheDocument();
-    // Escape hides the panel that has no list to show.
-    act(() => void fireEvent.keyDown(window, { key: 'Escape' }));
+    // Escape hides the panel that has no list to show, and is claimed as the launcher claims it.
+    let unclaimed = true;
+    act(() => {
+      unclaimed = fireEvent.keyDown(window, { key: 'Escape' });
+    });
+    expect(unclaimed).toBe(false);
     expect(shell.count('dismiss_quick_panel')).toBe(1);
 
     // The next show asks again.
