@@ -266,7 +266,9 @@ TEST_F(QuickPanelReconnect, AFailedFirstConnectionIsTriedAgainAtTheNextShow) {
     if (!widened)
         rig_.client().distinct_colours(rig_.panel()->id,
                                        artifacts_dir() / (test_label() + "-panel.ppm"));
-    ASSERT_TRUE(widened) << "the recovered panel never opened its preview\n" << rig_.output();
+    ASSERT_TRUE(widened) << "the recovered panel never opened its preview\n"
+                         << rig_.output()
+                         << loopback_http(rig_.port(), "GET", "/__control/requests").value_or("");
     rig_.press({XK_Return});
     ASSERT_TRUE(eventually([&] { return rig_.target_text() == kEntries[0]; }, 20s))
         << "target text: " << rig_.target_text() << "\n"
