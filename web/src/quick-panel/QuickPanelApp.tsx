@@ -37,7 +37,11 @@ function useDaemonReady(showRequestId: number): DaemonState {
   const [triedForShow, setTriedForShow] = useState(showRequestId);
   if (triedForShow !== showRequestId) {
     setTriedForShow(showRequestId);
-    if (attempt.status === 'failed' && !connected) setAttempt({ status: 'connecting' });
+    // Against the state as updated, not as drawn: a failure taken in just before the show but
+    // not drawn yet is still tried again. Each retry is a new state object, so the attempt below
+    // starts even when the failure in between was never drawn.
+    if (!connected)
+      setAttempt((previous) => (previous.status === 'failed' ? { status: 'connecting' } : previous));
   }
   const latestShow = useRef(showRequestId);
   latestShow.current = showRequestId;
@@ -57,7 +61,7 @@ function useDaemonReady(showRequestId: number): DaemonState {
     return () => {
       live = false;
     };
-  }, [connected, attempt.status, round]);
+  }, [connected, attempt, round]);
   // A connection made since (by a retry here or the bootstrap's own reconnect) ends the failure.
   useEffect(() => {
     if (connected)

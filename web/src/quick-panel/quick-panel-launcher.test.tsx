@@ -478,6 +478,40 @@ describe('quick panel page', () => {
     expect(shell.count('finalize_quick_panel_show')).toBe(1);
   });
 
+  it('a show that comes after a failed attempt is taken in, before it is drawn, tries again', async () => {
+    const info = { baseUrl: 'http://127.0.0.1:7700', wsUrl: 'ws://127.0.0.1:7700/ws' };
+    let answerFirst: (value: unknown) => void = () => undefined;
+    shell.answers.get_daemon_connection_info = () =>
+      new Promise((resolve) => {
+        answerFirst = resolve;
+      });
+    shell.answers.get_daemon_session = () => ({
+      sessionToken: 'tok',
+      expiresInSecs: 300,
+      refreshAtSecs: 240,
+    });
+    shell.answers.get_content_unlocked = () => true;
+    shell.answers.mark_quick_panel_ready = () => null;
+    shell.answers.finalize_quick_panel_show = () => null;
+    shell.answers.get_visual_effects = () => null;
+    const socket = vi.spyOn(pageServices().daemonWs, 'connect').mockResolvedValue(undefined);
+    render(<QuickPanelApp />, { wrapper: Wrapper });
+    await flush();
+    expect(screen.getByText('Connecting clipboard history...')).toBeInTheDocument();
+
+    // The failure reaches the page, and the show's event comes before the page has drawn it.
+    await act(async () => {
+      answerFirst({});
+      for (let tick = 0; tick < 50; tick++) await Promise.resolve();
+      shell.answers.get_daemon_connection_info = () => info;
+      shell.emit('quick-panel://prepare-show');
+    });
+    await flush();
+    await flush();
+    expect(screen.getByTestId('quick-panel-launcher')).toBeInTheDocument();
+    expect(socket).toHaveBeenCalledTimes(1);
+  });
+
   it("recovers from a failed first connection: at the next show, and on the shell's reconnect", async () => {
     const info = { baseUrl: 'http://127.0.0.1:7700', wsUrl: 'ws://127.0.0.1:7700/ws' };
     let infoAnswer: () => unknown = () => ({});
