@@ -13,7 +13,8 @@
 // drawn on screen (read from the screen: more than a flat background), and what the first visible
 // frame showed (black, empty or the page); idle RSS and PSS of the process tree 5 s after the page
 // is on screen (the daemon apart), and its PSS by program; idle CPU and context switches per
-// minute, by program too; page → native round trip (both pages timed alike, through WebKit's
+// minute, all and voluntary ones (the tree's own wake-ups, preemptions apart), the latter by
+// program too; page → native round trip (both pages timed alike, through WebKit's
 // WebDriver); under openbox, Ctrl+Alt+V → quick panel on screen with its rows drawn (its first
 // show since start apart, then later shows, read from the screen) and → mapped and focused, the
 // latter also without a window manager; Enter in the panel → text in the target window; second
@@ -147,30 +148,39 @@ TreeMemory memory_of_tree(pid_t root) {
     return tree;
 }
 
-// Per thread: user + system time in clock ticks, and context switches (each one a thread going to
-// sleep or being preempted). Threads are compared by id: one that ended between two counts takes
-// its totals with it.
+// Per thread: user + system time in clock ticks, and context switches: voluntary ones (the thread
+// went to sleep: a wake-up of its own) apart from involuntary ones (it was preempted, which on a
+// busy machine says more about the machine than about the program). Threads are compared by id:
+// one that ended between two counts takes its totals with it.
+struct ThreadCount {
+    long ticks = 0;
+    long voluntary = 0;
+    long involuntary = 0;
+};
+
 struct CpuCount {
-    std::map<std::string, std::pair<long, long>> threads;
+    std::map<std::string, ThreadCount> threads;
     std::map<std::string, std::string> program_of;  // thread id → program
     std::map<std::string, std::string> name_of;     // thread id → thread name
 };
 
 struct CpuDelta {
     double ticks = 0;
-    double switches = 0;
-    std::map<std::string, double> switches_by_program;
+    double voluntary = 0;
+    double involuntary = 0;
+    std::map<std::string, double> voluntary_by_program;
 };
 
 CpuDelta cpu_delta(const CpuCount& before, const CpuCount& after) {
     CpuDelta d;
     for (const auto& [id, now] : after.threads) {
         auto it = before.threads.find(id);
-        const auto then = it == before.threads.end() ? std::pair<long, long>{0, 0} : it->second;
-        const auto switches = static_cast<double>(std::max(0L, now.second - then.second));
-        d.ticks += static_cast<double>(std::max(0L, now.first - then.first));
-        d.switches += switches;
-        d.switches_by_program[after.program_of.at(id)] += switches;
+        const auto then = it == before.threads.end() ? ThreadCount{} : it->second;
+        const auto voluntary = static_cast<double>(std::max(0L, now.voluntary - then.voluntary));
+        d.ticks += static_cast<double>(std::max(0L, now.ticks - then.ticks));
+        d.voluntary += voluntary;
+        d.involuntary += static_cast<double>(std::max(0L, now.involuntary - then.involuntary));
+        d.voluntary_by_program[after.program_of.at(id)] += voluntary;
     }
     return d;
 }
@@ -197,11 +207,13 @@ CpuCount cpu_of_tree(pid_t root) {
             auto& counts = total.threads[id];
             // After the name: state is field 3; utime and stime are fields 14 and 15.
             for (int i = 3; i <= 15 && fields >> field; ++i)
-                if (i == 14 || i == 15) counts.first += std::stol(field);
+                if (i == 14 || i == 15) counts.ticks += std::stol(field);
             std::ifstream status(it->path() / "status");
-            for (std::string line; std::getline(status, line);)
-                if (line.find("ctxt_switches:") != std::string::npos)
-                    counts.second += std::stol(line.substr(line.find(':') + 1));
+            for (std::string line; std::getline(status, line);) {
+                const auto value = [&] { return std::stol(line.substr(line.find(':') + 1)); };
+                if (line.starts_with("voluntary_ctxt_switches:")) counts.voluntary = value();
+                if (line.starts_with("nonvoluntary_ctxt_switches:")) counts.involuntary = value();
+            }
         }
     }
     return total;
@@ -502,20 +514,22 @@ void measure_idle(Figures& f, const std::string& who, pid_t root, int seconds) {
         std::multimap<double, std::string, std::greater<>> busiest;
         for (const auto& [id, now] : after.threads) {
             auto it = before.threads.find(id);
-            const long then = it == before.threads.end() ? 0 : it->second.second;
-            busiest.emplace(static_cast<double>(now.second - then) * 60 / elapsed_s,
+            const long then = it == before.threads.end() ? 0 : it->second.voluntary;
+            busiest.emplace(static_cast<double>(now.voluntary - then) * 60 / elapsed_s,
                             after.program_of.at(id) + "/" + after.name_of.at(id) + " " + id);
         }
         for (const auto& [per_minute, thread] : busiest)
             if (per_minute > 0)
-                std::cerr << who << " idle context switches per minute " << per_minute << "  "
-                          << thread << "\n";
+                std::cerr << who << " idle voluntary context switches per minute " << per_minute
+                          << "  " << thread << "\n";
     }
     f.add(who + " idle CPU (ms per minute)", d.ticks * tick_ms * 60 / elapsed_s);
-    f.add(who + " idle context switches (per minute)", d.switches * 60 / elapsed_s);
-    for (const auto& [program, switches] : d.switches_by_program) {
+    f.add(who + " idle context switches (per minute)",
+          (d.voluntary + d.involuntary) * 60 / elapsed_s);
+    f.add(who + " idle voluntary context switches (per minute)", d.voluntary * 60 / elapsed_s);
+    for (const auto& [program, switches] : d.voluntary_by_program) {
         std::string name = who;
-        name.append(" idle context switches, ").append(program).append(" (per minute)");
+        name.append(" idle voluntary context switches, ").append(program).append(" (per minute)");
         f.add(name, switches * 60 / elapsed_s);
     }
 }
@@ -946,6 +960,8 @@ void print(const Figures& f, const std::map<std::string, int>& reopen_messages) 
     ratio("idle CPU", "shell idle CPU (ms per minute)", "floor idle CPU (ms per minute)");
     ratio("idle context switches", "shell idle context switches (per minute)",
           "floor idle context switches (per minute)");
+    ratio("idle voluntary context switches", "shell idle voluntary context switches (per minute)",
+          "floor idle voluntary context switches (per minute)");
     ratio("second launch / start", "shell second launch → main window visible (ms)",
           "shell start → revealed (ms)");
     for (const auto& [name, kinds] : f.tallies) {
