@@ -256,6 +256,51 @@ describe('polls that find nothing changed', () => {
   });
 });
 
+describe('polls of one page', () => {
+  // Each poll woke the page, the shell and the daemon at its own moment; on one clock an idle page
+  // wakes once a period for all of them.
+  it('tick together, each still every 5 s, however far apart they started', async () => {
+    shell.answers.get_profile_recovery = () => ({ state: 'not_required', backgroundReady: true, losses: [] });
+    encryption.getEncryptionState.mockClear();
+    encryption.getEncryptionState.mockResolvedValue({ initialized: true, sessionReady: true });
+    const calls = () => [
+      shell.count('get_content_unlocked'),
+      shell.count('get_profile_recovery'),
+      encryption.getEncryptionState.mock.calls.length,
+    ];
+    renderHook(() => useContentUnlocked());
+    await act(async () => await vi.advanceTimersByTimeAsync(1500));
+    renderHook(() => useProfileRecovery(true));
+    await act(async () => await vi.advanceTimersByTimeAsync(1500));
+    renderHook(() => useEncryptionSessionState());
+    await flush();
+    const started = calls();
+
+    // The first clock tick, 5 s after the first poll started, carries all three.
+    await act(async () => await vi.advanceTimersByTimeAsync(2000));
+    expect(calls()).toEqual(started.map((n) => n + 1));
+    // Nothing in between; then all three again.
+    await act(async () => await vi.advanceTimersByTimeAsync(4999));
+    expect(calls()).toEqual(started.map((n) => n + 1));
+    await act(async () => await vi.advanceTimersByTimeAsync(1));
+    expect(calls()).toEqual(started.map((n) => n + 2));
+  });
+
+  it('go on for the others when one stops, and all stop with the last', async () => {
+    shell.answers.get_profile_recovery = () => ({ state: 'not_required', backgroundReady: true, losses: [] });
+    const lock = renderHook(() => useContentUnlocked());
+    const recovery = renderHook(() => useProfileRecovery(true));
+    await flush();
+    lock.unmount();
+    const [unlocked, recovered] = [shell.count('get_content_unlocked'), shell.count('get_profile_recovery')];
+    await act(async () => await vi.advanceTimersByTimeAsync(10000));
+    expect(shell.count('get_content_unlocked')).toBe(unlocked);
+    expect(shell.count('get_profile_recovery')).toBe(recovered + 2);
+    recovery.unmount();
+    expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
 describe('polls of a hidden page', () => {
   // The quick panel's page stays loaded between shows; its polls would wake the page, the shell
   // and the daemon for answers nobody sees.

@@ -1,32 +1,68 @@
 /**
- * A status poll that sleeps while its page is hidden. A hidden window (the quick panel between
- * shows, a main window behind others) would otherwise wake the page, the shell and the daemon every
- * few seconds for answers nobody sees. When the page shows again it asks at once and resumes the
- * period from there, so what the user sees is as fresh as with a poll that never paused.
+ * Status polls that share one clock per period and sleep while their page is hidden.
  *
- * Returns the stop.
+ * Each poll on a timer of its own wakes the page, the shell and the daemon at its own moment, and
+ * every wake-up keeps WebKit's allocator and collector busy for a while after it; polls of the same
+ * period that tick together cost one wake-up where they cost several. A poll that joins a running
+ * clock keeps its period from then on; its first tick only comes sooner.
+ *
+ * A hidden window (the quick panel between shows, a main window behind others) would otherwise wake
+ * everything every few seconds for answers nobody sees. When the page shows again every poll asks
+ * at once and the period resumes from there, so what the user sees is as fresh as with a poll that
+ * never paused.
  */
-export function pollWhileVisible(check: () => void, periodMs: number): () => void {
-  let timer: ReturnType<typeof setInterval> | null = null;
-  const run = () => {
-    if (timer === null) timer = setInterval(check, periodMs);
-  };
-  const pause = () => {
-    if (timer !== null) clearInterval(timer);
-    timer = null;
-  };
-  const onVisibility = () => {
-    if (document.visibilityState === 'hidden') {
-      pause();
-    } else if (timer === null) {
-      check();
-      run();
+
+interface Clock {
+  timer: ReturnType<typeof setInterval> | null;
+  readonly checks: Set<() => void>;
+}
+
+const clocks = new Map<number, Clock>();
+
+const hidden = () => document.visibilityState === 'hidden';
+
+function tick(clock: Clock) {
+  for (const check of [...clock.checks]) check();
+}
+
+function start(periodMs: number, clock: Clock) {
+  if (clock.timer === null) clock.timer = setInterval(() => tick(clock), periodMs);
+}
+
+function pause(clock: Clock) {
+  if (clock.timer !== null) clearInterval(clock.timer);
+  clock.timer = null;
+}
+
+function onVisibility() {
+  for (const [periodMs, clock] of clocks) {
+    if (hidden()) {
+      pause(clock);
+    } else if (clock.timer === null) {
+      tick(clock);
+      start(periodMs, clock);
     }
-  };
-  if (document.visibilityState !== 'hidden') run();
-  document.addEventListener('visibilitychange', onVisibility);
+  }
+}
+
+/** Runs `check` every `periodMs` while the page is visible, on the page's clock of that period. Returns the stop. */
+export function pollWhileVisible(check: () => void, periodMs: number): () => void {
+  if (clocks.size === 0) document.addEventListener('visibilitychange', onVisibility);
+  let clock = clocks.get(periodMs);
+  if (!clock) {
+    clock = { timer: null, checks: new Set() };
+    clocks.set(periodMs, clock);
+  }
+  // A check of its own, so the same function polling twice stops twice.
+  const own = () => check();
+  clock.checks.add(own);
+  if (!hidden()) start(periodMs, clock);
+  const joined = clock;
   return () => {
-    pause();
-    document.removeEventListener('visibilitychange', onVisibility);
+    if (!joined.checks.delete(own)) return;
+    if (joined.checks.size > 0) return;
+    pause(joined);
+    clocks.delete(periodMs);
+    if (clocks.size === 0) document.removeEventListener('visibilitychange', onVisibility);
   };
 }
