@@ -10,6 +10,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/url/parse.hpp>
 #include <cctype>
+#include <charconv>
 
 namespace zq_daemon_client::http {
 
@@ -275,6 +276,34 @@ struct HttpClient::Impl {
         co_return response;
     }
 
+    // A numeric address (the daemon's always is) is taken as it stands: a lookup runs on the
+    // resolver's own thread, which every status query of an idle shell would wake.
+    static asio::awaitable<zq::Result<std::vector<tcp::endpoint>, HttpError>> endpoints_of(
+        const Target& target) {
+        std::vector<tcp::endpoint> endpoints;
+        boost::system::error_code numeric_ec;
+        const auto address = asio::ip::make_address(target.host, numeric_ec);
+        std::uint16_t port = 0;
+        const auto* port_end = target.port.data() + target.port.size();
+        if (!numeric_ec && std::from_chars(target.port.data(), port_end, port).ptr == port_end) {
+            if (target.tls || address.is_loopback()) endpoints.emplace_back(address, port);
+            co_return endpoints;
+        }
+        tcp::resolver resolver(co_await asio::this_coro::executor);
+        auto [resolve_ec, resolved] = co_await resolver.async_resolve(
+            target.host, target.port, asio::as_tuple(asio::use_awaitable));
+        if (resolve_ec)
+            co_return zq::fail(error(HttpError::Kind::Connect,
+                                     "failed to resolve host: " + resolve_ec.message(),
+                                     resolve_ec));
+        for (const auto& entry : resolved) {
+            // A name that only counts as loopback must also resolve to loopback addresses.
+            if (!target.tls && !entry.endpoint().address().is_loopback()) continue;
+            endpoints.push_back(entry.endpoint());
+        }
+        co_return endpoints;
+    }
+
     asio::awaitable<zq::Result<HttpResponse, HttpError>> perform(HttpRequest request) {
         auto target = parse_target(request.url);
         if (!target) co_return zq::fail(target.error());
@@ -285,20 +314,9 @@ struct HttpClient::Impl {
         if (options.total_timeout)
             deadline = std::chrono::steady_clock::now() + *options.total_timeout;
 
-        tcp::resolver resolver(executor);
-        auto [resolve_ec, resolved] = co_await resolver.async_resolve(
-            target->host, target->port, asio::as_tuple(asio::use_awaitable));
-        if (resolve_ec)
-            co_return zq::fail(error(HttpError::Kind::Connect,
-                                     "failed to resolve host: " + resolve_ec.message(),
-                                     resolve_ec));
-        std::vector<tcp::endpoint> endpoints;
-        for (const auto& entry : resolved) {
-            // A name that only counts as loopback must also resolve to loopback addresses.
-            if (!target->tls && !entry.endpoint().address().is_loopback()) continue;
-            endpoints.push_back(entry.endpoint());
-        }
-        if (endpoints.empty())
+        auto endpoints = co_await endpoints_of(*target);
+        if (!endpoints) co_return zq::fail(endpoints.error());
+        if (endpoints->empty())
             co_return zq::fail(error(HttpError::Kind::Connect, "no usable address for host"));
         if (deadline && std::chrono::steady_clock::now() >= *deadline)
             co_return zq::fail(error(HttpError::Kind::Timeout, "operation timed out"));
@@ -306,7 +324,7 @@ struct HttpClient::Impl {
         beast::tcp_stream stream(executor);
         if (deadline) stream.expires_at(*deadline);
         auto [connect_ec, endpoint] =
-            co_await stream.async_connect(endpoints, asio::as_tuple(asio::use_awaitable));
+            co_await stream.async_connect(*endpoints, asio::as_tuple(asio::use_awaitable));
         if (connect_ec) {
             auto failure = io_error(connect_ec, HttpError::Kind::Connect);
             if (failure.kind == HttpError::Kind::Connect)
