@@ -311,12 +311,19 @@ TEST_F(TrayFlow, DevicesAreListedByNameThenPeerWithTheirMarks) {
     pair({});
     ASSERT_TRUE(pass());
     EXPECT_EQ(device_texts(), std::vector<std::string>{"No paired devices (off)"});
+    // Still none: the placeholder stands, no new layout for the tray host.
+    const int emptied = menu_->rebuilds();
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(menu_->rebuilds(), emptied);
     ASSERT_TRUE(set_tray_language(*tray_, "ja-JP"));
     EXPECT_EQ(device_texts(), std::vector<std::string>{"ペアリング済みデバイスなし (off)"});
     ASSERT_TRUE(daemon_->terminate());
     ASSERT_TRUE(pass());
     EXPECT_EQ(device_texts(), std::vector<std::string>{"デバイスを読み込めません (off)"});
     EXPECT_EQ(logs_.matching({"Device sync menu unavailable"}).size(), 1u);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(menu_->rebuilds(), emptied + 1);
+    EXPECT_EQ(device_texts(), std::vector<std::string>{"デバイスを読み込めません (off)"});
 }
 
 TEST_F(TrayFlow, AClickSendsOneToggleAndWaitsForTheSaveToShowIt) {

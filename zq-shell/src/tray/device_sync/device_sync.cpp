@@ -119,10 +119,16 @@ zq::Status<std::string> render_device_sync_items(DeviceSyncMenuState& state,
                                                  const std::optional<std::vector<Entry>>& entries) {
     std::lock_guard lock(state.mutex);
     if (completed_peer) state.pending.erase(*completed_peer);
+    const bool was_unavailable = state.unavailable;
     state.unavailable = !entries.has_value();
     static const std::vector<Entry> none;
     const auto& list = entries ? *entries : none;
     auto* menu = state.menu;
+
+    // The same placeholder again: a rebuilt submenu would tell the tray host (and through it the
+    // panel) of a new layout every period while nothing changed.
+    if (list.empty() && state.items.empty() && was_unavailable == state.unavailable)
+        return zq::ok();
 
     if (!list.empty() && same_devices(state.items, list)) {
         // In place, so an open menu keeps its items.
