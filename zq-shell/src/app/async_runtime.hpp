@@ -1,6 +1,11 @@
 #pragma once
-// The shell's asynchronous runtime: a small pool of worker threads running Asio coroutines, and a
-// separate pool for blocking work (file reads, dialogs). Registered as managed state.
+// The shell's asynchronous runtime: worker threads running Asio coroutines, and a separate pool for
+// blocking work (file reads, dialogs, anything that waits). Registered as managed state.
+//
+// One worker by default. The runtime's work is waiting on sockets and timers and short handlers in
+// between; with several workers each completion was handed from the thread that saw it to another
+// one, so every status query of an idle shell woke three or four threads instead of one. Anything
+// that blocks belongs on `blocking()`, and must not wait for the runtime from a runtime thread.
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/io_context.hpp>
@@ -13,7 +18,7 @@ namespace zq_shell::app {
 
 class AsyncRuntime {
   public:
-    explicit AsyncRuntime(unsigned workers = 4, unsigned blocking_threads = 4);
+    explicit AsyncRuntime(unsigned workers = 1, unsigned blocking_threads = 4);
     ~AsyncRuntime();
     AsyncRuntime(const AsyncRuntime&) = delete;
     AsyncRuntime& operator=(const AsyncRuntime&) = delete;
