@@ -260,6 +260,8 @@ describe('polls of one page', () => {
   // Each poll woke the page, the shell and the daemon at its own moment; on one clock an idle page
   // wakes once a period for all of them.
   it('tick together, each still every 5 s, however far apart they started', async () => {
+    // On the wall clock's 5 s grid: the polls of every page share the moments.
+    vi.setSystemTime(Date.UTC(2026, 0, 1, 12, 0, 0));
     shell.answers.get_profile_recovery = () => ({ state: 'not_required', backgroundReady: true, losses: [] });
     encryption.getEncryptionState.mockClear();
     encryption.getEncryptionState.mockResolvedValue({ initialized: true, sessionReady: true });
@@ -276,7 +278,7 @@ describe('polls of one page', () => {
     await flush();
     const started = calls();
 
-    // The first clock tick, 5 s after the first poll started, carries all three.
+    // The first tick of the grid, here 5 s after the first poll started, carries all three.
     await act(async () => await vi.advanceTimersByTimeAsync(2000));
     expect(calls()).toEqual(started.map((n) => n + 1));
     // Nothing in between; then all three again.
@@ -284,6 +286,19 @@ describe('polls of one page', () => {
     expect(calls()).toEqual(started.map((n) => n + 1));
     await act(async () => await vi.advanceTimersByTimeAsync(1));
     expect(calls()).toEqual(started.map((n) => n + 2));
+  });
+
+  it("tick on the wall clock's 5 s grid, so the polls of every page fall together", async () => {
+    vi.setSystemTime(Date.UTC(2026, 0, 1, 12, 0, 2, 500));
+    renderHook(() => useContentUnlocked());
+    await flush();
+    const started = shell.count('get_content_unlocked');
+    await act(async () => await vi.advanceTimersByTimeAsync(2499));
+    expect(shell.count('get_content_unlocked')).toBe(started);
+    await act(async () => await vi.advanceTimersByTimeAsync(1));
+    expect(shell.count('get_content_unlocked')).toBe(started + 1);
+    await act(async () => await vi.advanceTimersByTimeAsync(5000));
+    expect(shell.count('get_content_unlocked')).toBe(started + 2);
   });
 
   it('go on for the others when one stops, and all stop with the last', async () => {

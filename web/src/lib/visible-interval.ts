@@ -3,8 +3,10 @@
  *
  * Each poll on a timer of its own wakes the page, the shell and the daemon at its own moment, and
  * every wake-up keeps WebKit's allocator and collector busy for a while after it; polls of the same
- * period that tick together cost one wake-up where they cost several. A poll that joins a running
- * clock keeps its period from then on; its first tick only comes sooner.
+ * period that tick together cost one wake-up where they cost several. The clock ticks on the wall
+ * clock's multiples of the period, so the polls of every page of the app (and the shell's own
+ * periodic work, which keeps the same grid) fall into the same moments. A poll that joins keeps its
+ * period from then on; its first tick only comes sooner.
  *
  * A hidden window (the quick panel between shows, a main window behind others) would otherwise wake
  * everything every few seconds for answers nobody sees. When the page shows again every poll asks
@@ -13,7 +15,7 @@
  */
 
 interface Clock {
-  timer: ReturnType<typeof setInterval> | null;
+  timer: ReturnType<typeof setTimeout> | null;
   readonly checks: Set<() => void>;
 }
 
@@ -26,11 +28,28 @@ function tick(clock: Clock) {
 }
 
 function start(periodMs: number, clock: Clock) {
-  if (clock.timer === null) clock.timer = setInterval(() => tick(clock), periodMs);
+  if (clock.timer !== null) return;
+  // The next multiple of the period; a timer that fires a little early or late keeps the grid.
+  let next = (Math.floor(Date.now() / periodMs) + 1) * periodMs;
+  const schedule = () => {
+    const timer = setTimeout(
+      () => {
+        tick(clock);
+        if (clock.timer !== timer) return; // paused or stopped by a check
+        const now = Date.now();
+        next += periodMs;
+        if (next <= now) next = (Math.floor(now / periodMs) + 1) * periodMs;
+        schedule();
+      },
+      Math.max(0, next - Date.now()),
+    );
+    clock.timer = timer;
+  };
+  schedule();
 }
 
 function pause(clock: Clock) {
-  if (clock.timer !== null) clearInterval(clock.timer);
+  if (clock.timer !== null) clearTimeout(clock.timer);
   clock.timer = null;
 }
 
