@@ -382,6 +382,27 @@ TEST_F(TrayFlow, AClickSendsOneToggleAndWaitsForTheSaveToShowIt) {
     EXPECT_EQ(logs_.matching({"Device sync menu refresh unavailable"}).size(), 1u);
 }
 
+TEST(DeviceSyncPeriod, PassesFallOnTheWallClocksMarks) {
+    using std::chrono::milliseconds;
+    const auto at = [](long long ms) {
+        return std::chrono::system_clock::time_point(milliseconds(ms));
+    };
+    const struct {
+        long long now_ms;
+        long long left_ms;
+    } cases[] = {
+        {1'767'268'803'000, 7'000},   // 3 s past a mark
+        {1'767'268'800'000, 10'000},  // on a mark: the next one
+        {1'767'268'808'999, 1'001},
+        {1'767'268'809'500, 10'500},  // too close: a clock set back must not pass twice
+        {-3'000, 3'000},              // before the epoch
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(device_sync::until_next_mark(at(c.now_ms), milliseconds(10'000)).count(),
+                  c.left_ms)
+            << c.now_ms;
+}
+
 TEST_F(TrayFlow, TheDeviceTaskRunsWithoutAnIconAndEndsWhenCancelled) {
     // No icon: the state still follows the daemon, nothing touches a menu.
     auto devices = std::make_shared<device_sync::DeviceSyncMenuState>();

@@ -266,6 +266,18 @@ asio::awaitable<void> render_pass(const TaskDeps& deps,
 
 }  // namespace
 
+std::chrono::milliseconds until_next_mark(std::chrono::system_clock::time_point now,
+                                          std::chrono::milliseconds period) {
+    using std::chrono::milliseconds;
+    if (period.count() <= 0) return period;
+    const auto since_epoch = std::chrono::duration_cast<milliseconds>(now.time_since_epoch());
+    auto past = since_epoch.count() % period.count();
+    if (past < 0) past += period.count();  // before the epoch
+    auto left = period - milliseconds(past);
+    if (left < period / 10) left += period;
+    return left;
+}
+
 asio::awaitable<void> run_device_sync_menu(TaskDeps deps,
                                            std::shared_ptr<DeviceSyncRequests> requests) {
     using namespace asio::experimental::awaitable_operators;
@@ -303,7 +315,7 @@ asio::awaitable<void> run_device_sync_menu(TaskDeps deps,
         const auto now = std::chrono::steady_clock::now();
         if (now >= next_tick) {
             // Missed ticks are skipped: the next one falls on the next mark of the period.
-            while (next_tick <= now) next_tick += deps.period;
+            next_tick = now + until_next_mark(std::chrono::system_clock::now(), deps.period);
             co_await render_pass(deps, *client, std::nullopt);
             continue;
         }

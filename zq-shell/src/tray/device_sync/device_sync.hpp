@@ -111,6 +111,12 @@ struct TaskDeps {
 boost::asio::awaitable<std::optional<std::vector<Entry>>> read_entries(
     const zq_daemon_client::DaemonQueryClient& client);
 
+// How long from `now` to the next multiple of `period` on the wall clock: the periodic passes
+// keep the grid the pages' status polls keep, so an idle app wakes at the same moments for all
+// of them. A mark closer than a tenth of the period (a clock set back a little) counts as passed.
+std::chrono::milliseconds until_next_mark(std::chrono::system_clock::time_point now,
+                                          std::chrono::milliseconds period);
+
 boost::asio::awaitable<void> run_device_sync_menu(TaskDeps deps,
                                                   std::shared_ptr<DeviceSyncRequests> requests);
 
