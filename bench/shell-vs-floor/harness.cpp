@@ -504,8 +504,17 @@ void measure_idle(Figures& f, const std::string& who, pid_t root, int seconds) {
     if (seconds <= 0) return;
     const auto before = cpu_of_tree(root);
     const auto start = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const auto after = cpu_of_tree(root);
+    // Threads that start and end inside the window (a collector's helpers, a compiler's workers)
+    // would take their counts with them: the tree is read every quarter second, and each thread
+    // keeps the last counts it was seen with.
+    auto after = before;
+    for (const auto end = start + std::chrono::seconds(seconds); Clock::now() < end;) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(250ms, end - Clock::now()));
+        auto seen = cpu_of_tree(root);
+        for (auto& [id, counts] : seen.threads) after.threads[id] = counts;
+        after.program_of.merge(seen.program_of);
+        after.name_of.merge(seen.name_of);
+    }
     const double elapsed_s = ms_since(start) / 1000;
     const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
     const auto d = cpu_delta(before, after);
