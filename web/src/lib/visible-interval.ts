@@ -59,7 +59,8 @@ function onVisibility() {
       pause(clock);
     } else if (clock.timer === null) {
       tick(clock);
-      start(periodMs, clock);
+      // A check may have stopped the last poll of this clock.
+      if (clocks.get(periodMs) === clock) start(periodMs, clock);
     }
   }
 }
