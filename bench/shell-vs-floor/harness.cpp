@@ -35,6 +35,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -669,11 +670,10 @@ std::optional<std::chrono::system_clock::time_point> last_logged_at(const Home& 
         int millis = 0;
         const auto at = line.find(R"("timestamp":")");
         if (at == std::string::npos) continue;
-        if (std::sscanf(line.c_str() + at + 13, "%d-%d-%dT%d:%d:%d.%d", &tm.tm_year, &tm.tm_mon,
-                        &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &millis) != 7)
-            continue;
-        tm.tm_year -= 1900;
-        tm.tm_mon -= 1;
+        std::istringstream stamp(line.substr(at + 13));
+        char dot = 0;
+        stamp >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S") >> dot >> millis;
+        if (!stamp || dot != '.') continue;
         found =
             std::chrono::system_clock::from_time_t(timegm(&tm)) + std::chrono::milliseconds(millis);
     }

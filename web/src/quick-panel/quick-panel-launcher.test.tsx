@@ -459,6 +459,19 @@ describe('quick panel size shortcuts', () => {
 });
 
 describe('quick panel page', () => {
+  // What the shell answers once the daemon can be reached; each test scripts the connection info.
+  function answerAsAReadyShell() {
+    shell.answers.get_daemon_session = () => ({
+      sessionToken: 'tok',
+      expiresInSecs: 300,
+      refreshAtSecs: 240,
+    });
+    shell.answers.get_content_unlocked = () => true;
+    shell.answers.mark_quick_panel_ready = () => null;
+    shell.answers.finalize_quick_panel_show = () => null;
+    shell.answers.get_visual_effects = () => null;
+  }
+
   it('with the daemon unreachable it says so and still shows the window at 50 ms', async () => {
     shell.answers.get_daemon_connection_info = () => new Promise(() => undefined);
     shell.answers.mark_quick_panel_ready = () => null;
@@ -485,15 +498,7 @@ describe('quick panel page', () => {
       new Promise((resolve) => {
         answerFirst = resolve;
       });
-    shell.answers.get_daemon_session = () => ({
-      sessionToken: 'tok',
-      expiresInSecs: 300,
-      refreshAtSecs: 240,
-    });
-    shell.answers.get_content_unlocked = () => true;
-    shell.answers.mark_quick_panel_ready = () => null;
-    shell.answers.finalize_quick_panel_show = () => null;
-    shell.answers.get_visual_effects = () => null;
+    answerAsAReadyShell();
     const socket = vi.spyOn(pageServices().daemonWs, 'connect').mockResolvedValue(undefined);
     render(<QuickPanelApp />, { wrapper: Wrapper });
     await flush();
@@ -516,15 +521,7 @@ describe('quick panel page', () => {
     const info = { baseUrl: 'http://127.0.0.1:7700', wsUrl: 'ws://127.0.0.1:7700/ws' };
     let infoAnswer: () => unknown = () => ({});
     shell.answers.get_daemon_connection_info = () => infoAnswer();
-    shell.answers.get_daemon_session = () => ({
-      sessionToken: 'tok',
-      expiresInSecs: 300,
-      refreshAtSecs: 240,
-    });
-    shell.answers.get_content_unlocked = () => true;
-    shell.answers.mark_quick_panel_ready = () => null;
-    shell.answers.finalize_quick_panel_show = () => null;
-    shell.answers.get_visual_effects = () => null;
+    answerAsAReadyShell();
     const socket = vi.spyOn(pageServices().daemonWs, 'connect').mockResolvedValue(undefined);
     const { registerDaemonShutdownListener, reconnectDaemonWs } = await import('@/lib/daemon-ws-bootstrap');
     await registerDaemonShutdownListener();
