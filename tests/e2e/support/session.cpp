@@ -244,8 +244,7 @@ std::vector<WindowInfo> XClient::windows() {
         }
         XWindowAttributes attrs;
         if (XGetWindowAttributes(d, children[i], &attrs)) {
-            info.viewable =
-                attrs.map_state == IsViewable && !shaped_to_nothing(d, children[i]);
+            info.viewable = attrs.map_state == IsViewable && !shaped_to_nothing(d, children[i]);
             info.width = attrs.width;
             info.height = attrs.height;
             info.x = attrs.x;
