@@ -77,14 +77,18 @@ void show_quick_panel(QuickPanelContext& context) {
     }
 }
 
+// The application that had the focus gets it back before the panel goes: unmapping the focused
+// panel first leaves the X focus on nothing until the window manager or the activation moves it,
+// and every key pressed meanwhile is dropped, the toggle chord that should show the panel again
+// included.
 void close_quick_panel(QuickPanelContext& context) {
-    if (auto* window = context.find_window()) window->hide();
     if (auto restored = context.tracker.restore_previous_foreground_window(context.focus);
         !restored) {
         log_event(LogLevel::Debug, kTarget,
                   "Quick panel dismiss could not restore previous foreground window",
                   {{"error", restored.error()}});
     }
+    if (auto* window = context.find_window()) window->hide();
 }
 
 void show_and_focus_quick_panel(QuickPanelContext& context) {
