@@ -146,6 +146,37 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                                              asio::as_tuple(asio::use_awaitable));
     }
 
+    // What a script makes of a request: the connection ends (held, dropped or cut short inside
+    // a promised body), a scripted reply (`default_status` when it names none), or nothing, and
+    // the request goes on as usual.
+    struct Played {
+        bool ended = false;
+        std::optional<Response> reply;
+    };
+    asio::awaitable<Played> play(const std::shared_ptr<beast::tcp_stream>& stream,
+                                 const Script& script, unsigned default_status) {
+        if (script.delay_ms > 0) co_await wait_ms(script.delay_ms);
+        if (script.hang) {
+            co_await hold(stream);
+            co_return Played{true, std::nullopt};
+        }
+        if (script.drop) co_return Played{true, std::nullopt};
+        if (script.truncate) {
+            auto body = script.body.value_or("");
+            std::string raw = "HTTP/1.1 " + std::to_string(script.status.value_or(default_status)) +
+                              " Scripted\r\nContent-Type: " + script.content_type +
+                              "\r\nContent-Length: " + std::to_string(body.size() + 64) +
+                              "\r\n\r\n" + body;
+            co_await asio::async_write(stream->socket(), asio::buffer(raw),
+                                       asio::as_tuple(asio::use_awaitable));
+            co_return Played{true, std::nullopt};
+        }
+        if (script.status || script.body)
+            co_return Played{false, Response{script.status.value_or(default_status),
+                                             script.body.value_or(""), script.content_type}};
+        co_return Played{};
+    }
+
     std::size_t release_held(unsigned status) {
         const std::string answer = "HTTP/1.1 " + std::to_string(status) +
                                    " Released\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -185,17 +216,13 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                 // A scripted upgrade is refused with the script's answer, or not answered.
                 if (auto script = state.take_script("GET", "/ws")) {
                     state.requests.push_back({"GET", "/ws", request.query, request.headers, ""});
-                    if (script->delay_ms > 0) co_await wait_ms(script->delay_ms);
-                    if (script->hang) {
-                        co_await hold(stream);
-                        break;
-                    }
-                    if (script->drop) break;
-                    if (script->status || script->body) {
+                    auto played = co_await play(stream, *script, 503);
+                    if (played.ended) break;
+                    if (played.reply) {
                         http::response<http::string_body> refused{
-                            static_cast<http::status>(script->status.value_or(503)), raw.version()};
-                        refused.set(http::field::content_type, script->content_type);
-                        refused.body() = script->body.value_or("");
+                            static_cast<http::status>(played.reply->status), raw.version()};
+                        refused.set(http::field::content_type, played.reply->content_type);
+                        refused.body() = std::move(played.reply->body);
                         refused.prepare_payload();
                         co_await http::async_write(*stream, refused,
                                                    asio::as_tuple(asio::use_awaitable));
@@ -238,27 +265,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             std::optional<Response> reply;
             if (!is_control) {
                 if (auto script = state.take_script(request.method, request.path)) {
-                    if (script->delay_ms > 0) co_await wait_ms(script->delay_ms);
-                    if (script->hang) {
-                        co_await hold(stream);
-                        break;
-                    }
-                    if (script->drop) break;
-                    if (script->truncate) {
-                        auto body = script->body.value_or("");
-                        std::string raw =
-                            "HTTP/1.1 " + std::to_string(script->status.value_or(200)) +
-                            " Scripted\r\nContent-Type: " + script->content_type +
-                            "\r\nContent-Length: " + std::to_string(body.size() + 64) + "\r\n\r\n" +
-                            body;
-                        co_await asio::async_write(stream->socket(), asio::buffer(raw),
-                                                   asio::as_tuple(asio::use_awaitable));
-                        break;
-                    }
-                    if (script->status || script->body) {
-                        reply = Response{script->status.value_or(200), script->body.value_or(""),
-                                         script->content_type};
-                    }
+                    auto played = co_await play(stream, *script, 200);
+                    if (played.ended) break;
+                    reply = std::move(played.reply);
                 }
             }
             if (!reply) reply = dispatch(request);
