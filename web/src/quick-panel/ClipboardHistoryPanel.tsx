@@ -35,6 +35,7 @@ import { playUiSound } from '@/lib/ui-sound';
 import { useAppDispatch } from '@/store';
 import { fetchSpaceMembers } from '@/store/slices/devicesSlice';
 import { QUICK_FILTER_ORDER, type QuickFilter } from './constants';
+import { useEscapeDismisses } from './escape-dismisses';
 import { ClipboardPreviewPane } from './components/ClipboardPreviewPane';
 import { HistoryPane, resultOptionId, type EntryMenuActions } from './components/HistoryPane';
 import type { RowHandlers } from './components/PanelItem';
@@ -287,19 +288,14 @@ function ClipboardHistoryPanelSession({
   }, [selectedIndex, count]);
 
   // Escape anywhere dismisses, unless a context menu is open: then it only closes the menu.
-  useEffect(() => {
-    const onKeyDown = (event: globalThis.KeyboardEvent) => {
-      if (event.key !== 'Escape' || document.querySelector('[data-zq-menu-surface]')) return;
-      // Claimed: a key the page leaves unhandled goes back to GTK once the page answers, and
-      // when the window is hidden by then, the next show's first key (the Enter that should
-      // paste) goes to GTK instead of the page (see modifier-keys.ts).
-      event.preventDefault();
+  useEscapeDismisses(
+    true,
+    useCallback(() => {
+      if (document.querySelector('[data-zq-menu-surface]')) return false;
       navDispatch({ type: 'hover', index: null });
       commands.dismissQuickPanel().catch(ignore);
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [navDispatch]);
+    }, [navDispatch]),
+  );
 
   const { touch, cancelPending } = preview;
 

@@ -17,6 +17,7 @@ import { createLogger } from '@/lib/logger';
 import { useThemeSync } from '@/lib/theme';
 import { usePageServices } from '@/services/context';
 import { ClipboardHistoryPanel } from './ClipboardHistoryPanel';
+import { useEscapeDismisses } from './escape-dismisses';
 import { readPanelScale } from './panel-scale';
 import { LauncherStandby, ShowProtocol } from './show-protocol';
 import { setQuickPanelLayout } from './window-layout';
@@ -30,6 +31,12 @@ type DaemonState = { status: 'connecting' } | { status: 'ready' } | { status: 'f
  * not the last word: it follows every later connection of the page's bootstrap (the shell's
  * restart of the daemon reconnects it), and while it has none each show tries again.
  */
+function dismissWithoutList() {
+  commands
+    .dismissQuickPanel()
+    .catch((error: unknown) => log.warn({ error: errorText(error) }, 'Could not dismiss the quick panel'));
+}
+
 function useDaemonReady(showRequestId: number): DaemonState {
   const connected = useDaemonConnected();
   const [attempt, setAttempt] = useState<DaemonState>({ status: 'connecting' });
@@ -152,23 +159,7 @@ export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
 
   // Escape hides the panel while it explains why there is no list (connecting, unavailable,
   // locked), as it does over the list, where the launcher handles it.
-  useEffect(() => {
-    if (launcherMounted) return;
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Escape') return;
-      // Claimed: a key the page leaves unhandled goes back to GTK once the page answers, and
-      // when the window is hidden by then, the next show's first key (the Enter that should
-      // paste) goes to GTK instead of the page (see modifier-keys.ts).
-      event.preventDefault();
-      commands
-        .dismissQuickPanel()
-        .catch((error: unknown) =>
-          log.warn({ error: errorText(error) }, 'Could not dismiss the quick panel'),
-        );
-    };
-    window.addEventListener('keydown', onKeyDown);
-    return () => window.removeEventListener('keydown', onKeyDown);
-  }, [launcherMounted]);
+  useEscapeDismisses(!launcherMounted, dismissWithoutList);
 
   let content: React.ReactNode;
   if (daemon.status === 'connecting')
