@@ -36,6 +36,9 @@ struct AtomicWriteOptions {
     bool direct_write_fallback = false;
 };
 
+// The replacement keeps the mode the target already has; a new file is created 0600 (owner
+// only), whatever the umask.
+//
 // Replaces `target` with `contents`. The temporary file never outlives a failed write, except
 // when the fallback's direct write fails too.
 zq::Status<AtomicWriteError> write_file_atomically(const std::filesystem::path& target,

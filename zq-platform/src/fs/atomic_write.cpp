@@ -55,10 +55,20 @@ std::error_code write_all(Fd& fd, std::string_view contents) {
     return fd.close();
 }
 
-// Creates or truncates `path`, writes everything, fsyncs and closes it.
-std::error_code write_whole_file(const fs::path& path, std::string_view contents) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+// The mode a replacement gets: the one the target already has, so a file its owner narrowed (or
+// widened) stays so; a new file is the owner's alone, as these files hold the user's settings.
+mode_t replacement_mode(const fs::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;
+    return 0600;
+}
+
+// Creates or truncates `path`, gives it `mode` whatever the umask or a leftover file's mode,
+// writes everything, fsyncs and closes it.
+std::error_code write_whole_file(const fs::path& path, std::string_view contents, mode_t mode) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
     if (fd.get() < 0) return last_error();
+    if (::fchmod(fd.get(), mode) != 0) return last_error();
     return write_all(fd, contents);
 }
 
@@ -79,8 +89,9 @@ zq::Status<AtomicWriteError> write_file_atomically(const fs::path& target,
                                                    std::string_view contents,
                                                    AtomicWriteOptions options) {
     const fs::path tmp = temporary_path_for(target);
+    const mode_t mode = replacement_mode(target);
     std::error_code ignored;
-    if (auto ec = write_whole_file(tmp, contents)) {
+    if (auto ec = write_whole_file(tmp, contents, mode)) {
         fs::remove(tmp, ignored);
         return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, tmp, ec, {}});
     }
@@ -93,7 +104,7 @@ zq::Status<AtomicWriteError> write_file_atomically(const fs::path& target,
         fs::remove(tmp, ignored);
         return zq::fail(AtomicWriteError{AtomicWriteStage::rename, target, rename_error, {}});
     }
-    if (auto ec = write_whole_file(target, contents)) {
+    if (auto ec = write_whole_file(target, contents, mode)) {
         return zq::fail(AtomicWriteError{AtomicWriteStage::direct_write, target, ec, rename_error});
     }
     fs::remove(tmp, ignored);
@@ -110,8 +121,12 @@ zq::Status<AtomicWriteError> write_file_via_unique_temporary(const fs::path& tar
     if (fd.get() < 0)
         return zq::fail(
             AtomicWriteError{AtomicWriteStage::write_temporary, name, last_error(), {}});
-    ::fchmod(fd.get(), 0644);
     std::error_code ignored;
+    if (::fchmod(fd.get(), replacement_mode(target)) != 0) {
+        const auto ec = last_error();
+        fs::remove(name, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, ec, {}});
+    }
     if (auto ec = write_all(fd, contents)) {
         fs::remove(name, ignored);
         return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, ec, {}});

@@ -1,6 +1,10 @@
 #include "zq_platform/atomic_write.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
 
 #include "zq_testing/files.hpp"
 #include "zq_testing/temp_folder.hpp"
@@ -54,6 +58,64 @@ TEST(AtomicWrite, RenameFailureWithAndWithoutFallback) {
     EXPECT_EQ(fallback.error().stage, AtomicWriteStage::direct_write);
     EXPECT_TRUE(fallback.error().rename_error);
     EXPECT_TRUE(fallback.error().error);
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+// A replacement keeps the mode the file has; a new file is the owner's alone, whatever the umask.
+// Both writers, with and without a file already there, and with a leftover temporary file.
+TEST(AtomicWrite, KeepsTheModeAFileHasAndCreatesNewFilesOwnerOnly) {
+    using Writer = std::function<bool(const fs::path&, std::string_view)>;
+    const std::vector<std::pair<const char*, Writer>> writers = {
+        {"write_file_atomically",
+         [](const fs::path& p, std::string_view c) { return bool(write_file_atomically(p, c)); }},
+        {"write_file_via_unique_temporary",
+         [](const fs::path& p, std::string_view c) {
+             return bool(write_file_via_unique_temporary(p, c));
+         }},
+    };
+    struct Case {
+        const char* name;
+        std::optional<mode_t> existing;  // none: no file yet
+        mode_t umask;
+        bool leftover_temporary;  // a wide settings.json.tmp from an interrupted write
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new file, usual umask", std::nullopt, 022, false, 0600},
+        {"new file, no umask", std::nullopt, 0, false, 0600},
+        {"new file over a wide leftover temporary", std::nullopt, 0, true, 0600},
+        {"owner-only file", 0600, 022, false, 0600},
+        {"file the owner shared", 0644, 077, false, 0644},
+        {"group-writable file", 0664, 022, false, 0664},
+        {"read-only file", 0400, 022, false, 0400},
+        {"owner-only file over a wide leftover temporary", 0600, 0, true, 0600},
+    };
+    for (const auto& [writer_name, write] : writers) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(writer_name) + ": " + c.name);
+            TempFolder tmp;
+            const auto target = tmp / "settings.json";
+            if (c.existing) {
+                write_text(target, "old");
+                ASSERT_EQ(::chmod(target.c_str(), *c.existing), 0);
+            }
+            if (c.leftover_temporary) {
+                write_text(temporary_path_for(target), "half");
+                ASSERT_EQ(::chmod(temporary_path_for(target).c_str(), 0666), 0);
+            }
+            const mode_t before = ::umask(c.umask);
+            const bool written = write(target, "{}");
+            ::umask(before);
+            ASSERT_TRUE(written);
+            EXPECT_EQ(read_text(target), "{}");
+            EXPECT_EQ(mode_of(target), c.expected);
+        }
+    }
 }
 
 }  // namespace
