@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     {
         auto daemon = start(home.path());
         auto begin = Clock::now();
-        auto seeded = daemon->request("POST", "/__control/clipboard/seed",
+        auto seeded = daemon->control("POST", "/__control/clipboard/seed",
                                       "{\"count\":" + std::to_string(kEntries) + "}");
         if (!seeded || seeded->status != 200) return 1;
         std::cout << "storing " << kEntries << " entries (one commit each): " << ms_since(begin)

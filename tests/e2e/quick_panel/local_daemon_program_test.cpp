@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "copy_source.hpp"
 #include "panel_rig.hpp"
 #include "shell_page.hpp"
 
@@ -19,35 +20,6 @@ namespace json = boost::json;
 namespace fs = std::filesystem;
 
 const std::map<std::string, std::string> kLocalDaemon{{"ZQ_FAKE_DAEMON_LOCAL", "1"}};
-
-fs::path copy_source() {
-    return fs::path(ZQ_COPY_SOURCE_PATH);
-}
-
-// A GTK application that owns the clipboard with `args` until it is ended.
-class Copy {
-  public:
-    Copy(const Home& home, const std::string& display, std::vector<std::string> args) {
-        auto env = home.env(display);
-        env["NO_AT_BRIDGE"] = "1";
-        output_ = home.path() / ("copy-" + std::to_string(++count_) + ".txt");
-        process_ = std::make_unique<Process>(copy_source(), std::move(args), env, output_);
-    }
-    bool copied() {
-        return eventually([&] {
-            std::ifstream in(output_);
-            std::string line;
-            while (std::getline(in, line))
-                if (line == "COPIED") return true;
-            return false;
-        });
-    }
-
-  private:
-    static inline int count_ = 0;
-    fs::path output_;
-    std::unique_ptr<Process> process_;
-};
 
 class LocalDaemonProgram : public ::testing::Test {
   protected:
@@ -210,7 +182,7 @@ TEST(LocalDaemonQuickPanel, EnterPastesWhatAGtkApplicationCopied) {
     ASSERT_TRUE(copy.copied());
     ASSERT_TRUE(eventually(
         [&] {
-            auto entries = loopback_http(rig.port(), "GET", "/__control/data/clipboard.entries");
+            auto entries = rig.control_get("data/clipboard.entries");
             return entries && entries->find(text) != std::string::npos;
         },
         20s));

@@ -11,12 +11,15 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "session.hpp"
 
@@ -28,10 +31,17 @@
 
 namespace zq_e2e {
 
-// One HTTP/1.1 request to the stand-in on loopback; the answer's body, or nothing.
-inline std::optional<std::string> loopback_http(unsigned short port, const std::string& method,
-                                                const std::string& path,
-                                                const std::string& body = {}) {
+struct LoopbackReply {
+    int status = 0;
+    std::string head;  // status line and header lines
+    std::string body;
+};
+
+// One HTTP/1.1 request to the stand-in on loopback with these extra header lines; the whole
+// answer, or nothing when there was none.
+inline std::optional<LoopbackReply> loopback_request(
+    unsigned short port, const std::string& method, const std::string& path,
+    const std::string& body, const std::vector<std::pair<std::string, std::string>>& headers) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return std::nullopt;
     sockaddr_in address{};
@@ -42,9 +52,10 @@ inline std::optional<std::string> loopback_http(unsigned short port, const std::
         close(fd);
         return std::nullopt;
     }
-    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                          "Content-Type: application/json\r\nConnection: close\r\n" +
-                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
+    request += "Content-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body;
     for (size_t sent = 0; sent < request.size();) {
         auto n = write(fd, request.data() + sent, request.size() - sent);
         if (n <= 0) {
@@ -58,12 +69,28 @@ inline std::optional<std::string> loopback_http(unsigned short port, const std::
     for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
     close(fd);
     auto head_end = answer.find("\r\n\r\n");
-    if (answer.rfind("HTTP/1.1 2", 0) != 0 || head_end == std::string::npos) return std::nullopt;
-    return answer.substr(head_end + 4);
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12 || head_end == std::string::npos)
+        return std::nullopt;
+    return LoopbackReply{std::atoi(answer.substr(9, 3).c_str()), answer.substr(0, head_end),
+                         answer.substr(head_end + 4)};
+}
+
+// One HTTP/1.1 request to the stand-in on loopback; the answer's body, or nothing. The local
+// daemon of `make run` answers its control routes only with its bearer `token`.
+inline std::optional<std::string> loopback_http(unsigned short port, const std::string& method,
+                                                const std::string& path,
+                                                const std::string& body = {},
+                                                const std::string& token = {}) {
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!token.empty()) headers.emplace_back("Authorization", "Bearer " + token);
+    auto reply = loopback_request(port, method, path, body, headers);
+    if (!reply || reply->status < 200 || reply->status > 299) return std::nullopt;
+    return reply->body;
 }
 
 // The stand-in's history holds these texts, newest first, a minute apart, with ids e-1, e-2, ….
-inline bool seed_clipboard_entries(unsigned short port, const std::vector<std::string>& texts) {
+inline bool seed_clipboard_entries(unsigned short port, const std::vector<std::string>& texts,
+                                   const std::string& token = {}) {
     boost::json::array entries;
     long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
@@ -88,17 +115,19 @@ inline bool seed_clipboard_entries(unsigned short port, const std::vector<std::s
                                               {"imageHeight", nullptr}});
     }
     boost::json::object body{{"key", "clipboard.entries"}, {"value", std::move(entries)}};
-    return loopback_http(port, "POST", "/__control/data", boost::json::serialize(body)).has_value();
+    return loopback_http(port, "POST", "/__control/data", boost::json::serialize(body), token)
+        .has_value();
 }
 
 // Encryption set up and unlocked, automatic unlock on: the shell's first status query grants
 // content, as on a device whose key the keyring holds.
-inline bool open_content_lock(unsigned short port) {
+inline bool open_content_lock(unsigned short port, const std::string& token = {}) {
     if (!loopback_http(
             port, "POST", "/__control/data",
-            R"({"key":"encryption.state","value":{"initialized":true,"sessionReady":true}})"))
+            R"({"key":"encryption.state","value":{"initialized":true,"sessionReady":true}})",
+            token))
         return false;
-    auto body = loopback_http(port, "GET", "/__control/data/settings");
+    auto body = loopback_http(port, "GET", "/__control/data/settings", {}, token);
     if (!body) return false;
     boost::system::error_code ec;
     auto answer = boost::json::parse(*body, ec);
@@ -110,7 +139,7 @@ inline bool open_content_lock(unsigned short port) {
     if (!security.is_object()) security = boost::json::object{};
     security.as_object()["autoUnlockEnabled"] = true;
     boost::json::object patch{{"key", "settings"}, {"value", settings}};
-    return loopback_http(port, "POST", "/__control/data", boost::json::serialize(patch))
+    return loopback_http(port, "POST", "/__control/data", boost::json::serialize(patch), token)
         .has_value();
 }
 
@@ -205,31 +234,41 @@ class PanelRig {
         if (keys_) XCloseDisplay(keys_);
     }
 
-    unsigned short port() {
+    boost::json::object connection_record() {
         std::ifstream in(home_.data_root() / "daemon.conn");
         std::stringstream text;
         text << in.rdbuf();
         boost::system::error_code ec;
         auto record = boost::json::parse(text.str(), ec);
-        if (ec || !record.is_object()) return 0;
-        auto* value = record.as_object().if_contains("port");
+        return !ec && record.is_object() ? record.as_object() : boost::json::object();
+    }
+    unsigned short port() {
+        auto value = connection_record().if_contains("port");
         return value && value->is_int64() ? static_cast<unsigned short>(value->as_int64()) : 0;
+    }
+    // The daemon's bearer token, which its control routes need when it is the local daemon.
+    std::string token() {
+        auto value = connection_record().if_contains("token");
+        return value && value->is_string() ? std::string(value->as_string()) : std::string();
     }
 
     bool seed(const std::vector<std::string>& texts) {
-        return seed_clipboard_entries(port(), texts);
+        return seed_clipboard_entries(port(), texts, token());
     }
     bool open_content_lock() {
-        return zq_e2e::open_content_lock(port());
+        return zq_e2e::open_content_lock(port(), token());
     }
 
     bool control(const std::string& route, const std::string& body) {
-        return loopback_http(port(), "POST", "/__control/" + route, body).has_value();
+        return loopback_http(port(), "POST", "/__control/" + route, body, token()).has_value();
+    }
+    std::optional<std::string> control_get(const std::string& route) {
+        return loopback_http(port(), "GET", "/__control/" + route, {}, token());
     }
 
     // Whether the stand-in has received a request whose path starts with `prefix`.
     bool requested(const std::string& method, const std::string& prefix) {
-        auto body = loopback_http(port(), "GET", "/__control/requests");
+        auto body = control_get("requests");
         if (!body) return false;
         boost::system::error_code ec;
         auto list = boost::json::parse(*body, ec);

@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <iostream>
-
 #include "history.hpp"
+#include "log.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
@@ -108,7 +107,7 @@ void record_local_copy(State& state, const CopiedContent& copy) {
     if (encryption_locked(state)) return;  // nothing is recorded while the session is locked
     auto record = local_copy_record(copy);
     if (!record) {
-        std::cerr << "dezuvov: skipped a copy that could not be read as " << copy.mime_type << "\n";
+        log_line("skipped a copy that could not be read as " + copy.mime_type);
         return;
     }
     record_new_entry(state, std::move(*record), "local");

@@ -2,6 +2,7 @@
 // WebSocket interface from in-memory data and writes the daemon's records. See README.md.
 
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/asio.hpp>
@@ -16,7 +17,9 @@
 
 #include "control.hpp"
 #include "local_copies.hpp"
+#include "log.hpp"
 #include "persistence.hpp"
+#include "private_files.hpp"
 #include "records.hpp"
 #include "routes.hpp"
 #include "server.hpp"
@@ -141,13 +144,23 @@ int main(int argc, char** argv) {
 
     // As the one daemon of a desktop (scripts/run.sh), it keeps its state and records the
     // clipboard; in tests it stays in memory and leaves the clipboard alone.
+    std::optional<zq_observability::LoggingGuard> log_file;  // outlives everything that logs
     std::unique_ptr<Persistence> store;
     if (local_daemon_requested()) {
+        // Everything it creates from here on (the history's side files, its log files, the
+        // records) is the user's alone.
+        ::umask(077);
+        state.local_daemon = true;
+        records.open_record_mode = 0600;
+        log_file = start_daemon_log_file();
+        log_line(zq_observability::Level::info,
+                 "keeping this desktop's clipboard in " + records.data_dir.string());
         try {
+            keep_private(records.data_dir);
             store = std::make_unique<Persistence>(records.data_dir);
         } catch (const std::exception& e) {
-            std::cerr << "dezuvov: cannot keep state in " << records.data_dir << ": " << e.what()
-                      << "\n";
+            log_line(zq_observability::Level::error,
+                     "cannot keep state in " + records.data_dir.string() + ": " + e.what());
             return 1;
         }
         store->load(state);
@@ -160,7 +173,7 @@ int main(int argc, char** argv) {
         state.port = server.listen(state.host, port);
         write_records(records, state);
     } catch (const std::exception& e) {
-        std::cerr << "dezuvov: " << e.what() << "\n";
+        log_line(zq_observability::Level::error, e.what());
         return 1;
     }
 
@@ -194,7 +207,7 @@ int main(int argc, char** argv) {
     // Tests wait for this line instead of polling for the records.
     if (std::printf("dezuvov listening on %s:%u\n", state.host.c_str(), state.port) < 0 ||
         std::fflush(stdout) != 0)
-        std::cerr << "dezuvov: could not announce the listening address on stdout\n";
+        log_line("could not announce the listening address on stdout");
 
     io.run();
     return 0;

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "log.hpp"
 #include "records.hpp"
 #include "state.hpp"
 
@@ -40,10 +41,6 @@ constexpr std::array<std::string_view, 17> kKeptAreas = {"setup.state",
                                                          "settings.relayTokens",
                                                          "deviceGroups.revision",
                                                          "deviceGroups.issues"};
-
-void log_line(const std::string& text) {
-    std::cerr << "dezuvov: " << text << "\n";
-}
 
 // Moves an unreadable store out of the way, so the stand-in can start empty without writing over
 // it. Returns false when it could not be moved, in which case the caller must leave it alone.

@@ -125,16 +125,18 @@ void write_records(const RecordOptions& options, const State& state) {
                                 {"packageVersion", state.package_version}};
         auto origin = env("ZQ_DAEMON_SPAWN_ORIGIN");
         if (origin == "gui" || origin == "cli") pid["spawnedBy"] = *origin;
-        write_atomically(options.data_dir / ".daemon-pid", boost::json::serialize(pid), 0644);
+        write_atomically(options.data_dir / ".daemon-pid", boost::json::serialize(pid),
+                         options.open_record_mode);
     } else if (options.pid_form == PidForm::Legacy) {
-        write_atomically(options.data_dir / ".daemon-pid", std::to_string(state.pid) + "\n", 0644);
+        write_atomically(options.data_dir / ".daemon-pid", std::to_string(state.pid) + "\n",
+                         options.open_record_mode);
     }
     if (options.handover_mode) {
         write_atomically(options.data_dir / ".dezuvov-handover.json",
                          boost::json::serialize(
                              boost::json::object{{"target_mode", *options.handover_mode},
                                                  {"generation", options.handover_generation}}),
-                         0644);
+                         options.open_record_mode);
     }
 }
 

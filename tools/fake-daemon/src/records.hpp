@@ -26,6 +26,9 @@ struct RecordOptions {
     bool keep_on_exit = false;
     std::optional<std::string> handover_mode;
     std::uint64_t handover_generation = 1;
+    // The records without a token (.daemon-pid, the handover record); owner-only as the local
+    // daemon of a desktop, whose folder is the user's alone.
+    mode_t open_record_mode = 0644;
 };
 
 // Written the way a careful daemon writes: a private temporary file beside the record, flushed,

@@ -150,6 +150,12 @@ void register_storage_routes(Routes& routes, State& state) {
         });
     routes.add("POST", "/diagnostics/log-export", Auth::Session,
                [](State& s, const Request&, const Params&) {
+                   // The local daemon writes no archive of its own: the page then falls back to
+                   // the app's export, which takes the daemon's log files from the log folder.
+                   if (s.local_daemon)
+                       return error_reply(503, "EXPORT_UNAVAILABLE",
+                                          "this daemon writes no log archive; the app exports "
+                                          "its logs");
                    const auto& reply = s.area("diagnostics.export");
                    if (!reply.is_object() || text(reply, "path").empty())
                        return error_reply(503, "EXPORT_UNAVAILABLE", "log export is unavailable");

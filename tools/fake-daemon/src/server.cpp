@@ -107,10 +107,29 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         response.set(http::field::access_control_max_age, "600");
     }
 
+    // Control routes read and replace everything the stand-in holds. A web page must never reach
+    // them (a browser names the page in Origin, even on a request that needs no preflight), and
+    // as the local daemon of a desktop, holding the user's real clipboard, only a bearer of the
+    // token in its owner-only daemon.conn may.
+    std::optional<Response> refuse_control(const Request& request) const {
+        if (!request.remote_loopback)
+            return error_reply(403, "forbidden", "control is only answered on loopback");
+        if (request.header("origin"))
+            return error_reply(403, "forbidden",
+                               "control routes do not answer web pages (the request names an "
+                               "Origin)");
+        if (state.local_daemon && !state.bearer_valid(request))
+            return error_reply(403, "forbidden",
+                               "control routes of the local daemon need its bearer token "
+                               "(Authorization: Bearer <token from daemon.conn>)");
+        return std::nullopt;
+    }
+
     Response dispatch(const Request& request) {
         const bool is_control = request.path.starts_with("/__control/");
-        if (is_control && !request.remote_loopback)
-            return error_reply(403, "forbidden", "control is only answered on loopback");
+        if (is_control) {
+            if (auto refused = refuse_control(request)) return *refused;
+        }
         const Routes& table = is_control ? control : api;
         Params params;
         bool path_known = false;
@@ -251,9 +270,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             http::response<http::string_body> response;
             response.version(raw.version());
             response.keep_alive(raw.keep_alive());
-            add_cors(response, request);
+            // No page is ever invited to the control routes, not even by a preflight's answer.
+            if (!is_control) add_cors(response, request);
 
-            if (request.method == "OPTIONS") {
+            if (request.method == "OPTIONS" && !is_control) {
                 response.result(http::status::no_content);
                 response.prepare_payload();
                 auto [write_ec, n] = co_await http::async_write(

@@ -50,7 +50,14 @@ bool State::session_valid(const Request& request) const {
 
 bool State::bearer_valid(const Request& request) const {
     auto header = request.header("authorization");
-    return header && *header == "Bearer " + token;
+    if (!header || token.empty()) return false;
+    // Compared in time that does not depend on where the first difference lies.
+    const std::string expected = "Bearer " + token;
+    if (header->size() != expected.size()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        difference |= static_cast<unsigned char>((*header)[i] ^ expected[i]);
+    return difference == 0;
 }
 
 std::optional<Script> State::take_script(std::string_view method, std::string_view path) {

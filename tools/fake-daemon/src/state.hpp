@@ -70,6 +70,9 @@ class State {
 
     // Where the state is kept across restarts; null in tests, which stay in memory.
     Persistence* store = nullptr;
+    // The local daemon of a desktop (`make run`): it holds the user's real clipboard, so the
+    // control routes answer only a bearer of the token in daemon.conn.
+    bool local_daemon = false;
 
     // Sends a text frame to every WebSocket client; returns how many got it. Set by the server.
     std::function<std::size_t(const std::string&)> push_ws;

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "log.hpp"
 #include "x11_clipboard.hpp"
 
 // clang-format off
@@ -28,10 +29,6 @@ namespace fake_daemon {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void log_line(const std::string& text) {
-    std::cerr << "dezuvov: " << text << "\n";
-}
 
 class Watcher {
   public:

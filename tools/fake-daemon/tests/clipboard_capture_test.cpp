@@ -170,7 +170,7 @@ TEST_F(ClipboardCapture, SkipsSecretsSilentOwnersLockedSessionsAndItsOwnRestores
     copy_and_await("after the lock");
     EXPECT_EQ(entries().find("copied while locked"), std::string::npos);
 
-    auto added = daemon_->request("POST", "/__control/clipboard/capture",
+    auto added = daemon_->control("POST", "/__control/clipboard/capture",
                                   R"({"id":"kept-1","text":"restore me"})");
     ASSERT_TRUE(added && added->status == 200u);
     auto reply = daemon_->request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",

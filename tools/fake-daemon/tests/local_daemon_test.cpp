@@ -141,7 +141,7 @@ TEST_F(LocalDaemon, KeepsHistorySettingsAndStateAcrossARestart) {
         ASSERT_TRUE(daemon);
         Client client(*daemon);
         for (const auto* text : {"first", "second", "third", "fourth"}) {
-            auto reply = daemon->request("POST", "/__control/clipboard/capture",
+            auto reply = daemon->control("POST", "/__control/clipboard/capture",
                                          json::serialize(json::object{{"text", text}}));
             ASSERT_TRUE(reply && reply->status == 200u);
         }
@@ -246,7 +246,7 @@ TEST_F(LocalDaemon, MovesAnUnreadableStoreAsideAndStartsEmpty) {
         EXPECT_NE(log().find(aside.front().string()), std::string::npos)
             << "the log names where it went: " << log();
         // The fresh store works.
-        ASSERT_TRUE(daemon->request("POST", "/__control/clipboard/capture", R"({"text":"new"})"));
+        ASSERT_TRUE(daemon->control("POST", "/__control/clipboard/capture", R"({"text":"new"})"));
         client.data("PUT", "/settings", R"({"general":{"language":"fr-FR"}})");
         ASSERT_TRUE(daemon->terminate());
         auto again = start();
@@ -267,7 +267,7 @@ TEST_F(LocalDaemon, AKillDuringCapturesLosesNothingThatWasCommitted) {
     // Captures as fast as the stand-in takes them; the kill lands while they keep coming.
     std::thread writer([&] {
         for (int i = 0; i < 1000; ++i) {
-            auto reply = daemon->request(
+            auto reply = daemon->control(
                 "POST", "/__control/clipboard/capture",
                 json::serialize(json::object{
                     {"text", "capture " + std::to_string(i) + std::string(200, 'x')}}));

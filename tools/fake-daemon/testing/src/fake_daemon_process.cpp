@@ -221,6 +221,13 @@ zq::Result<ControlReply, std::string> FakeDaemonProcess::request(
     return out;
 }
 
+zq::Result<ControlReply, std::string> FakeDaemonProcess::control(const std::string& method,
+                                                                 const std::string& target,
+                                                                 const std::string& body) const {
+    if (token_.empty()) return request(method, target, body);
+    return request(method, target, body, {{"Authorization", "Bearer " + token_}});
+}
+
 namespace {
 
 zq::Status<std::string> expect_ok(const zq::Result<ControlReply, std::string>& reply) {
@@ -242,47 +249,47 @@ zq::Result<json::value, std::string> json_of(const zq::Result<ControlReply, std:
 }  // namespace
 
 zq::Status<std::string> FakeDaemonProcess::script(const json::object& script) const {
-    return expect_ok(request("POST", "/__control/script", json::serialize(script)));
+    return expect_ok(control("POST", "/__control/script", json::serialize(script)));
 }
 
 zq::Status<std::string> FakeDaemonProcess::clear_scripts() const {
-    return expect_ok(request("POST", "/__control/scripts/clear"));
+    return expect_ok(control("POST", "/__control/scripts/clear"));
 }
 
 zq::Status<std::string> FakeDaemonProcess::set_health(const json::object& fields) const {
-    return expect_ok(request("POST", "/__control/health", json::serialize(fields)));
+    return expect_ok(control("POST", "/__control/health", json::serialize(fields)));
 }
 
 zq::Status<std::string> FakeDaemonProcess::set_data(const std::string& key,
                                                     const json::value& value) const {
-    return expect_ok(request("POST", "/__control/data",
+    return expect_ok(control("POST", "/__control/data",
                              json::serialize(json::object{{"key", key}, {"value", value}})));
 }
 
 zq::Result<json::value, std::string> FakeDaemonProcess::data(const std::string& key) const {
-    return json_of(request("GET", "/__control/data/" + key));
+    return json_of(control("GET", "/__control/data/" + key));
 }
 
 zq::Result<std::size_t, std::string> FakeDaemonProcess::push_ws(const json::value& frame) const {
     auto reply = json_of(
-        request("POST", "/__control/ws/push", json::serialize(json::object{{"frame", frame}})));
+        control("POST", "/__control/ws/push", json::serialize(json::object{{"frame", frame}})));
     if (!reply) return zq::fail(reply.error());
     return static_cast<std::size_t>(reply->at("delivered").to_number<std::uint64_t>());
 }
 
 zq::Result<json::array, std::string> FakeDaemonProcess::requests() const {
-    auto reply = json_of(request("GET", "/__control/requests"));
+    auto reply = json_of(control("GET", "/__control/requests"));
     if (!reply) return zq::fail(reply.error());
     if (!reply->is_array()) return zq::fail(std::string("requests reply is not a list"));
     return reply->as_array();
 }
 
 zq::Status<std::string> FakeDaemonProcess::clear_requests() const {
-    return expect_ok(request("POST", "/__control/requests/clear"));
+    return expect_ok(control("POST", "/__control/requests/clear"));
 }
 
 zq::Status<std::string> FakeDaemonProcess::revoke_sessions() const {
-    return expect_ok(request("POST", "/__control/sessions/revoke"));
+    return expect_ok(control("POST", "/__control/sessions/revoke"));
 }
 
 zq::Result<int, std::string> FakeDaemonProcess::terminate() {

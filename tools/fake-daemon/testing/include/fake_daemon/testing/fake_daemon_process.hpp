@@ -66,7 +66,13 @@ class FakeDaemonProcess {
         const std::string& method, const std::string& target, const std::string& body = {},
         const std::vector<std::pair<std::string, std::string>>& headers = {}) const;
 
-    // Control helpers; each returns an error text when the control call failed.
+    // A control route with the daemon's bearer token, which the local daemon of a desktop
+    // (ZQ_FAKE_DAEMON_LOCAL=1) requires of every control call.
+    zq::Result<ControlReply, std::string> control(const std::string& method,
+                                                  const std::string& target,
+                                                  const std::string& body = {}) const;
+
+    // Control helpers (with the bearer token); each returns an error text when the call failed.
     zq::Status<std::string> script(const boost::json::object& script) const;
     zq::Status<std::string> clear_scripts() const;
     zq::Status<std::string> set_health(const boost::json::object& fields) const;
