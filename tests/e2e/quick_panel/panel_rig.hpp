@@ -243,12 +243,14 @@ class PanelRig {
         return !ec && record.is_object() ? record.as_object() : boost::json::object();
     }
     unsigned short port() {
-        auto value = connection_record().if_contains("port");
+        const auto record = connection_record();
+        const auto* value = record.if_contains("port");
         return value && value->is_int64() ? static_cast<unsigned short>(value->as_int64()) : 0;
     }
     // The daemon's bearer token, which its control routes need when it is the local daemon.
     std::string token() {
-        auto value = connection_record().if_contains("token");
+        const auto record = connection_record();
+        const auto* value = record.if_contains("token");
         return value && value->is_string() ? std::string(value->as_string()) : std::string();
     }
 
