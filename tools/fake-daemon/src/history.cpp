@@ -1,6 +1,9 @@
 #include "history.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <zq/utf8.hpp>
 
 #include "persistence.hpp"
 #include "state.hpp"
@@ -102,7 +105,130 @@ std::string mime_of(const json::object& record) {
     return "text/plain";
 }
 
+bool is_whole_number(const json::value& value) {
+    return value.is_int64() || (value.is_uint64() && value.as_uint64() <= INT64_MAX);
+}
+
+// Why a kept record cannot be served as it stands, or nothing. Members an older build did not
+// write may be absent (they take their defaults); what identifies an entry and its content may
+// not, and no member may have another type than the one the routes read.
+std::string entry_fault(const json::object& record) {
+    auto* kind = record.if_contains("kind");
+    if (!kind) return "its kind is missing";
+    if (!kind->is_string()) return "its kind is not a text";
+    static constexpr std::array<std::string_view, 5> kKinds{"text", "html", "image", "file",
+                                                            "other"};
+    if (std::ranges::find(kKinds, std::string_view(kind->as_string())) == kKinds.end())
+        return "its kind is unknown";
+    auto* text = record.if_contains("text");
+    if (!text && kind->as_string() != "image") return "its text is missing";
+    auto* active = record.if_contains("activeTime");
+    if (!active) return "its activeTime is missing";
+    if (!is_whole_number(*active)) return "its activeTime is not a whole number";
+    struct Member {
+        std::string_view name;
+        bool (*fits)(const json::value&);
+    };
+    static const auto string = [](const json::value& v) { return v.is_string(); };
+    static const auto string_or_null = [](const json::value& v) {
+        return v.is_string() || v.is_null();
+    };
+    static const auto boolean = [](const json::value& v) { return v.is_bool(); };
+    static const auto whole = [](const json::value& v) { return is_whole_number(v); };
+    static const auto number = [](const json::value& v) { return v.is_number(); };
+    static const auto number_or_null = [](const json::value& v) {
+        return v.is_number() || v.is_null();
+    };
+    static const auto texts = [](const json::value& v) {
+        return v.is_array() && std::ranges::all_of(v.as_array(), [](const json::value& i) {
+                   return i.is_string();
+               });
+    };
+    static const auto numbers = [](const json::value& v) {
+        return v.is_array() && std::ranges::all_of(v.as_array(), [](const json::value& i) {
+                   return i.is_number();
+               });
+    };
+    static const auto object = [](const json::value& v) { return v.is_object(); };
+    static const std::array<Member, 19> kMembers{{{"text", string},
+                                                  {"origin", string},
+                                                  {"sourceDevice", string_or_null},
+                                                  {"capturedAt", whole},
+                                                  {"isFavorited", boolean},
+                                                  {"tags", texts},
+                                                  {"customTags", texts},
+                                                  {"linkUrls", texts},
+                                                  {"linkDomains", texts},
+                                                  {"fileSizes", numbers},
+                                                  {"isDirectory", boolean},
+                                                  {"imageWidth", number_or_null},
+                                                  {"imageHeight", number_or_null},
+                                                  {"payloadState", string},
+                                                  {"sizeBytes", number},
+                                                  {"mimeType", string},
+                                                  {"imageData", string},
+                                                  {"delivery", object},
+                                                  {"resource", string}}};
+    for (const auto& [name, fits] : kMembers)
+        if (auto* value = record.if_contains(name); value && !fits(*value))
+            return "its " + std::string(name) + " has the wrong type";
+    return {};
+}
+
+// The size of the bytes a Base64 text holds.
+std::size_t base64_decoded_size(std::string_view text) {
+    std::size_t digits = 0;
+    for (char c : text)
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/') ++digits;
+    return digits * 3 / 4;
+}
+
+// Before an image record is kept: its size, which memory keeps once its data is left to the store.
+void note_payload_size(json::object& record) {
+    auto* data = record.if_contains("imageData");
+    auto* size = record.if_contains("sizeBytes");
+    if (data && data->is_string() && !(size && size->is_number()))
+        record["sizeBytes"] = base64_decoded_size(data->as_string());
+}
+
+// Once the store keeps a record, memory needs none of its payload.
+void drop_payload(json::object& record) {
+    record.erase("imageData");
+}
+
 }  // namespace
+
+StoredEntry decode_stored_entry(std::string_view id, std::string text) {
+    StoredEntry out;
+    if (!zq::is_valid_utf8(text)) {
+        text = zq::to_valid_utf8(std::move(text));
+        out.repaired = true;
+    }
+    boost::system::error_code ec;
+    auto parsed = json::parse(text, ec);
+    if (ec) {
+        out.fault = "its record is not readable (" + ec.message() + ")";
+        return out;
+    }
+    if (!parsed.is_object()) {
+        out.fault = "its record is not a JSON object";
+        return out;
+    }
+    auto& record = parsed.as_object();
+    if (out.fault = entry_fault(record); !out.fault.empty()) return out;
+    // The row's key is the entry's id: it is what later changes and deletions name.
+    record["id"] = id;
+    auto active = record.at("activeTime").to_number<std::int64_t>();
+    out.record = normalise_entry(std::move(record), active);
+    return out;
+}
+
+std::string entry_image_data(State& state, const json::object& record) {
+    if (auto* data = record.if_contains("imageData"); data && data->is_string())
+        return std::string(data->as_string());
+    if (!state.store) return {};
+    return state.store->stored_member(text_of(record, "id"), "imageData").value_or("");
+}
 
 json::array& history_entries(State& state) {
     auto& value = state.area("clipboard.entries");
@@ -251,7 +377,10 @@ void add_entry_on_top(State& state, json::object record) {
                                  return item.is_object() && text_of(item.as_object(), "id") == id;
                              }),
               all.end());
-    if (state.store) state.store->put_top(record);
+    if (state.store) {
+        note_payload_size(record);
+        if (state.store->put_top(record)) drop_payload(record);
+    }
     all.insert(all.begin(), std::move(record));
 }
 
@@ -269,7 +398,10 @@ std::string record_new_entry(State& state, json::object record, std::string_view
 }
 
 void append_entry(State& state, json::object record) {
-    if (state.store) state.store->put_bottom(record);
+    if (state.store) {
+        note_payload_size(record);
+        if (state.store->put_bottom(record)) drop_payload(record);
+    }
     history_entries(state).push_back(std::move(record));
 }
 
@@ -286,7 +418,13 @@ void history_cleared(State& state) {
 }
 
 void history_replaced(State& state) {
-    if (state.store) state.store->replace_all(history_entries(state));
+    if (!state.store) return;
+    auto& all = history_entries(state);
+    for (auto& item : all)
+        if (item.is_object()) note_payload_size(item.as_object());
+    if (state.store->replace_all(all))
+        for (auto& item : all)
+            if (item.is_object()) drop_payload(item.as_object());
 }
 
 void push_event(State& state, std::string_view topic, std::string_view type, json::value payload) {

@@ -18,6 +18,20 @@ json::object normalise_entry(json::object record, std::int64_t now);
 json::object entry_dto(const json::object& record);
 json::object search_hit(const json::object& record);
 std::string base64_encode(std::string_view bytes);
+
+// A record read back from the history store. Without `record`, `fault` says why the row cannot be
+// served; `repaired` says that text that was not UTF-8 had its invalid bytes replaced by U+FFFD.
+struct StoredEntry {
+    std::optional<json::object> record;
+    std::string fault;
+    bool repaired = false;
+};
+// Reads a kept record (`text` is the row's record) under the row's id, checking every member a
+// route reads, and fills what an older build did not write.
+StoredEntry decode_stored_entry(std::string_view id, std::string text);
+// An image entry's Base64 data: from the record, else from the history store, which keeps it out
+// of memory; empty when there is none.
+std::string entry_image_data(State& state, const json::object& record);
 bool encryption_locked(State& state);
 void push_event(State& state, std::string_view topic, std::string_view type, json::value payload);
 

@@ -4,11 +4,16 @@
 
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
+#include <thread>
+#include <zq/utf8.hpp>
 
+#include "history.hpp"
 #include "log.hpp"
 #include "records.hpp"
 #include "state.hpp"
@@ -163,61 +168,191 @@ bool Persistence::exec(const char* sql) {
     return false;
 }
 
+namespace {
+
+// What SQLite's answer means for the kept history.
+enum class StoreFault {
+    None,
+    Busy,      // another process holds it: wait, never set it aside
+    Damaged,   // corrupt, not a database, written by a newer version: set aside, start empty
+    Unusable,  // cannot be opened as it stands (a side file, permissions): stop, touch nothing
+};
+
+StoreFault fault_of(int code) {
+    switch (code & 0xFF) {
+        case SQLITE_OK:
+        case SQLITE_ROW:
+        case SQLITE_DONE:
+            return StoreFault::None;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_PROTOCOL:  // a lock race with another process's WAL recovery
+            return StoreFault::Busy;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+            return StoreFault::Damaged;
+        default:
+            return StoreFault::Unusable;
+    }
+}
+
+struct StoreProblem {
+    StoreFault fault = StoreFault::None;
+    std::string why;
+};
+
+// How long a store that another process keeps locked is waited for before the start gives up.
+// Tests shorten it; a user's run always waits the full time.
+std::chrono::milliseconds busy_window() {
+    if (const char* text = std::getenv(kStoreBusyWindowVariable); text && *text) {
+        char* end = nullptr;
+        auto ms = std::strtoll(text, &end, 10);
+        if (end && *end == '\0' && ms >= 0) return std::chrono::milliseconds(ms);
+    }
+    return std::chrono::seconds(30);
+}
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// Positions are kept far from the ends of the range; a store holding one near them (written
+// elsewhere, or damaged) is renumbered before the next entry would pass the end.
+constexpr std::int64_t kLastPosition = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kFirstPosition = std::numeric_limits<std::int64_t>::min();
+
+std::string column_text(sqlite3_stmt* statement, int column) {
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    auto size = sqlite3_column_bytes(statement, column);
+    return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
+}
+
+}  // namespace
+
 void Persistence::open_history() {
-    // Returns the reason the file is unusable, or an empty text when it is fine.
-    auto check = [&]() -> std::string {
-        if (sqlite3_open_v2(history_path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
-            return db_ ? sqlite3_errmsg(db_) : "cannot open";
-        sqlite3_busy_timeout(db_, 5000);
-        sqlite3_stmt* statement = nullptr;
-        std::string problem;
-        if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK ||
-            sqlite3_step(statement) != SQLITE_ROW) {
-            problem = sqlite3_errmsg(db_);
-        } else if (sqlite3_column_int(statement, 0) > kHistorySchema) {
-            problem = "written by a newer version (schema " +
-                      std::to_string(sqlite3_column_int(statement, 0)) + ")";
-        }
-        sqlite3_finalize(statement);
-        if (!problem.empty()) return problem;
-        if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &statement, nullptr) != SQLITE_OK ||
-            sqlite3_step(statement) != SQLITE_ROW) {
-            problem = sqlite3_errmsg(db_);
-        } else {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-            if (!text || std::string_view(text) != "ok") problem = text ? text : "damaged";
-        }
-        sqlite3_finalize(statement);
-        return problem;
-    };
     auto close = [&] {
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
     };
-    if (auto problem = check(); !problem.empty()) {
+    // Opens and checks the file; on success db_ is open and ready for the schema.
+    auto attempt = [&]() -> StoreProblem {
+        std::error_code ec;
+        auto status = fs::status(history_path_, ec);
+        if (!ec && fs::exists(status) && !fs::is_regular_file(status))
+            return {StoreFault::Damaged, "not a file"};
+        int rc = sqlite3_open_v2(history_path_.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return {fault_of(rc), db_ ? sqlite3_errmsg(db_) : "cannot open"};
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_stmt* statement = nullptr;
+        StoreProblem problem;
+        auto failed = [&](int code) {
+            problem = {fault_of(code), sqlite3_errmsg(db_)};
+            if (problem.fault == StoreFault::None) problem.fault = StoreFault::Unusable;
+        };
+        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr)) !=
+            SQLITE_OK) {
+            failed(rc);
+        } else if ((rc = sqlite3_step(statement)) != SQLITE_ROW) {
+            failed(rc);
+        } else if (sqlite3_column_int(statement, 0) > kHistorySchema) {
+            problem = {StoreFault::Damaged, "written by a newer version (schema " +
+                                                std::to_string(sqlite3_column_int(statement, 0)) +
+                                                ")"};
+        } else {
+            schema_version_ = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        if (problem.fault != StoreFault::None) return problem;
+        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &statement, nullptr)) !=
+            SQLITE_OK) {
+            failed(rc);
+        } else if ((rc = sqlite3_step(statement)) != SQLITE_ROW) {
+            failed(rc);
+        } else {
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            if (!text || std::string_view(text) != "ok")
+                problem = {StoreFault::Damaged, text ? text : "damaged"};
+        }
+        sqlite3_finalize(statement);
+        if (problem.fault != StoreFault::None) return problem;
+        // WAL: a reader never sees half a change and a killed writer leaves the last commit
+        // intact. NORMAL synchronisation keeps every commit across a killed process; only a power
+        // cut may lose the last few. The schema is written only into a new file, so a kept
+        // history is not written to before it has been read.
+        std::string setup =
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "CREATE TABLE IF NOT EXISTS entries ("
+            "  id TEXT PRIMARY KEY, position INTEGER NOT NULL, record TEXT NOT NULL);"
+            "CREATE INDEX IF NOT EXISTS entries_by_position ON entries(position);";
+        if (schema_version_ < kHistorySchema)
+            setup += "PRAGMA user_version=" + std::to_string(kHistorySchema) + ";";
+        char* error = nullptr;
+        rc = sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error);
+        if (rc != SQLITE_OK) {
+            problem = {fault_of(sqlite3_extended_errcode(db_)),
+                       error ? error : sqlite3_errmsg(db_)};
+            if (problem.fault == StoreFault::None) problem.fault = StoreFault::Unusable;
+        }
+        sqlite3_free(error);
+        return problem;
+    };
+
+    const auto window = busy_window();
+    const auto deadline = std::chrono::steady_clock::now() + window;
+    bool told_busy = false;
+    bool moved = false;
+    for (;;) {
+        auto problem = attempt();
+        if (problem.fault == StoreFault::None) break;
         close();
-        if (!move_aside(history_path_, problem)) return;
-        if (auto again = check(); !again.empty()) {
-            log_line("cannot create " + history_path_.string() + ": " + again);
-            close();
-            return;
+        switch (problem.fault) {
+            case StoreFault::None:
+                break;
+            case StoreFault::Busy:
+                if (std::chrono::steady_clock::now() >= deadline)
+                    throw std::runtime_error(
+                        "the history store " + history_path_.string() +
+                        " is still locked by another process after " +
+                        std::to_string(
+                            std::chrono::duration_cast<std::chrono::seconds>(window).count()) +
+                        " s (" + problem.why + "); stopped without touching it");
+                if (!told_busy)
+                    log_line("the history store " + history_path_.string() +
+                             " is locked by another process (" + problem.why +
+                             "); retrying for up to " +
+                             std::to_string(
+                                 std::chrono::duration_cast<std::chrono::seconds>(window).count()) +
+                             " s");
+                told_busy = true;
+                // The busy time-out already waited; a short pause before opening it again.
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                continue;
+            case StoreFault::Unusable:
+                throw std::runtime_error("cannot open the history store " + history_path_.string() +
+                                         " (" + problem.why + "); stopped without touching it");
+            case StoreFault::Damaged:
+                if (moved) {
+                    log_line("cannot create " + history_path_.string() + ": " + problem.why);
+                    return;
+                }
+                if (!move_aside(history_path_, problem.why)) return;
+                moved = true;
+                schema_version_ = 0;
+                continue;
         }
     }
-    // WAL: a reader never sees half a change and a killed writer leaves the last commit intact.
-    // NORMAL synchronisation keeps every commit across a killed process; only a power cut may
-    // lose the last few.
-    if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-              "CREATE TABLE IF NOT EXISTS entries ("
-              "  id TEXT PRIMARY KEY, position INTEGER NOT NULL, record TEXT NOT NULL);"
-              "CREATE INDEX IF NOT EXISTS entries_by_position ON entries(position);"
-              "PRAGMA user_version=1;")) {
-        close();
-        return;
-    }
+    if (told_busy) log_line("the history store " + history_path_.string() + " is free again");
+    read_position_range();
+}
+
+void Persistence::read_position_range() {
+    // Rows whose position is not a number are not shown and do not count.
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT min(position), max(position) FROM entries", -1, &statement,
-                           nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT min(position), max(position) FROM entries "
+                           "WHERE typeof(position) = 'integer'",
+                           -1, &statement, nullptr) == SQLITE_OK &&
         sqlite3_step(statement) == SQLITE_ROW) {
         bottom_ = sqlite3_column_int64(statement, 0);
         top_ = sqlite3_column_int64(statement, 1);
@@ -225,58 +360,165 @@ void Persistence::open_history() {
     sqlite3_finalize(statement);
 }
 
-void Persistence::load(State& state) {
-    if (db_) {
-        json::array entries;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT id, record FROM entries ORDER BY position DESC", -1,
-                               &statement, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-                boost::system::error_code ec;
-                auto record = json::parse(text ? text : "", ec);
-                if (ec || !record.is_object()) {
-                    log_line(std::string("history store: skipped an unreadable entry ") +
-                             reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
-                    continue;
-                }
-                entries.push_back(std::move(record));
-            }
-        }
-        sqlite3_finalize(statement);
-        state.area("clipboard.entries") = std::move(entries);
+// Gives every row a small position in the same order (ties by insertion), so the next entry on
+// top or at the bottom cannot pass the end of the range.
+bool Persistence::renumber() {
+    if (!exec(
+            "BEGIN IMMEDIATE;"
+            "CREATE TEMP TABLE renumbered (r INTEGER PRIMARY KEY, n INTEGER NOT NULL);"
+            "INSERT INTO temp.renumbered (r, n) SELECT rowid, row_number() OVER "
+            "  (ORDER BY position, rowid) FROM entries WHERE typeof(position) = 'integer';"
+            "UPDATE entries SET position = (SELECT n FROM temp.renumbered WHERE r = entries.rowid) "
+            "  WHERE typeof(position) = 'integer';"
+            "DROP TABLE temp.renumbered;"
+            "COMMIT;")) {
+        exec("ROLLBACK; DROP TABLE IF EXISTS temp.renumbered;");
+        return false;
     }
+    log_line(
+        "history store: renumbered the entries' positions, which had reached the end of "
+        "their range");
+    read_position_range();
+    return true;
+}
+
+std::optional<std::int64_t> Persistence::next_top() {
+    if (top_ == kLastPosition && !renumber()) return std::nullopt;
+    return ++top_;
+}
+
+std::optional<std::int64_t> Persistence::next_bottom() {
+    if (bottom_ == kFirstPosition && !renumber()) return std::nullopt;
+    return --bottom_;
+}
+
+json::array Persistence::read_entries() {
+    json::array entries;
+    sqlite3_stmt* statement = nullptr;
+    // The payloads stay in the file (see `stored_member`); lists and search need none.
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT rowid, id, typeof(position), CASE WHEN json_valid(record) "
+                           "  THEN json_remove(record, '$.imageData') ELSE record END "
+                           "FROM entries ORDER BY position DESC, rowid DESC",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+        log_line(std::string("history store: cannot read the entries: ") + sqlite3_errmsg(db_));
+        return entries;
+    }
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto rowid = sqlite3_column_int64(statement, 0);
+        std::optional<std::string> id;
+        if (sqlite3_column_type(statement, 1) == SQLITE_TEXT) id = column_text(statement, 1);
+        auto skip = [&](const std::string& why) {
+            log_line("history store: skipped " +
+                     (id ? "entry " + zq::to_valid_utf8(*id) : std::string("a row without an id")) +
+                     " (row " + std::to_string(rowid) + "): " + why +
+                     "; it stays in the file as it is");
+        };
+        if (!id || id->empty()) {
+            skip("its id is missing");
+            continue;
+        }
+        if (!zq::is_valid_utf8(*id)) {
+            skip("its id is not UTF-8 text");
+            continue;
+        }
+        if (std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2))) !=
+            "integer") {
+            skip("its position is not a number");
+            continue;
+        }
+        auto decoded = decode_stored_entry(*id, column_text(statement, 3));
+        if (!decoded.record) {
+            skip(decoded.fault);
+            continue;
+        }
+        if (decoded.repaired)
+            log_line("history store: entry " + *id +
+                     " held text that was not UTF-8; it is served with U+FFFD in place of the "
+                     "invalid bytes");
+        entries.push_back(std::move(*decoded.record));
+    }
+    if (rc != SQLITE_DONE)
+        log_line(std::string("history store: stopped reading the entries: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(statement);
+    return entries;
+}
+
+void Persistence::load(State& state) {
+    if (db_) state.area("clipboard.entries") = read_entries();
     load_settings(state);
     load_other_areas(state);
 }
 
-void Persistence::put(const json::object& record, std::int64_t position) {
-    if (!db_) return;
+std::optional<std::string> Persistence::stored_member(std::string_view id,
+                                                      std::string_view member) {
+    if (!db_) return std::nullopt;
+    sqlite3_stmt* statement = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT json_extract(record, ?2) FROM entries "
+                           "WHERE id = ?1 AND json_valid(record)",
+                           -1, &statement, nullptr) == SQLITE_OK) {
+        auto path = "$." + std::string(member);
+        sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, path.data(), static_cast<int>(path.size()),
+                          SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW &&
+            sqlite3_column_type(statement, 0) == SQLITE_TEXT)
+            out = column_text(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return out;
+}
+
+namespace {
+
+// The SQL value for a record written over a kept one: an image record that memory holds without
+// its payload takes the kept record's payload along.
+std::string keeping_stored_image(std::string_view written, std::string_view kept) {
+    std::string w(written);
+    std::string k(kept);
+    return "CASE WHEN json_extract(" + w + ", '$.kind') = 'image' AND json_extract(" + w +
+           ", '$.imageData') IS NULL AND json_valid(" + k + ") AND json_type(" + k +
+           ", '$.imageData') = 'text' THEN json_set(" + w + ", '$.imageData', json_extract(" + k +
+           ", '$.imageData')) ELSE " + w + " END";
+}
+
+}  // namespace
+
+bool Persistence::put(const json::object& record, std::optional<std::int64_t> position) {
+    if (!db_ || !position) return false;
     sqlite3_stmt* statement = nullptr;
     const auto* id = record.if_contains("id");
-    if (!id || !id->is_string()) return;
+    if (!id || !id->is_string()) return false;
     auto text = json::serialize(record);
+    bool kept = false;
     if (sqlite3_prepare_v2(db_,
-                           "INSERT INTO entries (id, position, record) VALUES (?1, ?2, ?3) "
-                           "ON CONFLICT(id) DO UPDATE SET position = ?2, record = ?3",
+                           ("INSERT INTO entries (id, position, record) VALUES (?1, ?2, ?3) "
+                            "ON CONFLICT(id) DO UPDATE SET position = ?2, record = " +
+                            keeping_stored_image("excluded.record", "entries.record"))
+                               .c_str(),
                            -1, &statement, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, id->as_string().data(),
                           static_cast<int>(id->as_string().size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(statement, 2, position);
+        sqlite3_bind_int64(statement, 2, *position);
         sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) != SQLITE_DONE)
+        kept = sqlite3_step(statement) == SQLITE_DONE;
+        if (!kept)
             log_line(std::string("history store: cannot keep an entry: ") + sqlite3_errmsg(db_));
     }
     sqlite3_finalize(statement);
+    return kept;
 }
 
-void Persistence::put_top(const json::object& record) {
-    put(record, ++top_);
+bool Persistence::put_top(const json::object& record) {
+    return put(record, next_top());
 }
 
-void Persistence::put_bottom(const json::object& record) {
-    put(record, --bottom_);
+bool Persistence::put_bottom(const json::object& record) {
+    return put(record, next_bottom());
 }
 
 void Persistence::update(const json::object& record) {
@@ -285,8 +527,11 @@ void Persistence::update(const json::object& record) {
     if (!id || !id->is_string()) return;
     sqlite3_stmt* statement = nullptr;
     auto text = json::serialize(record);
-    if (sqlite3_prepare_v2(db_, "UPDATE entries SET record = ?2 WHERE id = ?1", -1, &statement,
-                           nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_,
+                           ("UPDATE entries SET record = " + keeping_stored_image("?2", "record") +
+                            " WHERE id = ?1")
+                               .c_str(),
+                           -1, &statement, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, id->as_string().data(),
                           static_cast<int>(id->as_string().size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()),
@@ -313,13 +558,31 @@ void Persistence::clear() {
     exec("DELETE FROM entries");
 }
 
-void Persistence::replace_all(const json::array& entries) {
-    if (!exec("BEGIN IMMEDIATE; DELETE FROM entries;")) return;
+bool Persistence::replace_all(const json::array& entries) {
+    // Image records held without their payload take it over from the rows they replace.
+    if (!exec("BEGIN IMMEDIATE;"
+              "CREATE TEMP TABLE replaced AS SELECT id, record FROM entries;"
+              "DELETE FROM entries;")) {
+        exec("ROLLBACK; DROP TABLE IF EXISTS temp.replaced;");
+        return false;
+    }
     top_ = static_cast<std::int64_t>(entries.size());
     bottom_ = top_ + 1;
+    bool kept = true;
     for (const auto& entry : entries)
-        if (entry.is_object()) put(entry.as_object(), --bottom_);
-    if (!exec("COMMIT")) exec("ROLLBACK");
+        if (entry.is_object()) kept = put(entry.as_object(), --bottom_) && kept;
+    kept = kept &&
+           exec(("UPDATE entries SET record = (SELECT " +
+                 keeping_stored_image("entries.record", "replaced.record") +
+                 " FROM temp.replaced WHERE replaced.id = entries.id) "
+                 "WHERE id IN (SELECT id FROM temp.replaced); DROP TABLE temp.replaced;")
+                    .c_str()) &&
+           exec("COMMIT");
+    if (!kept) {
+        exec("ROLLBACK; DROP TABLE IF EXISTS temp.replaced;");
+        read_position_range();
+    }
+    return kept;
 }
 
 void Persistence::load_settings(State& state) {

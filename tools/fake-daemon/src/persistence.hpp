@@ -6,9 +6,13 @@
 // in state.json. Tests leave it off and stay in memory.
 //
 // Every history change is its own committed transaction, so a process killed at any moment loses
-// at most the change it was making. A store that cannot be read (corrupt, from a newer version,
-// not readable) is moved aside with a log line naming both paths, and the stand-in starts empty;
-// a file it could not read is never written over.
+// at most the change it was making. What happens to a store that cannot be used follows SQLite's
+// answer: one that is corrupt, not a database or from a newer version is moved aside with a log
+// line naming both paths, and the stand-in starts empty; one that another process keeps locked is
+// waited for (up to 30 s), and one that cannot be opened as it stands (a side file it cannot open,
+// no permission) stops the start with the reason, the store untouched. A row that cannot be read
+// is skipped with a log line and left in the file. Payloads (image data) stay in the file and are
+// read when a route needs them, so memory does not grow with them.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,9 +32,14 @@ class State;
 // Set to "1" by scripts/run.sh: keep state in the data folder and record the X11 clipboard.
 inline constexpr const char* kLocalDaemonVariable = "ZQ_FAKE_DAEMON_LOCAL";
 bool local_daemon_requested();
+// Milliseconds to wait for a history store that another process keeps locked at start (30 s by
+// default); only tests set it.
+inline constexpr const char* kStoreBusyWindowVariable = "ZQ_FAKE_DAEMON_STORE_BUSY_MS";
 
 class Persistence {
   public:
+    // Throws std::runtime_error with the reason when the history store can be neither used nor
+    // set aside; the caller stops.
     explicit Persistence(std::filesystem::path dir);
     ~Persistence();
     Persistence(const Persistence&) = delete;
@@ -41,20 +50,29 @@ class Persistence {
     // Writes the settings and the other kept areas where they changed since the last write.
     void save_areas(State& state);
 
-    // History changes; each one is committed before it returns.
-    void put_top(const json::object& record);
-    void put_bottom(const json::object& record);
+    // History changes; each one is committed before it returns. The ones answering a bool say
+    // whether the records (with their payloads) are kept.
+    bool put_top(const json::object& record);
+    bool put_bottom(const json::object& record);
+    // An image record without its `imageData` keeps the stored one.
     void update(const json::object& record);
     void remove(std::string_view id);
     void clear();
-    void replace_all(const json::array& entries);
+    bool replace_all(const json::array& entries);
+    // A member of the kept record (say, "imageData"), for what memory does not hold.
+    std::optional<std::string> stored_member(std::string_view id, std::string_view member);
 
     const std::filesystem::path& history_path() const { return history_path_; }
 
   private:
     void open_history();
-    void put(const json::object& record, std::int64_t position);
+    bool put(const json::object& record, std::optional<std::int64_t> position);
     bool exec(const char* sql);
+    void read_position_range();
+    bool renumber();
+    std::optional<std::int64_t> next_top();
+    std::optional<std::int64_t> next_bottom();
+    json::array read_entries();
     void load_settings(State& state);
     void save_settings(State& state);
     void load_other_areas(State& state);
@@ -66,6 +84,7 @@ class Persistence {
     sqlite3* db_ = nullptr;
     std::int64_t top_ = 0;
     std::int64_t bottom_ = 0;
+    int schema_version_ = 0;
     // What settings.json held (snake_case) when last read or written: a save writes only the
     // members that changed since, so members another program wrote meanwhile are kept.
     std::optional<json::object> settings_baseline_;

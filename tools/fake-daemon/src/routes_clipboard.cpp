@@ -233,7 +233,7 @@ void register_entry_routes(Routes& routes, State& state) {
                    auto* record = find_entry(state, params[0]);
                    if (!record) return not_found("no such blob");
                    if (field(*record, "kind") == "image") {
-                       auto data = field(*record, "imageData");
+                       auto data = entry_image_data(state, *record);
                        return Response{200, decode_base64(data.empty() ? kDefaultPng : data),
                                        field(*record, "mimeType").empty()
                                            ? "image/png"

@@ -1,0 +1,486 @@
+// The kept history of the local daemon when its file is damaged or held by another process: every
+// row it can read is served, a row it cannot read is skipped and left in the file, positions never
+// wrap, a busy store is waited for, one it cannot open stops the start untouched, and a healthy
+// history is never set aside.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/json.hpp>
+#include <chrono>
+#include <cstdint>
+#include <fake_daemon/testing/fake_daemon_process.hpp>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <thread>
+#include <zq_testing/temp_folder.hpp>
+
+namespace fake_daemon::testing {
+namespace {
+
+namespace json = boost::json;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return condition();
+}
+
+std::vector<fs::path> moved_aside(const fs::path& dir) {
+    std::vector<fs::path> found;
+    for (const auto& item : fs::directory_iterator(dir))
+        if (item.path().filename().string().find(".unreadable-") != std::string::npos)
+            found.push_back(item.path());
+    return found;
+}
+
+// Runs SQL on the store as another program would.
+void run_sql(const fs::path& store, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << "\n"
+        << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::int64_t row_count(const fs::path& store) {
+    sqlite3* db = nullptr;
+    sqlite3_open(store.c_str(), &db);
+    sqlite3_stmt* statement = nullptr;
+    std::int64_t count = -1;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM entries", -1, &statement, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        count = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return count;
+}
+
+// Another process holding the store: no one else may read or write it until it lets go.
+class StoreLock {
+  public:
+    explicit StoreLock(const fs::path& store) {
+        EXPECT_EQ(sqlite3_open(store.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ~StoreLock() { release(); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    void release() {
+        if (db_) sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+class Client {
+  public:
+    explicit Client(const FakeDaemonProcess& daemon) : daemon_(daemon) {
+        auto reply = daemon.request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
+                                    {{"Authorization", "Bearer " + daemon.token()}});
+        EXPECT_TRUE(reply);
+        if (reply)
+            auth_ = {{"Authorization",
+                      "Session " +
+                          std::string(
+                              json::parse(reply->body).at("data").at("sessionToken").as_string())}};
+    }
+    const std::string& session() const { return auth_.front().second; }
+    json::value data(const std::string& method, const std::string& path) const {
+        auto reply = daemon_.request(method, path, {}, auth_);
+        EXPECT_TRUE(reply) << method << " " << path;
+        if (!reply) return nullptr;
+        EXPECT_EQ(reply->status, 200u) << method << " " << path << ": " << reply->body;
+        boost::system::error_code ec;
+        auto answer = json::parse(reply->body, ec);
+        EXPECT_FALSE(ec) << "not JSON: " << reply->body;
+        return !ec && answer.is_object() && answer.as_object().contains("data") ? answer.at("data")
+                                                                                : json::value();
+    }
+    // The ids of the history, newest first, as the list and as search answer them.
+    std::vector<std::string> listed() const {
+        std::vector<std::string> ids;
+        auto entries = data("GET", "/clipboard/entries?limit=1000");
+        if (entries.is_array())
+            for (const auto& entry : entries.as_array())
+                ids.emplace_back(entry.at("id").as_string());
+        return ids;
+    }
+    std::vector<std::string> searched() const {
+        std::vector<std::string> ids;
+        auto found = data("GET", "/search/query?query=&limit=1000");
+        if (found.is_object())
+            for (const auto& hit : found.at("items").as_array())
+                ids.emplace_back(hit.at("entryId").as_string());
+        return ids;
+    }
+
+  private:
+    const FakeDaemonProcess& daemon_;
+    std::vector<std::pair<std::string, std::string>> auth_;
+};
+
+struct Exit {
+    int status = -1;  // as from waitpid; -1 when it had to be stopped
+    std::string log;
+};
+
+class HistoryStore : public ::testing::Test {
+  public:
+    fs::path data_dir() const { return home.path() / ".local" / "share" / "app.morvessa.desktop"; }
+    fs::path store() const { return data_dir() / "history.sqlite3"; }
+    std::string log() const { return read_file(home.path() / "dezuvov.log"); }
+
+    std::unique_ptr<FakeDaemonProcess> start(std::map<std::string, std::string> env = {}) {
+        env["ZQ_FAKE_DAEMON_LOCAL"] = "1";
+        auto daemon = FakeDaemonProcess::start({.env = env, .home = home.path()});
+        EXPECT_TRUE(daemon) << (daemon ? "" : daemon.error()) << "\n" << log();
+        return daemon ? std::move(*daemon) : nullptr;
+    }
+
+    // Runs the stand-in until it ends on its own; one still running after a minute is stopped.
+    Exit run_to_exit(const std::map<std::string, std::string>& extra) {
+        auto log_path = home.path() / "exit.log";
+        std::vector<std::string> env_strings{
+            "HOME=" + home.path().string(),
+            "XDG_DATA_HOME=" + (home.path() / ".local" / "share").string(),
+            "XDG_CONFIG_HOME=" + (home.path() / ".config").string(), "PATH=/usr/bin:/bin",
+            "ZQ_FAKE_DAEMON_LOCAL=1"};
+        for (const auto& [key, value] : extra) env_strings.push_back(key + "=" + value);
+        std::vector<char*> envp;
+        for (auto& entry : env_strings) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string exe = ZQ_FAKE_DAEMON_PATH;
+        char* argv[] = {exe.data(), nullptr};
+        pid_t child = ::fork();
+        if (child == 0) {
+            int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            int out = ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, STDERR_FILENO);
+            ::execve(exe.c_str(), argv, envp.data());
+            ::_exit(127);
+        }
+        Exit result;
+        int status = 0;
+        const bool ended = eventually(
+            [&] {
+                auto done = ::waitpid(child, &status, WNOHANG);
+                return done == child;
+            },
+            60s);
+        if (ended) {
+            result.status = status;
+        } else {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        result.log = read_file(log_path);
+        return result;
+    }
+
+    // A healthy history of three entries, newest first: gamma, beta, alpha.
+    std::vector<std::string> keep_three_entries() {
+        auto daemon = start();
+        if (!daemon) return {};
+        for (const auto* text : {"alpha", "beta", "gamma"})
+            EXPECT_TRUE(daemon->request("POST", "/__control/clipboard/capture",
+                                        json::serialize(json::object{{"text", text}})));
+        auto ids = Client(*daemon).listed();
+        EXPECT_TRUE(daemon->terminate());
+        EXPECT_FALSE(fs::exists(fs::path(store()) += "-wal")) << "a clean stop leaves no log";
+        return ids;
+    }
+
+    zq_testing::TempFolder home;
+};
+
+// A kept record as the stand-in writes one, with `extra` members (or others in their place).
+std::string record(std::string_view id, std::string_view text, std::string_view extra = "",
+                   std::string_view active = "1700000000000") {
+    return R"({"id":")" + std::string(id) + R"(","kind":"text","text":")" + std::string(text) +
+           R"(","activeTime":)" + std::string(active) + std::string(extra) + "}";
+}
+
+TEST_F(HistoryStore, ServesEveryRowItCanReadAndStopsOnAStoreItCannotOpen) {
+    enum class Outcome { Serves, StopsUntouched, SetAside };
+    struct Case {
+        std::string name;
+        // Spoils the kept history; returns the ids that must be served after the kept ones
+        // (newest first), or nothing more.
+        std::function<std::vector<std::string>(HistoryStore&, std::vector<std::string>& kept)>
+            spoil;
+        Outcome outcome = Outcome::Serves;
+        std::string logged;  // a text the log must hold
+    };
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    const std::vector<Case> cases{
+        {"a row with a NULL id and an unreadable record",
+         [](HistoryStore& t, auto&) {
+             run_sql(t.store(),
+                     "INSERT INTO entries (id, position, record) VALUES (NULL, 0, '{\"kind\":');"
+                     "INSERT INTO entries (id, position, record) VALUES ('broken', -1, 'x{');");
+             return std::vector<std::string>{};
+         },
+         Outcome::Serves, "skipped entry broken"},
+        {"a row missing members",
+         [](HistoryStore& t, auto&) {
+             run_sql(t.store(),
+                     "INSERT INTO entries (id, position, record) VALUES "
+                     "('bare', -1, '{\"text\":\"no kind, no time\"}');");
+             return std::vector<std::string>{};
+         },
+         Outcome::Serves, "skipped entry bare"},
+        {"wrong types",
+         [](HistoryStore& t, auto&) {
+             run_sql(t.store(), "INSERT INTO entries (id, position, record) VALUES ('yes', -1, '" +
+                                    record("yes", "favourite?", R"(,"isFavorited":"yes")") +
+                                    "'), ('late', -2, '" + record("late", "when?", "", R"("x")") +
+                                    "'), ('odd', 'high', '" + record("odd", "where?") + "');");
+             return std::vector<std::string>{};
+         },
+         Outcome::Serves, "isFavorited has the wrong type"},
+        {"text that is not UTF-8 is repaired",
+         [](HistoryStore& t, auto&) {
+             run_sql(
+                 t.store(),
+                 "INSERT INTO entries (id, position, record) VALUES ('latin', -1, "
+                 "CAST(X'" +
+                     [] {
+                         std::string hex;
+                         for (unsigned char c : record("latin", "caf\xE9")) {
+                             char b[3];
+                             std::snprintf(b, sizeof b, "%02X", c);
+                             hex += b;
+                         }
+                         return hex;
+                     }() +
+                     "' AS TEXT));");
+             return std::vector<std::string>{"latin"};
+         },
+         Outcome::Serves, "latin held text that was not UTF-8"},
+        {"a row at the last position",
+         [kMax](HistoryStore& t, auto& kept) {
+             // The oldest entry moved to the very end of the range: it is now the newest.
+             run_sql(t.store(), "UPDATE entries SET position = " + std::to_string(kMax) +
+                                    " WHERE id = '" + kept.back() + "';");
+             std::rotate(kept.rbegin(), kept.rbegin() + 1, kept.rend());
+             return std::vector<std::string>{};
+         },
+         Outcome::Serves, ""},
+        {"a lock held past the busy time-out, released within the retries",
+         [](HistoryStore&, auto&) { return std::vector<std::string>{}; }, Outcome::Serves,
+         "is locked by another process"},
+        {"a lasting lock", [](HistoryStore&, auto&) { return std::vector<std::string>{}; },
+         Outcome::StopsUntouched, "still locked by another process"},
+        {"a -wal folder",
+         [](HistoryStore& t, auto&) {
+             fs::create_directories(fs::path(t.store()) += "-wal");
+             return std::vector<std::string>{};
+         },
+         Outcome::StopsUntouched, "cannot open the history store"},
+        {"a corrupt file",
+         [](HistoryStore& t, auto&) {
+             std::ofstream(t.store(), std::ios::binary) << std::string(8192, 'x');
+             return std::vector<std::string>{};
+         },
+         Outcome::SetAside, "moved it to"},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.path() / ".local");
+        fs::remove(home.path() / "dezuvov.log");
+        auto kept = keep_three_entries();
+        ASSERT_EQ(kept.size(), 3u);
+        const auto rows_before = row_count(store());
+        auto extra = c.spoil(*this, kept);
+        const auto rows_spoiled = row_count(store());
+        std::vector<std::string> expected = kept;
+        expected.insert(expected.end(), extra.begin(), extra.end());
+
+        // Read before the other process takes its lock: closing any descriptor of the file drops
+        // every POSIX lock this process holds on it.
+        const auto before = read_file(store());
+        std::optional<StoreLock> lock;
+        if (c.name.find("lock") != std::string::npos) lock.emplace(store());
+
+        if (c.outcome == Outcome::StopsUntouched) {
+            auto ended = run_to_exit({{"ZQ_FAKE_DAEMON_STORE_BUSY_MS", "1000"}});
+            ASSERT_NE(ended.status, -1) << "it kept running: " << ended.log;
+            EXPECT_TRUE(WIFEXITED(ended.status) && WEXITSTATUS(ended.status) != 0)
+                << "status " << ended.status;
+            EXPECT_NE(ended.log.find(c.logged), std::string::npos) << ended.log;
+            EXPECT_NE(ended.log.find(store().string()), std::string::npos) << ended.log;
+            EXPECT_EQ(read_file(store()), before) << "the store is untouched";
+            EXPECT_TRUE(moved_aside(data_dir()).empty());
+            lock.reset();
+            fs::remove_all(fs::path(store()) += "-wal");
+            // Once the other process lets go, every entry is there.
+            auto daemon = start();
+            ASSERT_TRUE(daemon);
+            EXPECT_EQ(Client(*daemon).listed(), expected);
+            continue;
+        }
+
+        std::thread releaser;
+        if (lock)
+            // Let go once the stand-in has waited out one busy time-out and said so.
+            releaser = std::thread([&] {
+                EXPECT_TRUE(eventually(
+                    [&] { return log().find("is locked by another process") != std::string::npos; },
+                    60s));
+                lock->release();
+            });
+        auto daemon = start();
+        if (releaser.joinable()) releaser.join();
+        ASSERT_TRUE(daemon);
+        Client client(*daemon);
+        if (c.outcome == Outcome::SetAside) {
+            EXPECT_TRUE(client.listed().empty());
+            EXPECT_EQ(moved_aside(data_dir()).size(), 1u) << log();
+        } else {
+            EXPECT_TRUE(moved_aside(data_dir()).empty()) << "a healthy history is never set aside";
+            EXPECT_EQ(client.listed(), expected) << log();
+            EXPECT_EQ(client.searched(), expected);
+            EXPECT_EQ(client.data("GET", "/search/tags").is_array(), true);
+        }
+        if (!c.logged.empty()) {
+            EXPECT_NE(log().find(c.logged), std::string::npos) << log();
+        }
+        if (c.name == "text that is not UTF-8 is repaired") {
+            EXPECT_EQ(client.data("GET", "/clipboard/entries/latin").at("content"),
+                      "caf\xEF\xBF\xBD");
+        }
+
+        // It keeps working: a new entry goes on top and stays there after a restart.
+        auto reply = daemon->request("POST", "/__control/clipboard/capture", R"({"text":"new"})");
+        ASSERT_TRUE(reply && reply->status == 200u);
+        auto fresh = std::string(json::parse(reply->body).at("id").as_string());
+        ASSERT_TRUE(daemon->terminate());
+        daemon.reset();
+        if (c.outcome == Outcome::Serves) {
+            EXPECT_EQ(row_count(store()), rows_spoiled + 1)
+                << "rows it could not read stay in the file (" << rows_before << " at first)";
+        }
+        auto again = start();
+        ASSERT_TRUE(again);
+        auto after = Client(*again).listed();
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after.front(), fresh) << "the newest entry is on top";
+        if (c.outcome == Outcome::Serves) {
+            expected.insert(expected.begin(), fresh);
+            EXPECT_EQ(after, expected);
+        }
+    }
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr char table[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) |
+                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                     static_cast<unsigned char>(bytes[i + 2]);
+        for (int shift : {18, 12, 6, 0}) out += table[(n >> shift) & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += table[(n >> 18) & 63];
+        out += table[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+TEST_F(HistoryStore, KeepsImageDataOutOfMemoryAndServesItThroughChangesAndRestarts) {
+    std::string picture;
+    for (unsigned i = 0; i < 300'000; ++i) picture.push_back(static_cast<char>((i * 7919u) >> 3));
+    std::string id;
+    auto served = [&](const FakeDaemonProcess& daemon) {
+        Client client(daemon);
+        auto [status, body] = [&] {
+            auto reply = daemon.request("GET", "/clipboard/blobs/" + id, {},
+                                        {{"Authorization", client.session()}});
+            return reply ? std::pair{reply->status, reply->body} : std::pair{0u, std::string()};
+        }();
+        EXPECT_EQ(status, 200u);
+        EXPECT_TRUE(body == picture) << "the image as it was copied (" << body.size() << " bytes)";
+        EXPECT_EQ(client.data("GET", "/clipboard/entries/" + id + "/resource").at("sizeBytes"),
+                  picture.size());
+    };
+    auto held_in_memory = [&](const FakeDaemonProcess& daemon) {
+        auto entries = daemon.data("clipboard.entries");
+        EXPECT_TRUE(entries && entries->is_array());
+        if (!entries || !entries->is_array()) return json::array();
+        for (const auto& entry : entries->as_array())
+            EXPECT_FALSE(entry.as_object().contains("imageData"))
+                << "lists and search need no payload in memory";
+        return entries->as_array();
+    };
+    {
+        auto daemon = start();
+        ASSERT_TRUE(daemon);
+        auto reply = daemon->request(
+            "POST", "/__control/clipboard/capture",
+            json::serialize(json::object{
+                {"kind", "image"}, {"mimeType", "image/png"}, {"imageData", base64(picture)}}));
+        ASSERT_TRUE(reply && reply->status == 200u);
+        id = std::string(json::parse(reply->body).at("id").as_string());
+        ASSERT_TRUE(daemon->request("POST", "/__control/clipboard/capture", R"({"text":"after"})"));
+        served(*daemon);
+        held_in_memory(*daemon);
+
+        auto favourite = daemon->request("POST", "/clipboard/entries/" + id + "/favorite",
+                                         R"({"isFavorited":true})",
+                                         {{"Authorization", Client(*daemon).session()}});
+        ASSERT_TRUE(favourite && favourite->status == 200u);
+        served(*daemon);
+        // The history replaced with what memory holds: the stored image stays.
+        ASSERT_TRUE(daemon->set_data("clipboard.entries", held_in_memory(*daemon)));
+        served(*daemon);
+        ASSERT_TRUE(daemon->terminate());
+    }
+    auto daemon = start();
+    ASSERT_TRUE(daemon);
+    served(*daemon);
+    auto entries = held_in_memory(*daemon);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].at("id"), json::value(id));
+    EXPECT_EQ(entries[1].at("isFavorited"), true);
+}
+
+}  // namespace
+}  // namespace fake_daemon::testing
