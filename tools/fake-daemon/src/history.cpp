@@ -422,9 +422,12 @@ void history_replaced(State& state) {
     auto& all = history_entries(state);
     for (auto& item : all)
         if (item.is_object()) note_payload_size(item.as_object());
-    if (state.store->replace_all(all))
-        for (auto& item : all)
-            if (item.is_object()) drop_payload(item.as_object());
+    if (!state.store->replace_all(all)) return;
+    for (auto& item : all) {
+        // Only records with an id were kept.
+        const auto* id = item.is_object() ? item.as_object().if_contains("id") : nullptr;
+        if (id && id->is_string()) drop_payload(item.as_object());
+    }
 }
 
 void push_event(State& state, std::string_view topic, std::string_view type, json::value payload) {

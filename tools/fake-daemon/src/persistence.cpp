@@ -569,8 +569,11 @@ bool Persistence::replace_all(const json::array& entries) {
     top_ = static_cast<std::int64_t>(entries.size());
     bottom_ = top_ + 1;
     bool kept = true;
-    for (const auto& entry : entries)
-        if (entry.is_object()) kept = put(entry.as_object(), --bottom_) && kept;
+    for (const auto& entry : entries) {
+        // A record without an id cannot be kept (nor changed later); the others still are.
+        const auto* id = entry.is_object() ? entry.as_object().if_contains("id") : nullptr;
+        if (id && id->is_string()) kept = put(entry.as_object(), --bottom_) && kept;
+    }
     kept = kept &&
            exec(("UPDATE entries SET record = (SELECT " +
                  keeping_stored_image("entries.record", "replaced.record") +
