@@ -117,8 +117,11 @@ void measure(const std::string& label, int texts, int images) {
         auto daemon = start(home.path());
         auto auth = session(*daemon);
         call(*daemon, "PUT", "/settings", R"({"retentionPolicy":{"enabled":false}})", auth);
+        // Control calls carry the bearer token, as the local daemon asks of them.
+        const std::vector<std::pair<std::string, std::string>> bearer{
+            {"Authorization", "Bearer " + daemon->token()}};
         call(*daemon, "POST", "/__control/clipboard/seed",
-             "{\"count\":" + std::to_string(texts) + "}");
+             "{\"count\":" + std::to_string(texts) + "}", bearer);
         std::mt19937_64 random(7);
         for (int i = 0; i < images; ++i) {
             // Random bytes: what a compressed picture looks like to the store.
@@ -131,8 +134,8 @@ void measure(const std::string& label, int texts, int images) {
                                 {"imageWidth", 512},
                                 {"imageHeight", 512},
                                 {"sizeBytes", bytes.size()}};
-            auto reply =
-                daemon->request("POST", "/__control/clipboard/capture", json::serialize(record));
+            auto reply = daemon->request("POST", "/__control/clipboard/capture",
+                                         json::serialize(record), bearer);
             if (!reply || reply->status != 200) fail("cannot capture an image");
             image_ids.emplace_back(json::parse(reply->body).at("id").as_string());
         }

@@ -147,6 +147,14 @@ class Client {
     std::vector<std::pair<std::string, std::string>> auth_;
 };
 
+// A capture through the control route, with the daemon's bearer token as a desktop's own
+// daemon asks of control callers.
+zq::Result<ControlReply, std::string> capture(const FakeDaemonProcess& daemon,
+                                              const std::string& body) {
+    return daemon.request("POST", "/__control/clipboard/capture", body,
+                          {{"Authorization", "Bearer " + daemon.token()}});
+}
+
 struct Exit {
     int status = -1;  // as from waitpid; -1 when it had to be stopped
     std::string log;
@@ -212,8 +220,7 @@ class HistoryStore : public ::testing::Test {
         auto daemon = start();
         if (!daemon) return {};
         for (const auto* text : {"alpha", "beta", "gamma"})
-            EXPECT_TRUE(daemon->request("POST", "/__control/clipboard/capture",
-                                        json::serialize(json::object{{"text", text}})));
+            EXPECT_TRUE(capture(*daemon, json::serialize(json::object{{"text", text}})));
         auto ids = Client(*daemon).listed();
         EXPECT_TRUE(daemon->terminate());
         EXPECT_FALSE(fs::exists(fs::path(store()) += "-wal")) << "a clean stop leaves no log";
@@ -382,7 +389,7 @@ TEST_F(HistoryStore, ServesEveryRowItCanReadAndStopsOnAStoreItCannotOpen) {
         }
 
         // It keeps working: a new entry goes on top and stays there after a restart.
-        auto reply = daemon->request("POST", "/__control/clipboard/capture", R"({"text":"new"})");
+        auto reply = capture(*daemon, R"({"text":"new"})");
         ASSERT_TRUE(reply && reply->status == 200u);
         auto fresh = std::string(json::parse(reply->body).at("id").as_string());
         ASSERT_TRUE(daemon->terminate());
@@ -453,13 +460,13 @@ TEST_F(HistoryStore, KeepsImageDataOutOfMemoryAndServesItThroughChangesAndRestar
     {
         auto daemon = start();
         ASSERT_TRUE(daemon);
-        auto reply = daemon->request(
-            "POST", "/__control/clipboard/capture",
+        auto reply = capture(
+            *daemon,
             json::serialize(json::object{
                 {"kind", "image"}, {"mimeType", "image/png"}, {"imageData", base64(picture)}}));
         ASSERT_TRUE(reply && reply->status == 200u);
         id = std::string(json::parse(reply->body).at("id").as_string());
-        ASSERT_TRUE(daemon->request("POST", "/__control/clipboard/capture", R"({"text":"after"})"));
+        ASSERT_TRUE(capture(*daemon, R"({"text":"after"})"));
         served(*daemon);
         held_in_memory(*daemon);
 
