@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <zq/utf8.hpp>
+#include <boost/url/parse.hpp>
 
 #include "persistence.hpp"
 #include "state.hpp"
@@ -196,6 +197,131 @@ void drop_payload(json::object& record) {
     record.erase("imageData");
 }
 
+bool ascii_alnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view prefix) {
+    if (text.size() - at < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != prefix[i]) return false;
+    return true;
+}
+
+// People write addresses with letters beyond ASCII ("https://example.com/café"), which a URL
+// carries percent-encoded; checked in that form, kept as written.
+std::string ascii_form(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+// Where an address written in running text ends: at white space, a control character or a
+// character that cannot stand in a URL unescaped; then sentence punctuation after it, and a
+// closing bracket it did not open, are the text's rather than the address's.
+std::size_t url_end(std::string_view text, std::size_t start) {
+    std::size_t end = start;
+    while (end < text.size()) {
+        auto c = static_cast<unsigned char>(text[end]);
+        if (c <= 0x20 || c == 0x7f || c == '<' || c == '>' || c == '"' || c == '`' || c == '{' ||
+            c == '}' || c == '|' || c == '\\' || c == '^')
+            break;
+        ++end;
+    }
+    for (;;) {
+        if (end == start) return end;
+        char last = text[end - 1];
+        if (std::string_view(".,;:!?'*").find(last) != std::string_view::npos) {
+            --end;
+            continue;
+        }
+        // An ellipsis or a closing typographic quote.
+        auto tail = text.substr(start, end - start);
+        if (tail.ends_with("\xE2\x80\xA6") || tail.ends_with("\xE2\x80\x9D") ||
+            tail.ends_with("\xE2\x80\x99")) {
+            end -= 3;
+            continue;
+        }
+        auto unmatched = [&](char open, char close) {
+            auto part = text.substr(start, end - start);
+            return last == close && std::count(part.begin(), part.end(), close) >
+                                        std::count(part.begin(), part.end(), open);
+        };
+        if (unmatched('(', ')') || unmatched('[', ']')) {
+            --end;
+            continue;
+        }
+        return end;
+    }
+}
+
+// The HTTP(S) addresses a text holds, each once, in the order they first appear. Only whole
+// addresses with a host count, so "http://" alone or "see https:// later" is no link.
+std::vector<std::string> http_urls_in(std::string_view text) {
+    constexpr std::size_t kMaxLinks = 64;
+    std::vector<std::string> found;
+    std::size_t at = 0;
+    while (found.size() < kMaxLinks) {
+        auto colon = text.find("://", at);
+        if (colon == std::string_view::npos) break;
+        at = colon + 3;
+        std::size_t start = std::string_view::npos;
+        if (colon >= 5 && starts_with_nocase(text, colon - 5, "https"))
+            start = colon - 5;
+        else if (colon >= 4 && starts_with_nocase(text, colon - 4, "http"))
+            start = colon - 4;
+        if (start == std::string_view::npos) continue;
+        if (start > 0 && ascii_alnum(text[start - 1])) continue;  // "xhttp://" is another scheme
+        auto end = url_end(text, start);
+        auto candidate = text.substr(start, end - start);
+        auto parsed = boost::urls::parse_uri(ascii_form(candidate));
+        if (!parsed || parsed->encoded_host().empty()) continue;
+        std::string url(candidate);
+        if (std::find(found.begin(), found.end(), url) == found.end()) found.push_back(url);
+        at = end;
+    }
+    return found;
+}
+
+// The host an address names, lower-cased.
+std::string link_domain(std::string_view url) {
+    auto form = ascii_form(url);
+    auto parsed = boost::urls::parse_uri(form);
+    if (!parsed) return {};
+    std::string host = parsed->host();
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return host;
+}
+
+bool carries_links(std::string_view kind) {
+    return kind != "file" && kind != "image";
+}
+
+// The tags derived from the content: those the record names, and "link" for text that carries
+// an address.
+json::array content_tags(const json::object& record) {
+    json::array tags = array_of(record, "tags");
+    auto has = [&](std::string_view tag) {
+        return std::ranges::any_of(tags, [&](const json::value& item) {
+            return item.is_string() && item.as_string() == tag;
+        });
+    };
+    if (carries_links(text_of(record, "kind")) && !array_of(record, "linkUrls").empty() &&
+        !has("link"))
+        tags.push_back("link");
+    return tags;
+}
+
 }  // namespace
 
 StoredEntry decode_stored_entry(std::string_view id, std::string text) {
@@ -255,8 +381,21 @@ json::object normalise_entry(json::object record, std::int64_t now) {
     fill("capturedAt", record["activeTime"]);
     fill("isFavorited", false);
     fill("tags", json::array());
-    fill("linkUrls", json::array());
-    fill("linkDomains", json::array());
+    if (!record.contains("linkUrls")) {
+        json::array urls;
+        if (carries_links(text_of(record, "kind")))
+            for (auto& url : http_urls_in(text_of(record, "text")))
+                urls.push_back(json::value(url));
+        record["linkUrls"] = std::move(urls);
+    }
+    if (!record.contains("linkDomains")) {
+        // One domain for each address, in the same order, as the pages pair them.
+        json::array domains;
+        for (const auto& url : array_of(record, "linkUrls"))
+            domains.push_back(
+                json::value(url.is_string() ? link_domain(url.as_string()) : std::string()));
+        record["linkDomains"] = std::move(domains);
+    }
     fill("fileSizes", json::array());
     fill("isDirectory", false);
     fill("imageWidth", nullptr);
@@ -285,7 +424,7 @@ json::object entry_dto(const json::object& record) {
     dto["isFavorited"] = record.at("isFavorited");
     dto["fileTransferStatus"] = nullptr;
     dto["fileTransferReason"] = nullptr;
-    dto["contentTags"] = array_of(record, "tags");
+    dto["contentTags"] = content_tags(record);
     dto["linkUrls"] = array_of(record, "linkUrls");
     dto["linkDomains"] = array_of(record, "linkDomains");
     dto["fileSizes"] = array_of(record, "fileSizes");
@@ -303,7 +442,7 @@ json::object search_hit(const json::object& record) {
     hit["entryId"] = record.at("id");
     hit["contentType"] = kind;
     hit["activeTimeMs"] = record.at("activeTime");
-    json::array tags = array_of(record, "tags");
+    json::array tags = content_tags(record);
     for (const auto& custom : array_of(record, "customTags")) tags.push_back(custom);
     if (record.at("isFavorited").as_bool()) tags.push_back("favorited");
     if (kind == "image") tags.push_back("image");
@@ -393,6 +532,32 @@ std::string record_new_entry(State& state, json::object record, std::string_view
         {"entryId", id}, {"preview", entry_dto(record).at("preview")}, {"origin", origin}};
     if (attempt_id) payload["attemptId"] = *attempt_id;
     add_entry_on_top(state, std::move(record));
+    push_event(state, "clipboard", "clipboard.new_content", std::move(payload));
+    return id;
+}
+
+std::optional<std::string> float_repeated_entry(State& state, const json::object& record) {
+    auto same = [&](const json::object& entry) {
+        return text_of(entry, "kind") == text_of(record, "kind") &&
+               text_of(entry, "text") == text_of(record, "text") &&
+               text_of(entry, "imageData") == text_of(record, "imageData");
+    };
+    json::object* found = nullptr;
+    for (auto& item : history_entries(state))
+        if (item.is_object() && same(item.as_object())) {
+            found = &item.as_object();
+            break;
+        }
+    if (!found) return std::nullopt;
+    // The entry keeps its id, its first capture time and its favourite; only its place and its
+    // active time say it was copied again.
+    auto now = now_ms();
+    json::object floated = normalise_entry(*found, now);
+    floated["activeTime"] = now;
+    auto id = text_of(floated, "id");
+    json::object payload{
+        {"entryId", id}, {"preview", entry_dto(floated).at("preview")}, {"origin", "local"}};
+    add_entry_on_top(state, std::move(floated));
     push_event(state, "clipboard", "clipboard.new_content", std::move(payload));
     return id;
 }

@@ -40,6 +40,12 @@ void push_event(State& state, std::string_view topic, std::string_view type, jso
 std::string record_new_entry(State& state, json::object record, std::string_view origin,
                              std::optional<json::value> attempt_id = std::nullopt);
 
+// A copy from another application equal to an entry of the history (same kind, same bytes)
+// brings that entry back on top rather than adding another: it keeps its id, first capture time
+// and favourite, becomes active now and is announced with "clipboard.new_content" again. Returns
+// its id, or nothing when no entry holds that content.
+std::optional<std::string> float_repeated_entry(State& state, const json::object& record);
+
 // History changes go through these, so a kept history follows the in-memory one.
 // Puts a normalised record on top (replacing an entry with the same id) and keeps it.
 void add_entry_on_top(State& state, json::object record);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <zq/utf8.hpp>
+
 #include "history.hpp"
 #include "log.hpp"
 #include "state.hpp"
@@ -51,8 +53,10 @@ std::optional<json::object> local_copy_record(const CopiedContent& copy) {
     json::object record;
     switch (copy.kind) {
         case CopiedContent::Kind::Text:
+            // Some applications offer text in their own legacy encoding under the UTF-8 names;
+            // such bytes would make the history unservable, so they are mended here.
             record["kind"] = "text";
-            record["text"] = copy.bytes;
+            record["text"] = zq::to_valid_utf8(copy.bytes);
             break;
         case CopiedContent::Kind::Image: {
             auto size = png_size(copy.bytes);
@@ -94,7 +98,7 @@ std::optional<json::object> local_copy_record(const CopiedContent& copy) {
             }
             if (uris.empty()) return std::nullopt;
             record["kind"] = "file";
-            record["text"] = uris;
+            record["text"] = zq::to_valid_utf8(std::move(uris));
             record["fileSizes"] = std::move(sizes);
             record["isDirectory"] = directory;
             break;
@@ -110,6 +114,10 @@ void record_local_copy(State& state, const CopiedContent& copy) {
         log_line("skipped a copy that could not be read as " + copy.mime_type);
         return;
     }
+    if (copy.kind != CopiedContent::Kind::Image && !zq::is_valid_utf8(copy.bytes))
+        log_line("a copy offered as " + copy.mime_type +
+                 " was not valid UTF-8; its invalid bytes are kept as U+FFFD");
+    if (float_repeated_entry(state, *record)) return;
     record_new_entry(state, std::move(*record), "local");
 }
 

@@ -1,6 +1,12 @@
 // The CLIPBOARD watcher: one Xlib connection and one thread. For each new owner it asks for the
 // offered targets, picks a file list, a PNG image or UTF-8 text, and reads it (the INCR protocol
-// included), giving up on an owner that does not answer within kOwnerAnswerTimeoutMs.
+// included).
+//
+// Every copy is read through a requestor window of its own, made for it and destroyed after, and
+// every conversion of that copy through a property of its own, so a late answer or chunk of an
+// abandoned copy can never be taken for another copy's content. A new owner abandons the copy
+// being read; an owner that does not answer within kOwnerAnswerTimeoutMs, or takes longer than
+// kCopyTimeLimitMs in all, is given up on.
 
 #include "x11_capture.hpp"
 
@@ -9,6 +15,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -30,6 +37,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Xlib's default handler ends the process on any protocol error; a daemon that holds the user's
+// history logs it and carries on (a copy it was reading is then given up by its time limits).
+int log_x_error(Display* display, XErrorEvent* error) {
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    log_line(std::string("X error ignored: ") + text + " (request " +
+             std::to_string(static_cast<int>(error->request_code)) + ")");
+    return 0;
+}
+
+// The TARGETS request and each form tried after it: one property each.
+constexpr std::size_t kConversionsPerCopy = 5;
+
 class Watcher {
   public:
     explicit Watcher(std::function<void(CopiedContent)> deliver) : deliver_(std::move(deliver)) {}
@@ -45,8 +65,7 @@ class Watcher {
             XCloseDisplay(display_);
             return false;
         }
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-        XSelectInput(display_, window_, PropertyChangeMask);
+        XSetErrorHandler(log_x_error);
         auto atom = [&](const char* atom_name) { return XInternAtom(display_, atom_name, False); };
         clipboard_ = atom("CLIPBOARD");
         targets_ = atom("TARGETS");
@@ -56,7 +75,8 @@ class Watcher {
         uri_list_ = atom("text/uri-list");
         incr_ = atom("INCR");
         secret_hint_ = atom("x-kde-passwordManagerHint");
-        property_ = atom("ZQ_CAPTURED");
+        for (std::size_t i = 0; i < kConversionsPerCopy; ++i)
+            properties_[i] = atom(("ZQ_CAPTURED_" + std::to_string(i)).c_str());
         XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), clipboard_,
                                    XFixesSetSelectionOwnerNotifyMask);
         XFlush(display_);
@@ -65,62 +85,103 @@ class Watcher {
     }
 
   private:
+    struct OwnerChange {
+        Window owner = 0;
+        Time time = CurrentTime;
+    };
+
     void run() {
         for (;;) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            note_owner_change(event);
-            while (pending_owner_) {
-                auto owner = *pending_owner_;
-                auto time = pending_time_;
-                pending_owner_.reset();
-                capture(owner, time);
+            if (!pending_) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                note_owner_change(event);
+                continue;
             }
+            auto change = *pending_;
+            pending_.reset();
+            capture(change);
         }
     }
 
-    // Remembers the latest owner change; a change seen while reading is handled after it.
-    void note_owner_change(const XEvent& event) {
-        if (event.type != fixes_event_base_ + XFixesSelectionNotify) return;
+    // Remembers the latest owner; returns whether the event announced one.
+    bool note_owner_change(const XEvent& event) {
+        if (event.type != fixes_event_base_ + XFixesSelectionNotify) return false;
         const auto& notify = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
-        if (notify.selection != clipboard_ || notify.owner == 0) return;
-        pending_owner_ = notify.owner;
-        pending_time_ = notify.selection_timestamp;
+        if (notify.selection != clipboard_ || notify.owner == 0) return false;
+        pending_ = OwnerChange{notify.owner, notify.selection_timestamp};
+        return true;
     }
 
-    // Waits for an event matching `wanted` until the deadline; other events are noted.
+    // The window one copy is read through; destroyed with it, so whatever its owner still sends
+    // after we gave up lands nowhere.
+    class RequestorWindow {
+      public:
+        explicit RequestorWindow(Display* display) : display_(display) {
+            window_ =
+                XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+            XSelectInput(display_, window_, PropertyChangeMask);
+        }
+        ~RequestorWindow() {
+            XDestroyWindow(display_, window_);
+            XFlush(display_);
+        }
+        RequestorWindow(const RequestorWindow&) = delete;
+        RequestorWindow& operator=(const RequestorWindow&) = delete;
+        Window id() const { return window_; }
+
+      private:
+        Display* display_;
+        Window window_ = 0;
+    };
+
+    enum class Outcome { Ok, Refused, NoAnswer, TooSlow, TooLarge, Superseded };
+
+    // One copy being read: its owner's timestamp, its window, its deadline and the properties
+    // still unused.
+    struct Copy {
+        Time time;
+        const RequestorWindow& window;
+        Clock::time_point deadline;
+        std::size_t conversions = 0;
+    };
+
+    // Waits for an event matching `wanted`, at most until the earlier of `step_deadline` and the
+    // copy's deadline. A new owner ends the wait: the copy being read is no longer on the
+    // clipboard.
     template <class Pred>
-    std::optional<XEvent> wait_for(Pred wanted, Clock::time_point deadline) {
+    Outcome wait_for(Pred wanted, const Copy& copy, Clock::time_point step_deadline, XEvent& out) {
+        const auto deadline = std::min(step_deadline, copy.deadline);
         for (;;) {
             while (XPending(display_) > 0) {
-                XEvent event;
-                XNextEvent(display_, &event);
-                if (wanted(event)) return event;
-                note_owner_change(event);
+                XNextEvent(display_, &out);
+                if (note_owner_change(out)) return Outcome::Superseded;
+                if (wanted(out)) return Outcome::Ok;
             }
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0) return std::nullopt;
+            if (left.count() <= 0)
+                return deadline == copy.deadline ? Outcome::TooSlow : Outcome::NoAnswer;
             pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-            ::poll(&fd, 1, static_cast<int>(left.count()));
+            ::poll(&fd, 1, static_cast<int>(left.count()) + 1);
         }
     }
 
-    // Reads and deletes our property; nullopt when it is not there.
     struct Property {
         Atom type = 0;
         std::string bytes;
         std::vector<Atom> atoms;
         bool over_limit = false;
     };
-    std::optional<Property> take_property() {
+    // Reads and deletes a property of the copy's window; nullopt when it is not there.
+    std::optional<Property> take_property(Window window, Atom property) {
         Atom type = 0;
         int format = 0;
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
         const long max_longs = static_cast<long>(kCaptureLimitBytes / 4 + 1);
-        if (XGetWindowProperty(display_, window_, property_, 0, max_longs, True, AnyPropertyType,
+        if (XGetWindowProperty(display_, window, property, 0, max_longs, True, AnyPropertyType,
                                &type, &format, &count, &after, &data) != Success)
             return std::nullopt;
         Property out;
@@ -135,69 +196,93 @@ class Watcher {
             }
             XFree(data);
         }
+        if (type == 0) return std::nullopt;
         out.over_limit = after > 0;
         return out;
     }
 
-    enum class Outcome { Ok, Refused, TimedOut, TooLarge };
-
-    // Asks the owner for `target` and reads the answer into `out`.
-    Outcome convert(Atom target, Time time, Property& out) {
-        XDeleteProperty(display_, window_, property_);
-        XConvertSelection(display_, clipboard_, target, property_, window_, time);
+    // Asks the owner for `target` and reads the answer into `out`, through a property used for
+    // nothing else.
+    Outcome convert(Atom target, Copy& copy, Property& out) {
+        if (copy.conversions >= properties_.size()) return Outcome::Refused;
+        const Atom property = properties_[copy.conversions++];
+        const Window window = copy.window.id();
+        XConvertSelection(display_, clipboard_, target, property, window, copy.time);
         XFlush(display_);
-        auto deadline = Clock::now() + std::chrono::milliseconds(kOwnerAnswerTimeoutMs);
-        auto reply = wait_for(
+        XEvent event;
+        auto waited = wait_for(
             [&](const XEvent& e) {
-                return e.type == SelectionNotify && e.xselection.requestor == window_ &&
-                       e.xselection.selection == clipboard_;
+                return e.type == SelectionNotify && e.xselection.requestor == window &&
+                       e.xselection.selection == clipboard_ && e.xselection.target == target;
             },
-            deadline);
-        if (!reply) return Outcome::TimedOut;
-        if (reply->xselection.property == 0) return Outcome::Refused;
-        auto property = take_property();
-        if (!property) return Outcome::Refused;
-        if (property->over_limit) return Outcome::TooLarge;
-        if (property->type != incr_) {
-            out = std::move(*property);
+            copy, Clock::now() + std::chrono::milliseconds(kOwnerAnswerTimeoutMs), event);
+        if (waited != Outcome::Ok) return waited;
+        if (event.xselection.property != property) return Outcome::Refused;
+        auto answer = take_property(window, property);
+        XFlush(display_);
+        if (!answer) return Outcome::Refused;
+        if (answer->over_limit) return Outcome::TooLarge;
+        if (answer->type != incr_) {
+            out = std::move(*answer);
             return Outcome::Ok;
         }
         // Its one item is a lower bound of the size.
-        if (!property->atoms.empty() && property->atoms.front() > kCaptureLimitBytes)
+        if (!answer->atoms.empty() && answer->atoms.front() > kCaptureLimitBytes)
             return Outcome::TooLarge;
         // INCR: the owner sends chunks, each after we deleted the previous one; an empty chunk
         // ends it. Deleting the INCR property (take_property did) asks for the first.
-        XFlush(display_);
         out = Property{};
         for (;;) {
-            auto chunk_deadline = Clock::now() + std::chrono::milliseconds(kOwnerAnswerTimeoutMs);
             auto arrived = wait_for(
                 [&](const XEvent& e) {
-                    return e.type == PropertyNotify && e.xproperty.window == window_ &&
-                           e.xproperty.atom == property_ && e.xproperty.state == PropertyNewValue;
+                    return e.type == PropertyNotify && e.xproperty.window == window &&
+                           e.xproperty.atom == property && e.xproperty.state == PropertyNewValue;
                 },
-                chunk_deadline);
-            if (!arrived) return Outcome::TimedOut;
-            auto chunk = take_property();
+                copy, Clock::now() + std::chrono::milliseconds(kOwnerAnswerTimeoutMs), event);
+            if (arrived != Outcome::Ok) return arrived;
+            auto chunk = take_property(window, property);
             XFlush(display_);
-            if (!chunk) return Outcome::Refused;
+            if (!chunk) continue;  // a notification of a value we already took
             if (chunk->over_limit) return Outcome::TooLarge;
             if (chunk->bytes.empty()) return Outcome::Ok;
             out.type = chunk->type;
             out.bytes += chunk->bytes;
-            if (out.bytes.size() > kCaptureLimitBytes) {
-                // Reading stops here; the owner gives up on its own once we no longer delete.
-                return Outcome::TooLarge;
-            }
+            // Reading stops here; destroying the window tells the owner.
+            if (out.bytes.size() > kCaptureLimitBytes) return Outcome::TooLarge;
         }
     }
 
-    void capture(Window owner, Time time) {
-        if (is_own_clipboard_window(owner)) return;  // a restore of ours
-        Property offered;
-        if (auto outcome = convert(targets_, time, offered); outcome != Outcome::Ok) {
-            if (outcome == Outcome::TimedOut)
+    // Logs why a copy was not recorded; returns whether reading it is over.
+    bool report(Outcome outcome) {
+        switch (outcome) {
+            case Outcome::Ok:
+            case Outcome::Superseded:  // the newer copy is read next
+                return true;
+            case Outcome::Refused:
+                return false;
+            case Outcome::NoAnswer:
                 log_line("the clipboard owner did not answer in time; the copy is not recorded");
+                return true;
+            case Outcome::TooSlow:
+                log_line("the clipboard owner took longer than " +
+                         std::to_string(kCopyTimeLimitMs / 1000) +
+                         " s to hand over a copy; the copy is not recorded");
+                return true;
+            case Outcome::TooLarge:
+                log_line("skipped a copy larger than " +
+                         std::to_string(kCaptureLimitBytes / (std::size_t{1024} * 1024)) + " MiB");
+                return true;
+        }
+        return true;
+    }
+
+    void capture(const OwnerChange& change) {
+        if (is_own_clipboard_window(change.owner)) return;  // a restore of ours
+        RequestorWindow window(display_);
+        Copy copy{change.time, window, Clock::now() + std::chrono::milliseconds(kCopyTimeLimitMs)};
+        Property offered;
+        if (auto outcome = convert(targets_, copy, offered); outcome != Outcome::Ok) {
+            report(outcome);  // an owner that names no targets offers nothing we can read
             return;
         }
         auto offers = [&](Atom target) {
@@ -213,41 +298,31 @@ class Watcher {
             CopiedContent::Kind kind;
             const char* mime;
         };
-        std::vector<Choice> choices{{uri_list_, CopiedContent::Kind::Files, "text/uri-list"},
-                                    {png_, CopiedContent::Kind::Image, "image/png"},
-                                    {utf8_, CopiedContent::Kind::Text, "text/plain"},
-                                    {plain_utf8_, CopiedContent::Kind::Text, "text/plain"}};
+        const std::array<Choice, 4> choices{
+            Choice{uri_list_, CopiedContent::Kind::Files, "text/uri-list"},
+            Choice{png_, CopiedContent::Kind::Image, "image/png"},
+            Choice{utf8_, CopiedContent::Kind::Text, "text/plain"},
+            Choice{plain_utf8_, CopiedContent::Kind::Text, "text/plain"}};
         for (const auto& choice : choices) {
             if (!offers(choice.target)) continue;
             Property content;
-            switch (convert(choice.target, time, content)) {
-                case Outcome::Ok:
-                    if (content.bytes.empty()) return;
+            auto outcome = convert(choice.target, copy, content);
+            if (outcome == Outcome::Ok) {
+                if (!content.bytes.empty())
                     deliver_(CopiedContent{choice.kind, choice.mime, std::move(content.bytes)});
-                    return;
-                case Outcome::TooLarge:
-                    log_line("skipped a copy larger than " +
-                             std::to_string(kCaptureLimitBytes / (std::size_t{1024} * 1024)) +
-                             " MiB");
-                    return;
-                case Outcome::TimedOut:
-                    log_line(
-                        "the clipboard owner did not answer in time; the copy is not recorded");
-                    return;
-                case Outcome::Refused:
-                    continue;  // try the next form it offers
+                return;
             }
+            if (report(outcome)) return;  // else try the next form it offers
         }
     }
 
     std::function<void(CopiedContent)> deliver_;
     Display* display_ = nullptr;
-    Window window_ = 0;
     int fixes_event_base_ = 0;
     Atom clipboard_ = 0, targets_ = 0, utf8_ = 0, plain_utf8_ = 0, png_ = 0, uri_list_ = 0,
-         incr_ = 0, secret_hint_ = 0, property_ = 0;
-    std::optional<Window> pending_owner_;
-    Time pending_time_ = CurrentTime;
+         incr_ = 0, secret_hint_ = 0;
+    std::array<Atom, kConversionsPerCopy> properties_{};
+    std::optional<OwnerChange> pending_;
 };
 
 }  // namespace

@@ -1,16 +1,25 @@
 // The local daemon's clipboard recording against a private X server, with this test as the
 // application that copies: a plain Xlib selection owner that offers what each case needs.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <boost/json.hpp>
+#include <deque>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <zq/utf8.hpp>
 
 #include "session.hpp"
 
@@ -24,25 +33,44 @@ namespace {
 
 namespace json = boost::json;
 
+// How an owner hands over content by the incremental protocol: in chunks of `chunk` bytes, one
+// every `pause`, announcing `announced` bytes (a lower bound, which owners may understate).
+struct Incremental {
+    std::size_t chunk = 0;
+    std::chrono::milliseconds pause{0};
+    unsigned long announced = 0;
+};
+
 // Owns CLIPBOARD from construction to destruction and answers TARGETS and the offered targets,
-// or nothing at all when `answers` is false.
+// or nothing at all when `answers` is false; with `incremental`, content goes in chunks.
+// With several `copies`, it copies each in turn from one window, `interval` apart, answers each
+// request `delay` after it came (a busy application) and always with the latest copy, as many
+// applications do whatever the request's time.
 class Owner {
   public:
-    Owner(const std::string& display, std::map<std::string, std::string> offers, bool answers)
-        : answers_(answers) {
-        display_ = XOpenDisplay(display.c_str());
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    Owner(const std::string& display, std::map<std::string, std::string> offers, bool answers,
+          std::optional<Incremental> incremental = std::nullopt)
+        : answers_(answers), incremental_(incremental) {
+        open(display);
         for (auto& [name, bytes] : offers)
             offers_[XInternAtom(display_, name.c_str(), False)] = std::move(bytes);
-        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
-        targets_ = XInternAtom(display_, "TARGETS", False);
-        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-        XFlush(display_);
+        claim();
+        thread_ = std::thread([this] { serve(); });
+    }
+    Owner(const std::string& display, std::vector<std::string> copies,
+          std::chrono::milliseconds interval, std::chrono::milliseconds delay)
+        : copies_(std::move(copies)), interval_(interval), delay_(delay) {
+        open(display);
+        utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+        offers_[utf8_] = copies_.front();
+        claim();
         thread_ = std::thread([this] { serve(); });
     }
     // How many requests reached it, and how many content requests it answered.
     int asked() const { return asked_; }
     int served() const { return served_; }
+    // Whether every copy of the list has been made.
+    bool copied_all() const { return next_copy_ >= copies_.size(); }
     ~Owner() {
         stop_ = true;
         thread_.join();
@@ -51,17 +79,49 @@ class Owner {
     }
 
   private:
+    void open(const std::string& display) {
+        // A requestor may give up on a transfer and destroy its window; writing to it then is
+        // its loss, not a reason to end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        display_ = XOpenDisplay(display.c_str());
+        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
+        targets_ = XInternAtom(display_, "TARGETS", False);
+        incr_ = XInternAtom(display_, "INCR", False);
+    }
+    void claim() {
+        XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
+        XFlush(display_);
+    }
     void serve() {
         pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+        auto next_copy_at = std::chrono::steady_clock::now() + interval_;
         while (!stop_) {
             while (XPending(display_) > 0) {
                 XEvent event;
                 XNextEvent(display_, &event);
+                if (event.type == PropertyNotify) {
+                    chunk_deleted(event.xproperty);
+                    continue;
+                }
                 if (event.type != SelectionRequest) continue;
                 ++asked_;
-                if (answers_) answer(event.xselectionrequest);
+                if (answers_)
+                    queued_.emplace_back(std::chrono::steady_clock::now() + delay_,
+                                         event.xselectionrequest);
             }
-            ::poll(&fd, 1, 20);
+            auto now = std::chrono::steady_clock::now();
+            while (!queued_.empty() && queued_.front().first <= now) {
+                answer(queued_.front().second);
+                queued_.pop_front();
+            }
+            if (next_copy_ < copies_.size() && now >= next_copy_at) {
+                offers_[utf8_] = copies_[next_copy_++];
+                claim();
+                next_copy_at = now + interval_;
+            }
+            if (transfer_ && transfer_->waiting && now >= transfer_->send_at) send_chunk();
+            ::poll(&fd, 1, 5);
         }
     }
     void answer(const XSelectionRequestEvent& request) {
@@ -79,25 +139,169 @@ class Owner {
                             static_cast<int>(atoms.size()));
             reply.property = request.property;
         } else if (auto it = offers_.find(request.target); it != offers_.end()) {
-            XChangeProperty(display_, request.requestor, request.property, request.target, 8,
-                            PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(it->second.data()),
-                            static_cast<int>(it->second.size()));
+            if (incremental_) {
+                // The requestor deletes this property to ask for the first chunk.
+                XSelectInput(display_, request.requestor, PropertyChangeMask);
+                long size = static_cast<long>(incremental_->announced);
+                XChangeProperty(display_, request.requestor, request.property, incr_, 32,
+                                PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+                transfer_ =
+                    Transfer{request.requestor, request.property, request.target, &it->second};
+            } else {
+                XChangeProperty(display_, request.requestor, request.property, request.target, 8,
+                                PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(it->second.data()),
+                                static_cast<int>(it->second.size()));
+            }
             reply.property = request.property;
         }
         XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
         XFlush(display_);
         if (request.target != targets_) ++served_;
     }
+    void chunk_deleted(const XPropertyEvent& event) {
+        if (!transfer_ || event.window != transfer_->window || event.atom != transfer_->property ||
+            event.state != PropertyDelete)
+            return;
+        transfer_->waiting = true;
+        transfer_->send_at = std::chrono::steady_clock::now() + incremental_->pause;
+    }
+    void send_chunk() {
+        auto& t = *transfer_;
+        t.waiting = false;
+        auto size = std::min(incremental_->chunk, t.bytes->size() - t.sent);
+        XChangeProperty(display_, t.window, t.property, t.target, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(t.bytes->data() + t.sent),
+                        static_cast<int>(size));
+        XFlush(display_);
+        t.sent += size;
+        if (size == 0) transfer_.reset();  // the empty chunk ends it
+    }
+
+    struct Transfer {
+        Window window;
+        Atom property;
+        Atom target;
+        const std::string* bytes;
+        std::size_t sent = 0;
+        bool waiting = false;
+        std::chrono::steady_clock::time_point send_at{};
+    };
 
     Display* display_ = nullptr;
     Window window_ = 0;
-    Atom clipboard_ = 0, targets_ = 0;
+    Atom clipboard_ = 0, targets_ = 0, incr_ = 0, utf8_ = 0;
     std::map<Atom, std::string> offers_;
     bool answers_ = true;
+    std::optional<Incremental> incremental_;
+    std::optional<Transfer> transfer_;
+    std::vector<std::string> copies_;
+    std::chrono::milliseconds interval_{0};
+    std::chrono::milliseconds delay_{0};
+    std::deque<std::pair<std::chrono::steady_clock::time_point, XSelectionRequestEvent>> queued_;
+    std::atomic<std::size_t> next_copy_{1};
     std::atomic<bool> stop_{false};
     std::atomic<int> asked_{0};
     std::atomic<int> served_{0};
+    std::thread thread_;
+};
+
+// The daemon's realtime stream as a client sees it: every text frame it receives, read on a
+// thread of its own; `open` stays true while the connection does.
+class EventStream {
+  public:
+    EventStream(std::uint16_t port, const std::string& session) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        std::string upgrade =
+            "GET /ws?auth=" + session +
+            " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+        if (::send(fd_, upgrade.data(), upgrade.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(upgrade.size()))
+            return;
+        thread_ = std::thread([this] { read_frames(); });
+    }
+    ~EventStream() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool open() const { return open_; }
+    std::vector<std::string> frames() const {
+        std::lock_guard lock(mutex_);
+        return frames_;
+    }
+    // The entry ids of the "clipboard.new_content" events received so far, in order.
+    std::vector<std::string> new_content_ids() const {
+        std::vector<std::string> ids;
+        for (const auto& frame : frames()) {
+            boost::system::error_code ec;
+            auto value = json::parse(frame, ec);
+            if (ec || !value.is_object() || value.as_object().if_contains("type") == nullptr ||
+                value.at("type") != "clipboard.new_content")
+                continue;
+            ids.emplace_back(value.at("payload").at("entryId").as_string());
+        }
+        return ids;
+    }
+
+  private:
+    bool fill(std::size_t at_least) {
+        char buffer[65536];
+        while (received_.size() < at_least) {
+            if (stop_) return false;
+            pollfd pfd{fd_, POLLIN, 0};
+            int ready = ::poll(&pfd, 1, 100);
+            if (ready == 0) continue;
+            if (ready < 0) return false;
+            auto n = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) return false;
+            received_.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+    void read_frames() {
+        while (received_.find("\r\n\r\n") == std::string::npos)
+            if (!fill(received_.size() + 1)) return;
+        if (received_.rfind("HTTP/1.1 101", 0) != 0) return;
+        received_.erase(0, received_.find("\r\n\r\n") + 4);
+        open_ = true;
+        for (;;) {
+            if (!fill(2)) break;
+            auto opcode = static_cast<unsigned char>(received_[0]) & 0x0f;
+            std::size_t length = static_cast<unsigned char>(received_[1]) & 0x7f;
+            std::size_t header = 2;
+            if (length >= 126) {
+                std::size_t bytes = length == 126 ? 2 : 8;
+                if (!fill(2 + bytes)) break;
+                length = 0;
+                for (std::size_t i = 0; i < bytes; ++i)
+                    length = (length << 8) | static_cast<unsigned char>(received_[2 + i]);
+                header += bytes;
+            }
+            if (!fill(header + length)) break;
+            auto payload = received_.substr(header, length);
+            received_.erase(0, header + length);
+            if (opcode == 0x8) break;  // the server closed the connection
+            if (opcode == 0x1) {
+                std::lock_guard lock(mutex_);
+                frames_.push_back(std::move(payload));
+            }
+        }
+        open_ = false;
+    }
+
+    int fd_ = -1;
+    std::string received_;
+    std::atomic<bool> open_{false};
+    std::atomic<bool> stop_{false};
+    mutable std::mutex mutex_;
+    std::vector<std::string> frames_;
     std::thread thread_;
 };
 
@@ -131,6 +335,45 @@ class ClipboardCapture : public ::testing::Test {
         text << in.rdbuf();
         return text.str();
     }
+    bool logged(const std::string& text) { return log().find(text) != std::string::npos; }
+    std::size_t times_logged(const std::string& text) {
+        auto all = log();
+        std::size_t count = 0;
+        for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
+            ++count;
+        return count;
+    }
+    std::string session() {
+        auto reply = daemon_->request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
+                                      {{"Authorization", "Bearer " + daemon_->token()}});
+        EXPECT_TRUE(reply);
+        if (!reply) return {};
+        return std::string(json::parse(reply->body).at("data").at("sessionToken").as_string());
+    }
+    // The `data` of a session route's answer.
+    json::value call(const std::string& method, const std::string& target,
+                     const std::string& body = "") {
+        if (session_.empty()) session_ = session();
+        auto reply =
+            daemon_->request(method, target, body, {{"Authorization", "Session " + session_}});
+        EXPECT_TRUE(reply && reply->status == 200u) << method << " " << target;
+        if (!reply || reply->status != 200u) return nullptr;
+        return json::parse(reply->body).at("data");
+    }
+    json::array listed() {
+        auto data = call("GET", "/clipboard/entries?limit=1000");
+        return data.is_array() ? data.as_array() : json::array();
+    }
+    // The recorded entries holding exactly `text`.
+    std::vector<json::object> entries_with(const std::string& text) {
+        std::vector<json::object> found;
+        if (auto all = daemon_->data("clipboard.entries"); all && all->is_array())
+            for (const auto& entry : all->as_array())
+                if (entry.at("text") == json::value(text)) found.push_back(entry.as_object());
+        return found;
+    }
+
+    std::string session_;
 
     std::unique_ptr<zq_e2e::Xvfb> x_;
     std::unique_ptr<FakeDaemonProcess> daemon_;
@@ -141,19 +384,18 @@ TEST_F(ClipboardCapture, SkipsSecretsSilentOwnersLockedSessionsAndItsOwnRestores
         Owner secret(x_->display(),
                      {{"UTF8_STRING", "hunter2-secret"}, {"x-kde-passwordManagerHint", "secret"}},
                      true);
-        // A newer owner replaces one the watcher has not asked yet; this one must be asked.
-        ASSERT_TRUE(zq_e2e::eventually([&] { return secret.asked() > 0; }));
+        // A newer owner would abandon this one: it must have been judged first.
+        ASSERT_TRUE(zq_e2e::eventually([&] { return logged("marked as secret"); })) << log();
         copy_and_await("after the secret");
     }
     EXPECT_EQ(entries().find("hunter2-secret"), std::string::npos);
-    EXPECT_NE(log().find("marked as secret"), std::string::npos) << log();
 
     {
         Owner silent(x_->display(), {{"UTF8_STRING", "never served"}}, false);
         ASSERT_TRUE(zq_e2e::eventually([&] { return silent.asked() > 0; }));
+        ASSERT_TRUE(zq_e2e::eventually([&] { return logged("did not answer in time"); })) << log();
         copy_and_await("after the silent owner");
     }
-    EXPECT_NE(log().find("did not answer in time"), std::string::npos) << log();
 
     ASSERT_TRUE(daemon_->set_data("encryption.state",
                                   json::object{{"initialized", true}, {"sessionReady", false}}));
@@ -170,23 +412,222 @@ TEST_F(ClipboardCapture, SkipsSecretsSilentOwnersLockedSessionsAndItsOwnRestores
     copy_and_await("after the lock");
     EXPECT_EQ(entries().find("copied while locked"), std::string::npos);
 
+    // The restored entry is not the newest, so a restore recorded as a copy would move it.
     auto added = daemon_->control("POST", "/__control/clipboard/capture",
                                   R"({"id":"kept-1","text":"restore me"})");
     ASSERT_TRUE(added && added->status == 200u);
-    auto reply = daemon_->request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
-                                  {{"Authorization", "Bearer " + daemon_->token()}});
-    ASSERT_TRUE(reply);
-    const std::string session(json::parse(reply->body).at("data").at("sessionToken").as_string());
-    auto restored = daemon_->request("POST", "/clipboard/restore/kept-1", "",
-                                     {{"Authorization", "Session " + session}});
-    ASSERT_TRUE(restored && restored->status == 200u);
+    ASSERT_TRUE(daemon_->control("POST", "/__control/clipboard/capture",
+                                 R"({"id":"kept-2","text":"newer than the restored one"})"));
+    auto before = entries_with("restore me");
+    ASSERT_EQ(before.size(), 1u);
+    call("POST", "/clipboard/restore/kept-1");
     copy_and_await("after the restore");
+    auto after = entries_with("restore me");
+    ASSERT_EQ(after.size(), 1u) << "a restore is not recorded as a new copy";
+    EXPECT_EQ(after[0].at("activeTime"), before[0].at("activeTime"));
+    auto all = listed();
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(all[0].at("preview"), "after the restore");
+    EXPECT_EQ(all[1].at("id"), "kept-2");
+    EXPECT_EQ(all[2].at("id"), "kept-1") << "the restored entry keeps its place";
+}
+
+TEST_F(ClipboardCapture, RapidCopiesRecordTheLatestAndNoCopyTwice) {
+    EventStream events(daemon_->port(), session());
+    ASSERT_TRUE(zq_e2e::eventually([&] { return events.open(); }));
+    std::vector<std::string> copies;
+    for (int i = 0; i < 200; ++i) copies.push_back("rapid copy " + std::to_string(i));
+    {
+        Owner rapid(x_->display(), copies, std::chrono::milliseconds(10),
+                    std::chrono::milliseconds(4));
+        ASSERT_TRUE(zq_e2e::eventually([&] { return rapid.copied_all(); }));
+        ASSERT_TRUE(zq_e2e::eventually([&] { return !entries_with(copies.back()).empty(); },
+                                       std::chrono::seconds(30)))
+            << "the last copy is recorded";
+    }
+    copy_and_await("after the rapid copies");
+    ASSERT_TRUE(zq_e2e::eventually([&] {
+        auto ids = events.new_content_ids();
+        return !ids.empty() && entries_with("after the rapid copies").size() == 1 &&
+               ids.back() ==
+                   std::string(entries_with("after the rapid copies")[0].at("id").as_string());
+    }));
+
     auto all = daemon_->data("clipboard.entries");
     ASSERT_TRUE(all);
-    int copies = 0;
+    std::set<std::string> texts;
+    for (const auto& entry : all->as_array()) {
+        std::string text(entry.at("text").as_string());
+        EXPECT_TRUE(texts.insert(text).second) << "recorded twice: " << text;
+        EXPECT_TRUE(text == "after the rapid copies" ||
+                    std::find(copies.begin(), copies.end(), text) != copies.end())
+            << "not a copy that was made: " << text.substr(0, 80);
+    }
+    EXPECT_EQ(all->as_array().size(), events.new_content_ids().size());
+    std::map<std::string, int> announced;
+    for (const auto& id : events.new_content_ids()) ++announced[id];
+    for (const auto& [id, count] : announced) EXPECT_EQ(count, 1) << "announced twice: " << id;
+    EXPECT_TRUE(events.open());
+}
+
+// A copy too large to keep, or one whose owner trickles it, is dropped whole and never holds up
+// or bleeds into the copy that follows, whether that copy comes after it was dropped or while
+// it is still being read.
+TEST_F(ClipboardCapture, LargeAndTricklingCopiesNeitherHoldUpNorBleedIntoTheNext) {
+    const std::size_t big = std::size_t{33} * 1024 * 1024;
+    struct Case {
+        const char* name;
+        std::size_t size;
+        Incremental how;
+        std::vector<std::string> dropped;  // the log lines that may say it was dropped
+    } cases[] = {
+        // Reading 33 MiB may also run over the time limit on a busy machine.
+        {"too large, size announced",
+         big,
+         {256 * 1024, std::chrono::milliseconds(0), big},
+         {"larger than 32 MiB"}},
+        {"too large, size understated",
+         big,
+         {256 * 1024, std::chrono::milliseconds(0), 1024},
+         {"larger than 32 MiB", "took longer than"}},
+        {"one byte a second", 60, {1, std::chrono::milliseconds(1000), 60}, {"took longer than"}},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string content(c.size, 'B');
+        auto drops = [&] {
+            std::size_t count = 0;
+            for (const auto& line : c.dropped) count += times_logged(line);
+            return count;
+        };
+        const auto dropped_before = drops();
+        {
+            Owner owner(x_->display(), {{"UTF8_STRING", content}}, true, c.how);
+            ASSERT_TRUE(zq_e2e::eventually([&] { return drops() > dropped_before; })) << log();
+        }
+        copy_and_await("short copy after " + std::to_string(round));
+        {
+            Owner owner(x_->display(), {{"UTF8_STRING", content}}, true, c.how);
+            ASSERT_TRUE(zq_e2e::eventually([&] { return owner.served() > 0; }));
+            copy_and_await("short copy during " + std::to_string(round));
+        }
+        for (const auto* when : {"after ", "during "}) {
+            auto text = std::string("short copy ") + when + std::to_string(round);
+            EXPECT_EQ(entries_with(text).size(), 1u) << text;
+        }
+        ++round;
+    }
+    auto all = daemon_->data("clipboard.entries");
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->as_array().size(), 2 * std::size(cases)) << "nothing else was recorded";
     for (const auto& entry : all->as_array())
-        if (entry.at("text") == "restore me") ++copies;
-    EXPECT_EQ(copies, 1) << "a restore is not recorded as a new copy";
+        EXPECT_EQ(entry.at("text").as_string().find('B'), std::string::npos)
+            << "a short copy holds bytes of the large one: "
+            << std::string(entry.at("text").as_string()).substr(0, 80);
+}
+
+TEST_F(ClipboardCapture, TextInAnotherEncodingIsKeptAsValidTextAcrossRestarts) {
+    EventStream events(daemon_->port(), session());
+    ASSERT_TRUE(zq_e2e::eventually([&] { return events.open(); }));
+    const std::string latin1 =
+        "caf\xe9 cr\xe8me br\xfbl\xe9"
+        "e";
+    const std::string mended =
+        "caf\xEF\xBF\xBD cr\xEF\xBF\xBDme br\xEF\xBF\xBDl\xEF\xBF\xBD"
+        "e";
+    {
+        Owner owner(x_->display(), {{"UTF8_STRING", latin1}}, true);
+        ASSERT_TRUE(zq_e2e::eventually([&] { return entries_with(mended).size() == 1; }))
+            << entries();
+    }
+    ASSERT_TRUE(zq_e2e::eventually([&] { return !events.new_content_ids().empty(); }));
+    for (const auto& frame : events.frames()) {
+        EXPECT_TRUE(zq::is_valid_utf8(frame));
+        boost::system::error_code ec;
+        (void)json::parse(frame, ec);
+        EXPECT_FALSE(ec) << "every frame is JSON";
+    }
+    auto listed_now = listed();
+    ASSERT_FALSE(listed_now.empty());
+    EXPECT_EQ(listed_now[0].at("preview"), json::value(mended));
+    EXPECT_EQ(times_logged("was not valid UTF-8"), 1u) << log();
+    // The connection still carries what follows.
+    ASSERT_TRUE(daemon_->push_ws(json::object{{"topic", "probe"}, {"type", "probe.after"}}));
+    EXPECT_TRUE(zq_e2e::eventually([&] {
+        auto frames = events.frames();
+        return !frames.empty() && frames.back().find("probe.after") != std::string::npos;
+    }));
+    EXPECT_TRUE(events.open());
+
+    // The entry is still there when the daemon starts again on the same data.
+    auto home = daemon_->home();
+    ASSERT_TRUE(daemon_->terminate());
+    auto again = FakeDaemonProcess::start(
+        {.env = {{"ZQ_FAKE_DAEMON_LOCAL", "1"}, {"DISPLAY", x_->display()}}, .home = home});
+    ASSERT_TRUE(again) << (again ? "" : again.error());
+    auto stopped = std::move(daemon_);
+    daemon_ = std::move(*again);
+    session_.clear();
+    auto kept = listed();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept[0].at("preview"), json::value(mended));
+    daemon_.reset();  // before the first one's home goes
+}
+
+TEST_F(ClipboardCapture, ACopiedAddressIsALink) {
+    copy_and_await("read https://example.com/docs/start, then http://Example.org:8080/a_(b).");
+    auto item = listed().at(0).as_object();
+    EXPECT_EQ(item.at("linkUrls"), (json::value(json::array{"https://example.com/docs/start",
+                                                            "http://Example.org:8080/a_(b)"})));
+    EXPECT_EQ(item.at("linkDomains"), json::value(json::array{"example.com", "example.org"}));
+    EXPECT_EQ(item.at("contentTags"), json::value(json::array{"link"}));
+    copy_and_await("no address here, only http:// and example.com");
+    auto plain = listed().at(0).as_object();
+    EXPECT_EQ(plain.at("linkUrls"), json::value(json::array()));
+    EXPECT_EQ(plain.at("contentTags"), json::value(json::array()));
+
+    auto links = call("GET", "/search/query?query=&tags=link&limit=50");
+    ASSERT_TRUE(links.is_object());
+    ASSERT_EQ(links.at("items").as_array().size(), 1u) << links;
+    auto hit = links.at("items").at(0);
+    EXPECT_EQ(hit.at("entryId"), item.at("id"));
+    EXPECT_EQ(hit.at("tags"), json::value(json::array{"link"}));
+    EXPECT_EQ(hit.at("linkUrls"), item.at("linkUrls"));
+}
+
+TEST_F(ClipboardCapture, CopyingAnEntryAgainBringsItBackOnTop) {
+    copy_and_await("copied twice");
+    auto first = entries_with("copied twice").at(0);
+    const std::string id(first.at("id").as_string());
+    call("POST", "/clipboard/entries/" + id + "/favorite", R"({"isFavorited":true})");
+    copy_and_await("copied in between");
+    EventStream events(daemon_->port(), session());
+    ASSERT_TRUE(zq_e2e::eventually([&] { return events.open(); }));
+    {
+        Owner again(x_->display(), {{"UTF8_STRING", "copied twice"}}, true);
+        ASSERT_TRUE(zq_e2e::eventually([&] {
+            auto all = listed();
+            return !all.empty() && all[0].at("id") == json::value(id);
+        })) << entries();
+    }
+    auto repeated = entries_with("copied twice");
+    ASSERT_EQ(repeated.size(), 1u) << "one entry for one content";
+    EXPECT_EQ(repeated[0].at("capturedAt"), first.at("capturedAt"));
+    EXPECT_GT(repeated[0].at("activeTime").to_number<std::int64_t>(),
+              first.at("activeTime").to_number<std::int64_t>());
+    auto top = listed().at(0);
+    EXPECT_EQ(top.at("isFavorited"), true);
+    EXPECT_EQ(top.at("updatedAt"), top.at("activeTime"));
+    EXPECT_EQ(top.at("capturedAt"), first.at("capturedAt"));
+    EXPECT_EQ(listed().size(), 2u);
+    ASSERT_TRUE(zq_e2e::eventually([&] { return !events.new_content_ids().empty(); }));
+    EXPECT_EQ(events.new_content_ids(), std::vector<std::string>{id});
+
+    // Entries added through the control route are added as they come.
+    ASSERT_TRUE(
+        daemon_->control("POST", "/__control/clipboard/capture", R"({"text":"copied twice"})"));
+    EXPECT_EQ(entries_with("copied twice").size(), 2u);
 }
 
 }  // namespace
