@@ -163,6 +163,34 @@ describe(
       assert.deepEqual(errors, []);
     });
 
+    test('shows a captured address as a link card and under the Link filter', async () => {
+      await open();
+      await page.locator('[data-testid="history-empty"]').waitFor();
+      // Captured as the daemon records a copy: the text alone, no link fields given.
+      const { id: linkId } = await control(daemon, 'clipboard/capture', {
+        text: 'Read this: https://example.com/docs/start',
+      });
+      const { id: textId } = await control(daemon, 'clipboard/capture', { text: 'plain words, no address' });
+      await card(linkId).waitFor();
+      await card(textId).waitFor();
+      // A link card shows the address's host and path and its domain, not the text around it.
+      const shown = await card(linkId).innerText();
+      assert.match(shown, /example\.com\/docs\/start/);
+      assert.doesNotMatch(shown, /Read this/);
+      assert.match(shown, /Link/);
+      await settledScreenshot(page, 'history-captured-link');
+
+      // The strip's Link button filters by the tag.
+      await page.getByRole('button', { name: 'Link', exact: true }).first().click();
+      await page.waitForFunction(
+        () => document.querySelectorAll('[data-testid="history-card"]').length === 1,
+      );
+      await card(linkId).waitFor();
+      const sent = (await requests(daemon)).filter((r) => r.path === '/search/query').at(-1);
+      assert.match(sent.query, /tags=link/);
+      assert.deepEqual(errors, []);
+    });
+
     test('grows the list as it scrolls, keeps it live and follows a capture on top', async () => {
       await control(daemon, 'clipboard/seed', { count: 250 });
       await open();
