@@ -208,6 +208,9 @@ bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view 
     return true;
 }
 
+// Longer runs are not taken for an address (browsers and servers refuse far shorter ones).
+constexpr std::size_t kMaxLinkBytes = 64 * 1024;
+
 // People write addresses with letters beyond ASCII ("https://example.com/café"), which a URL
 // carries percent-encoded; checked in that form, kept as written.
 std::string ascii_form(std::string_view text) {
@@ -237,6 +240,7 @@ std::size_t url_end(std::string_view text, std::size_t start) {
             break;
         ++end;
     }
+    if (end - start > kMaxLinkBytes) return end;  // no address; not worth trimming
     for (;;) {
         if (end == start) return end;
         char last = text[end - 1];
@@ -282,12 +286,15 @@ std::vector<std::string> http_urls_in(std::string_view text) {
         if (start == std::string_view::npos) continue;
         if (start > 0 && ascii_alnum(text[start - 1])) continue;  // "xhttp://" is another scheme
         auto end = url_end(text, start);
+        // One try for each run of address characters, whatever it holds, so a long run cannot
+        // be scanned again for every "://" inside it.
+        at = std::max(at, end);
+        if (end - start > kMaxLinkBytes) continue;
         auto candidate = text.substr(start, end - start);
         auto parsed = boost::urls::parse_uri(ascii_form(candidate));
         if (!parsed || parsed->encoded_host().empty()) continue;
         std::string url(candidate);
         if (std::find(found.begin(), found.end(), url) == found.end()) found.push_back(url);
-        at = end;
     }
     return found;
 }
@@ -537,8 +544,11 @@ std::string record_new_entry(State& state, json::object record, std::string_view
 }
 
 std::optional<std::string> float_repeated_entry(State& state, const json::object& record) {
+    // An entry whose payload is lost is not brought back: the copy is recorded anew, with its
+    // bytes.
     auto same = [&](const json::object& entry) {
-        return text_of(entry, "kind") == text_of(record, "kind") &&
+        return text_of(entry, "payloadState") != "Lost" &&
+               text_of(entry, "kind") == text_of(record, "kind") &&
                text_of(entry, "text") == text_of(record, "text") &&
                text_of(entry, "imageData") == text_of(record, "imageData");
     };

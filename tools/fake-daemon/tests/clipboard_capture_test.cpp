@@ -624,6 +624,19 @@ TEST_F(ClipboardCapture, CopyingAnEntryAgainBringsItBackOnTop) {
     ASSERT_TRUE(zq_e2e::eventually([&] { return !events.new_content_ids().empty(); }));
     EXPECT_EQ(events.new_content_ids(), std::vector<std::string>{id});
 
+    // An entry whose payload is lost is not brought back; the copy is kept anew with its bytes.
+    ASSERT_TRUE(daemon_->request("POST", "/__control/clipboard/capture",
+                                 R"({"id":"lost-1","text":"lost bytes","payloadState":"Lost"})"));
+    {
+        Owner owner(x_->display(), {{"UTF8_STRING", "lost bytes"}}, true);
+        ASSERT_TRUE(zq_e2e::eventually([&] { return entries_with("lost bytes").size() == 2; }))
+            << entries();
+    }
+    auto lost = entries_with("lost bytes");
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0].at("payloadState"), "Available");
+    EXPECT_EQ(lost[1].at("id"), "lost-1");
+
     // Entries added through the control route are added as they come.
     ASSERT_TRUE(
         daemon_->control("POST", "/__control/clipboard/capture", R"({"text":"copied twice"})"));

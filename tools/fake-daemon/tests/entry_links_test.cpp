@@ -46,8 +46,19 @@ TEST(EntryLinks, AddressesInTextBecomeLinksWithTheirDomains) {
          {"https://g.example/caf\xC3\xA9", "https://b\xC3\xBC.example/"},
          {"g.example", "b\xC3\xBC.example"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+    // A megabyte of broken addresses in one run is looked at once, not once for each of them.
+    std::string run;
+    while (run.size() < 1024 * 1024) run += "http://[";
+    const std::string ending = " then https://j.example/";
+    struct Long {
+        std::string text;
+        std::vector<std::string> urls;
+        std::vector<std::string> domains;
+    } long_cases[] = {{run + ending, {"https://j.example/"}, {"j.example"}}};
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (const auto& c : long_cases) all.push_back({c.text.c_str(), c.urls, c.domains});
+    for (const auto& c : all) {
+        SCOPED_TRACE(std::string(c.text).substr(0, 80));
         auto added = daemon.request("POST", "/__control/clipboard/capture",
                                     json::serialize(json::object{{"text", c.text}}));
         ASSERT_TRUE(added && added->status == 200u);
