@@ -546,11 +546,20 @@ std::string record_new_entry(State& state, json::object record, std::string_view
 std::optional<std::string> float_repeated_entry(State& state, const json::object& record) {
     // An entry whose payload is lost is not brought back: the copy is recorded anew, with its
     // bytes.
+    // A kept image's bytes live in the store, not in memory: only an entry of the same size is
+    // worth reading back to compare.
+    const auto image = text_of(record, "imageData");
+    const auto image_size = base64_decoded_size(image);
     auto same = [&](const json::object& entry) {
-        return text_of(entry, "payloadState") != "Lost" &&
-               text_of(entry, "kind") == text_of(record, "kind") &&
-               text_of(entry, "text") == text_of(record, "text") &&
-               text_of(entry, "imageData") == text_of(record, "imageData");
+        if (text_of(entry, "payloadState") == "Lost" ||
+            text_of(entry, "kind") != text_of(record, "kind") ||
+            text_of(entry, "text") != text_of(record, "text"))
+            return false;
+        if (image.empty()) return true;  // text and file lists are whole in memory
+        auto* size = entry.if_contains("sizeBytes");
+        if (size && size->is_number() && size->to_number<double>() != static_cast<double>(image_size))
+            return false;
+        return entry_image_data(state, entry) == image;
     };
     json::object* found = nullptr;
     for (auto& item : history_entries(state))

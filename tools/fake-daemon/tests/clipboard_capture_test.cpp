@@ -625,7 +625,7 @@ TEST_F(ClipboardCapture, CopyingAnEntryAgainBringsItBackOnTop) {
     EXPECT_EQ(events.new_content_ids(), std::vector<std::string>{id});
 
     // An entry whose payload is lost is not brought back; the copy is kept anew with its bytes.
-    ASSERT_TRUE(daemon_->request("POST", "/__control/clipboard/capture",
+    ASSERT_TRUE(daemon_->control("POST", "/__control/clipboard/capture",
                                  R"({"id":"lost-1","text":"lost bytes","payloadState":"Lost"})"));
     {
         Owner owner(x_->display(), {{"UTF8_STRING", "lost bytes"}}, true);
