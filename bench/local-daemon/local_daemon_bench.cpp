@@ -126,6 +126,14 @@ int main(int argc, char** argv) {
 
     {
         auto daemon = start(home.path());
+        // The figures are for a history of kEntries: the default retention policy would keep
+        // 1,000 of them.
+        auto kept =
+            daemon->request("PUT", "/settings",
+                            R"({"retentionPolicy":{"enabled":false,"rules":[],"skipPinned":true,)"
+                            R"("evaluation":"anyMatch"}})",
+                            session(*daemon));
+        if (!kept || kept->status != 200) return 1;
         auto begin = Clock::now();
         auto seeded = daemon->control("POST", "/__control/clipboard/seed",
                                       "{\"count\":" + std::to_string(kEntries) + "}");

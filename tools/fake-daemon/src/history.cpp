@@ -7,6 +7,7 @@
 #include <boost/url/parse.hpp>
 
 #include "persistence.hpp"
+#include "retention.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
@@ -540,6 +541,8 @@ std::string record_new_entry(State& state, json::object record, std::string_view
     if (attempt_id) payload["attemptId"] = *attempt_id;
     add_entry_on_top(state, std::move(record));
     push_event(state, "clipboard", "clipboard.new_content", std::move(payload));
+    // The local daemon keeps its history to the retention policy.
+    if (state.store) apply_retention(state);
     return id;
 }
 

@@ -21,6 +21,7 @@
 #include "persistence.hpp"
 #include "private_files.hpp"
 #include "records.hpp"
+#include "retention.hpp"
 #include "routes.hpp"
 #include "server.hpp"
 #include "state.hpp"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
         }
         store->load(state);
         state.store = store.get();
+        apply_retention(state);
         store->save_areas(state);
     }
 

@@ -16,6 +16,7 @@
 #include "history.hpp"
 #include "log.hpp"
 #include "records.hpp"
+#include "settings_file.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
@@ -78,65 +79,13 @@ std::optional<std::string> read_text(const fs::path& path) {
         if (ec) throw std::runtime_error(ec.message());
         return std::nullopt;
     }
+    if (!fs::is_regular_file(path, ec)) throw std::runtime_error("not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(std::strerror(errno));
     std::ostringstream buffer;
     buffer << in.rdbuf();
     if (in.bad()) throw std::runtime_error("read error");
     return buffer.str();
-}
-
-std::string camel_to_snake(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (std::isupper(static_cast<unsigned char>(c))) {
-            out.push_back('_');
-            out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::string snake_to_camel(std::string_view key) {
-    std::string out;
-    bool upper = false;
-    for (char c : key) {
-        if (c == '_') {
-            upper = true;
-            continue;
-        }
-        out.push_back(upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c);
-        upper = false;
-    }
-    return out;
-}
-
-// Members whose keys are data (action ids, colour names), not field names.
-bool keys_are_data(std::string_view camel_key) {
-    return camel_key == "keyboardShortcuts" || camel_key == "themeOverridesLight" ||
-           camel_key == "themeOverridesDark";
-}
-
-json::value rename_keys(const json::value& value, bool to_snake) {
-    if (value.is_array()) {
-        json::array out;
-        for (const auto& item : value.as_array()) out.push_back(rename_keys(item, to_snake));
-        return out;
-    }
-    if (!value.is_object()) return value;
-    json::object out;
-    for (const auto& [key, member] : value.as_object()) {
-        auto renamed = to_snake ? camel_to_snake(key) : snake_to_camel(key);
-        auto camel = to_snake ? std::string(key) : renamed;
-        out[renamed] = keys_are_data(camel) ? member : rename_keys(member, to_snake);
-    }
-    return out;
-}
-
-bool is_map_section(std::string_view snake_key) {
-    return snake_key == "keyboard_shortcuts";
 }
 
 }  // namespace
@@ -449,6 +398,8 @@ void Persistence::load(State& state) {
     if (db_) state.area("clipboard.entries") = read_entries();
     load_settings(state);
     load_other_areas(state);
+    // The device's name lives in the settings alone (an older run kept a second one here).
+    if (auto* me = state.area("device.me").if_object()) me->erase("deviceName");
 }
 
 std::optional<std::string> Persistence::stored_member(std::string_view id,
@@ -588,99 +539,140 @@ bool Persistence::replace_all(const json::array& entries) {
     return kept;
 }
 
+namespace {
+
+// settings.json may be a link to a file kept elsewhere: the link is followed and the file it
+// names is replaced, never the link by a file of its own.
+fs::path settings_write_target(const fs::path& path) {
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::symlink) return path;
+    auto target = fs::weakly_canonical(path, ec);
+    if (ec) throw std::runtime_error(ec.message() + ": " + path.string());
+    return target;
+}
+
+// The file's settings when the stand-in may use the file, or why it may not.
+zq::Result<ReadableSettingsFile, std::string> usable_settings_file(std::string_view text,
+                                                                   const json::object& base) {
+    auto file = read_settings_file(text, base);
+    if (!file) return file;
+    const auto& schema = file->served["schemaVersion"];
+    if (schema.is_number() && schema.to_number<double>() > static_cast<double>(kSettingsSchema))
+        return zq::fail("written by a newer version (schema " + json::serialize(schema) + ")");
+    return file;
+}
+
+}  // namespace
+
+void Persistence::refuse_settings(const std::string& why) {
+    settings_baseline_.reset();
+    settings_refusal_ = why;
+    log_line("settings: " + settings_path_.string() + " is not used (" + why +
+             "); it is left as it is, and settings changes are kept in memory for this run only");
+}
+
 void Persistence::load_settings(State& state) {
     auto& settings = state.area("settings");
     if (!settings.is_object()) settings = json::object();
-    // What a later save compares with: only members changed since are written, so a member the
-    // shell writes meanwhile (the device name) is not written over with this run's value.
-    auto usable = [&] { settings_baseline_ = rename_keys(settings, true).as_object(); };
     std::optional<std::string> text;
     try {
         text = read_text(settings_path_);
     } catch (const std::exception& e) {
-        if (move_aside(settings_path_, e.what())) usable();
-        return;
+        return refuse_settings(e.what());
     }
-    if (!text) return usable();
-    boost::system::error_code ec;
-    auto parsed = json::parse(*text, ec);
-    std::string problem = ec ? ec.message() : !parsed.is_object() ? "not a JSON object" : "";
-    if (problem.empty()) {
-        const auto* schema = parsed.as_object().if_contains("schema_version");
-        if (schema && schema->is_int64() && schema->as_int64() > kSettingsSchema)
-            problem =
-                "written by a newer version (schema " + std::to_string(schema->as_int64()) + ")";
+    if (text) {
+        auto file = usable_settings_file(*text, settings.as_object());
+        if (!file) return refuse_settings(file.error());
+        settings = std::move(file->served);
     }
-    if (!problem.empty()) {
-        if (move_aside(settings_path_, problem)) usable();
-        return;
-    }
-    // Over the defaults, section by section, so a file written by an older build (or by the
-    // shell alone) still yields every field.
-    auto kept = rename_keys(parsed, false).as_object();
-    for (const auto& [section, fields] : kept) {
-        auto* current = settings.as_object().if_contains(section);
-        if (!current) continue;  // not a section of the daemon's settings
-        if (!current->is_object() || !fields.is_object() || keys_are_data(section)) {
-            *current = fields;
-            continue;
-        }
-        for (const auto& [field, value] : fields.as_object()) current->as_object()[field] = value;
-    }
-    usable();
+    // What a later save compares with: only members changed since are written, so a member the
+    // shell writes meanwhile (the device name) is not written over with this run's value.
+    settings_baseline_ = settings_to_file_names(settings).as_object();
 }
 
 void Persistence::save_settings(State& state) {
-    if (!settings_baseline_) return;  // the file could not be read nor moved aside
+    if (!settings_baseline_) return;  // the file is not ours to write this run
     const auto& settings = state.area("settings");
     if (!settings.is_object()) return;
-    auto now = rename_keys(settings, true).as_object();
-    if (now == *settings_baseline_ && fs::exists(settings_path_)) return;
+    auto now = settings_to_file_names(settings).as_object();
+    std::error_code ec;
+    if (now == *settings_baseline_ && fs::exists(settings_path_, ec)) return;
 
-    // Start from the file as it is now: the shell writes members of its own (the device name).
-    json::object file;
+    // Start from the file as it is now: the shell writes members of its own (the device name),
+    // and the user may have edited it. Members and numbers this save does not change stay as
+    // they were written.
+    zq_json::Document document{json::object(), {}, {}};
     try {
         if (auto text = read_text(settings_path_)) {
-            boost::system::error_code ec;
-            auto parsed = json::parse(*text, ec);
-            if (ec || !parsed.is_object()) {
-                if (!move_aside(settings_path_, ec ? ec.message() : "not a JSON object")) return;
-            } else {
-                file = parsed.as_object();
-            }
+            auto file = usable_settings_file(*text, settings.as_object());
+            if (!file) return refuse_settings("changed while running: " + file.error());
+            document = std::move(file->document);
         }
     } catch (const std::exception& e) {
-        if (!move_aside(settings_path_, e.what())) return;
+        return refuse_settings(e.what());
     }
+    auto& file = document.root.as_object();
     const auto& before = *settings_baseline_;
     auto changed = [](const json::object& object, std::string_view key, const json::value& value) {
         const auto* old = object.if_contains(key);
         return !old || *old != value;
     };
+    auto replace = [&](json::object& object, std::string_view key, const json::value& value,
+                       const std::string& pointer) {
+        object[key] = value;
+        forget_number_text(document.number_text, pointer);
+    };
     for (const auto& [section, fields] : now) {
+        std::string section_pointer;
+        zq_json::append_pointer_token(section_pointer, section);
         const auto* old_section = before.if_contains(section);
         auto* file_section = file.if_contains(section);
-        if (!fields.is_object() || is_map_section(section)) {
-            if (!file_section || changed(before, section, fields)) file[section] = fields;
-            continue;
-        }
-        if (!file_section || !file_section->is_object()) {
-            file[section] = fields;
+        if (!fields.is_object() || section == "keyboard_shortcuts" || !file_section ||
+            !file_section->is_object()) {
+            // Action ids are data: the map is written whole.
+            if (!file_section || changed(before, section, fields))
+                replace(file, section, fields, section_pointer);
             continue;
         }
         for (const auto& [field, value] : fields.as_object()) {
             const bool was_changed = !old_section || !old_section->is_object() ||
                                      changed(old_section->as_object(), field, value);
-            if (was_changed || !file_section->as_object().contains(field))
-                file_section->as_object()[field] = value;
+            if (!was_changed && file_section->as_object().contains(field)) continue;
+            std::string pointer = section_pointer;
+            zq_json::append_pointer_token(pointer, field);
+            replace(file_section->as_object(), field, value, pointer);
         }
     }
     try {
-        write_atomically(settings_path_, json::serialize(file), 0600);
+        write_atomically(settings_write_target(settings_path_),
+                         write_settings_text(document.root, document.number_text), 0600);
         settings_baseline_ = std::move(now);
     } catch (const std::exception& e) {
         log_line(std::string("cannot keep the settings: ") + e.what());
     }
+}
+
+bool Persistence::adopt_device_name(State& state) {
+    std::optional<std::string> text;
+    try {
+        text = read_text(settings_path_);
+    } catch (const std::exception&) {
+        return false;  // said once at start, when the file was refused for it
+    }
+    auto name = text ? device_name_in_settings_file(*text) : std::nullopt;
+    if (!name) return false;
+    auto& settings = state.area("settings");
+    if (!settings.is_object()) settings = json::object();
+    auto& general = settings.as_object()["general"];
+    if (!general.is_object()) general = json::object();
+    general.as_object()["deviceName"] = *name;
+    // The file holds it already: nothing to write back.
+    if (settings_baseline_) {
+        auto& kept = (*settings_baseline_)["general"];
+        if (!kept.is_object()) kept = json::object();
+        kept.as_object()["device_name"] = *name;
+    }
+    return true;
 }
 
 void Persistence::load_other_areas(State& state) {

@@ -13,6 +13,8 @@
 // no permission) stops the start with the reason, the store untouched. A row that cannot be read
 // is skipped with a log line and left in the file. Payloads (image data) stay in the file and are
 // read when a route needs them, so memory does not grow with them.
+// settings.json is the shell's too: one the shell's reader would refuse stays where it is,
+// untouched, and the run keeps its settings in memory.
 
 #include <cstdint>
 #include <filesystem>
@@ -64,6 +66,11 @@ class Persistence {
 
     const std::filesystem::path& history_path() const { return history_path_; }
 
+    // When settings.json holds a device name (`general.device_name`, a non-empty text) and the
+    // settings do not name the device yet, takes it into the settings. The shell names the device
+    // in that file once it runs, which may be after the stand-in read it.
+    bool adopt_device_name(State& state);
+
   private:
     void open_history();
     bool put(const json::object& record, std::optional<std::int64_t> position);
@@ -75,6 +82,7 @@ class Persistence {
     json::array read_entries();
     void load_settings(State& state);
     void save_settings(State& state);
+    void refuse_settings(const std::string& why);
     void load_other_areas(State& state);
 
     std::filesystem::path dir_;
@@ -87,7 +95,9 @@ class Persistence {
     int schema_version_ = 0;
     // What settings.json held (snake_case) when last read or written: a save writes only the
     // members that changed since, so members another program wrote meanwhile are kept.
+    // Absent while settings.json is not ours to write this run (settings_refusal_ says why).
     std::optional<json::object> settings_baseline_;
+    std::string settings_refusal_;
     std::string areas_written_;
 };
 

@@ -1,7 +1,8 @@
 // What the devices page reads beside the member list: this device, the space's protection, the
 // network recovery status, and unpairing a member.
 //
-//   "device.me"                     GET /device/me ({peerId, deviceName})
+//   "device.me"                     GET /device/me ({peerId, deviceName}); the local daemon
+//                                   answers the settings' device name instead
 //   "member.protection"             GET /member/protection ({mode, members: [{deviceId, status}]})
 //   "network.recovery"              GET /network/recovery ({phase, retryable, nextRetryInMs?})
 //   "network.recoveryAfterRequest"  what POST /network/recovery turns the status into (else
@@ -13,6 +14,7 @@
 // POST /pairing/unpair also drops the peer from "pairedDevices" and answers the trust snapshot
 // ("setup.trust"), which GET /member/device-group-choices then serves.
 
+#include "device_name.hpp"
 #include "routes.hpp"
 #include "state.hpp"
 
@@ -36,7 +38,10 @@ void register_devices_page_routes(Routes& routes, State& state) {
     state.area("unpair.awaitAcknowledgement") = true;
 
     routes.add("GET", "/device/me", Auth::Session, [](State& state, const Request&, const Params&) {
-        return envelope(state.area("device.me"));
+        json::value me = state.area("device.me");
+        // The local daemon has one name for this device, the one its settings hold.
+        if (state.store && me.is_object()) me.as_object()["deviceName"] = this_device_name(state);
+        return envelope(std::move(me));
     });
     routes.add("GET", "/member/protection", Auth::Session,
                [](State& state, const Request&, const Params&) {

@@ -3,7 +3,10 @@
 #include <boost/url/parse.hpp>
 #include <string>
 
+#include "device_name.hpp"
+#include "retention.hpp"
 #include "routes.hpp"
+#include "settings_file.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
@@ -239,29 +242,58 @@ Response probe_relay(State& state, const json::object& body) {
     return envelope(std::move(outcome));
 }
 
+// What GET /settings answers. The local daemon names this device with the one name the
+// Devices page shows too.
+json::value served_settings(State& state) {
+    json::value settings = state.area("settings");
+    if (!state.store || !settings.is_object()) return settings;
+    auto& general = settings.as_object()["general"];
+    if (!general.is_object()) general = json::object();
+    general.as_object()["deviceName"] = this_device_name(state);
+    return settings;
+}
+
+Response put_settings(State& state, const Request& request) {
+    auto body = request.json_body();
+    if (!body || !body->is_object()) return bad_request("settings patch must be a JSON object");
+    auto& settings = state.area("settings");
+    if (!settings.is_object()) settings = json::object();
+    json::value changed = settings;
+    apply_patch(changed.as_object(), body->as_object());
+    // A change that would leave settings the shell cannot read is refused whole; settings a
+    // test put in place by hand are its own business.
+    if (!settings_decode_problem(settings.as_object())) {
+        if (auto problem = settings_decode_problem(changed.as_object()))
+            return error_reply(400, "invalid_settings",
+                               "the settings would not be valid: " + *problem);
+    }
+    auto differs = [&](std::string_view section) {
+        const auto* before = settings.as_object().if_contains(section);
+        const auto* after = changed.as_object().if_contains(section);
+        return (before == nullptr) != (after == nullptr) || (before && *before != *after);
+    };
+    // The daemon binds its network once at start, so a network change needs a restart.
+    const bool restart = differs("network");
+    const bool policy_changed = differs("retentionPolicy");
+    settings = std::move(changed);
+    if (policy_changed && state.store) apply_retention(state);
+    json::object data;
+    data["success"] = true;
+    data["restartRequired"] = restart;
+    return envelope(std::move(data));
+}
+
 }  // namespace
 
 void register_settings_routes(Routes& routes, State& state) {
     state.area("settings") = json::parse(kDefaultSettings);
 
     routes.add("GET", "/settings", Auth::Session, [](State& state, const Request&, const Params&) {
-        return envelope(state.area("settings"));
+        return envelope(served_settings(state));
     });
     routes.add("PUT", "/settings", Auth::Session,
                [](State& state, const Request& request, const Params&) {
-                   auto body = request.json_body();
-                   if (!body || !body->is_object())
-                       return bad_request("settings patch must be a JSON object");
-                   auto& settings = state.area("settings");
-                   if (!settings.is_object()) settings = json::object();
-                   // The daemon binds its network once at start, so a network change needs a
-                   // restart.
-                   const json::value network_before = settings.as_object()["network"];
-                   apply_patch(settings.as_object(), body->as_object());
-                   json::object data;
-                   data["success"] = true;
-                   data["restartRequired"] = settings.as_object()["network"] != network_before;
-                   return envelope(std::move(data));
+                   return put_settings(state, request);
                });
     routes.add(
         "GET", "/settings/custom-relays", Auth::Session,

@@ -1,8 +1,13 @@
 // Storage figures, upgrade backups, the search index's status, diagnostics and the passphrase
 // change: what the storage, security and logs settings talk to. Each answer is a data area a
 // test can replace ("storage.stats", "search.status", "diagnostics.capture", ...), and a scripted
-// failure per route comes from the control routes as everywhere else.
+// failure per route comes from the control routes as everywhere else. The local daemon measures
+// its storage figures instead.
 
+#include <filesystem>
+#include <zq_platform/app_dirs.hpp>
+
+#include "persistence.hpp"
 #include "routes.hpp"
 #include "state.hpp"
 
@@ -33,6 +38,38 @@ std::string text(const json::value& body, const char* key) {
     return value && value->is_string() ? std::string(value->as_string()) : std::string();
 }
 
+namespace fs = std::filesystem;
+
+std::uint64_t file_bytes(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(path, ec))) return 0;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// The local daemon's figures, measured now: the history with its side files, and the daemon's
+// log files in the shell's log folder. It keeps no blob vault and no cache.
+json::object measured_stats(const Persistence& store) {
+    std::uint64_t database = 0;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        auto path = store.history_path();
+        path += suffix;
+        database += file_bytes(path);
+    }
+    std::uint64_t logs = 0;
+    if (auto dir = zq_platform::resolve_app_log_dir()) {
+        std::error_code ec;
+        for (fs::directory_iterator it(*dir, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().starts_with("morvessa-daemon.json."))
+                logs += file_bytes(it->path());
+    }
+    return json::object{{"totalBytes", database + logs},
+                        {"databaseBytes", database},
+                        {"vaultBytes", 0},
+                        {"cacheBytes", 0},
+                        {"logsBytes", logs}};
+}
+
 }  // namespace
 
 void register_storage_routes(Routes& routes, State& state) {
@@ -60,12 +97,14 @@ void register_storage_routes(Routes& routes, State& state) {
     state.area("encryption.passphraseChangeError") = nullptr;
 
     routes.add("GET", "/storage/stats", Auth::Session, [](State& s, const Request&, const Params&) {
+        if (s.store) return envelope(measured_stats(*s.store));
         return envelope(s.area("storage.stats"));
     });
     routes.add("POST", "/storage/clear-cache", Auth::Session,
                [](State& s, const Request& request, const Params&) {
                    if (!flag(request.json_body().value_or(nullptr), "confirmed"))
                        return error_reply(400, "CONFIRMATION_REQUIRED", "confirmed must be true");
+                   if (s.store) return envelope(json::object{{"freedBytes", 0}});
                    auto& stats = s.area("storage.stats").as_object();
                    auto freed = stats["cacheBytes"].to_number<std::int64_t>();
                    stats["totalBytes"] = stats["totalBytes"].to_number<std::int64_t>() - freed;

@@ -217,12 +217,8 @@ TEST_F(LocalDaemon, MovesAnUnreadableStoreAsideAndStartsEmpty) {
          }},
         {"history.sqlite3",
          [](const fs::path& dir) { fs::create_directories(dir / "history.sqlite3" / "x"); }},
-        {"settings.json",
-         [](const fs::path& dir) { write_file(dir / "settings.json", R"({"general":)"); }},
-        {"settings.json",
-         [](const fs::path& dir) {
-             write_file(dir / "settings.json", R"({"schema_version":7,"general":{}})");
-         }},
+        // A settings.json the stand-in cannot use is not moved but left as it is (see
+        // local_settings_test.cpp).
         {"state.json", [](const fs::path& dir) { write_file(dir / "state.json", "\x01\x02"); }},
     };
     for (const auto& c : cases) {
