@@ -566,7 +566,6 @@ zq::Result<ReadableSettingsFile, std::string> usable_settings_file(std::string_v
 
 void Persistence::refuse_settings(const std::string& why) {
     settings_baseline_.reset();
-    settings_refusal_ = why;
     log_line("settings: " + settings_path_.string() + " is not used (" + why +
              "); it is left as it is, and settings changes are kept in memory for this run only");
 }

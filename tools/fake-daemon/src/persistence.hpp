@@ -95,9 +95,8 @@ class Persistence {
     int schema_version_ = 0;
     // What settings.json held (snake_case) when last read or written: a save writes only the
     // members that changed since, so members another program wrote meanwhile are kept.
-    // Absent while settings.json is not ours to write this run (settings_refusal_ says why).
+    // Absent while settings.json is not ours to write this run.
     std::optional<json::object> settings_baseline_;
-    std::string settings_refusal_;
     std::string areas_written_;
 };
 
