@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <boost/url/parse.hpp>
 #include <cctype>
 #include <zq/utf8.hpp>
-#include <boost/url/parse.hpp>
 
 #include "persistence.hpp"
 #include "retention.hpp"
@@ -560,7 +560,8 @@ std::optional<std::string> float_repeated_entry(State& state, const json::object
             return false;
         if (image.empty()) return true;  // text and file lists are whole in memory
         auto* size = entry.if_contains("sizeBytes");
-        if (size && size->is_number() && size->to_number<double>() != static_cast<double>(image_size))
+        if (size && size->is_number() &&
+            size->to_number<double>() != static_cast<double>(image_size))
             return false;
         return entry_image_data(state, entry) == image;
     };

@@ -1,7 +1,6 @@
 #include "retention.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <set>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "history.hpp"
+#include "log.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
@@ -39,8 +39,9 @@ std::optional<std::uint64_t> whole(const json::value& value, std::string_view ke
 void note_unjudged(const std::string& kind) {
     static std::set<std::string> said;
     if (!said.insert(kind).second) return;
-    std::cerr << "dezuvov: retention: rules of kind `" << kind
-              << "` are kept in the policy but not applied here; they never match\n";
+    log_line(zq_observability::Level::info,
+             "retention: rules of kind `" + kind +
+                 "` are kept in the policy but not applied here; they never match");
 }
 
 bool older_than(const json::object& record, std::uint64_t max_age_secs, std::int64_t now) {
@@ -117,7 +118,8 @@ std::size_t apply_retention(State& state) {
                                  }),
                   entries.end());
     for (const auto& id : doomed) entry_removed(state, id);
-    std::cerr << "dezuvov: retention: removed " << doomed.size() << " entries\n";
+    log_line(zq_observability::Level::info,
+             "retention: removed " + std::to_string(doomed.size()) + " entries");
     return doomed.size();
 }
 
