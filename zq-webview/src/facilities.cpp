@@ -192,7 +192,8 @@ void App::run_facility(Invocation& inv) {
         if (command == "open_url") {
             auto url = text_arg(args, "url").value_or("");
             if (!table->url_allowed(url)) {
-                r.reject(json::value("Not allowed to open url " + url));
+                r.reject(
+                    json::value("Not allowed to open url " + escape_hidden_url_characters(url)));
                 return;
             }
             backend_->open_external(url);

@@ -115,6 +115,47 @@ TEST_F(HeadlessApp, OpenUrlHonoursTheAllowList) {
               (std::vector<std::string>{"https://example.com/a", "mailto:a@b.c"}));
 }
 
+// A line break, a NUL or a direction override would let an allowed prefix carry another URL to
+// the handler, cut it short, or show a person something else than it opens: refused, with the
+// characters spelled out in the error.
+TEST_F(HeadlessApp, OpenUrlRefusesHiddenCharactersAndSpellsThemOut) {
+    const struct Case {
+        std::string url;
+        std::string shown;
+    } cases[] = {
+        {"http://example.com/\nfile:///etc", "http://example.com/\\u000Afile:///etc"},
+        {"https://example.com/\r\nX: y", "https://example.com/\\u000D\\u000AX: y"},
+        {"https://example.com/a\tb", "https://example.com/a\\u0009b"},
+        {std::string("https://example.com/\0.evil", 26), "https://example.com/\\u0000.evil"},
+        {"https://example.com/\x1F", "https://example.com/\\u001F"},
+        {"https://example.com/\x7F", "https://example.com/\\u007F"},
+        {"https://example.com/\u0080", "https://example.com/\\u0080"},
+        {"https://example.com/\u0085next", "https://example.com/\\u0085next"},
+        {"https://example.com/\u009F", "https://example.com/\\u009F"},
+        {"https://example.com/\u200E", "https://example.com/\\u200E"},
+        {"https://example.com/\u200F", "https://example.com/\\u200F"},
+        {"https://example.com/\u202Aa", "https://example.com/\\u202Aa"},
+        {"https://example.com/\u202Egpj.exe", "https://example.com/\\u202Egpj.exe"},
+        {"mailto:a@b.c\u2066x\u2069", "mailto:a@b.c\\u2066x\\u2069"},
+        {"file:///etc\n", "file:///etc\\u000A"},
+    };
+    for (const auto& c : cases) {
+        auto refused = call("main", "plugin:opener|open_url", {{"url", c.url}});
+        ASSERT_TRUE(refused.answered) << c.shown;
+        EXPECT_FALSE(refused.ok) << c.shown;
+        EXPECT_EQ(refused.payload, json::value("Not allowed to open url " + c.shown));
+    }
+    EXPECT_TRUE(backend->opened_urls().empty());
+
+    // Their neighbours are ordinary text and open.
+    const std::string fine[] = {"https://example.com/ a", "https://example.com/\u00A0\u00E9",
+                                "https://example.com/\u200D\u2010\u202F\u2065\u206A",
+                                "https://example.com/%0A"};
+    for (const auto& url : fine)
+        EXPECT_TRUE(call("main", "plugin:opener|open_url", {{"url", url}}).ok) << url;
+    EXPECT_EQ(backend->opened_urls(), std::vector<std::string>(std::begin(fine), std::end(fine)));
+}
+
 TEST_F(HeadlessApp, EventsReachEveryWindowOrOne) {
     app->emit("app://shutting-down", nullptr);
     app->emit_to("main", "ui://navigate", json::value("/settings"));

@@ -22,8 +22,16 @@ struct PermissionTable {
 
     bool allows(std::string_view key, std::string_view window, std::string_view webview,
                 bool local_origin) const;
+    // Matches the allow and deny lists; never a URL holding a hidden character (below).
     bool url_allowed(std::string_view url) const;
 };
+
+// Whether `url` holds a character that a URL handler might act on unseen or that changes what a
+// person reads: C0 and C1 controls (line breaks, tabs, NUL cut a URL short), DEL, and the
+// bidirectional marks, embeddings, overrides and isolates.
+bool has_hidden_url_characters(std::string_view url);
+// `url` with each such character written as \uXXXX, for an error text a person reads.
+std::string escape_hidden_url_characters(std::string_view url);
 
 // "*" matches any text, slashes included; "?" one character; everything else literally.
 bool glob_match(std::string_view pattern, std::string_view text);
