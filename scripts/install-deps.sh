@@ -17,7 +17,7 @@ debian_packages=(
   libcurl4-openssl-dev libspdlog-dev libfmt-dev libzip-dev libbrotli-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox dbus dbus-x11 at-spi2-core
-  webkit2gtk-driver imagemagick sakura
+  webkit2gtk-driver imagemagick sakura xterm
   chromium chromium-driver fonts-dejavu-core
 )
 # Node.js comes with the machine; Debian's own nodejs is only a fallback.

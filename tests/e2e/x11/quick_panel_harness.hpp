@@ -11,6 +11,7 @@
 #include <zq_platform/foreground.hpp>
 #include <zq_platform/input.hpp>
 #include <zq_platform/monitors.hpp>
+#include <zq_platform/selection.hpp>
 #include <zq_platform/shortcuts.hpp>
 
 // clang-format off
@@ -238,6 +239,7 @@ struct QuickPanelRig {
     std::unique_ptr<zq_platform::WindowFocus> focus;
     std::unique_ptr<zq_platform::DisplayGeometry> geometry;
     std::unique_ptr<zq_platform::KeySynthesizer> keys;
+    std::unique_ptr<zq_platform::TextSelections> selections;
     MainThreadQueue main;
     qp::QuickPanelToggleController controller;
     qp::ForegroundTracker tracker;
@@ -254,11 +256,13 @@ struct QuickPanelRig {
         auto fo = zq_platform::open_x11_window_focus(s.display().c_str());
         auto ge = zq_platform::open_x11_display_geometry(s.display().c_str());
         auto ke = zq_platform::open_x11_key_synthesizer(s.display().c_str());
-        if (!sc || !fo || !ge || !ke) return "X11 facilities unavailable";
+        auto se = zq_platform::open_x11_text_selections(s.display().c_str());
+        if (!sc || !fo || !ge || !ke || !se) return "X11 facilities unavailable";
         shortcuts = std::move(*sc);
         focus = std::move(*fo);
         geometry = std::move(*ge);
         keys = std::move(*ke);
+        selections = std::move(*se);
         context = std::make_unique<qp::QuickPanelContext>(qp::QuickPanelContext{
             *focus, *geometry, tracker, placement, show_clock,
             [this]() -> qp::PanelWindow* { return panel.get(); },
@@ -292,6 +296,7 @@ struct QuickPanelRig {
         return qp::KeystrokeEnvironment{
             *focus,
             *keys,
+            *selections,
             tracker,
             [this] { panel->hide(); },
             [this] { qp::show_quick_panel(*context); },

@@ -60,6 +60,12 @@ constexpr std::string_view kCtrlShiftVTerminals[] = {
     "kitty", "alacritty", "org.wezfurlong.wezterm", "terminology", "st-256color", "ghostty",
     "com.mitchellh.ghostty"};
 
+// Window classes (lower case) of terminals whose default paste chord is Shift+Insert, which pastes
+// the primary selection (xterm's "SELECT" is the clipboard only when selectToClipboard is on).
+// rxvt-unicode's own clipboard chord, Ctrl+Alt+V, is not used: it is the panel's shortcut too.
+constexpr std::string_view kPrimarySelectionTerminals[] = {"xterm", "uxterm", "koi8rxterm",
+                                                           "urxvt"};
+
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
     for (auto& c : out)
@@ -77,6 +83,11 @@ bool is_ctrl_shift_v_terminal(std::string_view name) {
 }  // namespace
 
 PasteChord paste_chord_for(const zq_platform::WindowClass& window) {
+    // The class, not the instance: `xterm -name other` is still xterm, and another program
+    // started with the instance name "xterm" is not.
+    if (std::ranges::find(kPrimarySelectionTerminals, std::string_view(ascii_lower(window.name))) !=
+        std::end(kPrimarySelectionTerminals))
+        return PasteChord::ShiftInsert;
     return is_ctrl_shift_v_terminal(window.name) || is_ctrl_shift_v_terminal(window.instance)
                ? PasteChord::CtrlShiftV
                : PasteChord::CtrlV;
@@ -86,6 +97,14 @@ std::vector<VirtualKeyEvent> paste_key_events(bool alt_held, PasteChord chord) {
     const bool shift = chord == PasteChord::CtrlShiftV;
     std::vector<VirtualKeyEvent> events;
     if (alt_held) events.push_back({KeyDirection::Up, VirtualKey::Menu});
+    if (chord == PasteChord::ShiftInsert) {
+        events.push_back({KeyDirection::Down, VirtualKey::Shift});
+        events.push_back({KeyDirection::Down, VirtualKey::Insert});
+        events.push_back({KeyDirection::Up, VirtualKey::Insert});
+        events.push_back({KeyDirection::Up, VirtualKey::Shift});
+        if (alt_held) events.push_back({KeyDirection::Down, VirtualKey::Menu});
+        return events;
+    }
     events.push_back({KeyDirection::Down, VirtualKey::Control});
     if (shift) events.push_back({KeyDirection::Down, VirtualKey::Shift});
     events.push_back({KeyDirection::Down, VirtualKey::V});
@@ -158,6 +177,14 @@ zq::Status<std::string> send_paste_keystrokes(KeystrokeEnvironment& env) {
     }
     const auto chord =
         target ? paste_chord_for(env.focus.window_class(target->window)) : PasteChord::CtrlV;
+    if (chord == PasteChord::ShiftInsert) {
+        // The clipboard holds the entry now; the terminal's paste reads the primary selection.
+        auto text = env.selections.clipboard_text();
+        if (!text) return zq::fail(std::move(text).error());
+        if (!*text || (*text)->empty()) return zq::fail(std::string(kNoTextToPaste));
+        if (auto offered = env.selections.offer_primary(std::move(**text)); !offered)
+            return offered;
+    }
     auto events = paste_key_events(alt_held, chord);
     auto inserted = env.keys.send_keys(events);
     if (inserted != events.size()) {

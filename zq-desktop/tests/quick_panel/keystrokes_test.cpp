@@ -4,6 +4,7 @@
 
 #include <zq_platform/foreground_fake.hpp>
 #include <zq_platform/input_fake.hpp>
+#include <zq_platform/selection_fake.hpp>
 
 namespace zq_desktop::quick_panel {
 namespace {
@@ -15,6 +16,7 @@ using zq_platform::VirtualKey;
 struct KeystrokeFixture : ::testing::Test {
     zq_platform::FakeWindowFocus windows;
     zq_platform::FakeKeySynthesizer keys;
+    zq_platform::FakeTextSelections selections;
     ForegroundTracker tracker;
     std::chrono::steady_clock::time_point now{};
     std::chrono::milliseconds slept{0};
@@ -22,6 +24,7 @@ struct KeystrokeFixture : ::testing::Test {
     int shown = 0;
     KeystrokeEnvironment env{windows,
                              keys,
+                             selections,
                              tracker,
                              [this] { ++hidden; },
                              [this] { ++shown; },
@@ -81,6 +84,11 @@ TEST_F(KeystrokeFixture, TerminalsGetCtrlShiftVAndOtherWindowsCtrlV) {
     const std::vector<E> ctrl_shift_v{{Down, VirtualKey::Control}, {Down, VirtualKey::Shift},
                                       {Down, VirtualKey::V},       {Up, VirtualKey::V},
                                       {Up, VirtualKey::Shift},     {Up, VirtualKey::Control}};
+    const std::vector<E> shift_insert{{Down, VirtualKey::Shift},
+                                      {Down, VirtualKey::Insert},
+                                      {Up, VirtualKey::Insert},
+                                      {Up, VirtualKey::Shift}};
+    selections.set_clipboard(std::optional<std::string>("entry"));
     struct Case {
         zq_platform::WindowClass window;
         const std::vector<E>& keys;
@@ -92,8 +100,13 @@ TEST_F(KeystrokeFixture, TerminalsGetCtrlShiftVAndOtherWindowsCtrlV) {
         {{"Alacritty", "Alacritty"}, ctrl_shift_v},
         {{"kitty", "kitty"}, ctrl_shift_v},
         {{"st", "st-256color"}, ctrl_shift_v},
-        {{"xterm", "XTerm"}, ctrl_v},  // no clipboard paste chord at all
-        {{"urxvt", "URxvt"}, ctrl_v},
+        // No clipboard paste chord by default: Shift+Insert pastes the primary selection.
+        {{"xterm", "XTerm"}, shift_insert},
+        {{"xterm", "UXTerm"}, shift_insert},
+        {{"koi8rxterm", "KOI8RXTerm"}, shift_insert},
+        {{"urxvt", "URxvt"}, shift_insert},
+        {{"work", "XTerm"}, shift_insert},  // xterm -name work
+        {{"xterm", "Notxterm"}, ctrl_v},    // the class decides, not the instance name
         {{"gedit", "Gedit"}, ctrl_v},
         {{"terminal-notes", "Terminal-notes"}, ctrl_v},  // a name is matched whole
         {{}, ctrl_v},
@@ -122,6 +135,65 @@ TEST(PasteKeyEventsTest, AHeldAltFramesTheTerminalChordToo) {
                               {Up, VirtualKey::Shift},
                               {Up, VirtualKey::Control},
                               {Down, VirtualKey::Menu}}));
+}
+
+TEST(PasteKeyEventsTest, AHeldAltFramesShiftInsert) {
+    using E = zq_platform::VirtualKeyEvent;
+    constexpr auto Down = KeyDirection::Down;
+    constexpr auto Up = KeyDirection::Up;
+    EXPECT_EQ(paste_key_events(true, PasteChord::ShiftInsert),
+              (std::vector<E>{{Up, VirtualKey::Menu},
+                              {Down, VirtualKey::Shift},
+                              {Down, VirtualKey::Insert},
+                              {Up, VirtualKey::Insert},
+                              {Up, VirtualKey::Shift},
+                              {Down, VirtualKey::Menu}}));
+}
+
+// xterm and rxvt-unicode paste the primary selection: it gets the clipboard's text exactly, line
+// breaks included, before the keys go out.
+TEST_F(KeystrokeFixture, ShiftInsertTerminalsGetTheClipboardTextAsThePrimarySelection) {
+    windows.set_class(2, {"xterm", "XTerm"});
+    selections.set_clipboard(std::optional<std::string>("echo one\necho two\n"));
+    keys.set_key_state([](VirtualKey k) { return k == VirtualKey::Menu; });
+    ASSERT_TRUE(send_paste_keystrokes(env));
+    EXPECT_EQ(selections.primary_offers(), std::vector<std::string>{"echo one\necho two\n"});
+    ASSERT_EQ(keys.key_batches().size(), 1u);
+    EXPECT_EQ(keys.key_batches()[0], paste_key_events(true, PasteChord::ShiftInsert));
+    EXPECT_TRUE(keys.unicode_batches().empty());  // never typed
+}
+
+// With no text to hand over, or no primary selection to hand it over in, no key goes out: a
+// Shift+Insert then would paste whatever was selected before.
+TEST_F(KeystrokeFixture, ShiftInsertTerminalsGetNoKeyWithoutTextOrSelection) {
+    using Answer = zq::Result<std::optional<std::string>, std::string>;
+    struct Case {
+        Answer clipboard;
+        zq::Status<std::string> offer;
+        std::string error;
+    } cases[] = {
+        {std::optional<std::string>{}, zq::ok(), std::string(kNoTextToPaste)},  // an image
+        {std::optional<std::string>(""), zq::ok(), std::string(kNoTextToPaste)},
+        {zq::fail(std::string("The clipboard's owner did not answer in time")), zq::ok(),
+         "The clipboard's owner did not answer in time"},
+        {std::optional<std::string>("text"),
+         zq::fail(std::string("The primary selection could not be taken")),
+         "The primary selection could not be taken"},
+    };
+    windows.set_class(2, {"urxvt", "URxvt"});
+    for (const auto& c : cases) {
+        selections.set_clipboard(c.clipboard);
+        selections.set_primary_answer(c.offer);
+        tracker.capture(windows, 1);
+        windows.bring_to_front(1);
+        auto status = send_paste_keystrokes(env);
+        ASSERT_FALSE(status) << c.error;
+        EXPECT_EQ(status.error(), c.error);
+    }
+    EXPECT_TRUE(keys.key_batches().empty());
+    EXPECT_TRUE(keys.unicode_batches().empty());
+    EXPECT_TRUE(selections.primary_offers().empty());
+    EXPECT_EQ(shown, 0);
 }
 
 TEST_F(KeystrokeFixture, PasteWithoutCaptureSendsNothing) {

@@ -34,7 +34,13 @@ zq::Result<std::unique_ptr<ModifierProbe>, std::string> open_x11_modifier_probe(
 enum class KeyDirection : std::uint8_t { Down, Up };
 
 // Virtual-key codes of the keys the shell synthesises (the common desktop numbering).
-enum class VirtualKey : std::uint16_t { Shift = 0x10, Control = 0x11, Menu = 0x12, V = 0x56 };
+enum class VirtualKey : std::uint16_t {
+    Shift = 0x10,
+    Control = 0x11,
+    Menu = 0x12,
+    Insert = 0x2D,
+    V = 0x56
+};
 
 struct VirtualKeyEvent {
     KeyDirection direction;

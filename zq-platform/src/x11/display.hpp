@@ -13,6 +13,7 @@
 #include "zq_platform/foreground.hpp"
 #include "zq_platform/input.hpp"
 #include "zq_platform/monitors.hpp"
+#include "zq_platform/selection.hpp"
 #include "zq_platform/shortcuts.hpp"
 #include "zq_platform/x11/handles.hpp"
 #include "zq_platform/x11/session.hpp"

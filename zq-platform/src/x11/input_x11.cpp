@@ -83,6 +83,8 @@ KeySym keysym_of(VirtualKey key) {
             return XK_Control_L;
         case VirtualKey::Menu:
             return XK_Alt_L;
+        case VirtualKey::Insert:
+            return XK_Insert;
         case VirtualKey::V:
             return XK_v;
     }
@@ -182,6 +184,9 @@ class X11KeySynthesizer : public KeySynthesizer {
                 break;
             case VirtualKey::Shift:
                 codes = keycodes_of(d, {XK_Shift_L, XK_Shift_R});
+                break;
+            case VirtualKey::Insert:
+                codes = keycodes_of(d, {XK_Insert});
                 break;
             case VirtualKey::V:
                 codes = keycodes_of(d, {XK_v});

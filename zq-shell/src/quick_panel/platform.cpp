@@ -47,6 +47,20 @@ class UnavailableKeys : public zq_platform::KeySynthesizer {
     bool is_key_down(zq_platform::VirtualKey) override { return false; }
 };
 
+class UnavailableSelections : public zq_platform::TextSelections {
+  public:
+    explicit UnavailableSelections(std::string reason) : reason_(std::move(reason)) {}
+    zq::Result<std::optional<std::string>, std::string> clipboard_text() override {
+        return zq::fail("the clipboard cannot be read in this session: " + reason_);
+    }
+    zq::Status<std::string> offer_primary(std::string) override {
+        return zq::fail("the primary selection is unavailable in this session: " + reason_);
+    }
+
+  private:
+    std::string reason_;
+};
+
 class UnavailableShortcuts : public zq_platform::GlobalShortcuts {
   public:
     explicit UnavailableShortcuts(std::string reason) : reason_(std::move(reason)) {}
@@ -112,6 +126,7 @@ void fill_missing_facilities(QuickPanelPlatform& p, const std::string& reason) {
     if (!p.focus) p.focus = std::make_shared<UnavailableWindowFocus>();
     if (!p.geometry) p.geometry = std::make_shared<UnavailableGeometry>(reason);
     if (!p.keys) p.keys = std::make_shared<UnavailableKeys>();
+    if (!p.selections) p.selections = std::make_shared<UnavailableSelections>(reason);
     if (!p.shortcuts) p.shortcuts = std::make_shared<UnavailableShortcuts>(reason);
     if (!p.probe_factory) {
         p.probe_factory =
@@ -146,6 +161,10 @@ QuickPanelPlatform open_desktop_quick_panel_platform() {
         p.keys = std::move(keys).value();
     else
         p.keys = std::make_shared<UnavailableKeys>();
+    if (auto selections = zq_platform::open_x11_text_selections())
+        p.selections = std::move(selections).value();
+    else
+        p.selections = std::make_shared<UnavailableSelections>(selections.error());
     if (auto shortcuts = zq_platform::open_x11_global_shortcuts()) {
         p.shortcuts = std::move(shortcuts).value();
     } else {

@@ -26,6 +26,7 @@
 #include <zq_platform/foreground.hpp>
 #include <zq_platform/input.hpp>
 #include <zq_platform/monitors.hpp>
+#include <zq_platform/selection.hpp>
 #include <zq_platform/shortcuts.hpp>
 #include <zq_webview/app.hpp>
 
@@ -41,6 +42,7 @@ struct QuickPanelPlatform {
     std::shared_ptr<zq_platform::WindowFocus> focus;
     std::shared_ptr<zq_platform::DisplayGeometry> geometry;
     std::shared_ptr<zq_platform::KeySynthesizer> keys;
+    std::shared_ptr<zq_platform::TextSelections> selections;
     std::shared_ptr<zq_platform::GlobalShortcuts> shortcuts;
     zq_desktop::modifier_double_tap_monitor::ProbeFactory probe_factory;
     zq_desktop::modifier_double_tap_monitor::MonitorOptions monitor_options;

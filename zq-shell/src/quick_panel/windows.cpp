@@ -28,6 +28,7 @@ void hide_quick_panel_window(zq_webview::App& app) {
 qp::KeystrokeEnvironment keystroke_environment(zq_webview::App& app, QuickPanelServices& services) {
     return qp::KeystrokeEnvironment{*services.platform.focus,
                                     *services.platform.keys,
+                                    *services.platform.selections,
                                     services.tracker,
                                     [&app] { hide_quick_panel_window(app); },
                                     [&app] { show_quick_panel(app); },

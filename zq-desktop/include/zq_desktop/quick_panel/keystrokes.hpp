@@ -12,6 +12,7 @@
 #include <zq/result.hpp>
 #include <zq_platform/foreground.hpp>
 #include <zq_platform/input.hpp>
+#include <zq_platform/selection.hpp>
 
 #include "zq_desktop/quick_panel/focus.hpp"
 #include "zq_desktop/quick_panel/main_thread.hpp"
@@ -19,16 +20,18 @@
 namespace zq_desktop::quick_panel {
 
 // The keys that paste in the target. Terminals read Ctrl+V as a literal ^V for the program inside;
-// the common ones paste with Ctrl+Shift+V.
-enum class PasteChord : std::uint8_t { CtrlV, CtrlShiftV };
+// the common ones paste with Ctrl+Shift+V. xterm and rxvt-unicode have no clipboard paste chord
+// in their default set-up: their Shift+Insert pastes the primary selection, which the shell then
+// takes with the clipboard's text first.
+enum class PasteChord : std::uint8_t { CtrlV, CtrlShiftV, ShiftInsert };
 
-// Ctrl+Shift+V for the terminals known by their window class, Ctrl+V for everything else
-// (terminals without a clipboard paste chord, such as xterm, included).
+// Shift+Insert for xterm and rxvt-unicode, Ctrl+Shift+V for the other terminals known by their
+// window class, Ctrl+V for everything else.
 PasteChord paste_chord_for(const zq_platform::WindowClass& window);
 
-// Ctrl down, V down, V up, Ctrl up (Shift inside Ctrl for Ctrl+Shift+V); framed by Alt up … Alt
-// down when Alt is still held, so the target sees Ctrl+V rather than Ctrl+Alt+V and the user's
-// Alt stays pressed as it physically is.
+// Ctrl down, V down, V up, Ctrl up (Shift inside Ctrl for Ctrl+Shift+V; Shift down, Insert down,
+// Insert up, Shift up for Shift+Insert); framed by Alt up … Alt down when Alt is still held, so
+// the target sees the chord without Alt and the user's Alt stays pressed as it physically is.
 std::vector<zq_platform::VirtualKeyEvent> paste_key_events(bool alt_held,
                                                            PasteChord chord = PasteChord::CtrlV);
 
@@ -50,6 +53,8 @@ inline constexpr std::chrono::milliseconds kAltPollInterval{10};
 struct KeystrokeEnvironment {
     zq_platform::WindowFocus& focus;
     zq_platform::KeySynthesizer& keys;
+    // Hands the clipboard's text to terminals that paste only the primary selection.
+    zq_platform::TextSelections& selections;
     ForegroundTracker& tracker;
     std::function<void()> hide_quick_panel_window;
     std::function<void()> show_quick_panel;  // prepares a new show so the page brings it back
@@ -57,6 +62,11 @@ struct KeystrokeEnvironment {
     std::function<std::chrono::steady_clock::time_point()> now;
 };
 
+inline constexpr std::string_view kNoTextToPaste =
+    "The clipboard holds no text this terminal can paste";
+// For the Shift+Insert terminals the primary selection is taken with exactly the text the
+// clipboard holds, and kept until another client takes it; with no text, or when the selection
+// cannot be taken, no key is sent and the answer is the error. The text is never typed.
 zq::Status<std::string> send_paste_keystrokes(KeystrokeEnvironment& env);
 zq::Status<std::string> type_text_into_previous_app(KeystrokeEnvironment& env,
                                                     const std::vector<std::string>& paths);
