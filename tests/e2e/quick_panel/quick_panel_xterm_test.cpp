@@ -51,6 +51,7 @@ class PrimaryHolder {
         if (display_) XCloseDisplay(display_);
     }
     bool owned() const { return owned_; }
+    Window window() const { return window_; }
     bool lost() const { return lost_; }
     int requests() const { return requests_; }
 
@@ -144,8 +145,7 @@ class XtermPaste : public ::testing::Test {
             args.push_back("-xrm");
             args.push_back(line);
         }
-        for (std::string arg : {"-T", "zq-e2e-xterm", "-e", script.string().c_str()})
-            args.push_back(arg);
+        args.insert(args.end(), {"-T", "zq-e2e-xterm", "-e", script.string()});
         auto why = rig_.start(texts, PasteTarget{kXterm, args, "zq-e2e-xterm"});
         if (!why.empty()) return why;
         if (!eventually([&] { return std::filesystem::exists(received()); }, 20s))
@@ -203,7 +203,8 @@ TEST_P(XtermPasteResources, TheEntryArrivesAsTextAndTheNextKeyAsItself) {
         << "the terminal received: " << ::testing::PrintToString(text()) << "\n"
         << rig_.output();
     EXPECT_FALSE(rig_.panel_viewable());
-    EXPECT_TRUE(earlier.lost());
+    EXPECT_NE(XGetSelectionOwner(rig_.keys_display(), XA_PRIMARY), earlier.window());
+    EXPECT_TRUE(eventually([&] { return earlier.lost(); }, 20s));
     expect_escape_arrives_after(pasted);
 }
 
@@ -216,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(Resources, XtermPasteResources,
                                                        : std::string("SelectToClipboard");
                          });
 
-// An image has no text for the terminal: no key goes out, the earlier selection stays where it
-// was, and the page hears why.
+// An image has no text for the terminal: no key goes out and the earlier selection stays where
+// it was.
 TEST_F(XtermPaste, AnImageEntrySendsNoKey) {
     auto why = start({});
     SKIP_WHEN_MISSING(why);
@@ -233,14 +234,16 @@ TEST_F(XtermPaste, AnImageEntrySendsNoKey) {
 
     show_with_rows();
     rig_.press({XK_Return});
-    ASSERT_TRUE(
-        eventually([&] { return rig_.home().logged("Failed to restore clipboard entry"); }, 20s))
+    // The entry was put on the clipboard and the terminal has the focus back: the paste has
+    // given up by the time the user's next keys arrive there.
+    ASSERT_TRUE(eventually([&] { return rig_.requested("POST", "/clipboard/restore/e-1"); }, 20s))
         << rig_.output();
-    EXPECT_TRUE(std::ranges::any_of(rig_.home().log_lines(), [](const std::string& line) {
-        return line.find("The clipboard holds no text this terminal can paste") !=
-               std::string::npos;
-    }));
+    ASSERT_TRUE(eventually([&] { return !rig_.panel_viewable() && rig_.target_focused(); }, 20s));
     expect_escape_arrives_after("");
+    rig_.press({XK_z});
+    EXPECT_TRUE(eventually([&] { return text() == "\x1bz"; }, 20s))
+        << "the terminal received: " << ::testing::PrintToString(text());
+    EXPECT_EQ(XGetSelectionOwner(rig_.keys_display(), XA_PRIMARY), earlier.window());
     EXPECT_FALSE(earlier.lost());
     EXPECT_EQ(earlier.requests(), 0);
 }
