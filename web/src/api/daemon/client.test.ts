@@ -232,6 +232,82 @@ describe('fetchBlob', () => {
   });
 });
 
+describe('reply size', () => {
+  const MiB = 1024 * 1024;
+
+  /**
+   * A reply body of blanks 32 MiB past `limit`; it records how much was pulled and whether it was
+   * cancelled.
+   */
+  function oversized(limit: number, headers: Record<string, string>, status = 200) {
+    const chunk = new Uint8Array(MiB).fill(0x20);
+    const seen = { pulledBytes: 0, cancelled: false };
+    const body = new ReadableStream<Uint8Array>({
+      pull(controller) {
+        if (seen.pulledBytes >= limit + 32 * MiB) {
+          controller.close();
+          return;
+        }
+        seen.pulledBytes += chunk.byteLength;
+        controller.enqueue(chunk);
+      },
+      cancel() {
+        seen.cancelled = true;
+      },
+    });
+    return { seen, response: () => new Response(body, { status, headers }) };
+  }
+
+  const json = { 'Content-Type': 'application/json' };
+  const binary = { 'Content-Type': 'image/png' };
+  it.each([
+    ['a JSON route announcing too much', json, String(17 * MiB), 200, 16 * MiB, 'json'],
+    ['a JSON route streaming without a length', json, null, 200, 16 * MiB, 'json'],
+    ['a JSON route understating its length', json, '10', 200, 16 * MiB, 'json'],
+    ['an error reply streaming without a length', json, null, 500, 16 * MiB, 'json'],
+    ['a blob announcing too much', binary, String(257 * MiB), 200, 256 * MiB, 'blob'],
+    ['a blob streaming without a length', binary, null, 200, 256 * MiB, 'blob'],
+  ] as const)(
+    '%s is cut off at its bound, and the next request works',
+    async (_name, type, length, status, limit, kind) => {
+      await started();
+      const headers: Record<string, string> = { ...type };
+      if (length !== null) headers['Content-Length'] = length;
+      const huge = oversized(limit, headers, status);
+      answer = huge.response;
+      const path = kind === 'json' ? '/settings' : '/clipboard/blobs/b1';
+      const call = kind === 'json' ? getSettings() : daemonClient.fetchBlob(path);
+      const error = (await call.catch((e: unknown) => e)) as DaemonApiError;
+      expect(error).toBeInstanceOf(DaemonApiError);
+      expect(error).toMatchObject({
+        code: 'INTERNAL_ERROR',
+        message: `reply larger than ${limit} bytes on ${path}`,
+      });
+      // The transfer was ended, not read to its end.
+      expect(huge.seen.cancelled).toBe(true);
+      expect(huge.seen.pulledBytes).toBeLessThan(limit + 32 * MiB);
+
+      // The daemon recovers: the page's next requests are answered as usual.
+      answer = ({ url }) =>
+        url.pathname === '/settings'
+          ? Response.json({ data: { v: 2 }, ts: 1 })
+          : new Response(new Uint8Array([7, 8]), { headers: binary });
+      await expect(getSettings()).resolves.toEqual({ v: 2 });
+      const blob = await daemonClient.fetchBlob('/clipboard/blobs/b2');
+      expect(new Uint8Array(await blob.arrayBuffer())).toEqual(new Uint8Array([7, 8]));
+    },
+  );
+
+  it('takes a reply of exactly the bound', async () => {
+    await started();
+    const body = new Uint8Array(16 * MiB).fill(0x20);
+    body[0] = 0x7b; // {
+    body.set(new TextEncoder().encode('"data":{"v":3},"ts":1}'), 1);
+    answer = () => new Response(body, { headers: json });
+    await expect(getSettings()).resolves.toEqual({ v: 3 });
+  });
+});
+
 describe('resource paths', () => {
   it.each([
     ['/clipboard/blobs/b1', 'http://127.0.0.1:7700/clipboard/blobs/b1'],

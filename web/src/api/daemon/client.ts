@@ -3,6 +3,7 @@ import { serviceAccessor } from '@/services/registry';
 import { createLogger } from '@/lib/logger';
 import { client as generatedClient } from '../generated/client.gen';
 import { REQUEST_DEADLINE_MS, withDeadline, type RequestResult } from '../generated/client';
+import { MAX_BLOB_REPLY_BYTES, readBoundedBlob } from '../reply-limit';
 import {
   DaemonApiError,
   DaemonErrorCode,
@@ -225,7 +226,14 @@ export class DaemonClient {
       const deadline = withDeadline(signal, REQUEST_DEADLINE_MS);
       try {
         const response = await fetch(url.toString(), { signal: deadline.signal });
-        return { response, blob: response.ok ? await response.blob() : null };
+        if (!response.ok) {
+          // Only the status counts; the body is dropped so the connection is free again.
+          await response.body?.cancel().catch(() => undefined);
+          return { response, blob: null };
+        }
+        return { response, blob: await readBoundedBlob(response, MAX_BLOB_REPLY_BYTES, path) };
+      } catch (error) {
+        throw normalizeError(error);
       } finally {
         deadline.clear();
       }

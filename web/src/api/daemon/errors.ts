@@ -1,3 +1,5 @@
+import { ReplyTooLargeError } from '../reply-limit';
+
 export const DaemonErrorCode = {
   UNAUTHORIZED: 'UNAUTHORIZED',
   FORBIDDEN: 'FORBIDDEN',
@@ -75,6 +77,10 @@ export class SdkRequestError extends Error {
   }
 }
 
+function replyTooLarge(error: ReplyTooLargeError): DaemonApiError {
+  return new DaemonApiError(DaemonErrorCode.INTERNAL_ERROR, error.message, error);
+}
+
 function endpointOf(response: Response | undefined): string {
   const url = response?.url;
   if (!url) return 'sdk request';
@@ -86,7 +92,10 @@ function endpointOf(response: Response | undefined): string {
 }
 
 export function normalizeError(error: unknown): unknown {
+  if (error instanceof ReplyTooLargeError) return replyTooLarge(error);
   if (!(error instanceof SdkRequestError)) return error;
+  // A cut-off reply is told by its size, whatever its status said.
+  if (error.cause instanceof ReplyTooLargeError) return replyTooLarge(error.cause);
   const response = error.response;
   if (!response) {
     return new DaemonApiError(DaemonErrorCode.INTERNAL_ERROR, 'SDK request failed', error.cause);

@@ -2,6 +2,7 @@
  * A small fetch runtime for the daemon's route functions: path templates, query writing, JSON
  * bodies, reply parsing by content type, and request/error interceptors.
  */
+import { MAX_BLOB_REPLY_BYTES, MAX_JSON_REPLY_BYTES, readBoundedBlob, readBoundedText } from '../reply-limit';
 
 export type HttpMethod = 'GET' | 'POST' | 'PUT' | 'PATCH' | 'DELETE' | 'HEAD';
 export type QueryValue =
@@ -104,19 +105,19 @@ export function buildQuery(query: Record<string, QueryValue> = {}): string {
   return params.toString();
 }
 
-async function parseBody(response: Response): Promise<unknown> {
+async function parseBody(response: Response, path: string): Promise<unknown> {
   const type = response.headers.get('Content-Type') ?? '';
   if (type.includes('json')) {
-    const text = await response.text();
+    const text = await readBoundedText(response, MAX_JSON_REPLY_BYTES, path);
     return text.length === 0 ? {} : (JSON.parse(text) as unknown);
   }
-  if (type.startsWith('text/')) return response.text();
+  if (type.startsWith('text/')) return readBoundedText(response, MAX_JSON_REPLY_BYTES, path);
   if (response.status === 204) return {};
-  return response.blob();
+  return readBoundedBlob(response, MAX_BLOB_REPLY_BYTES, path);
 }
 
-async function parseErrorBody(response: Response): Promise<unknown> {
-  const text = await response.text();
+async function parseErrorBody(response: Response, path: string): Promise<unknown> {
+  const text = await readBoundedText(response, MAX_JSON_REPLY_BYTES, path);
   try {
     return JSON.parse(text) as unknown;
   } catch {
@@ -164,9 +165,9 @@ export class HttpClient {
       for (const interceptor of this.requestInterceptors) request = await interceptor(request);
       response = await fetch(request);
       if (response.ok) {
-        return { data: (await parseBody(response)) as TData, response };
+        return { data: (await parseBody(response, path)) as TData, response };
       }
-      failure = await parseErrorBody(response);
+      failure = await parseErrorBody(response, path);
     } catch (error) {
       failure = error;
     } finally {
