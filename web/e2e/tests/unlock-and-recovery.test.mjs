@@ -144,6 +144,36 @@ describe(
       await page.getByText('Your data is encrypted. Please unlock to continue.').waitFor({ timeout: 15_000 });
     });
 
+    test('when the recovery status cannot be read, one Retry restarts the daemon and opens the history', async () => {
+      // The daemon died: the shell's recovery query fails until the daemon is started again.
+      let daemonDown = true;
+      granted = true;
+      await daemon.setData('encryption.state', { initialized: true, sessionReady: true });
+      let restarts = 0;
+      shim.setCommands({
+        set_tray_language: null,
+        ...baseShellCommands(daemon),
+        get_content_unlocked: () => granted,
+        get_profile_recovery: () =>
+          daemonDown ? { __error: { code: 'InternalError', message: 'daemon unreachable' } } : recoveryStatus,
+        restart_daemon: () => {
+          restarts += 1;
+          daemonDown = false;
+          // As the shell does: the new connection is announced before the command replies.
+          shim.emitEvent('app://daemon-connection-changed', null);
+          return null;
+        },
+        export_startup_logs: null,
+      });
+      const page = await context.newPage();
+      await page.goto(`${shim.origin}/`);
+      await page.getByText('Unable to start right now').waitFor({ timeout: 15_000 });
+      await settledScreenshot(page, 'recovery-query-failed-en-US');
+      await page.getByRole('button', { name: 'Retry', exact: true }).click();
+      await page.getByRole('link', { name: 'History' }).waitFor({ timeout: 20_000 });
+      assert.equal(restarts, 1);
+    });
+
     test('the unlock and recovery screens in Simplified Chinese', async () => {
       const settings = await daemon.getData('settings');
       settings.general.language = 'zh-CN';

@@ -12,7 +12,7 @@ import {
   useSyncExternalStore,
   type ReactNode,
 } from 'react';
-import i18n, { normalizeLanguage, persistLanguage } from '@/i18n';
+import { applyLanguageSetting } from '@/i18n';
 import { listen } from '@/lib/ipc';
 import { commands } from '@/lib/commands';
 import { subscribeDaemonConnected, isDaemonConnected } from '@/lib/daemon-ws-bootstrap';
@@ -52,9 +52,7 @@ export interface SettingFollowers {
 
 export const defaultSettingFollowers: SettingFollowers = {
   async applyLanguage(language) {
-    const next = normalizeLanguage(language && language.length > 0 ? language : undefined);
-    if (i18n.language !== next) await i18n.changeLanguage(next);
-    persistLanguage(next);
+    const next = await applyLanguageSetting(language);
     await commands.setTrayLanguage(next).catch((error: unknown) => {
       log.warn({ error: errorMessage(error) }, 'Failed to sync tray language');
     });

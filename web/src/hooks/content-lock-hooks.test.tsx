@@ -83,13 +83,19 @@ describe('useContentUnlocked', () => {
     shell.answers.get_content_unlocked = () => new CommandRejection({ code: 'InternalError', message: 'x' });
     const { result } = renderHook(() => useContentUnlocked());
     await flush();
-    expect(result.current.unlocked).toBe(false);
+    expect(result.current).toMatchObject({ unlocked: false, failed: true });
     expect(warned('Could not verify content access; keeping content hidden')).toBe(true);
 
     shell.answers.get_content_unlocked = () => true;
     push('encryption', 'encryption.session_ready');
     await flush();
-    expect(result.current.unlocked).toBe(true);
+    expect(result.current).toMatchObject({ unlocked: true, failed: false });
+
+    // A lock that is closed is an answer, not a failure.
+    shell.answers.get_content_unlocked = () => false;
+    push('encryption', 'encryption.session_ready');
+    await flush();
+    expect(result.current).toMatchObject({ unlocked: false, failed: false });
   });
 
   it('lets the newest check stand when an older reply arrives last', async () => {

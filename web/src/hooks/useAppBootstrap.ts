@@ -53,7 +53,8 @@ export interface AppBootstrap extends AppBootstrapState {
   encryptionError: string | null;
   resolvedEncryptionStatus: EncryptionStatusView | null;
   spaceReadiness: SpaceReadiness;
-  retry: () => void;
+  /** Settles once the retry has run its course (at once while another one runs). */
+  retry: () => Promise<void>;
   setEncryptionStatus: (status: EncryptionStatusView) => void;
 }
 
@@ -262,10 +263,10 @@ export function useAppBootstrap(isSetupActive: boolean): AppBootstrap {
 
   // 7. Retry.
   const retry = useCallback(() => {
-    if (retryingRef.current) return;
+    if (retryingRef.current) return Promise.resolve();
     retryingRef.current = true;
     dispatch({ type: 'retryStarted' });
-    void (async () => {
+    return (async () => {
       try {
         let restartFailed = false;
         try {

@@ -12,21 +12,29 @@ export const CONTENT_LOCK_POLL_INTERVAL_MS = 5000;
 
 /**
  * Whether this window may show clipboard content, as the shell answers it. Unknown (null) until
- * the shell has answered for the current generation; any doubt keeps content hidden.
+ * the shell has answered for the current generation; any doubt keeps content hidden. `failed`
+ * tells a check that could not be made apart from a lock that is closed: the answer is false
+ * either way, but only a closed lock is the user's to open.
  */
-export function useContentUnlocked(enabled = true): { unlocked: boolean | null; refresh: () => void } {
+export function useContentUnlocked(enabled = true): {
+  unlocked: boolean | null;
+  failed: boolean;
+  refresh: () => void;
+} {
   const { generation, refresh } = useGeneration(enabled);
-  const [result, setResult] = useState<{ generation: object; unlocked: boolean } | null>(null);
+  const [result, setResult] = useState<{ generation: object; unlocked: boolean; failed: boolean } | null>(
+    null,
+  );
 
   useEffect(() => {
     if (!enabled) return;
     let active = true;
     // An unchanged answer keeps the same result, so the polls do not render the window again.
-    const answer = (unlocked: boolean) =>
+    const answer = (unlocked: boolean, failed = false) =>
       setResult((previous) =>
-        previous?.generation === generation && previous.unlocked === unlocked
+        previous?.generation === generation && previous.unlocked === unlocked && previous.failed === failed
           ? previous
-          : { generation, unlocked },
+          : { generation, unlocked, failed },
       );
     const check = latestWins(
       () => commands.getContentUnlocked(),
@@ -34,7 +42,7 @@ export function useContentUnlocked(enabled = true): { unlocked: boolean | null; 
       (unlocked) => answer(unlocked === true),
       (error) => {
         log.warn({ error: errorText(error) }, 'Could not verify content access; keeping content hidden');
-        answer(false);
+        answer(false, true);
       },
     );
 
@@ -70,6 +78,6 @@ export function useContentUnlocked(enabled = true): { unlocked: boolean | null; 
     };
   }, [enabled, generation]);
 
-  const unlocked = enabled && result?.generation === generation ? result.unlocked : null;
-  return { unlocked, refresh };
+  const current = enabled && result?.generation === generation ? result : null;
+  return { unlocked: current?.unlocked ?? null, failed: current?.failed ?? false, refresh };
 }

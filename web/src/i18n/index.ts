@@ -4,6 +4,7 @@ import {
   FALLBACK_LANGUAGE,
   getInitialLanguage,
   isSupportedLanguage,
+  normalizeLanguage,
   persistLanguage,
   type SupportedLanguage,
 } from './languages';
@@ -58,5 +59,16 @@ export const languageReady: Promise<void> = i18n
   );
 
 persistLanguage(initialLanguage);
+
+/**
+ * Shows this page in the language the daemon's `general.language` setting names (the system's
+ * when it names none) and keeps it for the next load; resolves once the texts are in.
+ */
+export async function applyLanguageSetting(language: string | null | undefined): Promise<SupportedLanguage> {
+  const next = normalizeLanguage(language && language.length > 0 ? language : undefined);
+  if (i18n.language !== next) await i18n.changeLanguage(next);
+  persistLanguage(next);
+  return next;
+}
 
 export default i18n;

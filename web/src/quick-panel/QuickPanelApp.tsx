@@ -154,7 +154,8 @@ export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
   const daemon = useDaemonReady(showRequestId);
   const ready = daemon.status === 'ready';
   useThemeSync(ready);
-  const { unlocked } = useContentUnlocked(ready);
+  const lock = useContentUnlocked(ready);
+  const unlocked = lock.unlocked;
   const launcherMounted = ready && unlocked === true;
 
   // Escape hides the panel while it explains why there is no list (connecting, unavailable,
@@ -169,7 +170,10 @@ export function QuickPanelApp({ opaque = false }: { opaque?: boolean }) {
         {t('quickPanel.loading')}
       </StatusScreen>
     );
-  else if (daemon.status === 'failed') content = <StatusScreen>{t('quickPanel.unavailable')}</StatusScreen>;
+  // A lock check that failed says nothing about the lock (the shell or the daemon is down): the
+  // panel has no history to offer then, and no lock for the user to open.
+  else if (daemon.status === 'failed' || lock.failed)
+    content = <StatusScreen>{t('quickPanel.unavailable')}</StatusScreen>;
   else if (unlocked !== true) content = <ContentLocked />;
   else
     content = <ClipboardHistoryPanel showRequestId={showRequestId} onPrepared={finalize} standby={standby} />;

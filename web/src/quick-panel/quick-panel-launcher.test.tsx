@@ -2,12 +2,12 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { Provider } from 'react-redux';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import '@/i18n';
+import i18n from '@/i18n';
 import type { DisplayClipboardItem } from '@/components/history/types';
 import { setLogSink } from '@/lib/logger';
 import { pageServices } from '@/services/registry';
 import { createAppStore } from '@/store';
-import { installShellStub, type ShellStub } from '@/test/shell-stub';
+import { CommandRejection, installShellStub, type ShellStub } from '@/test/shell-stub';
 import { setUiScale } from '@/lib/interface-scale';
 import type { DisplayItem } from './useHistorySearch';
 
@@ -515,6 +515,64 @@ describe('quick panel page', () => {
     await flush();
     expect(screen.getByTestId('quick-panel-launcher')).toBeInTheDocument();
     expect(socket).toHaveBeenCalledTimes(1);
+  });
+
+  it('a lock check that fails shows "unavailable", never the Unlock button or the list', async () => {
+    const info = { baseUrl: 'http://127.0.0.1:7700', wsUrl: 'ws://127.0.0.1:7700/ws' };
+    shell.answers.get_daemon_connection_info = () => info;
+    answerAsAReadyShell();
+    vi.spyOn(pageServices().daemonWs, 'connect').mockResolvedValue(undefined);
+    let lock: () => unknown = () => new CommandRejection({ code: 'InternalError', message: 'daemon gone' });
+    shell.answers.get_content_unlocked = () => lock();
+    render(<QuickPanelApp />, { wrapper: Wrapper });
+    await flush();
+    await flush();
+    expect(screen.getByText('Clipboard history is unavailable right now.')).toBeInTheDocument();
+    expect(screen.queryByRole('button', { name: 'Unlock' })).toBeNull();
+    expect(screen.queryByText('Unlock to access your clipboard history')).toBeNull();
+    expect(screen.queryByTestId('quick-panel-launcher')).toBeNull();
+
+    // A closed lock is the user's to open; an open one shows the list.
+    lock = () => false;
+    act(() => void window.dispatchEvent(new Event('focus')));
+    await flush();
+    expect(screen.getByRole('button', { name: 'Unlock' })).toBeInTheDocument();
+    lock = () => true;
+    act(() => void window.dispatchEvent(new Event('focus')));
+    await flush();
+    await flush();
+    expect(screen.getByTestId('quick-panel-launcher')).toBeInTheDocument();
+  });
+
+  it('follows a language chosen in the main window without a reload', async () => {
+    shell.answers.get_daemon_connection_info = () => new Promise(() => undefined);
+    shell.answers.mark_quick_panel_ready = () => null;
+    shell.answers.finalize_quick_panel_show = () => null;
+    shell.answers.get_visual_effects = () => null;
+    await act(async () => void (await i18n.changeLanguage('en-US')));
+    try {
+      render(<QuickPanelApp />, { wrapper: Wrapper });
+      await flush();
+      expect(screen.getByText('Connecting clipboard history...')).toBeInTheDocument();
+
+      const changed = (language: string) =>
+        shell.emit('settings://changed', { settingJson: JSON.stringify({ general: { language } }) });
+      await act(async () => {
+        changed('pt-BR');
+        await vi.waitFor(() => expect(i18n.language).toBe('pt-BR'));
+      });
+      expect(screen.getByText('Conectando ao histórico da área de transferência...')).toBeInTheDocument();
+      expect(window.localStorage.getItem('morvessa.language')).toBe('pt-BR');
+
+      await act(async () => {
+        changed('en-US');
+        await vi.waitFor(() => expect(i18n.language).toBe('en-US'));
+      });
+      expect(screen.getByText('Connecting clipboard history...')).toBeInTheDocument();
+    } finally {
+      await act(async () => void (await i18n.changeLanguage('en-US')));
+      window.localStorage.setItem('morvessa.language', 'en-US');
+    }
   });
 
   it("recovers from a failed first connection: at the next show, and on the shell's reconnect", async () => {

@@ -99,8 +99,14 @@ export function AppContent({ fullTitleBar, setupGate, sidebarTitle, onSetupCompl
       recovery.status ? (
         <ProfileRecoveryPage status={recovery.status} onRecovered={recovered} onRestart={boot.retry} />
       ) : null,
+    // The recovery status comes from the daemon: when it cannot be read the daemon is most often
+    // gone, and asking it again changes nothing. The retry brings it back first, then asks.
     'recovery-query-failed': () => (
-      <AppStatusScreen detail={null} failure={null} onRetry={recovery.refresh} />
+      <AppStatusScreen
+        detail={null}
+        failure={null}
+        onRetry={() => void boot.retry().then(recovery.refresh)}
+      />
     ),
     failure: () => (
       <AppStatusScreen
