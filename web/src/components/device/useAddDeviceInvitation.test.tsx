@@ -1,6 +1,6 @@
 import { act, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { toastStore } from '@/components/ui/toast-store';
+import { toast, toastStore } from '@/components/ui/toast-store';
 import i18n from '@/i18n';
 import { envelope, failure, startDaemonHarness, type SentRequest } from '@/test/daemon-harness';
 import { AddDeviceDialog } from './AddDeviceDialog';
@@ -34,6 +34,7 @@ let devices: { deviceId: string; membership: string }[];
 let setupState: Record<string, unknown>;
 let issueReply: () => Response;
 let cancelReply: () => Response;
+let snapshotFails: boolean;
 const count = (path: string) => harness.sent.filter((r: SentRequest) => r.url.pathname === path).length;
 
 beforeAll(async () => {
@@ -46,9 +47,11 @@ beforeEach(() => {
   setupState = { hasCompleted: true, currentInvitation: null, deviceName: 'Desk', rePairingRequired: false };
   issueReply = () => envelope({ code: '123456', expiresAtMs: Date.now() + 300_000 });
   cancelReply = () => envelope(null);
+  snapshotFails = false;
   harness = startDaemonHarness((request) => {
     switch (request.url.pathname) {
       case '/member/device-group-choices':
+        if (snapshotFails) return failure(500, { code: 'internal', message: 'snapshot failed' });
         return envelope({
           revision: 1,
           issues: [],
@@ -224,6 +227,38 @@ describe('the invitation flow', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Regenerate' }));
     await screen.findByText('777-888');
   });
+
+  const CANCEL_FAILED = 'The invitation could not be cancelled. The code may still be used until it expires.';
+  it.each([
+    ['the snapshot query fails', { snapshot: false, cancel: true, issue: false }, true],
+    ['the cancel and then the issue fail', { snapshot: true, cancel: false, issue: false }, true],
+    ['the cancel fails but the new code arrives', { snapshot: true, cancel: false, issue: true }, true],
+    ['every step works', { snapshot: true, cancel: true, issue: true }, false],
+  ])(
+    'Regenerate when %s: the old code may live on is said as a failed Cancel says it',
+    async (_name, works, told) => {
+      render(<AddDeviceDialog open onOpenChange={() => {}} />);
+      await screen.findByText('123-456');
+      await push('setup.invitationRevoked', { reason: 'timeout' });
+      toast.dismiss();
+      snapshotFails = !works.snapshot;
+      if (!works.cancel) cancelReply = () => failure(500, { code: 'internal', message: 'boom' });
+      issueReply = works.issue
+        ? () => envelope({ code: '777888', expiresAtMs: Date.now() + 300_000 })
+        : () => failure(503, { code: 'invitation_service_unavailable', message: 'down' });
+      fireEvent.click(screen.getByRole('button', { name: 'Regenerate' }));
+      if (works.snapshot && works.issue) await screen.findByText('777-888');
+      else await screen.findByRole('alert');
+      const toasts = () => toastStore.getSnapshot().map((t) => [t.status, t.title]);
+      if (told) await vi.waitFor(() => expect(toasts()).toEqual([['error', CANCEL_FAILED]]));
+      else {
+        await act(async () => {
+          for (let i = 0; i < 20; i++) await Promise.resolve();
+        });
+        expect(toasts()).toEqual([]);
+      }
+    },
+  );
 
   it('closes after a failed Cancel and says the code may still be used', async () => {
     const onOpenChange = vi.fn();

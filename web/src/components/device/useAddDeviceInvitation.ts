@@ -307,10 +307,14 @@ export function useAddDeviceInvitation({
 
   const handleRegenerate = useCallback(async () => {
     patch({ loading: true, error: null, issueRetryable: null, failureReason: null, step: 'invitation' });
+    // Whether the daemon confirmed that the old code is dead. Until it has, the old code may still
+    // admit a device, whatever became of the new one: the user is told, as a failed Cancel tells.
+    let oldCodeCancelled = false;
     try {
       await rememberActiveIds();
       try {
         await cancelInvitation();
+        oldCodeCancelled = true;
       } catch {
         log.warn({ error_kind: 'invitation_cancel_failed' }, 'cancelInvitation before regenerate failed');
       }
@@ -321,8 +325,9 @@ export function useAddDeviceInvitation({
       reportIssueFailure(error);
     } finally {
       patch({ loading: false });
+      if (!oldCodeCancelled) toast.error(t('devices.addDevice.cancelFailed'));
     }
-  }, [issue, patch, rememberActiveIds, reportIssueFailure]);
+  }, [issue, patch, rememberActiveIds, reportIssueFailure, t]);
 
   const handleConfirmPassphrase = useCallback(
     async (event?: FormEvent) => {
