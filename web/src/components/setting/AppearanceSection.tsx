@@ -227,6 +227,12 @@ const TOKEN_LABEL: Record<OverridableToken, string> = {
   border: 'border',
 };
 
+/** Calls `onGone` when it unmounts: placed beside a field, it tells when the field went away. */
+function HexFieldPresence({ onGone }: { onGone: () => void }) {
+  useEffect(() => onGone, [onGone]);
+  return null;
+}
+
 function TokenRow({
   general,
   mode,
@@ -249,6 +255,14 @@ function TokenRow({
   useEffect(() => {
     if (!typing.current) setText(hex);
   }, [hex]);
+  const latestHex = useRef(hex);
+  latestHex.current = hex;
+  // The field leaves with its popover. WebKitGTK removes it on Escape without a blur, so leaving
+  // is also when the typing ends: a later reset or palette change must reach the text.
+  const fieldGone = useCallback(() => {
+    typing.current = false;
+    setText(latestHex.current);
+  }, []);
   const field = mode === 'light' ? 'themeOverridesLight' : 'themeOverridesDark';
   const label = t(`settings.sections.appearance.${mode}Theme.${TOKEN_LABEL[token]}`);
   const hasOverride = typeof overrides[token] === 'string' && (overrides[token] as string).length > 0;
@@ -303,6 +317,7 @@ function TokenRow({
             </PopoverTrigger>
             <PopoverContent className="flex w-56 flex-col gap-2">
               <HexColorPicker color={hex} onChange={saveHex} />
+              <HexFieldPresence onGone={fieldGone} />
               <Input
                 value={text}
                 aria-label={t('settings.sections.appearance.tokenPicker.hexInputLabel')}

@@ -1,4 +1,4 @@
-import { act, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, screen, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { DesktopThemeSnapshot } from '@/lib/ipc-bindings.generated';
 import i18n from '@/i18n';
@@ -60,5 +60,29 @@ describe('appearance section with a desktop theme source', () => {
     expect(screen.getByTestId('palette-light').closest('[aria-disabled="true"]')).not.toBeNull();
     // The effects choice and the display rows stay the user's.
     expect(screen.getByTestId('smooth-mode').closest('[aria-disabled="true"]')).toBeNull();
+  });
+});
+
+describe('a custom colour field', () => {
+  it('shows the saved colour again when it went away without a blur, as Escape does in WebKitGTK', async () => {
+    await renderWith(snapshot({}));
+    fireEvent.click(screen.getByRole('button', { name: 'Custom colors' }));
+    const row = within(screen.getByTestId('token-light-primary'));
+    const swatch = () => row.getByRole('button', { name: 'Accent' });
+    const preset = swatch().textContent;
+    fireEvent.click(swatch());
+    const field = await screen.findByLabelText('Hex color value');
+    fireEvent.focus(field);
+    fireEvent.change(field, { target: { value: '#123456' } });
+    await vi.waitFor(() => expect(swatch()).toHaveTextContent('#123456'));
+
+    // The popover goes and takes the field with it; no blur reaches the field.
+    fireEvent.keyDown(field, { key: 'Escape' });
+    await vi.waitFor(() => expect(screen.queryByLabelText('Hex color value')).toBeNull());
+    fireEvent.click(row.getByRole('button', { name: 'Accent: Reset to preset' }));
+    await vi.waitFor(() => expect(swatch().textContent).toBe(preset));
+
+    fireEvent.click(swatch());
+    expect(await screen.findByLabelText('Hex color value')).toHaveValue(preset);
   });
 });
