@@ -367,12 +367,12 @@ describe(
           ({ x, y }) => document.elementFromPoint(x, y)?.closest('[data-zq-window-controls]') !== null,
           point,
         );
-      for (const name of ['最小化', '最大化', '关闭']) assert.ok(await onTop(await centre(name)), name);
-      const minimise = await centre('最小化');
+      for (const name of ['Minimize', 'Maximize', 'Close']) assert.ok(await onTop(await centre(name)), name);
+      const minimise = await centre('Minimize');
       await page.mouse.click(minimise.x, minimise.y);
       await shim.waitForCall((call) => call.cmd === 'plugin:window|minimize');
       assert.equal(await dialog.count(), 1, 'minimising does not answer the dialog');
-      const close = await centre('关闭');
+      const close = await centre('Close');
       await page.mouse.click(close.x, close.y);
       await shim.waitForCall((call) => call.cmd === 'plugin:window|close');
     });

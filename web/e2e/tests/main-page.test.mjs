@@ -8,12 +8,12 @@ import { startShimServer } from '../shim-server.mjs';
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 
 const LANGUAGES = [
-  { code: 'zh-CN', history: '历史', settings: '设置' },
-  { code: 'zh-TW', history: '歷史', settings: '設定' },
-  { code: 'en-US', history: 'History', settings: 'Settings' },
-  { code: 'ja-JP', history: '履歴', settings: '設定' },
-  { code: 'ru-RU', history: 'История', settings: 'Настройки' },
-  { code: 'pt-BR', history: 'Histórico', settings: 'Configurações' },
+  { code: 'zh-CN', history: '历史', settings: '设置', minimize: '最小化', close: '关闭' },
+  { code: 'zh-TW', history: '歷史', settings: '設定', minimize: '最小化', close: '關閉' },
+  { code: 'en-US', history: 'History', settings: 'Settings', minimize: 'Minimize', close: 'Close' },
+  { code: 'ja-JP', history: '履歴', settings: '設定', minimize: '最小化', close: '閉じる' },
+  { code: 'ru-RU', history: 'История', settings: 'Настройки', minimize: 'Свернуть', close: 'Закрыть' },
+  { code: 'pt-BR', history: 'Histórico', settings: 'Configurações', minimize: 'Minimizar', close: 'Fechar' },
 ];
 
 describe('main page', () => {
@@ -83,8 +83,9 @@ describe('main page', () => {
 
         await page.getByRole('link', { name: language.history }).waitFor({ timeout: 10_000 });
         await page.waitForURL(/\/history$/);
-        assert.equal(await page.getByRole('button', { name: '最小化' }).count(), 1);
-        assert.equal(await page.getByRole('button', { name: '关闭' }).count(), 1);
+        // The window controls speak the interface language too.
+        assert.equal(await page.getByRole('button', { name: language.minimize, exact: true }).count(), 1);
+        assert.equal(await page.getByRole('button', { name: language.close, exact: true }).count(), 1);
         assert.equal(await page.getByRole('link', { name: language.settings }).count(), 1);
         assert.equal(await page.title(), 'Morvessa');
 
@@ -197,7 +198,7 @@ describe('main page', () => {
         .getByRole('link', { name: /History|历史|履歴|История|Histórico|歷史/ })
         .waitFor({ timeout: 10_000 });
       // A plain browser has no native frame: the page draws its own title bar, without controls.
-      assert.equal(await page.getByRole('button', { name: '最小化' }).count(), 0);
+      assert.equal(await page.getByRole('button', { name: /Minimize|最小化|Свернуть|Minimizar/ }).count(), 0);
       assert.equal(shim.calls.filter((call) => call.cmd === 'mark_main_window_ready').length, 0);
       assert.deepEqual(errors, []);
     } finally {

@@ -10,6 +10,10 @@ export const devicesPageEn = {
       onlineCount: '{{count}} online',
     },
     pairedDevices: { title: 'Paired devices' },
+    loadErrors: {
+      localDevice: "Could not load this device's information.",
+      spaceMembers: "Could not load the space's members.",
+    },
     panel: {
       listTitle: 'Devices',
       addMenu: { trigger: 'Invite Device' },

@@ -11,6 +11,10 @@ export const devicesPageJa: DevicesPageTexts = {
       onlineCount: '{{count}} 台オンライン',
     },
     pairedDevices: { title: 'ペアリング済みデバイス' },
+    loadErrors: {
+      localDevice: 'このデバイスの情報を取得できませんでした。',
+      spaceMembers: 'スペースのメンバーを取得できませんでした。',
+    },
     panel: {
       listTitle: 'デバイス',
       addMenu: { trigger: 'デバイスを招待' },

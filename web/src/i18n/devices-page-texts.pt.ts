@@ -11,6 +11,10 @@ export const devicesPagePt: DevicesPageTexts = {
       onlineCount: '{{count}} on-line',
     },
     pairedDevices: { title: 'Dispositivos pareados' },
+    loadErrors: {
+      localDevice: 'Não foi possível obter as informações deste dispositivo.',
+      spaceMembers: 'Não foi possível obter os membros do espaço.',
+    },
     panel: {
       listTitle: 'Dispositivos',
       addMenu: { trigger: 'Convidar dispositivo' },

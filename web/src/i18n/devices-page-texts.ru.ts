@@ -11,6 +11,10 @@ export const devicesPageRu: DevicesPageTexts = {
       onlineCount: 'В сети: {{count}}',
     },
     pairedDevices: { title: 'Сопряжённые устройства' },
+    loadErrors: {
+      localDevice: 'Не удалось получить сведения об этом устройстве.',
+      spaceMembers: 'Не удалось получить участников пространства.',
+    },
     panel: {
       listTitle: 'Устройства',
       addMenu: { trigger: 'Пригласить устройство' },

@@ -11,6 +11,7 @@ export const devicesPageZhTW: DevicesPageTexts = {
       onlineCount: '{{count}} 台在線',
     },
     pairedDevices: { title: '已配對裝置' },
+    loadErrors: { localDevice: '取得目前裝置資訊失敗', spaceMembers: '取得空間成員失敗' },
     panel: {
       listTitle: '裝置',
       addMenu: { trigger: '邀請裝置' },

@@ -11,6 +11,7 @@ export const devicesPageZh: DevicesPageTexts = {
       onlineCount: '{{count}} 台在线',
     },
     pairedDevices: { title: '已配对设备' },
+    loadErrors: { localDevice: '获取当前设备信息失败', spaceMembers: '获取空间成员失败' },
     panel: {
       listTitle: '设备',
       addMenu: { trigger: '邀请设备' },

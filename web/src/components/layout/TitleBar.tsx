@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
 import { Copy, Minus, Square, X } from 'lucide-react';
+import { useTranslation } from 'react-i18next';
 import { currentWindow } from '@/lib/ipc';
 import { commands } from '@/lib/commands';
 import { cn } from '@/lib/cn';
@@ -27,6 +28,7 @@ function useMaximized(enabled: boolean): [boolean, () => void] {
 }
 
 function WindowControls() {
+  const { t } = useTranslation();
   const [maximized, refresh] = useMaximized(true);
   const win = currentWindow();
   const button =
@@ -44,7 +46,7 @@ function WindowControls() {
     >
       <button
         type="button"
-        aria-label="最小化"
+        aria-label={t('windowControls.minimize')}
         className={button}
         onClick={(e) => {
           stop(e);
@@ -55,7 +57,7 @@ function WindowControls() {
       </button>
       <button
         type="button"
-        aria-label={maximized ? '还原' : '最大化'}
+        aria-label={t(maximized ? 'windowControls.restore' : 'windowControls.maximize')}
         className={button}
         onClick={(e) => {
           stop(e);
@@ -68,7 +70,7 @@ function WindowControls() {
       </button>
       <button
         type="button"
-        aria-label="关闭"
+        aria-label={t('windowControls.close')}
         className={cn(button, 'hover:bg-red-600/90 hover:text-white')}
         onClick={(e) => {
           stop(e);

@@ -1,5 +1,6 @@
 import { act, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import i18n from '@/i18n';
 import { setLogSink } from '@/lib/logger';
 import { useWindowFrame, WINDOW_FRAME_STORAGE_KEY } from '@/lib/window-frame';
 import { ContentToolbar } from './TitleBar';
@@ -61,18 +62,35 @@ describe('window frame preference (Linux shell webview)', () => {
 });
 
 describe('window controls', () => {
+  beforeEach(async () => {
+    await i18n.changeLanguage('en-US');
+  });
+
   it('label maximise as restore while maximised and unmaximise then', async () => {
     replies['plugin:window|is_maximized'] = { ok: true, payload: true };
     render(<ContentToolbar />);
-    const restore = await screen.findByRole('button', { name: '还原' });
+    const restore = await screen.findByRole('button', { name: 'Restore' });
     fireEvent.click(restore);
     await waitFor(() => expect(calls.some((c) => c.cmd === 'plugin:window|unmaximize')).toBe(true));
-    expect(screen.getByRole('button', { name: '最小化' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Minimize' })).toBeInTheDocument();
+  });
+
+  it.each([
+    ['zh-CN', ['最小化', '最大化', '关闭']],
+    ['zh-TW', ['最小化', '最大化', '關閉']],
+    ['en-US', ['Minimize', 'Maximize', 'Close']],
+    ['ja-JP', ['最小化', '最大化', '閉じる']],
+    ['ru-RU', ['Свернуть', 'Развернуть', 'Закрыть']],
+    ['pt-BR', ['Minimizar', 'Maximizar', 'Fechar']],
+  ])('are named in %s', async (language, names) => {
+    await i18n.changeLanguage(language);
+    render(<ContentToolbar />);
+    for (const name of names) expect(await screen.findByRole('button', { name })).toBeInTheDocument();
   });
 
   it('toggles maximise on a double click of the bar but not of a button', async () => {
     render(<ContentToolbar />);
-    const close = await screen.findByRole('button', { name: '关闭' });
+    const close = await screen.findByRole('button', { name: 'Close' });
     fireEvent.doubleClick(close);
     expect(calls.some((c) => c.cmd === 'plugin:window|maximize')).toBe(false);
     fireEvent.doubleClick(close.closest('[data-zq-drag-region="deep"]')!);
@@ -84,7 +102,7 @@ describe('window controls', () => {
     const sink = vi.fn();
     setLogSink(sink);
     render(<ContentToolbar />);
-    fireEvent.click(await screen.findByRole('button', { name: '关闭' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Close' }));
     await waitFor(() =>
       expect(sink).toHaveBeenCalledWith('error', expect.stringContaining('Close failed'), expect.anything()),
     );

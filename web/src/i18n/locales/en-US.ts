@@ -1,5 +1,6 @@
 export default {
   nav: { history: 'History', devices: 'Devices', settings: 'Settings' },
+  windowControls: { minimize: 'Minimize', maximize: 'Maximize', restore: 'Restore', close: 'Close' },
   common: {
     notifications: 'Notifications',
     dismissNotification: 'Dismiss toast',

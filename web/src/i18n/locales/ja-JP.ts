@@ -1,5 +1,6 @@
 export default {
   nav: { history: '履歴', devices: 'デバイス', settings: '設定' },
+  windowControls: { minimize: '最小化', maximize: '最大化', restore: '元に戻す', close: '閉じる' },
   common: {
     notifications: '通知',
     dismissNotification: '通知を閉じる',

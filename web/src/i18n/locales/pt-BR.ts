@@ -1,5 +1,6 @@
 export default {
   nav: { history: 'Histórico', devices: 'Dispositivos', settings: 'Configurações' },
+  windowControls: { minimize: 'Minimizar', maximize: 'Maximizar', restore: 'Restaurar', close: 'Fechar' },
   common: {
     notifications: 'Notificações',
     dismissNotification: 'Dispensar notificação',

@@ -1,5 +1,6 @@
 export default {
   nav: { history: 'История', devices: 'Устройства', settings: 'Настройки' },
+  windowControls: { minimize: 'Свернуть', maximize: 'Развернуть', restore: 'Восстановить', close: 'Закрыть' },
   common: {
     notifications: 'Уведомления',
     dismissNotification: 'Закрыть уведомление',

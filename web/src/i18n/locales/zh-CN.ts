@@ -1,5 +1,6 @@
 export default {
   nav: { history: '历史', devices: '设备', settings: '设置' },
+  windowControls: { minimize: '最小化', maximize: '最大化', restore: '还原', close: '关闭' },
   common: {
     notifications: '通知',
     dismissNotification: '关闭通知',

@@ -1,5 +1,6 @@
 export default {
   nav: { history: '歷史', devices: '裝置', settings: '設定' },
+  windowControls: { minimize: '最小化', maximize: '最大化', restore: '還原', close: '關閉' },
   common: {
     notifications: '通知',
     dismissNotification: '關閉通知',

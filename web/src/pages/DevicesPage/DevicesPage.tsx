@@ -72,7 +72,7 @@ function DetailPane(page: DevicesPageState) {
         className="border-destructive/40 text-destructive m-6 rounded-lg border p-4"
         data-testid="local-error"
       >
-        <p className="text-sm">{page.devices.localDeviceError}</p>
+        <p className="text-sm">{t(page.devices.localDeviceError)}</p>
         <Button size="sm" variant="outline" className="mt-3" onClick={page.retryLocalDevice}>
           {t('devices.list.actions.retry')}
         </Button>

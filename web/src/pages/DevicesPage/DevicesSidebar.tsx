@@ -36,7 +36,7 @@ export function DevicesSidebar(page: DevicesPageState) {
         : { kind: 'online', label: t('devices.thisDevice.syncActive') });
 
   const listError =
-    devices.spaceMembersError ??
+    (devices.spaceMembersError ? t(devices.spaceMembersError) : null) ??
     mobile.devicesError ??
     (devices.spaceProtectionError ? t(devices.spaceProtectionError) : null);
   const retryAll = () => {
@@ -105,7 +105,7 @@ export function DevicesSidebar(page: DevicesPageState) {
           />
         ) : devices.localDeviceError ? (
           <div className="px-3 py-1" role="alert" data-testid="local-device-error">
-            <p className="text-destructive text-ui-caption break-words">{devices.localDeviceError}</p>
+            <p className="text-destructive text-ui-caption break-words">{t(devices.localDeviceError)}</p>
             <Button variant="link" size="sm" className="h-auto px-0" onClick={page.retryLocalDevice}>
               {t('devices.list.actions.retry')}
             </Button>

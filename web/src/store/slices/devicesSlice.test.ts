@@ -1,6 +1,8 @@
 import { configureStore } from '@reduxjs/toolkit';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import i18n, { SUPPORTED_LANGUAGES } from '@/i18n';
 import { envelope, failure, startDaemonHarness, type SentRequest } from '@/test/daemon-harness';
+import { hasOwnText } from '@/test/own-texts';
 import {
   devicesSlice,
   fetchLocalDeviceInfo,
@@ -104,6 +106,18 @@ describe('member list', () => {
       localDeviceError: LOCAL_DEVICE_ERROR,
     });
   });
+
+  it.each(SUPPORTED_LANGUAGES)(
+    'both failures read in %s, each language in its own words',
+    async (language) => {
+      await i18n.loadLanguages([...SUPPORTED_LANGUAGES]);
+      const t = i18n.getFixedT(language);
+      for (const key of [LOCAL_DEVICE_ERROR, SPACE_MEMBERS_ERROR]) {
+        expect(hasOwnText(language, key)).toBe(true);
+        if (language !== 'zh-CN') expect(t(key)).not.toBe(i18n.getFixedT('zh-CN')(key));
+      }
+    },
+  );
 });
 
 describe('connection check', () => {

@@ -78,9 +78,9 @@ export const initialDevicesState: DevicesState = {
   memberSyncPreferencesLoading: {},
 };
 
-// Shown as they stand in every language: the daemon's own wording for these two failures.
-export const LOCAL_DEVICE_ERROR = '获取当前设备信息失败';
-export const SPACE_MEMBERS_ERROR = '获取空间成员失败';
+// Text keys, like their neighbours: the pages show them in the interface language.
+export const LOCAL_DEVICE_ERROR = 'devices.loadErrors.localDevice';
+export const SPACE_MEMBERS_ERROR = 'devices.loadErrors.spaceMembers';
 export const PROTECTION_STATUS_ERROR = 'devices.protection.errors.statusFailed';
 export const RECOVERY_STATUS_ERROR = 'devices.networkRecovery.errors.statusFailed';
 export const RECOVERY_REQUEST_ERROR = 'devices.networkRecovery.errors.requestFailed';
