@@ -7,7 +7,9 @@
 
 #include <boost/json.hpp>
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <sstream>
 
 #include "copy_source.hpp"
 #include "panel_rig.hpp"
@@ -72,6 +74,12 @@ class LocalDaemonProgram : public ::testing::Test {
             XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, chord[i]), False, 0);
         XSync(keys_, False);
         return true;
+    }
+    void press_chord(std::vector<KeySym> chord) {
+        for (KeySym k : chord) XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, k), True, 0);
+        for (auto k = chord.rbegin(); k != chord.rend(); ++k)
+            XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, *k), False, 0);
+        XSync(keys_, False);
     }
     bool panel_viewable() {
         auto w = client_->find("Quick Panel");
@@ -164,6 +172,100 @@ TEST_F(LocalDaemonProgram, RecordsCopiesAndKeepsThemWithTheSettingsAcrossAQuit) 
     ASSERT_TRUE(eventually([&] { return home_.logged("Global shortcut registered"); }, 20s));
     press_ctrl_alt_b();
     EXPECT_TRUE(eventually([&] { return panel_viewable(); }, 20s));
+}
+
+// The daemon dies under the running program: the panel says history is unavailable (it offers no
+// Unlock, nothing is locked), one Retry on the main window's failure screen brings the daemon and
+// the history back, and a language chosen afterwards reaches the panel without a restart.
+TEST_F(LocalDaemonProgram, OneRetryBringsAKilledDaemonBackAndThePanelFollowsTheLanguage) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    auto saved =
+        shell_->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
+    ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
+    ASSERT_TRUE(shell_->reload("localStorage.setItem('morvessa.language', 'en-US');"));
+    ASSERT_TRUE(eventually(
+        [&] { return body_text().find("No clipboard items") != std::string::npos; }, 40s))
+        << body_text();
+    const std::string text = "Kept across a crash of the daemon";
+    Copy copy_text(home_, x_->display(), {"text", text});
+    ASSERT_TRUE(copy_text.copied());
+    ASSERT_TRUE(eventually([&] { return top_card().find(text) != std::string::npos; }, 20s));
+
+    auto& driver = shell_->driver();
+    std::string main_handle, panel_handle;
+    for (const auto& handle : driver.window_handles()) {
+        if (!driver.switch_to_window(handle)) continue;
+        if (shell_->truthy(
+                "return document.querySelector('[data-testid=\"quick-panel\"]') !== null;"))
+            panel_handle = handle;
+        else if (shell_->truthy("return document.querySelector('[data-view]') !== null;"))
+            main_handle = handle;
+    }
+    ASSERT_FALSE(main_handle.empty());
+    ASSERT_FALSE(panel_handle.empty());
+    ASSERT_TRUE(driver.switch_to_window(main_handle));
+
+    // kill -9: no goodbye, its records stay behind.
+    std::ifstream record(home_.data_root() / ".daemon-pid");
+    std::stringstream raw;
+    raw << record.rdbuf();
+    const auto pid = json::parse(raw.str()).at("pid").to_number<long long>();
+    ASSERT_GT(pid, 1);
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGKILL), 0);
+
+    ASSERT_TRUE(eventually(
+        [&] { return body_text().find("Unable to start right now") != std::string::npos; }, 60s))
+        << body_text();
+    EXPECT_TRUE(driver.screenshot(artifacts_dir() / "daemon-killed-main-window.png"));
+
+    // Meanwhile the panel, shown, says the history is unavailable and offers no Unlock.
+    press_chord({XK_Control_L, XK_Alt_L, XK_v});
+    ASSERT_TRUE(eventually([&] { return panel_viewable(); }, 20s));
+    ASSERT_TRUE(driver.switch_to_window(panel_handle));
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto panel = body_text();
+            return panel.find("Clipboard history is unavailable right now.") != std::string::npos;
+        },
+        30s))
+        << body_text();
+    EXPECT_EQ(body_text().find("Unlock"), std::string::npos) << body_text();
+    EXPECT_TRUE(driver.screenshot(artifacts_dir() / "daemon-killed-quick-panel.png"));
+    press_chord({XK_Escape});
+    ASSERT_TRUE(eventually([&] { return !panel_viewable(); }, 20s));
+
+    // One Retry.
+    ASSERT_TRUE(driver.switch_to_window(main_handle));
+    ASSERT_TRUE(shell_->click("Retry"));
+    ASSERT_TRUE(eventually([&] { return top_card().find(text) != std::string::npos; }, 60s))
+        << body_text();
+    EXPECT_TRUE(driver.screenshot(artifacts_dir() / "daemon-back-after-one-retry.png"));
+
+    // Portuguese, as the settings page stores and announces it.
+    saved = shell_->page(
+        "window.__zqDaemon('PUT', '/settings', {general: {language: 'pt-BR'}}).then(async (r) => {"
+        " const all = await window.__zqDaemon('GET', '/settings');"
+        " await window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'plugin:event|emit', label: "
+        "'main',"
+        "   args: {event: 'settings://changed', payload: {settingJson: "
+        "JSON.stringify(all.body.data),"
+        "   timestamp: Date.now()}}}));"
+        " return r; })");
+    ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
+    press_chord({XK_Control_L, XK_Alt_L, XK_v});
+    ASSERT_TRUE(eventually([&] { return panel_viewable(); }, 20s));
+    ASSERT_TRUE(driver.switch_to_window(panel_handle));
+    ASSERT_TRUE(eventually(
+        [&] {
+            auto panel = body_text();
+            return panel.find("Todos") != std::string::npos &&
+                   panel.find(text) != std::string::npos;
+        },
+        30s))
+        << body_text();
+    EXPECT_TRUE(driver.screenshot(artifacts_dir() / "quick-panel-after-language-change.png"));
+    press_chord({XK_Escape});
+    ASSERT_TRUE(driver.switch_to_window(main_handle));
 }
 
 // The quick panel on the default state shows the recorded copy (not "Unlock"), and Enter pastes
