@@ -33,14 +33,21 @@ export function Switch({ checked, onCheckedChange, size = 'default', disabled, .
         onCheckedChange(!checked);
       }}
       className={cn(
-        'inline-flex shrink-0 items-center rounded-full p-[1.2px] transition-colors disabled:opacity-50',
-        checked ? 'bg-primary' : 'bg-input',
+        'inline-flex shrink-0 items-center rounded-full border-[1.2px] transition-colors disabled:opacity-50',
+        // Off, the switch is an outline with a dot, both in the text colour softened: the input
+        // token alone is a shade away from every surface and would leave the switch invisible.
+        checked ? 'bg-primary border-transparent' : 'border-foreground/70 bg-transparent',
         small ? 'h-[14px] w-6' : 'h-[18.4px] w-8',
       )}
     >
       <m.span
-        className={cn('bg-background block rounded-full shadow', small ? 'size-3' : 'size-4')}
-        animate={{ x: checked ? travel : 0, scale: pressed ? 0.9 : 1 }}
+        className={cn(
+          'block rounded-full',
+          checked ? 'bg-background shadow' : 'bg-foreground/70',
+          small ? 'size-3' : 'size-4',
+        )}
+        // The dot is smaller while off, so it stands clear of the outline around it.
+        animate={{ x: checked ? travel : 0, scale: (checked ? 1 : 0.75) * (pressed ? 0.9 : 1) }}
         transition={reduced ? { duration: 0 } : { type: 'spring', stiffness: 800, damping: 80, mass: 4 }}
       />
     </button>
