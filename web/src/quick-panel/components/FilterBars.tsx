@@ -5,9 +5,10 @@ import type { SearchTagOption } from '@/components/history/composite-search-mode
 import { cn } from '@/lib/cn';
 import { QUICK_FILTER_ORDER, type QuickFilter } from '../constants';
 
+// One fixed height, so a bar of chips is a whole number of rows whatever the font.
 const chip = (active: boolean) =>
   cn(
-    'shrink-0 rounded-md px-2 py-0.5 text-[0.75rem] transition-colors',
+    'h-5 shrink-0 rounded-md px-2 text-[0.75rem] leading-5 whitespace-nowrap transition-colors',
     active ? 'bg-primary text-primary-foreground' : 'text-muted-foreground hover:bg-foreground/6',
   );
 
@@ -20,7 +21,12 @@ export function QuickPanelTypeFilterBar({
 }) {
   const { t } = useTranslation();
   return (
-    <div className="flex items-center gap-1 px-1" role="toolbar" data-testid="quick-panel-type-filters">
+    // Long labels (Russian, Portuguese) take a second row rather than run out of the card.
+    <div
+      className="flex flex-wrap items-center gap-1 px-1"
+      role="toolbar"
+      data-testid="quick-panel-type-filters"
+    >
       {QUICK_FILTER_ORDER.map((filter) => (
         <button
           key={filter}
@@ -87,9 +93,11 @@ export function QuickPanelTagFilterBar({
     <div className="flex items-start gap-1 border-t px-2 py-1.5">
       <div
         ref={bar}
+        // Collapsed, the bar is one row high and the chips that do not fit wrap out of sight, so
+        // no chip is ever shown cut in half.
         className={cn(
-          'flex min-w-0 flex-1 gap-1',
-          expanded ? 'max-h-16 flex-wrap overflow-y-auto' : 'overflow-hidden',
+          'flex min-w-0 flex-1 flex-wrap gap-1',
+          expanded ? 'max-h-16 overflow-y-auto' : 'h-5 overflow-hidden',
         )}
         data-testid="quick-panel-tag-filters"
       >
@@ -112,7 +120,7 @@ export function QuickPanelTagFilterBar({
         <button
           type="button"
           tabIndex={-1}
-          className="text-muted-foreground hover:text-foreground shrink-0 px-1 text-[0.75rem]"
+          className="text-muted-foreground hover:text-foreground h-5 shrink-0 px-1 text-[0.75rem] leading-5 whitespace-nowrap"
           onMouseDown={(event) => event.preventDefault()}
           onClick={() => setExpanded((value) => !value)}
         >
