@@ -1,6 +1,7 @@
 /* global document, getComputedStyle, NodeFilter -- evaluated inside the page */
-// Texts as they are drawn: Portuguese labels stay on one line inside their buttons, and the
-// devices page's danger zone reads with WCAG AA contrast in the dark theme.
+// Texts as they are drawn: Portuguese labels stay on one line inside their buttons and dialogs, text
+// rows wrap between words, the devices page's danger zone reads with WCAG AA contrast in the dark
+// theme, and switches that are off stand out from the page.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -111,7 +112,7 @@ describe(
       return page;
     }
 
-    test('the history action bar keeps "Enviar para" and its neighbours on one line', async () => {
+    test('the history action bar keeps "Enviar para" and its neighbours on one row', async () => {
       const now = Date.now();
       await daemon.setData('clipboard.entries', [
         standInEntry({ id: 'text-1', text: 'Notas da reunião', activeTime: now }),
@@ -123,6 +124,14 @@ describe(
       await page.waitForFunction(() => document.getAnimations().length === 0);
       for (const button of await bar.getByRole('button').all())
         assert.equal(await lineCount(button), 1, await button.innerText());
+      // At the window's first width the bar keeps one row: "Excluir" does not drop below.
+      const tops = await bar
+        .getByRole('button')
+        .evaluateAll((buttons) => buttons.map((button) => Math.round(button.getBoundingClientRect().top)));
+      assert.ok(
+        tops.every((top) => Math.abs(top - tops[0]) <= 2),
+        `the bar's buttons sit on more than one row: ${tops}`,
+      );
       // Nothing of the bar is cut off by its pane.
       const [barBox, paneBox] = await Promise.all([
         bar.boundingBox(),
@@ -130,6 +139,126 @@ describe(
       ]);
       assert.ok(barBox.x >= paneBox.x && barBox.x + barBox.width <= paneBox.x + paneBox.width);
       await settledScreenshot(page, 'history-action-bar-pt-BR');
+    });
+
+    test('the delete confirmation keeps "Não perguntar novamente" and its buttons on one line each', async () => {
+      await daemon.setData('clipboard.entries', [
+        standInEntry({ id: 'text-1', text: 'Notas da reunião', activeTime: Date.now() }),
+      ]);
+      const page = await open('/history', { language: 'pt-BR', theme: 'light', width: 900 });
+      const bar = page.locator('[data-testid="clipboard-action-bar"]');
+      await bar.locator('button[data-action="delete"]').click({ timeout: 15_000 });
+      const dialog = page.getByRole('alertdialog');
+      await dialog.getByText('Não perguntar novamente').waitFor();
+      await page.waitForFunction(() => document.getAnimations().length === 0);
+      const label = dialog.locator('label');
+      assert.equal(await lineCount(label), 1, await label.innerText());
+      for (const button of await dialog.getByRole('button').all())
+        assert.equal(await lineCount(button), 1, await button.innerText());
+      // Every control stays inside the dialog.
+      const box = await dialog.boundingBox();
+      for (const control of [label, ...(await dialog.getByRole('button').all())]) {
+        const inner = await control.boundingBox();
+        assert.ok(
+          inner.x >= box.x && inner.x + inner.width <= box.x + box.width,
+          `${await control.innerText()} runs out of the dialog`,
+        );
+      }
+      await settledScreenshot(page, 'history-delete-dialog-pt-BR');
+    });
+
+    test('text rows wrap between words, never inside one', async () => {
+      const text =
+        'Please review the quarterly summary before tomorrow morning and send corrections to everyone involved';
+      await daemon.setData('clipboard.entries', [
+        standInEntry({ id: 'text-1', text, activeTime: Date.now() }),
+      ]);
+      const page = await open('/history', { language: 'en-US', theme: 'light', width: 900 });
+      const card = page.locator('[data-testid="history-card"][data-entry-id="text-1"]');
+      await card.waitFor({ timeout: 15_000 });
+      const summary = card.getByText(/^Please review/);
+      assert.ok((await lineCount(summary)) >= 2, 'the text is long enough to wrap');
+      const split = await summary.evaluate((element) => {
+        const node = [...element.childNodes]
+          .flatMap((child) => [child, ...child.childNodes])
+          .find((child) => child.nodeType === 3 && child.textContent.startsWith('Please'));
+        const words = [];
+        for (const match of node.textContent.matchAll(/\S+/g)) {
+          const range = document.createRange();
+          range.setStart(node, match.index);
+          range.setEnd(node, match.index + match[0].length);
+          const tops = new Set(
+            [...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top)),
+          );
+          if (tops.size > 1) words.push(match[0]);
+        }
+        return words;
+      });
+      assert.deepEqual(split, [], 'words broken across lines');
+    });
+
+    test('switches that are off stand out in the dark theme', async () => {
+      const page = await open('/settings', { language: 'en-US', theme: 'dark', width: 1000 });
+      await page.locator('[role="switch"][aria-checked="false"]').first().waitFor({ timeout: 15_000 });
+      await page.waitForFunction(() => document.documentElement.classList.contains('dark'));
+      await page.waitForFunction(() => document.getAnimations().length === 0);
+      const ratios = await page
+        .locator('[role="switch"][aria-checked="false"]:not([disabled])')
+        .evaluateAll((switches) => {
+          const canvas = document.createElement('canvas');
+          canvas.width = canvas.height = 1;
+          const paint = canvas.getContext('2d', { willReadFrequently: true });
+          const rgba = (css) => {
+            paint.clearRect(0, 0, 1, 1);
+            paint.fillStyle = css;
+            paint.fillRect(0, 0, 1, 1);
+            const [r, g, b, a] = paint.getImageData(0, 0, 1, 1).data;
+            return [r, g, b, a / 255];
+          };
+          const over = (top, under) => top.slice(0, 3).map((c, i) => c * top[3] + under[i] * (1 - top[3]));
+          const behind = (element) => {
+            const layers = [];
+            for (let node = element; node; node = node.parentElement) {
+              const layer = rgba(getComputedStyle(node).backgroundColor);
+              if (layer[3] > 0) layers.push(layer);
+              if (layer[3] === 1) break;
+            }
+            let colour = [255, 255, 255];
+            for (const layer of layers.reverse()) colour = over(layer, colour);
+            return colour;
+          };
+          const luminance = (rgb) => {
+            const [r, g, b] = rgb.map((c) => {
+              const v = c / 255;
+              return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+            });
+            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+          };
+          const ratio = (a, b) => {
+            const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+            return (light + 0.05) / (dark + 0.05);
+          };
+          return switches.map((track) => {
+            const surface = behind(track.parentElement);
+            const trackColour = behind(track);
+            const edge = over(rgba(getComputedStyle(track).borderTopColor), surface);
+            const thumb = over(rgba(getComputedStyle(track.firstElementChild).backgroundColor), trackColour);
+            return {
+              name: track.getAttribute('aria-label') ?? track.id,
+              edge: ratio(edge, surface),
+              thumbOnSurface: ratio(thumb, surface),
+              thumbOnTrack: ratio(thumb, trackColour),
+            };
+          });
+        });
+      assert.ok(ratios.length > 0);
+      for (const switchRatios of ratios) {
+        assert.ok(
+          Math.max(switchRatios.edge, switchRatios.thumbOnSurface) >= 3 && switchRatios.thumbOnTrack >= 3,
+          JSON.stringify(switchRatios),
+        );
+      }
+      await settledScreenshot(page, 'settings-switches-dark');
     });
 
     test('the danger zone keeps "Recriar espaço" on one line and reads in the dark theme', async () => {

@@ -30,8 +30,10 @@ export function ClipboardActionBar({
     'hover:bg-foreground/6 inline-flex shrink-0 items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm whitespace-nowrap disabled:opacity-50';
   return (
     <div
-      // In a narrow pane the buttons go to a second row, never a label inside its button.
-      className="bg-card zq-menu-shadow mx-3 flex flex-wrap items-center justify-center gap-1 rounded-xl border p-1"
+      // In a narrow pane the buttons go to a second row, never a label inside its button. Every
+      // button of the bar (the send menu's too) is set a little tighter, so the longer labels of
+      // Portuguese or Russian still fit one row at the window's first width.
+      className="bg-card zq-menu-shadow mx-2 flex flex-wrap items-center justify-center gap-1 rounded-xl border p-1 [&>button]:gap-1 [&>button]:px-2 [&>button]:text-[0.8125rem]"
       data-testid="clipboard-action-bar"
     >
       {item && (

@@ -46,8 +46,9 @@ export function DeleteConfirmDialog({ open, onOpenChange, onConfirm, count }: De
       title={t('clipboard.confirmDeleteTitle')}
       description={t('clipboard.confirmDeleteDescription', { count })}
       actions={
-        <div className="flex w-full items-center gap-2">
-          <label className="mr-auto flex items-center gap-2 text-sm">
+        // A long "Don't ask again" keeps its line; the two buttons move to a row of their own instead.
+        <div className="flex w-full flex-wrap items-center justify-end gap-2">
+          <label className="mr-auto flex items-center gap-2 text-sm whitespace-nowrap">
             <Checkbox
               checked={skip}
               disabled={confirming}
@@ -55,15 +56,22 @@ export function DeleteConfirmDialog({ open, onOpenChange, onConfirm, count }: De
             />
             {t('clipboard.skipDeleteConfirmationLabel')}
           </label>
-          <AlertDialogCancel asChild>
-            <Button variant="ghost" disabled={confirming}>
-              {t('clipboard.cancelLabel')} <Kbd>ESC</Kbd>
+          <div className="ml-auto flex items-center gap-2">
+            <AlertDialogCancel asChild>
+              <Button variant="ghost" className="whitespace-nowrap" disabled={confirming}>
+                {t('clipboard.cancelLabel')} <Kbd>ESC</Kbd>
+              </Button>
+            </AlertDialogCancel>
+            <Button
+              variant="destructive"
+              className="whitespace-nowrap"
+              disabled={confirming}
+              onClick={() => void confirm()}
+            >
+              {confirming ? t('clipboard.deletingLabel') : t('clipboard.deleteLabel')} <Kbd>D</Kbd>
+              <Kbd>Y</Kbd>
             </Button>
-          </AlertDialogCancel>
-          <Button variant="destructive" disabled={confirming} onClick={() => void confirm()}>
-            {confirming ? t('clipboard.deletingLabel') : t('clipboard.deleteLabel')} <Kbd>D</Kbd>
-            <Kbd>Y</Kbd>
-          </Button>
+          </div>
         </div>
       }
     />

@@ -19,7 +19,8 @@ export const InlineTextSummary = memo(function InlineTextSummary({
   const lines = summaryLines(text);
   return (
     <span
-      className={cn('break-all', code && 'font-mono text-[0.8125rem]', className)}
+      // Lines wrap between words; only a word longer than the line is broken inside.
+      className={cn('wrap-anywhere', code && 'font-mono text-[0.8125rem]', className)}
       style={{
         display: '-webkit-box',
         WebkitLineClamp: maxLines,
