@@ -74,6 +74,21 @@ describe('invitation screens', () => {
     expect(screen.getByRole('button', { name: 'Connect a device' })).toBeDisabled();
   });
 
+  it('shows an invitation as being created only while its own request runs', async () => {
+    let answer: (value: { ok: true }) => void = () => {};
+    const onInvite = vi.fn(() => new Promise<{ ok: true }>((resolve) => (answer = resolve)));
+    // Fresh from "Create space", whose request may still be finishing: the page is still busy, yet
+    // no invitation is being created.
+    render(<SpaceReadyScreen onInvite={onInvite} onDone={() => {}} busy={true} />);
+    const button = screen.getByRole('button', { name: 'Connect a device' });
+    expect(button).toBeEnabled();
+    expect(screen.queryByText('Creating invitation...')).not.toBeInTheDocument();
+    fireEvent.click(button);
+    expect(await screen.findByRole('button', { name: 'Creating invitation...' })).toBeDisabled();
+    await act(async () => answer({ ok: true }));
+    expect(screen.getByRole('button', { name: 'Connect a device' })).toBeEnabled();
+  });
+
   it.each([
     ['passphrase_mismatch', /This invitation has been used/, ''],
     ['sponsor_declined', /The host declined the pairing request/, '123456'],

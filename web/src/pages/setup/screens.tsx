@@ -260,11 +260,21 @@ export function SpaceReadyScreen({
 }) {
   const { t } = useTranslation();
   const [failure, setFailure] = useState<{ kind: string } | null>(null);
+  // Only an invitation asked for here shows as being created: the page's own busy flag may still
+  // be the "Create space" request finishing after this screen came up, which left a disabled
+  // "Creating invitation..." button on screen for seconds.
+  const [inviting, setInviting] = useState(false);
   const blocked = failure !== null && ISSUE_NOT_RETRYABLE.has(failure.kind);
   const invite = async () => {
+    if (inviting) return;
     setFailure(null);
-    const result = await onInvite();
-    if (!result.ok) setFailure({ kind: result.kind });
+    setInviting(true);
+    try {
+      const result = await onInvite();
+      if (!result.ok) setFailure({ kind: result.kind });
+    } finally {
+      setInviting(false);
+    }
   };
   return (
     <AppStateShell
@@ -282,13 +292,13 @@ export function SpaceReadyScreen({
       ) : null}
       <Actions
         back={
-          <Button variant="ghost" onClick={onDone} disabled={busy}>
+          <Button variant="ghost" onClick={onDone} disabled={busy || inviting}>
             {t('setup.spaceReady.actions.later')}
           </Button>
         }
         primary={
-          <Button onClick={() => void invite()} disabled={busy || blocked}>
-            {busy ? t('setup.spaceReady.actions.inviting') : t('setup.spaceReady.actions.invite')}
+          <Button onClick={() => void invite()} disabled={inviting || blocked}>
+            {inviting ? t('setup.spaceReady.actions.inviting') : t('setup.spaceReady.actions.invite')}
           </Button>
         }
       />
