@@ -71,10 +71,10 @@ export function Dialog({
               <m.div
                 {...backdropMotion}
                 data-zq-drag-region="deep"
-                className="fixed inset-0 z-50 bg-black/30"
+                className="zq-modal-layer fixed inset-0 z-50 bg-black/30"
               />
             </DialogPrimitive.Overlay>
-            <div className="pointer-events-none fixed inset-0 z-50 flex items-center justify-center p-4">
+            <div className="zq-modal-layer pointer-events-none fixed inset-0 z-50 flex items-center justify-center p-4">
               <DialogPrimitive.Content
                 asChild
                 forceMount
@@ -160,10 +160,10 @@ export function AlertDialog({
               <m.div
                 {...backdropMotion}
                 data-zq-drag-region="deep"
-                className="fixed inset-0 z-50 bg-black/30"
+                className="zq-modal-layer fixed inset-0 z-50 bg-black/30"
               />
             </AlertDialogPrimitive.Overlay>
-            <div className="pointer-events-none fixed inset-0 z-50 flex items-center justify-center p-4">
+            <div className="zq-modal-layer pointer-events-none fixed inset-0 z-50 flex items-center justify-center p-4">
               <AlertDialogPrimitive.Content
                 asChild
                 forceMount
@@ -242,7 +242,7 @@ export function Sheet({
                 animate={{ opacity: 1 }}
                 exit={{ opacity: 0 }}
                 transition={{ duration: 0.15 }}
-                className="fixed inset-0 z-50 bg-black/10"
+                className="zq-modal-layer fixed inset-0 z-50 bg-black/10"
               />
             </DialogPrimitive.Overlay>
             <DialogPrimitive.Content asChild forceMount onInteractOutside={keepWindowControls}>
@@ -251,7 +251,10 @@ export function Sheet({
                 animate={{ x: 0, y: 0 }}
                 exit={offscreen}
                 transition={{ duration: 0.2, ease: 'easeInOut' }}
-                className={cn('bg-card fixed z-50 flex flex-col gap-4 p-6 shadow-lg', placement)}
+                className={cn(
+                  'zq-modal-layer bg-card fixed z-50 flex flex-col gap-4 p-6 shadow-lg',
+                  placement,
+                )}
               >
                 <DialogPrimitive.Title className="text-ui-section font-semibold">
                   {title}

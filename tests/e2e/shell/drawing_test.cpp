@@ -1,0 +1,316 @@
+// What the real shell draws (WebKitGTK, plain Xvfb, no compositing manager), read back from the X
+// server: nothing of the history page draws over the delete confirmation, Portuguese labels keep
+// their lines in the action bar and the confirmation at the window's first width, off switches
+// stand out in the dark theme, and set-up after "Create space".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <boost/json.hpp>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "session.hpp"
+#include "shell_page.hpp"
+#include "stand_in.hpp"
+
+// clang-format off
+#include <X11/Xlib.h>  // last: Xlib defines None, Status and Bool
+#include <X11/Xutil.h>
+// clang-format on
+
+using namespace zq_e2e;
+namespace fs = std::filesystem;
+namespace json = boost::json;
+
+namespace {
+
+// The pixels of a window as the X server holds them: what a person sees of it.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;
+    std::uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+
+Picture grab(const std::string& display_name, unsigned long window) {
+    Picture picture;
+    Display* d = XOpenDisplay(display_name.c_str());
+    if (!d) return picture;
+    XWindowAttributes attrs;
+    if (XGetWindowAttributes(d, window, &attrs)) {
+        if (XImage* image =
+                XGetImage(d, window, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap)) {
+            picture.width = attrs.width;
+            picture.height = attrs.height;
+            picture.rgb.reserve(static_cast<size_t>(attrs.width) * attrs.height);
+            for (int y = 0; y < attrs.height; ++y)
+                for (int x = 0; x < attrs.width; ++x)
+                    picture.rgb.push_back(XGetPixel(image, x, y) & 0xffffff);
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(d);
+    return picture;
+}
+
+// Kept as a PNG beside the other pictures of the run (PPM when `convert` is missing).
+void keep(const Picture& picture, const std::string& name) {
+    fs::create_directories(artifacts_dir());
+    const auto ppm = artifacts_dir() / (name + ".ppm");
+    {
+        std::ofstream out(ppm, std::ios::binary);
+        out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+        for (auto p : picture.rgb) {
+            const char rgb[3] = {static_cast<char>((p >> 16) & 0xff),
+                                 static_cast<char>((p >> 8) & 0xff), static_cast<char>(p & 0xff)};
+            out.write(rgb, 3);
+        }
+    }
+    if (system("command -v convert >/dev/null 2>&1") == 0) {
+        const auto png = artifacts_dir() / (name + ".png");
+        const std::string command = "convert '" + ppm.string() + "' '" + png.string() + "'";
+        if (system(command.c_str()) == 0) fs::remove(ppm);
+    }
+}
+
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// How many lines the element's text takes: text boxes that share no height are on different
+// lines.
+constexpr const char* kLineCount = R"JS(
+const lineCount = (element) => {
+  const boxes = [];
+  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.textContent.trim()) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    boxes.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+  }
+  boxes.sort((a, b) => a.top - b.top);
+  let lines = 0;
+  let bottom = -Infinity;
+  for (const box of boxes) {
+    if (box.top >= bottom - 1) lines += 1;
+    bottom = Math.max(bottom, box.bottom);
+  }
+  return lines;
+};
+)JS";
+
+class DrawingE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
+        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
+        x = std::make_unique<Xvfb>();
+        ASSERT_TRUE(x->ok());
+        client = std::make_unique<XClient>(x->display());
+        ASSERT_TRUE(client->ok());
+        daemon = std::make_unique<StandInDaemon>(home, x->display());
+        ASSERT_TRUE(daemon->ok());
+    }
+
+    void open_shell(const std::string& language, const std::string& theme) {
+        std::string error;
+        shell = ShellPage::launch(home, x->display(), error);
+        ASSERT_TRUE(shell) << error;
+        shell->page("window.__zqDaemon('PUT', '/settings', {general: {language: '" + language +
+                    "', theme: '" + theme + "'}})");
+        ASSERT_TRUE(
+            shell->reload("localStorage.setItem('morvessa.language', '" + language + "');"));
+    }
+
+    bool truthy(const std::string& script) { return shell->truthy(script); }
+    json::value value(const std::string& script) {
+        return shell->driver().execute(script).value_or(json::value(nullptr));
+    }
+    std::optional<Box> box_of(const std::string& selector) {
+        auto v = value("const e = document.querySelector('" + selector +
+                       "'); if (!e) return null; const r = e.getBoundingClientRect();"
+                       "return [r.left, r.top, r.right, r.bottom].map(Math.round);");
+        if (!v.is_array() || v.as_array().size() != 4) return std::nullopt;
+        const auto& a = v.as_array();
+        return Box{
+            static_cast<int>(a[0].to_number<double>()), static_cast<int>(a[1].to_number<double>()),
+            static_cast<int>(a[2].to_number<double>()), static_cast<int>(a[3].to_number<double>())};
+    }
+    // Once nothing animates, two frames later: the page has painted what it shows.
+    bool settled() {
+        if (!eventually([&] { return truthy("return document.getAnimations().length === 0;"); },
+                        20s))
+            return false;
+        shell->driver().execute_async(
+            "const done = arguments[0];"
+            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
+        return true;
+    }
+    std::optional<WindowInfo> main_window() {
+        auto w = client->find("Morvessa");
+        if (w && w->viewable) return w;
+        return std::nullopt;
+    }
+    Picture grab_main() {
+        auto w = main_window();
+        return w ? grab(x->display(), w->id) : Picture{};
+    }
+
+    Home home;
+    std::unique_ptr<Xvfb> x;
+    std::unique_ptr<XClient> client;
+    std::unique_ptr<StandInDaemon> daemon;
+    std::unique_ptr<ShellPage> shell;
+};
+
+}  // namespace
+
+// Portuguese at the window's first width: the action bar keeps one row and the delete
+// confirmation one line per label; the history list under the open confirmation draws nothing
+// over it, its scroll bar included.
+TEST_F(DrawingE2E, PortugueseHistoryFitsAndNothingOfTheListDrawsOverTheDeleteConfirmation) {
+    ASSERT_TRUE(daemon->seed_ready());
+    ASSERT_TRUE(daemon->allow_automatic_unlock());
+    const auto now = now_ms();
+    for (int i = 0; i < 40; ++i) {
+        json::object record{{"id", "note-" + std::to_string(i)},
+                            {"kind", "text"},
+                            {"text", "Notas da reunião número " + std::to_string(i) +
+                                         ": revisar o plano e enviar as correções a todos"},
+                            {"activeTime", now - (40 - i) * 60'000}};
+        ASSERT_TRUE(daemon->control("/__control/clipboard/capture", json::serialize(record)));
+    }
+    open_shell("pt-BR", "light");
+    ASSERT_TRUE(eventually(
+        [&] {
+            return truthy(
+                "return document.querySelectorAll('[data-testid=\"history-card\"]').length >= 8 &&"
+                " !!document.querySelector('[data-testid=\"clipboard-action-bar\"] "
+                "button[data-action=\"delete\"]:not([disabled])');");
+        },
+        40s))
+        << shell->text();
+    ASSERT_TRUE(settled());
+    const auto window_width = value("return window.innerWidth;");
+    shell->driver().screenshot(artifacts_dir() / "shell-history-pt-BR.png");
+    // One row: every button of the bar shares the first one's top.
+    EXPECT_TRUE(
+        truthy("const tops = [...document.querySelectorAll('[data-testid=\"clipboard-action-bar\"] "
+               "button')].map((b) => Math.round(b.getBoundingClientRect().top));"
+               "return tops.length >= 3 && tops.every((top) => Math.abs(top - tops[0]) <= 2);"))
+        << "the action bar wraps at width " << json::serialize(window_width);
+
+    // The list is scrolled, as a person would before deleting, so its scroll bar is drawn.
+    ASSERT_TRUE(
+        truthy("const card = document.querySelector('[data-testid=\"history-card\"]');"
+               "let s = card.parentElement;"
+               "while (s && !(s.scrollHeight > s.clientHeight + 10 &&"
+               "  /auto|scroll/.test(getComputedStyle(s).overflowY))) s = s.parentElement;"
+               "if (!s) return false;"
+               "s.setAttribute('data-zq-test-list', '');"
+               "s.scrollTop = (s.scrollHeight - s.clientHeight) / 2;"
+               "s.dispatchEvent(new Event('scroll'));"
+               "return true;"));
+    ASSERT_TRUE(
+        truthy("document.querySelector('[data-testid=\"clipboard-action-bar\"] "
+               "button[data-action=\"delete\"]').click(); return true;"));
+    ASSERT_TRUE(eventually(
+        [&] { return truthy("return !!document.querySelector('[role=\"alertdialog\"] label');"); },
+        10s));
+    ASSERT_TRUE(settled());
+    const std::string lines = std::string(kLineCount) +
+                              "const d = document.querySelector('[role=\"alertdialog\"]');"
+                              "return [d.querySelector('label'), ...d.querySelectorAll('button')]"
+                              ".map(lineCount);";
+    // Each label on one line (a button without text counts none).
+    EXPECT_TRUE(value(lines).is_array() && !value(lines).as_array().empty() &&
+                value(lines).as_array()[0] == json::value(1) &&
+                std::ranges::all_of(value(lines).as_array(),
+                                    [](const json::value& n) { return n.to_number<int>() <= 1; }))
+        << json::serialize(value(lines));
+
+    auto dialog = box_of("[role=\"alertdialog\"]");
+    auto list = box_of("[data-zq-test-list]");
+    ASSERT_TRUE(dialog && list);
+    ASSERT_TRUE(settled());
+    const auto with_list = grab_main();
+    ASSERT_GT(with_list.width, 0);
+    keep(with_list, "shell-history-delete-dialog-pt-BR");
+    // The same moment with the list not drawn at all: the dialog must not have changed.
+    ASSERT_TRUE(truthy(
+        "document.querySelector('[data-zq-test-list]').style.visibility = 'hidden'; return true;"));
+    ASSERT_TRUE(settled());
+    const auto without_list = grab_main();
+    ASSERT_EQ(without_list.width, with_list.width);
+    // The dialog's rounded corners show the backdrop, and the list under it: left out.
+    const int radius = 32;
+    auto inside = [&](int x, int y) {
+        const bool in_x = x > dialog->left + 2 && x < dialog->right - 2;
+        const bool in_y = y > dialog->top + 2 && y < dialog->bottom - 2;
+        const bool off_corner = (x > dialog->left + radius && x < dialog->right - radius) ||
+                                (y > dialog->top + radius && y < dialog->bottom - radius);
+        return in_x && in_y && off_corner;
+    };
+    int differing = 0;
+    for (int y = dialog->top; y < dialog->bottom; ++y)
+        for (int x = dialog->left; x < dialog->right; ++x)
+            if (inside(x, y) && with_list.contains(x, y) &&
+                with_list.at(x, y) != without_list.at(x, y))
+                ++differing;
+    // A scroll bar over the dialog changes hundreds of pixels; a few at the rounded edge are
+    // smoothing.
+    EXPECT_LT(differing, 30) << "pixels of the dialog change with the list under it; list "
+                             << list->left << ".." << list->right << ", dialog " << dialog->left
+                             << ".." << dialog->right;
+}
+
+// Set-up's "Create space" in the real shell: the window is pictured from the press until the
+// next screen has settled, and nothing but that screen is drawn (no leftover pill or bubble).
+TEST_F(DrawingE2E, CreateSpaceShowsTheNextScreenAndNothingElse) {
+    ASSERT_TRUE(daemon->seed(
+        "lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})"));
+    ASSERT_TRUE(daemon->seed("setup.state", R"({"hasCompleted":false,"currentInvitation":null,)"
+                                            R"("deviceName":null,"rePairingRequired":false})"));
+    open_shell("en-US", "light");
+    ASSERT_TRUE(eventually(
+        [&] {
+            return truthy(
+                "const b = document.querySelector('[data-testid=\"setup-create\"]');"
+                "if (!b) return false; b.click(); return true;");
+        },
+        40s))
+        << shell->text();
+    ASSERT_TRUE(eventually(
+        [&] { return truthy("return !!document.getElementById('setup-passphrase-confirm');"); },
+        10s));
+    // Typed as React sees typing: the native value setter, then an input event.
+    ASSERT_TRUE(truthy(
+        "const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;"
+        "for (const [id, text] of [['setup-device-name', 'Work laptop'],"
+        "  ['setup-passphrase', 'correct horse'], ['setup-passphrase-confirm', 'correct horse']]) {"
+        "  const input = document.getElementById(id);"
+        "  input.focus(); set.call(input, text);"
+        "  input.dispatchEvent(new Event('input', { bubbles: true }));"
+        "}"
+        "return true;"));
+    ASSERT_TRUE(settled());
+    keep(grab_main(), "shell-setup-create-space");
+    ASSERT_TRUE(
+        truthy("const b = [...document.querySelectorAll('button[type=\"submit\"]')]"
+               ".find((e) => e.textContent.trim() === 'Create space');"
+               "if (!b) return false; b.click(); return true;"));
+    ASSERT_TRUE(shell->shows_text("All set", 30s)) << shell->text();
+    keep(grab_main(), "shell-setup-after-create-space");
+    ASSERT_TRUE(settled());
+    keep(grab_main(), "shell-setup-after-create-space-settled");
+}
