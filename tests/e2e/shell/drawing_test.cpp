@@ -310,6 +310,10 @@ TEST_F(DrawingE2E, CreateSpaceShowsTheNextScreenAndNothingElse) {
                ".find((e) => e.textContent.trim() === 'Create space');"
                "if (!b) return false; b.click(); return true;"));
     ASSERT_TRUE(shell->shows_text("All set", 30s)) << shell->text();
+    // Nobody asked for an invitation: none shows as being created, even while the request of
+    // "Create space" is still finishing.
+    EXPECT_TRUE(truthy("return !document.body.innerText.includes('Creating invitation');"))
+        << shell->text();
     keep(grab_main(), "shell-setup-after-create-space");
     ASSERT_TRUE(settled());
     keep(grab_main(), "shell-setup-after-create-space-settled");
