@@ -204,6 +204,141 @@ describe(
         await page.getByRole('menu').waitFor({ state: 'detached' });
       });
 
+      /** Resolves once the focus is on the card of `id` itself (or on its button `action`). */
+      const focusLandsOn = (id, action = null) =>
+        page.waitForFunction(
+          ([want, wantAction]) => {
+            const active = document.activeElement;
+            const card = active?.closest('[data-testid="history-card"]');
+            if (card?.getAttribute('data-entry-id') !== want) return false;
+            return wantAction === null ? active === card : active.getAttribute('data-action') === wantAction;
+          },
+          [id, action],
+          { timeout: 20_000 },
+        );
+
+      test('a delete confirmed from the action bar leaves the focus on the card selected next', async () => {
+        await open();
+        await page.locator('[data-testid="clipboard-action-bar"] [data-action="delete"]').focus();
+        await page.keyboard.press('Enter');
+        await page.getByRole('alertdialog').waitFor();
+        await page.keyboard.press('d');
+        await card('a-1').waitFor({ state: 'detached', timeout: 20_000 });
+        // The first entry was selected: the new first entry is, and it has the focus.
+        await focusLandsOn('a-2');
+        await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+        assert.equal((await focusedElement(page)).entryId, 'a-2');
+      });
+
+      test('a delete confirmed from the card menu leaves the focus on the selected card; an emptied list takes it', async () => {
+        await open();
+        await card('a-3').focus();
+        await page.keyboard.press('Shift+F10');
+        await page.waitForFunction(() => !!document.activeElement?.closest('[role="menu"]'));
+        await page.keyboard.press('End');
+        await page.waitForFunction(() => document.activeElement?.textContent?.trim().startsWith('Delete'));
+        await page.keyboard.press('Enter');
+        await page.getByRole('alertdialog').waitFor();
+        await page.keyboard.press('d');
+        await card('a-3').waitFor({ state: 'detached', timeout: 20_000 });
+        // The selection stayed on the first entry; the focus follows it, not the removed card's neighbour.
+        await focusLandsOn('a-1');
+
+        // Removing the last entries leaves an empty list, which takes the focus.
+        for (const id of ['a-1', 'a-2', 'a-4']) {
+          await page.locator('[data-testid="clipboard-action-bar"] [data-action="delete"]').focus();
+          await page.keyboard.press('Enter');
+          await page.getByRole('alertdialog').waitFor();
+          await page.keyboard.press('d');
+          await card(id).waitFor({ state: 'detached', timeout: 20_000 });
+          await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+        }
+        await page.waitForFunction(
+          () => document.activeElement?.getAttribute('data-testid') === 'history-empty',
+          null,
+          { timeout: 20_000 },
+        );
+      });
+
+      test('Copy, Favorite and Delete pressed from the keyboard keep the focus on their button', async () => {
+        await open();
+        await card('a-3').focus();
+        await page.keyboard.press('Tab');
+        await focusLandsOn('a-3', 'copy');
+        await page.keyboard.press('Enter');
+        // The copied entry moves to the top of the list; the focus stays with its button.
+        await page.waitForFunction(
+          () =>
+            document.querySelector('[data-testid="history-card"]')?.getAttribute('data-entry-id') === 'a-3',
+          null,
+          { timeout: 20_000 },
+        );
+        await focusLandsOn('a-3', 'copy');
+
+        await page.keyboard.press('Tab');
+        await focusLandsOn('a-3', 'favorite');
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Favorite');
+        await focusLandsOn('a-3', 'favorite');
+
+        await page.keyboard.press('Tab');
+        await focusLandsOn('a-3', 'delete');
+        await page.keyboard.press('Enter');
+        await page.getByRole('alertdialog').waitFor();
+        await page.waitForFunction(() => !!document.activeElement?.closest('[role="alertdialog"]'));
+        await page.keyboard.press('Escape');
+        await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+        await focusLandsOn('a-3', 'delete');
+
+        // A pointer click still takes the focus off the button, and the buttons hide.
+        await card('a-2').hover();
+        await card('a-2').locator('[data-action="copy"]').click();
+        await page.waitForFunction(() => document.activeElement === document.body);
+      });
+
+      test('Escape gives the focus back to what opened the menu, the dialog or the search box', async () => {
+        await open();
+        // The card menu.
+        await card('a-2').focus();
+        await page.keyboard.press('Shift+F10');
+        await page.waitForFunction(() => !!document.activeElement?.closest('[role="menu"]'));
+        await page.keyboard.press('Escape');
+        await focusLandsOn('a-2');
+
+        // "Send to".
+        const sendButton = page
+          .locator('[data-testid="clipboard-action-bar"]')
+          .getByRole('button', { name: 'Send to' });
+        await sendButton.focus();
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => !!document.activeElement?.closest('[role="menu"]'));
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => document.activeElement?.textContent?.trim() === 'Send to');
+
+        // The delete dialog asked for by the "d" key over a card, with nothing focused: the
+        // focus had no element to go back to, so it goes to the selected card.
+        await page.evaluate(() => document.activeElement?.blur());
+        await card('a-4').hover();
+        await page.keyboard.press('d');
+        await page.getByRole('alertdialog').waitFor();
+        await page.waitForFunction(() => !!document.activeElement?.closest('[role="alertdialog"]'));
+        await page.keyboard.press('Escape');
+        await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+        await focusLandsOn('a-1');
+        assert.equal(await card('a-4').count(), 1);
+
+        // The search drop-down, opened with "/" from a card.
+        await card('a-2').focus();
+        await page.keyboard.press('/');
+        await page.waitForFunction(
+          () => document.activeElement?.getAttribute('data-testid') === 'composite-search-input',
+        );
+        await page.keyboard.type('g');
+        await page.keyboard.press('Escape');
+        await page.locator('[data-testid="history-search-popover"]').waitFor({ state: 'detached' });
+        await focusLandsOn('a-2');
+      });
+
       test('the search popover shows a focus ring around its box', async () => {
         await open();
         await page.locator('[data-testid="history-search-button"]').click();

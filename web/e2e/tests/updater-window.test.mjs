@@ -105,7 +105,7 @@ describe('updater window', () => {
           .getByText(english ? 'Pasting into terminals keeps line breaks' : '粘贴到终端时保留换行')
           .waitFor();
         assert.equal(
-          await page.locator('[data-testid="release-notes"] h4').first().innerText(),
+          await page.locator('[data-testid="release-notes"] h3').first().innerText(),
           english ? 'Highlights' : '亮点',
         );
         assert.equal(

@@ -235,7 +235,7 @@ export function UpdaterWindow() {
         <section className="flex min-h-0 flex-1 flex-col gap-1.5">
           <h2 className="text-ui-caption text-muted-foreground font-semibold">{t('update.releaseNotes')}</h2>
           <div className="bg-foreground/4 min-h-0 flex-1 overflow-y-auto rounded-lg border p-3">
-            <ReleaseNotes content={info.body} fallback={t('update.noNotes')} />
+            <ReleaseNotes content={info.body} fallback={t('update.noNotes')} headingLevel={3} />
           </div>
         </section>
       ) : (

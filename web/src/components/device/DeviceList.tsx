@@ -80,7 +80,7 @@ export function DeviceListItem({
       {selected ? <SelectionIndicator layoutId="devices-selection" className="rounded-lg" /> : null}
       <StatusDot tone={tone} className="relative" />
       <span className="relative min-w-0 flex-1">
-        <span className="text-ui-body block truncate font-medium">{name}</span>
+        <span className="text-ui-body block truncate font-medium">{name}</span>{' '}
         <span className="text-ui-caption text-muted-foreground block truncate">{status.label}</span>
       </span>
     </button>

@@ -26,9 +26,10 @@ export function StatusDot({ tone, className }: { tone: StatusDotTone; className?
 }
 
 export const TONE_TEXT: Record<StatusDotTone, string> = {
-  success: 'text-emerald-600 dark:text-emerald-400',
-  warning: 'text-amber-600 dark:text-amber-400',
-  info: 'text-sky-600 dark:text-sky-400',
+  // The darker shades in light mode: the lighter ones read below 4.5:1 on a white panel.
+  success: 'text-emerald-700 dark:text-emerald-400',
+  warning: 'text-amber-700 dark:text-amber-400',
+  info: 'text-sky-700 dark:text-sky-400',
   off: 'text-muted-foreground',
 };
 

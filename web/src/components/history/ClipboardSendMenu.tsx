@@ -5,9 +5,10 @@ import { useTranslation } from 'react-i18next';
 import { LoaderCircle, Send } from 'lucide-react';
 import { useResendAction } from '@/hooks/history/useResendAction';
 import { useAppSelector } from '@/store';
+import { portalContainer } from '@/lib/portal';
 
 const ITEM_CLASS =
-  'data-[highlighted]:bg-foreground/6 flex w-full cursor-default items-center rounded-md px-2 py-1.5 text-left text-sm outline-none select-none data-[disabled]:pointer-events-none data-[disabled]:opacity-50';
+  'zq-menu-item flex w-full cursor-default items-center rounded-md px-2 py-1.5 text-left text-sm outline-none select-none data-[disabled]:pointer-events-none data-[disabled]:opacity-50';
 
 // The menu takes the focus when it opens, moves it with the arrow keys, closes on Escape, Tab or a
 // press elsewhere and then gives the focus back to its button.
@@ -27,13 +28,13 @@ export function ClipboardSendMenu({ entryId, disabled }: { entryId: string; disa
       <DropdownMenu.Trigger asChild disabled={disabled}>
         <button
           type="button"
-          className="hover:bg-foreground/6 focus-visible:ring-primary/40 inline-flex shrink-0 items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm whitespace-nowrap outline-none focus-visible:ring-2 disabled:opacity-50"
+          className="hover:bg-foreground/6 zq-focus-ring inline-flex shrink-0 items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm whitespace-nowrap disabled:opacity-50"
         >
           {busy ? <LoaderCircle className="size-4 animate-spin" /> : <Send className="size-4" />}
           {title}
         </button>
       </DropdownMenu.Trigger>
-      <DropdownMenu.Portal>
+      <DropdownMenu.Portal container={portalContainer()}>
         <DropdownMenu.Content
           side="top"
           align="start"

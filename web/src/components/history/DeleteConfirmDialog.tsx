@@ -11,9 +11,17 @@ export interface DeleteConfirmDialogProps {
   onOpenChange: (open: boolean) => void;
   onConfirm: (skipFutureConfirmation: boolean) => void | Promise<void>;
   count: number;
+  /** Where the focus goes when the dialog closes and the element that opened it is gone. */
+  onOpenerGone?: () => void;
 }
 
-export function DeleteConfirmDialog({ open, onOpenChange, onConfirm, count }: DeleteConfirmDialogProps) {
+export function DeleteConfirmDialog({
+  open,
+  onOpenChange,
+  onConfirm,
+  count,
+  onOpenerGone,
+}: DeleteConfirmDialogProps) {
   const { t } = useTranslation();
   const [skip, setSkip] = useState(false);
   const [confirming, setConfirming] = useState(false);
@@ -45,6 +53,7 @@ export function DeleteConfirmDialog({ open, onOpenChange, onConfirm, count }: De
       onOpenChange={close}
       title={t('clipboard.confirmDeleteTitle')}
       description={t('clipboard.confirmDeleteDescription', { count })}
+      onOpenerGone={onOpenerGone}
       actions={
         // A long "Don't ask again" keeps its line; the two buttons move to a row of their own instead.
         <div className="flex w-full flex-wrap items-center justify-end gap-2">

@@ -13,6 +13,7 @@ export function FileGlyph({ name, stacked = false }: { name: string; stacked?: b
         />
       )}
       <span
+        data-file-glyph
         className="relative flex size-10 items-center justify-center rounded-md text-[0.625rem] font-semibold text-white"
         style={{ background: colour }}
       >

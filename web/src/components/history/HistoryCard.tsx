@@ -230,6 +230,8 @@ export const HistoryCard = memo(function HistoryCard({
     }
   }
   const showActions = (hovered || focusInside) && !transferring && !pending;
+  // A pointer click hides the buttons again; a key press keeps the focus where the user is, so
+  // the next key still acts on this card.
   const leave = (target: HTMLElement) => {
     target.blur();
     setHovered(false);
@@ -265,7 +267,7 @@ export const HistoryCard = memo(function HistoryCard({
         if (!event.currentTarget.contains(event.relatedTarget as Node)) setFocusInside(false);
       }}
       className={cn(
-        'relative flex w-full cursor-default flex-col gap-1.5 overflow-hidden px-4 py-3 text-left transition-[transform,opacity,background-color] outline-none',
+        'zq-focus-inset relative flex w-full cursor-default flex-col gap-1.5 overflow-hidden px-4 py-3 text-left transition-[transform,opacity,background-color]',
         isDeleting && 'scale-[0.98] bg-red-500/60',
         isCopied && !isDeleting && 'bg-emerald-500/15',
         pending && 'bg-muted [&_.card-body]:opacity-60',
@@ -357,11 +359,13 @@ export const HistoryCard = memo(function HistoryCard({
             type="button"
             tabIndex={showActions ? 0 : -1}
             aria-label={label}
-            className="hover:bg-foreground/8 rounded-md p-1.5"
+            data-action={key}
+            className="hover:bg-foreground/8 zq-focus-ring rounded-md p-1.5"
             onClick={(event) => {
               event.stopPropagation();
+              const pointer = event.detail > 0;
               run();
-              leave(event.currentTarget);
+              if (pointer) leave(event.currentTarget);
             }}
           >
             <Icon

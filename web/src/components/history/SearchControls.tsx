@@ -150,12 +150,15 @@ export const CompositeSearchInput = forwardRef<
     resultList?: CompositeSearchBarProps['resultList'];
   }
 >(function CompositeSearchInput({ bar, placeholder, activation = 'focus', resultList }, ref) {
+  const { t } = useTranslation();
   const namesResults = !!resultList && !bar.expanded;
   return (
     <input
       ref={ref}
       value={bar.buffer}
       placeholder={placeholder}
+      // Named on its own: the placeholder, its only other name, goes away while a chip is in the box.
+      aria-label={t('history.composite.title')}
       role="combobox"
       aria-expanded={bar.expanded}
       aria-controls={namesResults ? resultList.id : bar.panelId}
@@ -269,12 +272,13 @@ export function HistoryFilterPanel({ props }: FilterPanelProps) {
   }).filter((candidate) => candidate.value !== 'favorited');
   const round = (selected: boolean) =>
     cn(
-      'inline-flex size-8 shrink-0 items-center justify-center rounded-full border text-xs',
+      'zq-focus-ring inline-flex size-8 shrink-0 items-center justify-center rounded-full border text-xs',
       selected ? 'bg-primary text-primary-foreground border-transparent' : 'hover:bg-foreground/6',
     );
   return (
     <div
-      className="flex items-center gap-1.5 overflow-x-auto"
+      // Room inside the scrolling strip for the buttons' focus rings, which it would clip.
+      className="flex items-center gap-1.5 overflow-x-auto p-1"
       data-testid="history-filter-panel"
       onWheel={(event) => {
         if (event.deltaY !== 0) event.currentTarget.scrollLeft += event.deltaY;

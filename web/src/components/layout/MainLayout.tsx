@@ -13,6 +13,7 @@ import { SidebarUpdateIndicator } from '@/components/update/SidebarUpdateIndicat
 import { DevProfileIndicator } from './DevProfileIndicator';
 import { SidebarSlotContext } from './slots';
 import { ContentToolbar } from './TitleBar';
+import { portalContainer } from '@/lib/portal';
 
 export const DRAG_THRESHOLD_PX = 4;
 
@@ -79,7 +80,7 @@ function NavItem({
           <span className="relative">{icon}</span>
         </NavLink>
       </Tooltip.Trigger>
-      <Tooltip.Portal>
+      <Tooltip.Portal container={portalContainer()}>
         <Tooltip.Content
           side="right"
           sideOffset={6}
@@ -122,7 +123,8 @@ export function SidebarFooter() {
       transition={{ type: 'spring', stiffness: 420, damping: 34 }}
       className="border-foreground/10 relative flex flex-col items-center gap-1 border-t py-2"
     >
-      <div className="pointer-events-none absolute inset-0 flex items-end justify-center opacity-35">
+      {/* Quiet, yet readable: a faded badge fell far below 4.5:1 on the sidebar. */}
+      <div className="text-foreground/75 pointer-events-none absolute inset-0 flex items-end justify-center">
         <DevProfileIndicator compact />
       </div>
       <SidebarUpdateIndicator />
@@ -146,25 +148,27 @@ export function MainLayout({ sidebarTitle, children }: { sidebarTitle?: ReactNod
     <SidebarSlotContext.Provider value={{ contentToolbarHost: toolbarHost }}>
       <Tooltip.Provider>
         <div className="flex min-h-0 flex-1" data-testid="main-layout">
-          <aside className="flex w-12 shrink-0 flex-col" {...drag}>
+          {/* The window's main landmark is the element around the whole page (index.html); the
+              sidebar and the content are parts of it, not landmarks of their own. */}
+          <div className="flex w-12 shrink-0 flex-col" {...drag}>
             {flatLinux ? null : <div className="h-10 shrink-0">{sidebarTitle}</div>}
             <SidebarNavigation />
             <SidebarFooter />
-          </aside>
+          </div>
           {flatLinux ? (
-            <main className="bg-card flex min-w-0 flex-1 flex-col">
+            <div className="bg-card flex min-w-0 flex-1 flex-col">
               <div className="flex h-10 shrink-0 items-center justify-end" data-zq-drag-region="deep">
                 <div ref={setToolbarHost} className="flex items-center gap-1 px-2" />
               </div>
               <div className="min-h-0 flex-1 overflow-auto">{children}</div>
-            </main>
+            </div>
           ) : (
-            <main className="flex min-w-0 flex-1 flex-col">
+            <div className="flex min-w-0 flex-1 flex-col">
               <ContentToolbar rightSlot={<div ref={setToolbarHost} className="flex items-center gap-1" />} />
               <div className="bg-card border-foreground/5 mr-2 mb-2 min-h-0 flex-1 overflow-auto rounded-xl border dark:shadow-lg">
                 {children}
               </div>
-            </main>
+            </div>
           )}
         </div>
       </Tooltip.Provider>

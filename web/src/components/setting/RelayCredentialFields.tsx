@@ -75,7 +75,7 @@ export function RelayCredentialFields({
         </Button>
       )}
       {editor.removeSavedToken && (
-        <p className="text-ui-caption text-amber-600 dark:text-amber-400">
+        <p className="text-ui-caption text-amber-700 dark:text-amber-400">
           {t(`${BASE}pendingTokenRemoval`)}
         </p>
       )}

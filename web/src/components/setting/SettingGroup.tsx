@@ -17,7 +17,8 @@ export function SettingGroup({
       role="group"
       aria-label={typeof title === 'string' ? title : undefined}
     >
-      {title && <h3 className="text-ui-section text-muted-foreground font-semibold">{title}</h3>}
+      {/* Under the section's own title (h1). */}
+      {title && <h2 className="text-ui-section text-muted-foreground font-semibold">{title}</h2>}
       <div className="bg-card divide-foreground/10 flex flex-col divide-y rounded-xl border px-4">
         {children}
       </div>

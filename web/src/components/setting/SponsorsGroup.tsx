@@ -97,7 +97,7 @@ export function SponsorsGroup() {
   if (hidden) return null;
   return (
     <section className="flex flex-col gap-3" aria-label={t(`${K}title`)} data-testid="sponsors">
-      <h3 className="text-ui-section text-muted-foreground font-semibold">{t(`${K}title`)}</h3>
+      <h2 className="text-ui-section text-muted-foreground font-semibold">{t(`${K}title`)}</h2>
       <p className="text-ui-body text-muted-foreground flex items-center gap-2">
         <Heart className="size-4 shrink-0 text-rose-500" aria-hidden />
         {t(`${K}thanks`)}

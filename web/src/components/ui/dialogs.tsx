@@ -4,6 +4,7 @@ import { AnimatePresence, m } from 'motion/react';
 import { X } from 'lucide-react';
 import { cn } from '@/lib/cn';
 import { useReducedMotion } from '@/lib/visual-effects';
+import { portalContainer } from '@/lib/portal';
 
 const SURFACE_EASE = [0.2, 0, 0.2, 1] as const;
 
@@ -66,7 +67,7 @@ export function Dialog({
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <AnimatePresence onExitComplete={onCloseComplete}>
         {open ? (
-          <DialogPrimitive.Portal forceMount>
+          <DialogPrimitive.Portal forceMount container={portalContainer()}>
             <DialogPrimitive.Overlay asChild forceMount>
               <m.div
                 {...backdropMotion}
@@ -131,6 +132,8 @@ export interface AlertDialogProps {
   actions: ReactNode;
   /** Content between the description and the actions, such as a confirmation field. */
   children?: ReactNode;
+  /** Where the focus goes on closing when the element that had it at opening is gone. */
+  onOpenerGone?: () => void;
 }
 
 export function AlertDialog({
@@ -141,6 +144,7 @@ export function AlertDialog({
   size = 'default',
   actions,
   children,
+  onOpenerGone,
 }: AlertDialogProps) {
   const reduced = useReducedMotion();
   // What had the focus when the dialog opened gets it back when it closes: these dialogs are opened
@@ -155,7 +159,7 @@ export function AlertDialog({
     <AlertDialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <AnimatePresence>
         {open ? (
-          <AlertDialogPrimitive.Portal forceMount>
+          <AlertDialogPrimitive.Portal forceMount container={portalContainer()}>
             <AlertDialogPrimitive.Overlay asChild forceMount>
               <m.div
                 {...backdropMotion}
@@ -172,6 +176,7 @@ export function AlertDialog({
                   const target = opener.current;
                   opener.current = null;
                   if (target?.isConnected) target.focus();
+                  else onOpenerGone?.();
                 }}
               >
                 <m.div
@@ -235,7 +240,7 @@ export function Sheet({
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <AnimatePresence>
         {open ? (
-          <DialogPrimitive.Portal forceMount>
+          <DialogPrimitive.Portal forceMount container={portalContainer()}>
             <DialogPrimitive.Overlay asChild forceMount>
               <m.div
                 initial={{ opacity: 0 }}

@@ -18,6 +18,7 @@ import {
 } from 'radix-ui';
 import { Check } from 'lucide-react';
 import { cn } from '@/lib/cn';
+import { portalContainer } from '@/lib/portal';
 
 type ButtonVariant = 'default' | 'outline' | 'secondary' | 'ghost' | 'destructive' | 'link';
 type ButtonSize = 'default' | 'xs' | 'sm' | 'lg' | 'icon' | 'icon-xs' | 'icon-sm' | 'icon-lg';
@@ -269,7 +270,7 @@ export function Tooltip({
   return (
     <TooltipPrimitive.Root delayDuration={delayDuration}>
       <TooltipPrimitive.Trigger asChild>{children}</TooltipPrimitive.Trigger>
-      <TooltipPrimitive.Portal>
+      <TooltipPrimitive.Portal container={portalContainer()}>
         <TooltipPrimitive.Content
           side={side}
           sideOffset={sideOffset}
@@ -290,7 +291,7 @@ export function PopoverContent({
   ...props
 }: ComponentPropsWithoutRef<typeof PopoverPrimitive.Content>) {
   return (
-    <PopoverPrimitive.Portal>
+    <PopoverPrimitive.Portal container={portalContainer()}>
       <PopoverPrimitive.Content
         side="bottom"
         align="center"
@@ -306,7 +307,7 @@ export function HoverCard({ trigger, children }: { trigger: ReactNode; children:
   return (
     <HoverCardPrimitive.Root openDelay={80} closeDelay={120}>
       <HoverCardPrimitive.Trigger asChild>{trigger}</HoverCardPrimitive.Trigger>
-      <HoverCardPrimitive.Portal>
+      <HoverCardPrimitive.Portal container={portalContainer()}>
         <HoverCardPrimitive.Content
           side="bottom"
           align="center"

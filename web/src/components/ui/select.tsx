@@ -4,6 +4,7 @@ import { m } from 'motion/react';
 import { Check, ChevronDown } from 'lucide-react';
 import { cn } from '@/lib/cn';
 import { useReducedMotion } from '@/lib/visual-effects';
+import { portalContainer } from '@/lib/portal';
 
 export interface SelectOption {
   value: string;
@@ -53,7 +54,7 @@ export function Select({
           </m.span>
         </SelectPrimitive.Icon>
       </SelectPrimitive.Trigger>
-      <SelectPrimitive.Portal>
+      <SelectPrimitive.Portal container={portalContainer()}>
         <SelectPrimitive.Content
           position="popper"
           side="bottom"

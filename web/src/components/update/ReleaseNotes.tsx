@@ -43,9 +43,6 @@ const COMPONENTS: Components = {
       {children}
     </a>
   ),
-  h1: ({ children }) => <h4 className="text-ui-body mt-3 mb-1 font-semibold first:mt-0">{children}</h4>,
-  h2: ({ children }) => <h4 className="text-ui-body mt-3 mb-1 font-semibold first:mt-0">{children}</h4>,
-  h3: ({ children }) => <h5 className="text-ui-body mt-2 mb-1 font-medium first:mt-0">{children}</h5>,
   p: ({ children }) => <p className="my-1.5 first:mt-0 last:mb-0">{children}</p>,
   ul: ({ children }) => <ul className="my-1.5 list-disc space-y-0.5 pl-5">{children}</ul>,
   ol: ({ children }) => <ol className="my-1.5 list-decimal space-y-0.5 pl-5">{children}</ol>,
@@ -54,14 +51,33 @@ const COMPONENTS: Components = {
   ),
 };
 
+type HeadingLevel = 3 | 4 | 5;
+
+/** The notes' own headings sit one level below the heading the notes are shown under. */
+function headingComponents(level: HeadingLevel): Components {
+  const Top = `h${level}` as const;
+  const Sub = `h${Math.min(level + 1, 6) as 4 | 5 | 6}` as const;
+  const top: Components['h1'] = ({ children }) => (
+    <Top className="text-ui-body mt-3 mb-1 font-semibold first:mt-0">{children}</Top>
+  );
+  return {
+    h1: top,
+    h2: top,
+    h3: ({ children }) => <Sub className="text-ui-body mt-2 mb-1 font-medium first:mt-0">{children}</Sub>,
+  };
+}
+
 export function ReleaseNotes({
   content,
   fallback,
   className,
+  headingLevel = 4,
 }: {
   content: string | null | undefined;
   fallback: ReactNode;
   className?: string;
+  /** The level of the notes' top headings: one below the heading they are shown under. */
+  headingLevel?: HeadingLevel;
 }) {
   const { i18n } = useTranslation();
   const notes = selectReleaseNotes(content, i18n.language);
@@ -70,7 +86,7 @@ export function ReleaseNotes({
   }
   return (
     <div className={cn('zq-release-notes text-ui-body', className)} data-testid="release-notes">
-      <Markdown components={COMPONENTS} skipHtml>
+      <Markdown components={{ ...COMPONENTS, ...headingComponents(headingLevel) }} skipHtml>
         {notes}
       </Markdown>
     </div>

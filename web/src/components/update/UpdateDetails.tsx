@@ -39,7 +39,7 @@ export function UpdateDetails({
         </dd>
       </dl>
       <div className="flex flex-col gap-1.5">
-        <h4 className="text-ui-caption text-muted-foreground font-semibold">{t('update.releaseNotes')}</h4>
+        <h3 className="text-ui-caption text-muted-foreground font-semibold">{t('update.releaseNotes')}</h3>
         <div className="bg-foreground/4 max-h-48 overflow-y-auto rounded-lg p-3">
           <Suspense fallback={null}>
             <ReleaseNotes content={body} fallback={t('update.noNotes')} />

@@ -99,7 +99,8 @@ export const HistoryScroller = forwardRef<HTMLDivElement, ComponentPropsWithoutR
       <div
         {...props}
         ref={ref}
-        className={cn('zq-scroll-area', props.className)}
+        className={cn('zq-scroll-area zq-focus-inset', props.className)}
+        data-history-list-focus
         data-testid="history-scroller"
       />
     );
@@ -155,8 +156,10 @@ export function HistoryGrid(props: HistoryGridProps) {
   if (items.length === 0)
     return (
       <div
-        className="flex h-full flex-col items-center justify-center gap-1 p-6 text-center"
+        className="zq-focus-inset flex h-full flex-col items-center justify-center gap-1 p-6 text-center"
         data-testid="history-empty"
+        data-history-list-focus
+        tabIndex={-1}
       >
         {props.isSearchActive ? (
           <>

@@ -143,6 +143,39 @@ export function HistoryPage() {
     [],
   );
 
+  // Where the focus goes when what had it went away (a removed card, a rebuilt action bar, a
+  // dialog whose opener is gone): the selected card, brought into view first, or the list itself
+  // when it is empty.
+  const listRegion = useRef<HTMLDivElement>(null);
+  const focusSelection = useCallback(() => {
+    let frames = 0;
+    let scrolled = false;
+    const attempt = () => {
+      const { selectedId, items, listRef } = latest.current;
+      const region = listRegion.current;
+      if (!region) return;
+      const index = selectedId === null ? -1 : items.findIndex((item) => item.id === selectedId);
+      const card = [...region.querySelectorAll<HTMLElement>('[data-testid="history-card"]')].find(
+        (element) => element.getAttribute('data-entry-id') === selectedId,
+      );
+      const list = region.querySelector<HTMLElement>('[data-history-list-focus]');
+      if (card) return card.focus();
+      if (items.length === 0 && list) return list.focus();
+      if (index >= 0 && !scrolled) {
+        scrolled = true;
+        listRef.current?.scrollIntoView({ index });
+      }
+      // The list may still be drawing the rows (or its empty state): a few frames, then the list.
+      if (++frames < 30) requestAnimationFrame(attempt);
+      else list?.focus();
+    };
+    attempt();
+  }, []);
+  const { focusAfterRemoval } = controller;
+  useEffect(() => {
+    if (focusAfterRemoval > 0) focusSelection();
+  }, [focusAfterRemoval, focusSelection]);
+
   const selected = controller.selectedItem;
   const { setScrollState } = controller;
   const onScrollStateRestored = useCallback(() => setScrollState(null), [setScrollState]);
@@ -173,27 +206,29 @@ export function HistoryPage() {
       )}
       <PanelGroup orientation="horizontal" className="min-h-0 flex-1">
         <Panel defaultSize="42" minSize="20rem" maxSize="36rem">
-          <HistoryGrid
-            items={controller.items}
-            seenIds={controller.seenIds}
-            selectedId={controller.selectedId}
-            listRef={controller.listRef}
-            scrollState={controller.scrollState}
-            isSearchActive={controller.isSearchActive}
-            submittedQuery={filter.submittedQuery}
-            searchLoading={controller.searchLoading}
-            copySuccessId={controller.copySuccessId}
-            deletingId={controller.deletingId}
-            hasMore={controller.hasMore}
-            onLoadMore={controller.handleLoadMore}
-            onCopy={controller.handleCopy}
-            onFilePathsAction={controller.handleCopyFilePaths}
-            onDelete={controller.requestDelete}
-            onToggleFavorite={controller.handleToggleFavorite}
-            onCardClick={controller.handleCardClick}
-            onHoverChange={controller.handleHoverChange}
-            onScrollStateRestored={onScrollStateRestored}
-          />
+          <div ref={listRegion} className="h-full">
+            <HistoryGrid
+              items={controller.items}
+              seenIds={controller.seenIds}
+              selectedId={controller.selectedId}
+              listRef={controller.listRef}
+              scrollState={controller.scrollState}
+              isSearchActive={controller.isSearchActive}
+              submittedQuery={filter.submittedQuery}
+              searchLoading={controller.searchLoading}
+              copySuccessId={controller.copySuccessId}
+              deletingId={controller.deletingId}
+              hasMore={controller.hasMore}
+              onLoadMore={controller.handleLoadMore}
+              onCopy={controller.handleCopy}
+              onFilePathsAction={controller.handleCopyFilePaths}
+              onDelete={controller.requestDelete}
+              onToggleFavorite={controller.handleToggleFavorite}
+              onCardClick={controller.handleCardClick}
+              onHoverChange={controller.handleHoverChange}
+              onScrollStateRestored={onScrollStateRestored}
+            />
+          </div>
         </Panel>
         <ResizableHandle />
         <Panel defaultSize="58" minSize="35">
@@ -224,6 +259,7 @@ export function HistoryPage() {
         open={controller.deleteDialogOpen}
         onOpenChange={controller.setDeleteDialogOpen}
         onConfirm={controller.confirmDelete}
+        onOpenerGone={focusSelection}
         count={1}
       />
     </div>

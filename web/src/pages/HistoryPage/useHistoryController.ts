@@ -55,6 +55,18 @@ export function decideSelection(
   return id;
 }
 
+/**
+ * Whether the focus is where a removal of `id` leaves it with nowhere to be: nowhere already, on
+ * the removed card, in the action bar (which is rebuilt for the next selection) or in the closing
+ * delete dialog.
+ */
+export function focusFollowsRemoval(id: string, active: Element | null = document.activeElement): boolean {
+  if (!active || active === document.body || active === document.documentElement) return true;
+  const card = active.closest('[data-testid="history-card"]');
+  if (card) return card.getAttribute('data-entry-id') === id;
+  return !!active.closest('[data-testid="clipboard-action-bar"], [role="alertdialog"]');
+}
+
 export function useHistoryController() {
   const { t } = useTranslation();
   const dispatch = useAppDispatch();
@@ -145,11 +157,17 @@ export function useHistoryController() {
   );
 
   const { removeItem } = data;
+  // Bumped when a removal took away the element that had the focus: the page then gives the focus
+  // to the card selected afterwards (or to the list when it is empty).
+  const [focusAfterRemoval, setFocusAfterRemoval] = useState(0);
   const remove = useCallback(
     async (id: string) => {
       const result = await dispatch(removeClipboardItem(id));
-      if (removeClipboardItem.fulfilled.match(result)) removeItem(id);
-      else toast.error(t('clipboard.errors.deleteFailed', { defaultValue: 'Delete failed' }));
+      if (removeClipboardItem.fulfilled.match(result)) {
+        const follow = focusFollowsRemoval(id);
+        removeItem(id);
+        if (follow) setFocusAfterRemoval((count) => count + 1);
+      } else toast.error(t('clipboard.errors.deleteFailed', { defaultValue: 'Delete failed' }));
     },
     [dispatch, removeItem, t],
   );
@@ -194,5 +212,6 @@ export function useHistoryController() {
     deleteDialogOpen: deleteFlow.deleteDialogOpen,
     setDeleteDialogOpen: deleteFlow.setDeleteDialogOpen,
     confirmDelete: deleteFlow.confirmDelete,
+    focusAfterRemoval,
   };
 }

@@ -8,7 +8,7 @@ import { QUICK_FILTER_ORDER, type QuickFilter } from '../constants';
 // One fixed height, so a bar of chips is a whole number of rows whatever the font.
 const chip = (active: boolean) =>
   cn(
-    'h-5 shrink-0 rounded-md px-2 text-[0.75rem] leading-5 whitespace-nowrap transition-colors',
+    'zq-focus-ring h-5 shrink-0 rounded-md px-2 text-[0.75rem] leading-5 whitespace-nowrap transition-colors',
     active ? 'bg-primary text-primary-foreground' : 'text-muted-foreground hover:bg-foreground/6',
   );
 

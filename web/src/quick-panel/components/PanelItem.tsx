@@ -83,7 +83,7 @@ export const PanelItem = memo(function PanelItem({
       data-index={index}
       className={cn(
         'flex h-10 cursor-default items-center gap-2.5 rounded-lg px-2 outline-none select-none',
-        selected ? 'bg-primary/12 text-foreground' : hovered && !keyboardMode && 'bg-foreground/6',
+        selected ? 'zq-selected-row' : hovered && !keyboardMode && 'bg-foreground/6',
       )}
       onMouseDown={(event) => event.preventDefault()}
       onClick={(event: MouseEvent) => handlers.onActivate(index, event.altKey)}
@@ -104,7 +104,8 @@ export const PanelItem = memo(function PanelItem({
       <span
         className={cn(
           'min-w-0 flex-1 truncate text-[0.8125rem]',
-          item.isUnavailable && 'text-muted-foreground line-through opacity-60',
+          // Dimmed by the quieter text colour alone: an opacity on top fell below 4.5:1.
+          item.isUnavailable && 'text-muted-foreground line-through',
         )}
       >
         {text === '' ? (

@@ -30,6 +30,7 @@ import {
   TYPEAHEAD_RESET_MS,
   type Point,
 } from './geometry';
+import { portalContainer } from '@/lib/portal';
 
 const MENU_SURFACE = '[data-zq-menu-surface]';
 
@@ -445,7 +446,7 @@ export function ContextMenuContent({
     >
       {children}
     </div>,
-    document.body,
+    portalContainer() ?? document.body,
   );
 }
 
@@ -486,9 +487,10 @@ function useItemHandlers({ onSelect, disabled, closeOnSelect = true }: ItemBaseP
 
 const itemClass = (tone: ItemBaseProps['tone'], inset?: boolean) =>
   cn(
-    'relative flex cursor-default select-none items-center gap-2 rounded-lg px-2 py-1.5 text-ui-body outline-none',
-    'focus:bg-foreground/8 aria-disabled:opacity-50',
-    tone === 'destructive' && 'text-destructive focus:bg-destructive/10',
+    'zq-menu-item relative flex cursor-default select-none items-center gap-2 rounded-lg px-2 py-1.5 text-ui-body outline-none',
+    'aria-disabled:opacity-50',
+    // The dark palette's destructive red is too dark to read as text on a menu (1.8:1).
+    tone === 'destructive' && 'text-destructive dark:text-red-400',
     inset && 'pl-8',
   );
 

@@ -1,0 +1,329 @@
+/* global document -- evaluated inside the page */
+// axe-core over every screen of the pages, in the light and the dark theme: no critical or serious
+// node, no landmark or heading-order node. Nodes in colours the palette or the history card fixes,
+// and the card being a button that holds buttons, are counted apart and printed per theme.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { sortedAxeNodes } from '../axe.mjs';
+import { baseShellCommands, launchBrowser, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import { standInEntry as entry } from '../history-fixtures.mjs';
+import { startShimServer } from '../shim-server.mjs';
+import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
+
+const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
+const MINUTE = 60_000;
+const THEMES = ['light', 'dark'];
+const SETTINGS_SECTIONS = [
+  'General',
+  'Appearance',
+  'Shortcuts',
+  'Quick Panel',
+  'Sync',
+  'Security & Privacy',
+  'Network',
+  'Storage',
+  'About',
+];
+
+function entries() {
+  const now = Date.now();
+  return [
+    entry({ id: 's-1', text: 'first entry: git status', activeTime: now - MINUTE }),
+    entry({
+      id: 's-2',
+      text: 'https://example.com/docs/start',
+      linkUrls: ['https://example.com/docs/start'],
+      linkDomains: ['example.com'],
+      tags: ['link'],
+      activeTime: now - 2 * MINUTE,
+    }),
+    entry({
+      id: 's-3',
+      text: 'const x = () => 1;',
+      tags: ['code'],
+      isFavorited: true,
+      activeTime: now - 3 * MINUTE,
+    }),
+    entry({
+      id: 's-4',
+      kind: 'file',
+      text: 'file:///home/u/Report%202026.pdf',
+      fileSizes: [482133],
+      activeTime: now - 4 * MINUTE,
+    }),
+    entry({
+      id: 's-5',
+      text: 'an entry whose payload is gone',
+      payloadState: 'Lost',
+      activeTime: now - 5 * MINUTE,
+    }),
+  ];
+}
+
+const device = (peerId, deviceName, connected) => ({
+  peerId,
+  deviceName,
+  pairingState: 'paired',
+  lastSeenAtMs: null,
+  connected,
+  channel: 'direct',
+  connectionAddress: null,
+});
+
+/** Waits until nothing on the page animates, so colours are read as they rest. */
+function settled(page) {
+  return page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'), null, {
+    timeout: 20_000,
+  });
+}
+
+describe(
+  'every screen under axe-core, light and dark, against the stand-in daemon',
+  { skip: !standInDaemonAvailable() && 'build/bin/dezuvov is not built' },
+  () => {
+    let shim;
+    let daemon;
+    let browser;
+    /** Per theme: the nodes counted apart, by screen. */
+    const apart = { light: [], dark: [] };
+
+    before(async () => {
+      shim = await startShimServer({ distDir: DIST });
+      browser = await launchBrowser();
+      daemon = await startStandInDaemon();
+    });
+
+    after(async () => {
+      for (const theme of THEMES) {
+        const counts = new Map();
+        for (const { fixed } of apart[theme]) counts.set(fixed, (counts.get(fixed) ?? 0) + 1);
+        console.log(
+          `axe, ${theme} theme: ${apart[theme].length} node(s) counted apart` +
+            (counts.size ? ` (${[...counts].map(([why, n]) => `${why}: ${n}`).join(', ')})` : ''),
+        );
+        for (const node of apart[theme])
+          console.log(
+            `  ${node.screen}: ${node.id} [${node.fixed}] ${node.target}${node.contrast ? ` ${node.contrast}` : ''}`,
+          );
+      }
+      await daemon?.close();
+      await browser?.close();
+      await shim?.close();
+    });
+
+    /** Blocking nodes of the screens a test has looked at so far; the test fails at its end on any. */
+    let blocking = [];
+
+    /** Runs axe on the screen as it is: blocking nodes are kept for the test's end, the rest for the report. */
+    async function check(page, theme, screen) {
+      await settled(page);
+      const sorted = await sortedAxeNodes(page);
+      apart[theme].push(...sorted.apart.map((node) => ({ ...node, screen })));
+      blocking.push(
+        ...sorted.blocking.map(({ id, impact, target, html, contrast }) => ({
+          screen,
+          id,
+          impact,
+          target,
+          html,
+          contrast,
+        })),
+      );
+    }
+
+    function assertNoBlockingNodes(theme) {
+      const found = blocking;
+      blocking = [];
+      assert.deepEqual(found, [], `${found.length} blocking axe node(s) in the ${theme} theme`);
+    }
+
+    async function useTheme(theme, { setupDone = true } = {}) {
+      const settings = await daemon.getData('settings');
+      await daemon.setData('settings', {
+        ...settings,
+        general: { ...settings.general, language: 'en-US', theme },
+      });
+      await daemon.setData('setup.state', {
+        hasCompleted: setupDone,
+        currentInvitation: null,
+        deviceName: setupDone ? 'Mesa' : null,
+        rePairingRequired: false,
+      });
+      await daemon.setData('clipboard.entries', entries());
+      await daemon.setData('pairedDevices', [
+        device('peer-1', 'Office PC', true),
+        device('peer-2', 'Laptop', false),
+      ]);
+      await daemon.setData('encryption.state', { initialized: true, sessionReady: true });
+      await daemon.setData('lifecycle', { state: 'Ready', pendingReason: null, retries: 0, ready: false });
+      shim.setCommands({
+        ...baseShellCommands(daemon, { developmentMode: true }),
+        ...UNLOCKED_CONTENT,
+        unlock_content_from_keyring: true,
+        set_tray_language: null,
+        restart_daemon: null,
+        'plugin:event|emit': null,
+        'plugin:window|minimize': null,
+        mark_quick_panel_ready: null,
+        finalize_quick_panel_show: null,
+        dismiss_quick_panel: null,
+        paste_to_previous_app: null,
+        type_file_paths_to_previous_app: null,
+        resolve_quick_panel_expand_side: 'right',
+        set_quick_panel_layout: null,
+        get_auto_download_update: true,
+        set_auto_download_update: null,
+        get_download_progress: {
+          phase: 'available',
+          downloaded: 0,
+          total: null,
+          version: '1.3.0',
+          currentVersion: '1.2.0',
+          body: '## Highlights\n- Pasting into terminals keeps line breaks',
+          date: null,
+        },
+        check_for_update: null,
+        skip_version: null,
+        download_update: () => new Promise(() => {}),
+        cancel_download: null,
+        'plugin:window|close': null,
+        'plugin:opener|open_url': null,
+      });
+    }
+
+    async function newPage(theme, label, viewport) {
+      const context = await browser.browser.newContext({ viewport, colorScheme: theme });
+      await context.addInitScript(
+        shellWebviewInitScript({
+          label,
+          generation: label === 'main' ? '1' : null,
+          localStorage: { 'morvessa.language': 'en-US' },
+        }),
+      );
+      const page = await context.newPage();
+      return { context, page };
+    }
+
+    const themeApplied = (page, theme) =>
+      page.waitForFunction((want) => document.documentElement.classList.contains(want), theme, {
+        timeout: 15_000,
+      });
+
+    for (const theme of THEMES) {
+      test(`main window, ${theme}: History with its dialog and menus, Devices, the nine Settings sections`, async () => {
+        await useTheme(theme);
+        const { context, page } = await newPage(theme, 'main', { width: 1100, height: 720 });
+        try {
+          await page.goto(`${shim.origin}/history`);
+          const card = (id) => page.locator(`[data-testid="history-card"][data-entry-id="${id}"]`);
+          await card('s-5').waitFor({ timeout: 15_000 });
+          await themeApplied(page, theme);
+          const bar = page.locator('[data-testid="clipboard-action-bar"]');
+          await bar.locator('[data-action="delete"]:enabled').waitFor();
+          await check(page, theme, 'History');
+
+          await bar.locator('[data-action="delete"]').click();
+          await page.getByRole('alertdialog').waitFor();
+          await check(page, theme, 'History, delete dialog');
+          await page.keyboard.press('Escape');
+          await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+
+          await card('s-2').click({ button: 'right' });
+          await page.getByRole('menu').waitFor();
+          await check(page, theme, 'History, card menu');
+          await page.keyboard.press('Escape');
+          await page.getByRole('menu').waitFor({ state: 'detached' });
+
+          await bar.getByRole('button', { name: 'Send to' }).click();
+          await page.getByRole('menu').waitFor();
+          await check(page, theme, 'History, "Send to" menu');
+          await page.keyboard.press('Escape');
+          await page.getByRole('menu').waitFor({ state: 'detached' });
+
+          await page.getByRole('link', { name: 'Devices' }).click();
+          await page.getByTestId('local-panel').waitFor({ timeout: 15_000 });
+          await check(page, theme, 'Devices');
+
+          await page.getByRole('link', { name: 'Settings' }).click();
+          const nav = page.getByRole('navigation', { name: 'Settings' });
+          await nav.waitFor({ timeout: 15_000 });
+          for (const section of SETTINGS_SECTIONS) {
+            await nav.getByRole('button', { name: section }).click();
+            await page.waitForFunction(
+              (name) =>
+                [...document.querySelectorAll('nav[aria-label="Settings"] [aria-current="page"]')].some(
+                  (item) => item.textContent?.trim() === name,
+                ),
+              section,
+            );
+            await page.locator('[data-testid="settings-page"] h1', { hasText: section }).waitFor();
+            await check(page, theme, `Settings, ${section}`);
+          }
+        } finally {
+          await context.close();
+        }
+        assertNoBlockingNodes(theme);
+      });
+
+      test(`quick panel, ${theme}: rows, a type chip in the box, a row menu`, async () => {
+        await useTheme(theme);
+        const { context, page } = await newPage(theme, 'quick-panel', { width: 392, height: 452 });
+        try {
+          await page.goto(`${shim.origin}/quick-panel.html`);
+          await shim.waitForCall((call) => call.cmd === 'mark_quick_panel_ready', 15_000);
+          shim.emitEvent('quick-panel://prepare-show', null);
+          await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'combobox');
+          await page.waitForFunction(
+            () => document.querySelectorAll('[data-testid="quick-panel-row"]').length === 5,
+          );
+          await themeApplied(page, theme);
+          await check(page, theme, 'quick panel');
+
+          await page.keyboard.press('Tab');
+          await page.locator('[data-testid="filter-chip"]').waitFor();
+          await check(page, theme, 'quick panel, type chip');
+
+          await page.keyboard.press('Shift+Tab');
+          await page.locator('[data-testid="filter-chip"]').waitFor({ state: 'detached' });
+          await page.locator('[data-testid="quick-panel-row"]').nth(1).click({ button: 'right' });
+          await page.getByRole('menu').waitFor();
+          await check(page, theme, 'quick panel, row menu');
+        } finally {
+          await context.close();
+        }
+        assertNoBlockingNodes(theme);
+      });
+
+      test(`updater window and first-run set-up, ${theme}`, async () => {
+        await useTheme(theme);
+        {
+          const { context, page } = await newPage(theme, 'updater', { width: 520, height: 420 });
+          try {
+            await page.goto(`${shim.origin}/updater.html`);
+            await page.getByTestId('updater').waitFor({ timeout: 15_000 });
+            await page.getByText('Pasting into terminals keeps line breaks').waitFor();
+            await themeApplied(page, theme);
+            await check(page, theme, 'updater');
+          } finally {
+            await context.close();
+          }
+        }
+        await useTheme(theme, { setupDone: false });
+        const { context, page } = await newPage(theme, 'main', { width: 960, height: 680 });
+        try {
+          await page.goto(`${shim.origin}/`);
+          await page.getByTestId('setup-create').waitFor({ timeout: 15_000 });
+          await themeApplied(page, theme);
+          await check(page, theme, 'set-up entry');
+          await page.getByTestId('setup-create').click();
+          await page.getByLabel('Device name').waitFor();
+          await check(page, theme, 'set-up, create form');
+        } finally {
+          await context.close();
+        }
+        assertNoBlockingNodes(theme);
+      });
+    }
+  },
+);
