@@ -219,7 +219,7 @@ describe(
               await measure(page, 'history card', second, {
                 rest: () => blur(page),
                 show: () => keyboardFocus(page, second),
-                masks: [second.locator('[data-action="copy"]').locator('..')],
+                masks: [second.getByRole('button', { name: 'Copy' }).locator('..')],
               }),
             );
 

@@ -21,7 +21,11 @@ import {
 } from './card-model';
 import { resendErrorText, shortId, summarizeDelivery } from './delivery-model';
 import { ResendInFlightStore } from '@/hooks/history/history-services';
-import { composeOrderedItems, decideSelection } from '@/pages/HistoryPage/useHistoryController';
+import {
+  composeOrderedItems,
+  decideSelection,
+  focusFollowsRemoval,
+} from '@/pages/HistoryPage/useHistoryController';
 import {
   readDeleteConfirmationEnabled,
   setDeleteConfirmationEnabled,
@@ -277,5 +281,31 @@ describe('list order and selection', () => {
         next.map((id) => row(id)),
       ),
     ).toBe(expected);
+  });
+});
+
+describe('where the focus is when an entry is removed', () => {
+  function page() {
+    document.body.innerHTML = `
+      <div data-testid="history-card" data-entry-id="gone"><button data-action="copy"></button></div>
+      <div data-testid="history-card" data-entry-id="kept"><button data-action="copy"></button></div>
+      <div data-testid="clipboard-action-bar"><button data-action="delete"></button></div>
+      <div role="alertdialog"><button>Delete</button></div>
+      <input data-testid="composite-search-input" />`;
+    return (selector: string) => document.querySelector(selector);
+  }
+
+  it.each([
+    ['nowhere (the page body)', 'body', true],
+    ['the removed card', '[data-entry-id="gone"]', true],
+    ['a button of the removed card', '[data-entry-id="gone"] button', true],
+    ['the action bar, rebuilt for the next selection', '[data-testid="clipboard-action-bar"] button', true],
+    ['the closing delete dialog', '[role="alertdialog"] button', true],
+    ['another card', '[data-entry-id="kept"]', false],
+    ["another card's button", '[data-entry-id="kept"] button', false],
+    ['the search box', 'input', false],
+  ])('on %s: follows the selection = %s', (_where, selector, follows) => {
+    const find = page();
+    expect(focusFollowsRemoval('gone', find(selector))).toBe(follows);
   });
 });

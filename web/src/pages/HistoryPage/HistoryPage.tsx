@@ -154,6 +154,9 @@ export function HistoryPage() {
       const { selectedId, items, listRef } = latest.current;
       const region = listRegion.current;
       if (!region) return;
+      // Waiting for rows: give up once the user has put the focus somewhere themselves.
+      const active = document.activeElement;
+      if (frames > 0 && active && active !== document.body && !active.closest('[role="alertdialog"]')) return;
       const index = selectedId === null ? -1 : items.findIndex((item) => item.id === selectedId);
       const card = [...region.querySelectorAll<HTMLElement>('[data-testid="history-card"]')].find(
         (element) => element.getAttribute('data-entry-id') === selectedId,
