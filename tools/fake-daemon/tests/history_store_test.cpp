@@ -231,10 +231,16 @@ class HistoryStore : public ::testing::Test {
 };
 
 // A kept record as the stand-in writes one, with `extra` members (or others in their place).
+// Recent by default: the stand-in's default retention policy removes entries older than 30 days.
 std::string record(std::string_view id, std::string_view text, std::string_view extra = "",
-                   std::string_view active = "1700000000000") {
+                   std::string_view active = {}) {
+    const std::string when =
+        active.empty() ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count())
+                       : std::string(active);
     return R"({"id":")" + std::string(id) + R"(","kind":"text","text":")" + std::string(text) +
-           R"(","activeTime":)" + std::string(active) + std::string(extra) + "}";
+           R"(","activeTime":)" + when + std::string(extra) + "}";
 }
 
 TEST_F(HistoryStore, ServesEveryRowItCanReadAndStopsOnAStoreItCannotOpen) {

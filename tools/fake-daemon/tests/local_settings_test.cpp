@@ -95,7 +95,7 @@ class Session {
         json::object record{{"text", text}};
         if (active_time) record["activeTime"] = *active_time;
         auto reply =
-            daemon_.request("POST", "/__control/clipboard/capture", json::serialize(record));
+            daemon_.control("POST", "/__control/clipboard/capture", json::serialize(record));
         EXPECT_TRUE(reply && reply->status == 200u);
         return reply ? std::string(json::parse(reply->body).at("id").as_string()) : std::string();
     }
