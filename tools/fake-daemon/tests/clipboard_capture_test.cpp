@@ -643,5 +643,35 @@ TEST_F(ClipboardCapture, CopyingAnEntryAgainBringsItBackOnTop) {
     EXPECT_EQ(entries_with("copied twice").size(), 2u);
 }
 
+// A kept image's bytes live in the store rather than in memory; copying the same picture again
+// still finds its entry, and a picture of another size or other bytes is a new one.
+TEST_F(ClipboardCapture, CopyingAPictureAgainBringsItsEntryBackOnTop) {
+    auto png = [](char fill) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x01", 24);
+        return bytes + std::string(64, fill);
+    };
+    auto images = [&] {
+        std::vector<std::string> ids;
+        for (const auto& entry : listed())
+            if (entry.at("contentType") == "image") ids.emplace_back(entry.at("id").as_string());
+        return ids;
+    };
+    auto copy_picture = [&](const std::string& bytes, std::size_t expected_images) {
+        Owner owner(x_->display(), {{"image/png", bytes}}, true);
+        ASSERT_TRUE(zq_e2e::eventually([&] {
+            auto all = listed();
+            return images().size() == expected_images && !all.empty() &&
+                   all[0].at("contentType") == "image";
+        })) << entries();
+    };
+    copy_picture(png('a'), 1);
+    const auto first = images().at(0);
+    copy_and_await("a text between the pictures");
+    copy_picture(png('a'), 1);
+    EXPECT_EQ(listed().at(0).at("id"), json::value(first)) << "the same picture keeps its entry";
+    copy_picture(png('b'), 2);
+    EXPECT_NE(listed().at(0).at("id"), json::value(first)) << "other bytes are another picture";
+}
+
 }  // namespace
 }  // namespace fake_daemon::testing
