@@ -82,7 +82,8 @@ std::string escape_hidden_url_characters(std::string_view url) {
     for (std::size_t i = 0; i < url.size();) {
         if (auto hidden = hidden_at(url, i)) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(hidden->first));
+            static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\u%04X",
+                                            static_cast<unsigned>(hidden->first)));
             out += escaped;
             i += hidden->second;
         } else {

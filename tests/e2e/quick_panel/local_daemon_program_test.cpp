@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <ranges>
 #include <sstream>
 
 #include "copy_source.hpp"
@@ -77,8 +78,8 @@ class LocalDaemonProgram : public ::testing::Test {
     }
     void press_chord(std::vector<KeySym> chord) {
         for (KeySym k : chord) XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, k), True, 0);
-        for (auto k = chord.rbegin(); k != chord.rend(); ++k)
-            XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, *k), False, 0);
+        for (KeySym k : std::views::reverse(chord))
+            XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, k), False, 0);
         XSync(keys_, False);
     }
     bool panel_viewable() {
@@ -192,7 +193,8 @@ TEST_F(LocalDaemonProgram, OneRetryBringsAKilledDaemonBackAndThePanelFollowsTheL
     ASSERT_TRUE(eventually([&] { return top_card().find(text) != std::string::npos; }, 20s));
 
     auto& driver = shell_->driver();
-    std::string main_handle, panel_handle;
+    std::string main_handle;
+    std::string panel_handle;
     for (const auto& handle : driver.window_handles()) {
         if (!driver.switch_to_window(handle)) continue;
         if (shell_->truthy(

@@ -200,9 +200,8 @@ void Persistence::open_history() {
             if (problem.fault == StoreFault::None) problem.fault = StoreFault::Unusable;
         };
         if ((rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr)) !=
-            SQLITE_OK) {
-            failed(rc);
-        } else if ((rc = sqlite3_step(statement)) != SQLITE_ROW) {
+                SQLITE_OK ||
+            (rc = sqlite3_step(statement)) != SQLITE_ROW) {
             failed(rc);
         } else if (sqlite3_column_int(statement, 0) > kHistorySchema) {
             problem = {StoreFault::Damaged, "written by a newer version (schema " +
@@ -214,9 +213,8 @@ void Persistence::open_history() {
         sqlite3_finalize(statement);
         if (problem.fault != StoreFault::None) return problem;
         if ((rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &statement, nullptr)) !=
-            SQLITE_OK) {
-            failed(rc);
-        } else if ((rc = sqlite3_step(statement)) != SQLITE_ROW) {
+                SQLITE_OK ||
+            (rc = sqlite3_step(statement)) != SQLITE_ROW) {
             failed(rc);
         } else {
             auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));

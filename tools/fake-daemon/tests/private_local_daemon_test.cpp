@@ -238,7 +238,7 @@ TEST(PrivateLocalDaemon, LogsIntoTheAppsLogFolderWithoutContentOrTokens) {
     std::tm utc{};
     ::gmtime_r(&now, &utc);
     char date[16];
-    std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
+    ASSERT_NE(std::strftime(date, sizeof date, "%Y-%m-%d", &utc), 0u);
     EXPECT_EQ(files.front().filename().string(), std::string("morvessa-daemon.json.") + date);
     const auto text = read_file(files.front());
     std::istringstream lines(text);
