@@ -187,7 +187,7 @@ TEST_F(DrawingE2E, PortugueseHistoryFitsAndNothingOfTheListDrawsOverTheDeleteCon
                             {"kind", "text"},
                             {"text", "Notas da reunião número " + std::to_string(i) +
                                          ": revisar o plano e enviar as correções a todos"},
-                            {"activeTime", now - (40 - i) * 60'000}};
+                            {"activeTime", now - (40 - i) * std::int64_t{60'000}}};
         ASSERT_TRUE(daemon->control("/__control/clipboard/capture", json::serialize(record)));
     }
     open_shell("pt-BR", "light");

@@ -48,7 +48,7 @@ TEST(EntryLinks, AddressesInTextBecomeLinksWithTheirDomains) {
     };
     // A megabyte of broken addresses in one run is looked at once, not once for each of them.
     std::string run;
-    while (run.size() < 1024 * 1024) run += "http://[";
+    while (run.size() < std::size_t{1024} * 1024) run += "http://[";
     const std::string ending = " then https://j.example/";
     struct Long {
         std::string text;
