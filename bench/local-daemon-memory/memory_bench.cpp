@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <zq/base64.hpp>
 #include <zq_testing/temp_folder.hpp>
 
 namespace {
@@ -84,31 +85,6 @@ void call(const FakeDaemonProcess& daemon, const std::string& method, const std:
         fail(method + " " + target + " failed" + (reply ? ": " + reply->body : std::string()));
 }
 
-std::string base64(const std::string& bytes) {
-    static constexpr char table[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                     static_cast<unsigned char>(bytes[i + 2]);
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += table[(n >> 6) & 63];
-        out += table[n & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 // Measures a history of `texts` text entries and `images` 1 MB images in `home`.
 void measure(const std::string& label, int texts, int images) {
     zq_testing::TempFolder home("zq-bench-memory");
@@ -130,7 +106,7 @@ void measure(const std::string& label, int texts, int images) {
             json::object record{{"id", "image-" + std::to_string(i)},
                                 {"kind", "image"},
                                 {"mimeType", "image/png"},
-                                {"imageData", base64(bytes)},
+                                {"imageData", zq::base64_encode(bytes)},
                                 {"imageWidth", 512},
                                 {"imageHeight", 512},
                                 {"sizeBytes", bytes.size()}};

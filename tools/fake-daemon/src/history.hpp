@@ -17,7 +17,6 @@ json::object* find_entry(State& state, std::string_view id);
 json::object normalise_entry(json::object record, std::int64_t now);
 json::object entry_dto(const json::object& record);
 json::object search_hit(const json::object& record);
-std::string base64_encode(std::string_view bytes);
 
 // A record read back from the history store. Without `record`, `fault` says why the row cannot be
 // served; `repaired` says that text that was not UTF-8 had its invalid bytes replaced by U+FFFD.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <zq/base64.hpp>
 #include <zq/utf8.hpp>
 
 #include "history.hpp"
@@ -63,7 +64,7 @@ std::optional<json::object> local_copy_record(const CopiedContent& copy) {
             if (!size) return std::nullopt;
             record["kind"] = "image";
             record["mimeType"] = copy.mime_type;
-            record["imageData"] = base64_encode(copy.bytes);
+            record["imageData"] = zq::base64_encode(copy.bytes);
             record["imageWidth"] = size->first;
             record["imageHeight"] = size->second;
             record["sizeBytes"] = copy.bytes.size();

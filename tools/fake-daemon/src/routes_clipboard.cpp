@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <zq/base64.hpp>
 
 #include "history.hpp"
 #include "state.hpp"
@@ -46,7 +47,7 @@ json::object resource_of(const json::object& record) {
         if (field(record, "resource") == "none") {
             // Neither inline data nor a URL: what a broken store would answer.
         } else if (kind == "file" || text.size() <= kInlineLimit) {
-            resource["inlineData"] = base64_encode(text);
+            resource["inlineData"] = zq::base64_encode(text);
         } else {
             resource["url"] = "/clipboard/blobs/" + id;
         }
