@@ -12,6 +12,7 @@
 #include <boost/json.hpp>
 #include <deque>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
+#include <fake_daemon/testing/websocket.hpp>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -211,19 +212,8 @@ class Owner {
 class EventStream {
   public:
     EventStream(std::uint16_t port, const std::string& session) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-        std::string upgrade =
-            "GET /ws?auth=" + session +
-            " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-        if (::send(fd_, upgrade.data(), upgrade.size(), MSG_NOSIGNAL) !=
-            static_cast<ssize_t>(upgrade.size()))
-            return;
+        fd_ = open_websocket(port, session);
+        if (fd_ < 0) return;
         thread_ = std::thread([this] { read_frames(); });
     }
     ~EventStream() {

@@ -9,6 +9,7 @@
 
 #include <boost/json.hpp>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
+#include <fake_daemon/testing/websocket.hpp>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -31,11 +32,9 @@ std::unique_ptr<FakeDaemonProcess> start(FakeDaemonOptions options = {}) {
 }
 
 std::string session_token(FakeDaemonProcess& daemon) {
-    auto reply = daemon.request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
-                                {{"Authorization", "Bearer " + daemon.token()}});
-    EXPECT_TRUE(reply);
-    EXPECT_EQ(reply->status, 200u) << reply->body;
-    return std::string(json::parse(reply->body).at("data").at("sessionToken").as_string());
+    auto session = daemon.open_session();
+    EXPECT_TRUE(session) << (session ? "" : session.error());
+    return session ? *session : std::string();
 }
 
 TEST(FakeDaemonRecords, WrittenLikeTheDaemonAndRemovedOnSigterm) {
@@ -193,18 +192,8 @@ TEST(FakeDaemonRoutes, SettingsPatchNullRules) {
 class RawWebSocket {
   public:
     RawWebSocket(std::uint16_t port, const std::string& token) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-        std::string upgrade =
-            "GET /ws?auth=" + token +
-            " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-        sent_ = ::send(fd_, upgrade.data(), upgrade.size(), MSG_NOSIGNAL) ==
-                static_cast<ssize_t>(upgrade.size());
+        fd_ = open_websocket(port, token);
+        sent_ = fd_ >= 0;
     }
     ~RawWebSocket() {
         if (fd_ >= 0) ::close(fd_);

@@ -20,6 +20,9 @@
 #include <limits>
 #include <sstream>
 #include <thread>
+#include <zq/base64.hpp>
+#include <zq_testing/eventually.hpp>
+#include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
 namespace fake_daemon::testing {
@@ -27,23 +30,9 @@ namespace {
 
 namespace json = boost::json;
 namespace fs = std::filesystem;
+using zq_testing::eventually;
+using zq_testing::read_text;
 using namespace std::chrono_literals;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
 
 std::vector<fs::path> moved_aside(const fs::path& dir) {
     std::vector<fs::path> found;
@@ -103,14 +92,9 @@ class StoreLock {
 class Client {
   public:
     explicit Client(const FakeDaemonProcess& daemon) : daemon_(daemon) {
-        auto reply = daemon.request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
-                                    {{"Authorization", "Bearer " + daemon.token()}});
-        EXPECT_TRUE(reply);
-        if (reply)
-            auth_ = {{"Authorization",
-                      "Session " +
-                          std::string(
-                              json::parse(reply->body).at("data").at("sessionToken").as_string())}};
+        auto session = daemon.open_session();
+        EXPECT_TRUE(session) << (session ? "" : session.error());
+        if (session) auth_ = {{"Authorization", "Session " + *session}};
     }
     const std::string& session() const { return auth_.front().second; }
     json::value data(const std::string& method, const std::string& path) const {
@@ -164,7 +148,7 @@ class HistoryStore : public ::testing::Test {
   public:
     fs::path data_dir() const { return home.path() / ".local" / "share" / "app.morvessa.desktop"; }
     fs::path store() const { return data_dir() / "history.sqlite3"; }
-    std::string log() const { return read_file(home.path() / "dezuvov.log"); }
+    std::string log() const { return read_text(home.path() / "dezuvov.log"); }
 
     std::unique_ptr<FakeDaemonProcess> start(std::map<std::string, std::string> env = {}) {
         env["ZQ_FAKE_DAEMON_LOCAL"] = "1";
@@ -211,7 +195,7 @@ class HistoryStore : public ::testing::Test {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
         }
-        result.log = read_file(log_path);
+        result.log = read_text(log_path);
         return result;
     }
 
@@ -342,7 +326,7 @@ TEST_F(HistoryStore, ServesEveryRowItCanReadAndStopsOnAStoreItCannotOpen) {
 
         // Read before the other process takes its lock: closing any descriptor of the file drops
         // every POSIX lock this process holds on it.
-        const auto before = read_file(store());
+        const auto before = read_text(store());
         std::optional<StoreLock> lock;
         if (c.name.find("lock") != std::string::npos) lock.emplace(store());
 
@@ -353,7 +337,7 @@ TEST_F(HistoryStore, ServesEveryRowItCanReadAndStopsOnAStoreItCannotOpen) {
                 << "status " << ended.status;
             EXPECT_NE(ended.log.find(c.logged), std::string::npos) << ended.log;
             EXPECT_NE(ended.log.find(store().string()), std::string::npos) << ended.log;
-            EXPECT_EQ(read_file(store()), before) << "the store is untouched";
+            EXPECT_EQ(read_text(store()), before) << "the store is untouched";
             EXPECT_TRUE(moved_aside(data_dir()).empty());
             lock.reset();
             fs::remove_all(fs::path(store()) += "-wal");
@@ -416,28 +400,6 @@ TEST_F(HistoryStore, ServesEveryRowItCanReadAndStopsOnAStoreItCannotOpen) {
     }
 }
 
-std::string base64(std::string_view bytes) {
-    static constexpr char table[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        unsigned n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                     static_cast<unsigned char>(bytes[i + 2]);
-        for (int shift : {18, 12, 6, 0}) out += table[(n >> shift) & 63];
-    }
-    if (i < bytes.size()) {
-        unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size()) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += table[(n >> 18) & 63];
-        out += table[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? table[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 TEST_F(HistoryStore, KeepsImageDataOutOfMemoryAndServesItThroughChangesAndRestarts) {
     std::string picture;
     for (unsigned i = 0; i < 300'000; ++i) picture.push_back(static_cast<char>((i * 7919u) >> 3));
@@ -467,9 +429,9 @@ TEST_F(HistoryStore, KeepsImageDataOutOfMemoryAndServesItThroughChangesAndRestar
         auto daemon = start();
         ASSERT_TRUE(daemon);
         auto reply = capture(
-            *daemon,
-            json::serialize(json::object{
-                {"kind", "image"}, {"mimeType", "image/png"}, {"imageData", base64(picture)}}));
+            *daemon, json::serialize(json::object{{"kind", "image"},
+                                                  {"mimeType", "image/png"},
+                                                  {"imageData", zq::base64_encode(picture)}}));
         ASSERT_TRUE(reply && reply->status == 200u);
         id = std::string(json::parse(reply->body).at("id").as_string());
         ASSERT_TRUE(capture(*daemon, R"({"text":"after"})"));

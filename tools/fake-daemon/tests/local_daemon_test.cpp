@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
 namespace fake_daemon::testing {
@@ -20,18 +21,8 @@ namespace {
 
 namespace json = boost::json;
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using zq_testing::read_text;
+using zq_testing::write_text;
 
 // Files in `dir` whose names start with `prefix` and hold ".unreadable-".
 std::vector<fs::path> moved_aside(const fs::path& dir, const std::string& prefix) {
@@ -46,14 +37,9 @@ std::vector<fs::path> moved_aside(const fs::path& dir, const std::string& prefix
 class Client {
   public:
     explicit Client(const FakeDaemonProcess& daemon) : daemon_(daemon) {
-        auto reply = daemon.request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
-                                    {{"Authorization", "Bearer " + daemon.token()}});
-        EXPECT_TRUE(reply);
-        if (reply)
-            auth_ = {{"Authorization",
-                      "Session " +
-                          std::string(
-                              json::parse(reply->body).at("data").at("sessionToken").as_string())}};
+        auto session = daemon.open_session();
+        EXPECT_TRUE(session) << (session ? "" : session.error());
+        if (session) auth_ = {{"Authorization", "Session " + *session}};
     }
     std::pair<unsigned, json::value> call(const std::string& method, const std::string& path,
                                           const std::string& body = "") const {
@@ -125,14 +111,14 @@ class LocalDaemon : public ::testing::Test {
         return daemon ? std::move(*daemon) : nullptr;
     }
     fs::path data_dir() const { return home.path() / ".local" / "share" / "app.morvessa.desktop"; }
-    std::string log() const { return read_file(home.path() / "dezuvov.log"); }
+    std::string log() const { return read_text(home.path() / "dezuvov.log"); }
 
     zq_testing::TempFolder home;
 };
 
 TEST_F(LocalDaemon, KeepsHistorySettingsAndStateAcrossARestart) {
     // The shell names the device in settings.json before the daemon ever ran.
-    write_file(data_dir() / "settings.json",
+    write_text(data_dir() / "settings.json",
                R"({"general":{"device_name":"Desk One"},"shell_only":{"kept":true}})");
     std::string favourite;
     std::string deleted;
@@ -159,14 +145,14 @@ TEST_F(LocalDaemon, KeepsHistorySettingsAndStateAcrossARestart) {
             daemon->set_data("pairedDevices", json::array{json::object{{"peerId", "peer-phone"}}}));
 
         // The shell rewrites its member while the daemon runs; the daemon's next save keeps it.
-        auto file = json::parse(read_file(data_dir() / "settings.json")).as_object();
+        auto file = json::parse(read_text(data_dir() / "settings.json")).as_object();
         file["general"].as_object()["device_name"] = "Desk Two";
-        write_file(data_dir() / "settings.json", json::serialize(file));
+        write_text(data_dir() / "settings.json", json::serialize(file));
         client.data("PUT", "/settings", R"({"general":{"theme":"dark"}})");
         ASSERT_TRUE(daemon->terminate());
     }
 
-    auto file = json::parse(read_file(data_dir() / "settings.json")).as_object();
+    auto file = json::parse(read_text(data_dir() / "settings.json")).as_object();
     EXPECT_EQ(file.at("general").at("device_name"), "Desk Two");
     EXPECT_EQ(file.at("general").at("language"), "de-DE");
     EXPECT_EQ(file.at("general").at("theme"), "dark");
@@ -206,7 +192,7 @@ TEST_F(LocalDaemon, MovesAnUnreadableStoreAsideAndStartsEmpty) {
     };
     const std::vector<Case> cases{
         {"history.sqlite3",
-         [](const fs::path& dir) { write_file(dir / "history.sqlite3", std::string(8192, 'x')); }},
+         [](const fs::path& dir) { write_text(dir / "history.sqlite3", std::string(8192, 'x')); }},
         {"history.sqlite3",
          [](const fs::path& dir) {
              sqlite3* db = nullptr;
@@ -219,7 +205,7 @@ TEST_F(LocalDaemon, MovesAnUnreadableStoreAsideAndStartsEmpty) {
          [](const fs::path& dir) { fs::create_directories(dir / "history.sqlite3" / "x"); }},
         // A settings.json the stand-in cannot use is not moved but left as it is (see
         // local_settings_test.cpp).
-        {"state.json", [](const fs::path& dir) { write_file(dir / "state.json", "\x01\x02"); }},
+        {"state.json", [](const fs::path& dir) { write_text(dir / "state.json", "\x01\x02"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,7 +213,7 @@ TEST_F(LocalDaemon, MovesAnUnreadableStoreAsideAndStartsEmpty) {
         fs::create_directories(data_dir());
         c.spoil(data_dir());
         std::string original = fs::is_regular_file(data_dir() / c.name)
-                                   ? read_file(data_dir() / c.name)
+                                   ? read_text(data_dir() / c.name)
                                    : std::string();
         auto daemon = start();
         ASSERT_TRUE(daemon);
@@ -237,7 +223,7 @@ TEST_F(LocalDaemon, MovesAnUnreadableStoreAsideAndStartsEmpty) {
         auto aside = moved_aside(data_dir(), c.name);
         ASSERT_EQ(aside.size(), 1u) << log();
         if (!original.empty()) {
-            EXPECT_EQ(read_file(aside.front()), original) << "kept as it was";
+            EXPECT_EQ(read_text(aside.front()), original) << "kept as it was";
         }
         EXPECT_NE(log().find(aside.front().string()), std::string::npos)
             << "the log names where it went: " << log();

@@ -16,6 +16,8 @@
 #include <thread>
 #include <zq_daemon_contract/settings.hpp>
 #include <zq_desktop/shell_settings/shell_settings.hpp>
+#include <zq_testing/eventually.hpp>
+#include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
 namespace fake_daemon::testing {
@@ -23,28 +25,9 @@ namespace {
 
 namespace json = boost::json;
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool eventually(const std::function<bool()>& done,
-                std::chrono::seconds limit = std::chrono::seconds(30)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+using zq_testing::eventually;
+using zq_testing::read_text;
+using zq_testing::write_text;
 
 std::string host_name() {
     char name[256] = {};
@@ -56,14 +39,9 @@ std::string host_name() {
 class Session {
   public:
     explicit Session(const FakeDaemonProcess& daemon) : daemon_(daemon) {
-        auto reply = daemon.request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
-                                    {{"Authorization", "Bearer " + daemon.token()}});
-        EXPECT_TRUE(reply && reply->status == 200u);
-        if (reply)
-            auth_ = {{"Authorization",
-                      "Session " +
-                          std::string(
-                              json::parse(reply->body).at("data").at("sessionToken").as_string())}};
+        auto session = daemon.open_session();
+        EXPECT_TRUE(session) << (session ? "" : session.error());
+        if (session) auth_ = {{"Authorization", "Session " + *session}};
     }
     ControlReply call(const std::string& method, const std::string& path,
                       const std::string& body = "") const {
@@ -121,7 +99,7 @@ class LocalSettings : public ::testing::Test {
     }
     fs::path data_dir() const { return home.path() / ".local" / "share" / "app.morvessa.desktop"; }
     fs::path settings_path() const { return data_dir() / "settings.json"; }
-    std::string log() const { return read_file(home.path() / "dezuvov.log"); }
+    std::string log() const { return read_text(home.path() / "dezuvov.log"); }
 
     zq_testing::TempFolder home;
 };
@@ -180,7 +158,7 @@ TEST_F(LocalSettings, ARefusedFileStaysAsItIsAndAReadableOneKeepsWhatItHolds) {
         fs::remove(home.path() / "dezuvov.log");
         fs::create_directories(data_dir());
         const auto real = c.linked ? home.path() / "elsewhere" / "settings.json" : settings_path();
-        write_file(real, c.text);
+        write_text(real, c.text);
         if (c.linked) fs::create_symlink(real, settings_path());
 
         {
@@ -198,7 +176,7 @@ TEST_F(LocalSettings, ARefusedFileStaysAsItIsAndAReadableOneKeepsWhatItHolds) {
         }
 
         EXPECT_TRUE(fs::is_regular_file(real));
-        const auto after = read_file(real);
+        const auto after = read_text(real);
         if (c.refused) {
             EXPECT_EQ(after, c.text) << "byte for byte as it was";
             const auto said = log().find("is not used (");
@@ -226,7 +204,7 @@ TEST_F(LocalSettings, ARefusedFileStaysAsItIsAndAReadableOneKeepsWhatItHolds) {
         ASSERT_TRUE(again);
         EXPECT_EQ(Session(*again).settings().at("general").at("theme"), "dark");
         ASSERT_TRUE(again->terminate());
-        EXPECT_EQ(read_file(real), after) << "a start with nothing changed writes nothing";
+        EXPECT_EQ(read_text(real), after) << "a start with nothing changed writes nothing";
     }
 }
 
@@ -242,7 +220,7 @@ TEST_F(LocalSettings, AChangeTheShellCouldNotReadIsRefusedWhole) {
         EXPECT_EQ(session.settings().at("general").at("language"), nullptr) << "nothing applied";
     }
     ASSERT_TRUE(daemon->terminate());
-    EXPECT_TRUE(zq_desktop::shell_settings::parse_stored_settings(read_file(settings_path())));
+    EXPECT_TRUE(zq_desktop::shell_settings::parse_stored_settings(read_text(settings_path())));
 }
 
 TEST_F(LocalSettings, DevicesAndSettingsShowOneDeviceName) {
@@ -259,22 +237,22 @@ TEST_F(LocalSettings, DevicesAndSettingsShowOneDeviceName) {
     EXPECT_EQ(names(session), std::pair(host_name(), host_name()));
 
     // The shell's device-name step writes the file after the daemon read it.
-    auto file = json::parse(read_file(settings_path())).as_object();
+    auto file = json::parse(read_text(settings_path())).as_object();
     file["general"].as_object()["device_name"] = "Desk From The Shell";
-    write_file(settings_path(), json::serialize(file));
+    write_text(settings_path(), json::serialize(file));
     EXPECT_EQ(names(session),
               std::pair(std::string("Desk From The Shell"), std::string("Desk From The Shell")));
 
     session.data("PUT", "/settings", R"({"general":{"deviceName":"Renamed Desk"}})");
     EXPECT_EQ(names(session), std::pair(std::string("Renamed Desk"), std::string("Renamed Desk")));
     ASSERT_TRUE(daemon->terminate());
-    EXPECT_EQ(json::parse(read_file(settings_path())).at("general").at("device_name"),
+    EXPECT_EQ(json::parse(read_text(settings_path())).at("general").at("device_name"),
               "Renamed Desk");
-    EXPECT_EQ(read_file(data_dir() / "state.json").find("This Desk"), std::string::npos)
+    EXPECT_EQ(read_text(data_dir() / "state.json").find("This Desk"), std::string::npos)
         << "no second name kept beside it";
 
     // A file the daemon refuses still names the device.
-    write_file(settings_path(), R"({"general":{"device_name":"Named Anyway","language":5}})");
+    write_text(settings_path(), R"({"general":{"device_name":"Named Anyway","language":5}})");
     auto again = start();
     ASSERT_TRUE(again);
     EXPECT_EQ(names(Session(*again)),
@@ -423,8 +401,8 @@ TEST_F(LocalSettings, StorageFiguresAreMeasured) {
     Session session(*daemon);
     for (int i = 0; i < 20; ++i) session.capture(std::string(4000, static_cast<char>('a' + i)));
     const auto logs_dir = data_dir() / "logs";
-    write_file(logs_dir / "morvessa-daemon.json.2026-01-01", std::string(1234, 'l'));
-    write_file(logs_dir / "morvessa-gui.json.2026-01-01", std::string(999, 'g'));
+    write_text(logs_dir / "morvessa-daemon.json.2026-01-01", std::string(1234, 'l'));
+    write_text(logs_dir / "morvessa-gui.json.2026-01-01", std::string(999, 'g'));
 
     auto size_of = [](const fs::path& path) -> std::uint64_t {
         std::error_code ec;
@@ -436,17 +414,20 @@ TEST_F(LocalSettings, StorageFiguresAreMeasured) {
     json::value stats;
     // The daemon may be writing its own log meanwhile: its figures match the files once they
     // stand still.
-    EXPECT_TRUE(eventually([&] {
-        stats = session.data("GET", "/storage/stats");
-        database = 0;
-        for (const auto* suffix : {"", "-wal", "-shm"})
-            database += size_of(data_dir() / (std::string("history.sqlite3") + suffix));
-        logs = 0;
-        for (const auto& item : fs::directory_iterator(logs_dir))
-            if (item.path().filename().string().starts_with("morvessa-daemon.json."))
-                logs += size_of(item.path());
-        return stats.at("databaseBytes") == database && stats.at("logsBytes") == logs;
-    })) << stats;
+    EXPECT_TRUE(eventually(
+        [&] {
+            stats = session.data("GET", "/storage/stats");
+            database = 0;
+            for (const auto* suffix : {"", "-wal", "-shm"})
+                database += size_of(data_dir() / (std::string("history.sqlite3") + suffix));
+            logs = 0;
+            for (const auto& item : fs::directory_iterator(logs_dir))
+                if (item.path().filename().string().starts_with("morvessa-daemon.json."))
+                    logs += size_of(item.path());
+            return stats.at("databaseBytes") == database && stats.at("logsBytes") == logs;
+        },
+        std::chrono::seconds(30)))
+        << stats;
     EXPECT_GT(database, 80'000u);
     EXPECT_GE(logs, 1234u);
     EXPECT_EQ(stats.at("vaultBytes"), 0);

@@ -292,6 +292,18 @@ zq::Status<std::string> FakeDaemonProcess::revoke_sessions() const {
     return expect_ok(control("POST", "/__control/sessions/revoke"));
 }
 
+zq::Result<std::string, std::string> FakeDaemonProcess::open_session() const {
+    auto reply = json_of(request("POST", "/auth/connect", R"({"clientType":"gui","pid":1})",
+                                 {{"Authorization", "Bearer " + token_}}));
+    if (!reply) return zq::fail("connecting a session failed: " + reply.error());
+    const auto* data = reply->is_object() ? reply->as_object().if_contains("data") : nullptr;
+    const auto* token =
+        data && data->is_object() ? data->as_object().if_contains("sessionToken") : nullptr;
+    if (!token || !token->is_string())
+        return zq::fail("the connect reply holds no session token: " + json::serialize(*reply));
+    return std::string(token->as_string());
+}
+
 zq::Result<int, std::string> FakeDaemonProcess::terminate() {
     if (pid_ <= 0) return zq::fail(std::string("not running"));
     ::kill(pid_, SIGTERM);

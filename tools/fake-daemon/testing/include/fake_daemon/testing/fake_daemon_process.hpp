@@ -82,6 +82,9 @@ class FakeDaemonProcess {
     zq::Result<boost::json::array, std::string> requests() const;
     zq::Status<std::string> clear_requests() const;
     zq::Status<std::string> revoke_sessions() const;
+    // Connects as the pages do (a GUI client showing the bearer token) and returns the session
+    // token that the daemon's other routes take as "Authorization: Session <token>".
+    zq::Result<std::string, std::string> open_session() const;
 
     // SIGTERM, then wait for the child; returns its exit status (as from waitpid) or an error.
     zq::Result<int, std::string> terminate();
