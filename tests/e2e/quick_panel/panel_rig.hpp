@@ -88,6 +88,28 @@ inline std::optional<std::string> loopback_http(unsigned short port, const std::
     return reply->body;
 }
 
+// An entry of the stand-in's history as its control routes take it; an image is 64 by 48.
+inline boost::json::object clipboard_entry(const std::string& id, const std::string& kind,
+                                           const std::string& text, long long at) {
+    const bool image = kind == "image";
+    return boost::json::object{{"id", id},
+                               {"kind", kind},
+                               {"text", text},
+                               {"origin", "local"},
+                               {"activeTime", at},
+                               {"capturedAt", at},
+                               {"payloadState", "Available"},
+                               {"sourceDevice", nullptr},
+                               {"isFavorited", false},
+                               {"tags", boost::json::array{}},
+                               {"linkUrls", boost::json::array{}},
+                               {"linkDomains", boost::json::array{}},
+                               {"fileSizes", boost::json::array{}},
+                               {"isDirectory", false},
+                               {"imageWidth", image ? boost::json::value(64) : nullptr},
+                               {"imageHeight", image ? boost::json::value(48) : nullptr}};
+}
+
 // The stand-in's history holds these texts, newest first, a minute apart, with ids e-1, e-2, ….
 inline bool seed_clipboard_entries(unsigned short port, const std::vector<std::string>& texts,
                                    const std::string& token = {}) {
@@ -97,22 +119,7 @@ inline bool seed_clipboard_entries(unsigned short port, const std::vector<std::s
                         .count();
     for (size_t i = 0; i < texts.size(); ++i) {
         long long at = now - static_cast<long long>(i + 1) * 60'000;
-        entries.push_back(boost::json::object{{"id", "e-" + std::to_string(i + 1)},
-                                              {"kind", "text"},
-                                              {"text", texts[i]},
-                                              {"origin", "local"},
-                                              {"activeTime", at},
-                                              {"capturedAt", at},
-                                              {"payloadState", "Available"},
-                                              {"sourceDevice", nullptr},
-                                              {"isFavorited", false},
-                                              {"tags", boost::json::array{}},
-                                              {"linkUrls", boost::json::array{}},
-                                              {"linkDomains", boost::json::array{}},
-                                              {"fileSizes", boost::json::array{}},
-                                              {"isDirectory", false},
-                                              {"imageWidth", nullptr},
-                                              {"imageHeight", nullptr}});
+        entries.push_back(clipboard_entry("e-" + std::to_string(i + 1), "text", texts[i], at));
     }
     boost::json::object body{{"key", "clipboard.entries"}, {"value", std::move(entries)}};
     return loopback_http(port, "POST", "/__control/data", boost::json::serialize(body), token)

@@ -103,28 +103,6 @@ class PrimaryHolder {
     std::thread thread_;
 };
 
-// An entry of the stand-in's history.
-boost::json::object entry(const std::string& id, const std::string& kind, const std::string& text,
-                          long long at) {
-    const bool image = kind == "image";
-    return boost::json::object{{"id", id},
-                               {"kind", kind},
-                               {"text", text},
-                               {"origin", "local"},
-                               {"activeTime", at},
-                               {"capturedAt", at},
-                               {"payloadState", "Available"},
-                               {"sourceDevice", nullptr},
-                               {"isFavorited", false},
-                               {"tags", boost::json::array{}},
-                               {"linkUrls", boost::json::array{}},
-                               {"linkDomains", boost::json::array{}},
-                               {"fileSizes", boost::json::array{}},
-                               {"isDirectory", false},
-                               {"imageWidth", image ? boost::json::value(64) : nullptr},
-                               {"imageHeight", image ? boost::json::value(48) : nullptr}};
-}
-
 class XtermPaste : public ::testing::Test {
   protected:
     // Starts the program with xterm in front; `resources` go to xterm as -xrm lines.
@@ -225,8 +203,8 @@ TEST_F(XtermPaste, AnImageEntrySendsNoKey) {
     const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    boost::json::array entries{entry("e-1", "image", "", now - 60'000),
-                               entry("e-2", "text", "a text entry", now - 120'000)};
+    boost::json::array entries{clipboard_entry("e-1", "image", "", now - 60'000),
+                               clipboard_entry("e-2", "text", "a text entry", now - 120'000)};
     ASSERT_TRUE(rig_.control("data", boost::json::serialize(boost::json::object{
                                          {"key", "clipboard.entries"}, {"value", entries}})));
     PrimaryHolder earlier(rig_.display(), "an earlier selection");
