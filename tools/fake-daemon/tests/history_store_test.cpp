@@ -25,6 +25,8 @@
 #include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
+#include "session_client.hpp"
+
 namespace fake_daemon::testing {
 namespace {
 
@@ -89,25 +91,9 @@ class StoreLock {
     sqlite3* db_ = nullptr;
 };
 
-class Client {
+class Client : public SessionClient {
   public:
-    explicit Client(const FakeDaemonProcess& daemon) : daemon_(daemon) {
-        auto session = daemon.open_session();
-        EXPECT_TRUE(session) << (session ? "" : session.error());
-        if (session) auth_ = {{"Authorization", "Session " + *session}};
-    }
-    const std::string& session() const { return auth_.front().second; }
-    json::value data(const std::string& method, const std::string& path) const {
-        auto reply = daemon_.request(method, path, {}, auth_);
-        EXPECT_TRUE(reply) << method << " " << path;
-        if (!reply) return nullptr;
-        EXPECT_EQ(reply->status, 200u) << method << " " << path << ": " << reply->body;
-        boost::system::error_code ec;
-        auto answer = json::parse(reply->body, ec);
-        EXPECT_FALSE(ec) << "not JSON: " << reply->body;
-        return !ec && answer.is_object() && answer.as_object().contains("data") ? answer.at("data")
-                                                                                : json::value();
-    }
+    using SessionClient::SessionClient;
     // The ids of the history, newest first, as the list and as search answer them.
     std::vector<std::string> listed() const {
         std::vector<std::string> ids;
@@ -125,10 +111,6 @@ class Client {
                 ids.emplace_back(hit.at("entryId").as_string());
         return ids;
     }
-
-  private:
-    const FakeDaemonProcess& daemon_;
-    std::vector<std::pair<std::string, std::string>> auth_;
 };
 
 // A capture through the control route, with the daemon's bearer token as a desktop's own

@@ -16,6 +16,8 @@
 #include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
+#include "session_client.hpp"
+
 namespace fake_daemon::testing {
 namespace {
 
@@ -34,32 +36,7 @@ std::vector<fs::path> moved_aside(const fs::path& dir, const std::string& prefix
     return found;
 }
 
-class Client {
-  public:
-    explicit Client(const FakeDaemonProcess& daemon) : daemon_(daemon) {
-        auto session = daemon.open_session();
-        EXPECT_TRUE(session) << (session ? "" : session.error());
-        if (session) auth_ = {{"Authorization", "Session " + *session}};
-    }
-    std::pair<unsigned, json::value> call(const std::string& method, const std::string& path,
-                                          const std::string& body = "") const {
-        auto reply = daemon_.request(method, path, body, auth_);
-        EXPECT_TRUE(reply) << method << " " << path;
-        if (!reply) return {0, nullptr};
-        return {reply->status, reply->body.empty() ? json::value() : json::parse(reply->body)};
-    }
-    json::value data(const std::string& method, const std::string& path,
-                     const std::string& body = "") const {
-        auto [status, answer] = call(method, path, body);
-        EXPECT_EQ(status, 200u) << method << " " << path << ": " << answer;
-        return answer.is_object() && answer.as_object().contains("data") ? answer.at("data")
-                                                                         : json::value();
-    }
-
-  private:
-    const FakeDaemonProcess& daemon_;
-    std::vector<std::pair<std::string, std::string>> auth_;
-};
+using Client = SessionClient;
 
 std::vector<std::string> entry_ids(const Client& client) {
     std::vector<std::string> ids;

@@ -20,6 +20,8 @@
 #include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
+#include "session_client.hpp"
+
 namespace fake_daemon::testing {
 namespace {
 
@@ -36,28 +38,9 @@ std::string host_name() {
 }
 
 // A session of the pages' kind on one stand-in.
-class Session {
+class Session : public SessionClient {
   public:
-    explicit Session(const FakeDaemonProcess& daemon) : daemon_(daemon) {
-        auto session = daemon.open_session();
-        EXPECT_TRUE(session) << (session ? "" : session.error());
-        if (session) auth_ = {{"Authorization", "Session " + *session}};
-    }
-    ControlReply call(const std::string& method, const std::string& path,
-                      const std::string& body = "") const {
-        auto reply = daemon_.request(method, path, body, auth_);
-        EXPECT_TRUE(reply) << method << " " << path;
-        return reply ? *reply : ControlReply{};
-    }
-    json::value data(const std::string& method, const std::string& path,
-                     const std::string& body = "") const {
-        auto reply = call(method, path, body);
-        EXPECT_EQ(reply.status, 200u) << method << " " << path << ": " << reply.body;
-        boost::system::error_code ec;
-        auto parsed = json::parse(reply.body, ec);
-        const auto* object = parsed.if_object();
-        return object && object->contains("data") ? object->at("data") : json::value();
-    }
+    using SessionClient::SessionClient;
     // GET /settings as the shell reads it; fails the test when the shell could not decode it.
     json::value settings() const {
         auto reply = call("GET", "/settings");
@@ -83,10 +66,6 @@ class Session {
         for (const auto& entry : listed.as_array()) out.push_back(entry.as_object());
         return out;
     }
-
-  private:
-    const FakeDaemonProcess& daemon_;
-    std::vector<std::pair<std::string, std::string>> auth_;
 };
 
 class LocalSettings : public ::testing::Test {
