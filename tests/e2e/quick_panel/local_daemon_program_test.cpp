@@ -48,6 +48,16 @@ class LocalDaemonProgram : public ::testing::Test {
             eventually([&] { return home_.logged("Quick panel window pre-created"); }, 30s));
     }
 
+    // Launches, saves English as the language and reloads the page in it: the tests wait for
+    // English texts.
+    void launch_in_english() {
+        ASSERT_NO_FATAL_FAILURE(launch());
+        auto saved =
+            shell_->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
+        ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
+        ASSERT_TRUE(shell_->reload("localStorage.setItem('morvessa.language', 'en-US');"));
+    }
+
     // The first history card's text, or empty.
     std::string top_card() {
         auto value = shell_->driver().execute(
@@ -95,11 +105,7 @@ class LocalDaemonProgram : public ::testing::Test {
 };
 
 TEST_F(LocalDaemonProgram, RecordsCopiesAndKeepsThemWithTheSettingsAcrossAQuit) {
-    ASSERT_NO_FATAL_FAILURE(launch());
-    auto saved =
-        shell_->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
-    ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
-    ASSERT_TRUE(shell_->reload("localStorage.setItem('morvessa.language', 'en-US');"));
+    ASSERT_NO_FATAL_FAILURE(launch_in_english());
 
     // The default state is one the page can work with: it leaves its start-up screen for the
     // (still empty) history.
@@ -149,7 +155,7 @@ TEST_F(LocalDaemonProgram, RecordsCopiesAndKeepsThemWithTheSettingsAcrossAQuit) 
     EXPECT_TRUE(shell_->shows_text("Choose a new passphrase without deleting your history."))
         << body_text();
 
-    saved = shell_->page(
+    auto saved = shell_->page(
         "window.__zqDaemon('PUT', '/settings', {keyboardShortcuts: {shortcuts: "
         "{'global.toggleQuickPanel': 'ctrl+alt+b'}}})");
     ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
@@ -179,11 +185,7 @@ TEST_F(LocalDaemonProgram, RecordsCopiesAndKeepsThemWithTheSettingsAcrossAQuit) 
 // Unlock, nothing is locked), one Retry on the main window's failure screen brings the daemon and
 // the history back, and a language chosen afterwards reaches the panel without a restart.
 TEST_F(LocalDaemonProgram, OneRetryBringsAKilledDaemonBackAndThePanelFollowsTheLanguage) {
-    ASSERT_NO_FATAL_FAILURE(launch());
-    auto saved =
-        shell_->page("window.__zqDaemon('PUT', '/settings', {general: {language: 'en-US'}})");
-    ASSERT_EQ(saved.at("ok").at("status"), 200) << json::serialize(saved);
-    ASSERT_TRUE(shell_->reload("localStorage.setItem('morvessa.language', 'en-US');"));
+    ASSERT_NO_FATAL_FAILURE(launch_in_english());
     ASSERT_TRUE(eventually(
         [&] { return body_text().find("No clipboard items") != std::string::npos; }, 40s))
         << body_text();
@@ -244,7 +246,7 @@ TEST_F(LocalDaemonProgram, OneRetryBringsAKilledDaemonBackAndThePanelFollowsTheL
     EXPECT_TRUE(driver.screenshot(artifacts_dir() / "daemon-back-after-one-retry.png"));
 
     // Portuguese, as the settings page stores and announces it.
-    saved = shell_->page(
+    auto saved = shell_->page(
         "window.__zqDaemon('PUT', '/settings', {general: {language: 'pt-BR'}}).then(async (r) => {"
         " const all = await window.__zqDaemon('GET', '/settings');"
         " await window.__ZQ_IPC__.postMessage(JSON.stringify({cmd: 'plugin:event|emit', label: "
