@@ -25,6 +25,7 @@
 #include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
+#include "local_daemon_fixture.hpp"
 #include "session_client.hpp"
 
 namespace fake_daemon::testing {
@@ -126,18 +127,9 @@ struct Exit {
     std::string log;
 };
 
-class HistoryStore : public ::testing::Test {
+class HistoryStore : public LocalDaemonFixture {
   public:
-    fs::path data_dir() const { return home.path() / ".local" / "share" / "app.morvessa.desktop"; }
     fs::path store() const { return data_dir() / "history.sqlite3"; }
-    std::string log() const { return read_text(home.path() / "dezuvov.log"); }
-
-    std::unique_ptr<FakeDaemonProcess> start(std::map<std::string, std::string> env = {}) {
-        env["ZQ_FAKE_DAEMON_LOCAL"] = "1";
-        auto daemon = FakeDaemonProcess::start({.env = env, .home = home.path()});
-        EXPECT_TRUE(daemon) << (daemon ? "" : daemon.error()) << "\n" << log();
-        return daemon ? std::move(*daemon) : nullptr;
-    }
 
     // Runs the stand-in until it ends on its own; one still running after a minute is stopped.
     Exit run_to_exit(const std::map<std::string, std::string>& extra) {
@@ -192,8 +184,6 @@ class HistoryStore : public ::testing::Test {
         EXPECT_FALSE(fs::exists(fs::path(store()) += "-wal")) << "a clean stop leaves no log";
         return ids;
     }
-
-    zq_testing::TempFolder home;
 };
 
 // A kept record as the stand-in writes one, with `extra` members (or others in their place).

@@ -16,6 +16,7 @@
 #include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
+#include "local_daemon_fixture.hpp"
 #include "session_client.hpp"
 
 namespace fake_daemon::testing {
@@ -79,19 +80,7 @@ TEST(StandInDefaultState, IsOneARealDaemonCanBeIn) {
     EXPECT_FALSE(fs::exists((*daemon)->data_dir() / "settings.json"));
 }
 
-class LocalDaemon : public ::testing::Test {
-  protected:
-    std::unique_ptr<FakeDaemonProcess> start() {
-        auto daemon =
-            FakeDaemonProcess::start({.env = {{"ZQ_FAKE_DAEMON_LOCAL", "1"}}, .home = home.path()});
-        EXPECT_TRUE(daemon) << (daemon ? "" : daemon.error());
-        return daemon ? std::move(*daemon) : nullptr;
-    }
-    fs::path data_dir() const { return home.path() / ".local" / "share" / "app.morvessa.desktop"; }
-    std::string log() const { return read_text(home.path() / "dezuvov.log"); }
-
-    zq_testing::TempFolder home;
-};
+using LocalDaemon = LocalDaemonFixture;
 
 TEST_F(LocalDaemon, KeepsHistorySettingsAndStateAcrossARestart) {
     // The shell names the device in settings.json before the daemon ever ran.

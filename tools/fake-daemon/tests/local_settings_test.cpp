@@ -20,6 +20,7 @@
 #include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
 
+#include "local_daemon_fixture.hpp"
 #include "session_client.hpp"
 
 namespace fake_daemon::testing {
@@ -68,19 +69,9 @@ class Session : public SessionClient {
     }
 };
 
-class LocalSettings : public ::testing::Test {
+class LocalSettings : public LocalDaemonFixture {
   protected:
-    std::unique_ptr<FakeDaemonProcess> start() {
-        auto daemon =
-            FakeDaemonProcess::start({.env = {{"ZQ_FAKE_DAEMON_LOCAL", "1"}}, .home = home.path()});
-        EXPECT_TRUE(daemon) << (daemon ? "" : daemon.error());
-        return daemon ? std::move(*daemon) : nullptr;
-    }
-    fs::path data_dir() const { return home.path() / ".local" / "share" / "app.morvessa.desktop"; }
     fs::path settings_path() const { return data_dir() / "settings.json"; }
-    std::string log() const { return read_text(home.path() / "dezuvov.log"); }
-
-    zq_testing::TempFolder home;
 };
 
 TEST_F(LocalSettings, ARefusedFileStaysAsItIsAndAReadableOneKeepsWhatItHolds) {
