@@ -140,3 +140,35 @@ export const NO_PENDING_UPDATE = {
   },
   'plugin:app|version': '0.1.0',
 };
+
+/**
+ * The shell's quick-panel window calls, answered as a shell with nothing to paste into and the
+ * preview opening to the right. Tests that resize the window on a layout change override
+ * `set_quick_panel_layout`.
+ */
+export const QUICK_PANEL_COMMANDS = {
+  mark_quick_panel_ready: null,
+  finalize_quick_panel_show: null,
+  dismiss_quick_panel: null,
+  paste_to_previous_app: null,
+  type_file_paths_to_previous_app: null,
+  resolve_quick_panel_expand_side: 'right',
+  set_quick_panel_layout: null,
+};
+
+/** The init script of the quick panel's webview, which has no main-window generation. */
+export function quickPanelInitScript(localStorage = { 'morvessa.language': 'en-US' }) {
+  return shellWebviewInitScript({ label: 'quick-panel', generation: null, localStorage });
+}
+
+/** Loads the hidden quick panel page and waits until it tells the shell it is ready. */
+export async function loadQuickPanel(shim, page) {
+  await page.goto(`${shim.origin}/quick-panel.html`);
+  await shim.waitForCall((call) => call.cmd === 'mark_quick_panel_ready', 15_000);
+}
+
+/** Loads the quick panel and shows it as the shell does on the shortcut. */
+export async function showQuickPanel(shim, page) {
+  await loadQuickPanel(shim, page);
+  shim.emitEvent('quick-panel://prepare-show', null);
+}

@@ -4,7 +4,15 @@ import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { blockingAxeViolations } from '../axe.mjs';
-import { baseShellCommands, launchBrowser, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import {
+  baseShellCommands,
+  launchBrowser,
+  QUICK_PANEL_COMMANDS,
+  quickPanelInitScript,
+  shellWebviewInitScript,
+  showQuickPanel,
+  UNLOCKED_CONTENT,
+} from '../browser.mjs';
 import { shellCommands, standInEntry as entry } from '../history-fixtures.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
@@ -354,26 +362,12 @@ describe(
         shim.setCommands({
           ...baseShellCommands(daemon),
           ...UNLOCKED_CONTENT,
-          mark_quick_panel_ready: null,
-          finalize_quick_panel_show: null,
-          dismiss_quick_panel: null,
-          paste_to_previous_app: null,
-          type_file_paths_to_previous_app: null,
-          resolve_quick_panel_expand_side: 'right',
-          set_quick_panel_layout: null,
+          ...QUICK_PANEL_COMMANDS,
         });
         context = await browser.browser.newContext({ viewport: { width: 392, height: 452 } });
-        await context.addInitScript(
-          shellWebviewInitScript({
-            label: 'quick-panel',
-            generation: null,
-            localStorage: { 'morvessa.language': 'en-US' },
-          }),
-        );
+        await context.addInitScript(quickPanelInitScript());
         page = await context.newPage();
-        await page.goto(`${shim.origin}/quick-panel.html`);
-        await shim.waitForCall((call) => call.cmd === 'mark_quick_panel_ready', 15_000);
-        shim.emitEvent('quick-panel://prepare-show', null);
+        await showQuickPanel(shim, page);
         await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'combobox');
         await page.waitForFunction(
           () => document.querySelectorAll('[data-testid="quick-panel-row"]').length === 4,

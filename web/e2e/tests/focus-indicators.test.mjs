@@ -5,7 +5,14 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { baseShellCommands, launchBrowser, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import {
+  baseShellCommands,
+  launchBrowser,
+  QUICK_PANEL_COMMANDS,
+  shellWebviewInitScript,
+  showQuickPanel,
+  UNLOCKED_CONTENT,
+} from '../browser.mjs';
 import { shellCommands, standInEntry as entry } from '../history-fixtures.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
@@ -265,19 +272,11 @@ describe(
           shim.setCommands({
             ...baseShellCommands(daemon),
             ...UNLOCKED_CONTENT,
-            mark_quick_panel_ready: null,
-            finalize_quick_panel_show: null,
-            dismiss_quick_panel: null,
-            paste_to_previous_app: null,
-            type_file_paths_to_previous_app: null,
-            resolve_quick_panel_expand_side: 'right',
-            set_quick_panel_layout: null,
+            ...QUICK_PANEL_COMMANDS,
           });
           const { context, page } = await newPage(theme, 'quick-panel', { width: 392, height: 452 });
           try {
-            await page.goto(`${shim.origin}/quick-panel.html`);
-            await shim.waitForCall((call) => call.cmd === 'mark_quick_panel_ready', 15_000);
-            shim.emitEvent('quick-panel://prepare-show', null);
+            await showQuickPanel(shim, page);
             await page.waitForFunction(
               () => document.querySelectorAll('[data-testid="quick-panel-row"]').length === 3,
             );

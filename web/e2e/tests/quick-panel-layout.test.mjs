@@ -7,8 +7,10 @@ import { fileURLToPath } from 'node:url';
 import {
   baseShellCommands,
   launchBrowser,
+  QUICK_PANEL_COMMANDS,
+  quickPanelInitScript,
   settledScreenshot,
-  shellWebviewInitScript,
+  showQuickPanel,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
@@ -114,34 +116,35 @@ describe(
       await shim?.close();
     });
 
+    /**
+     * Opens the quick panel in `context` in `language`, the window following the layout the page
+     * asks for at the size `size` gives, and shows it with its rows drawn.
+     */
+    async function showPanel(context, size, language, { opaque = false } = {}) {
+      await context.addInitScript(
+        quickPanelInitScript({ 'morvessa.language': language, 'morvessa.uiScale': '1' }),
+      );
+      if (opaque) await context.addInitScript('window.__ZQ_OPAQUE_WINDOW__ = true;');
+      const page = await context.newPage();
+      shim.setCommands({
+        ...baseShellCommands(daemon),
+        ...UNLOCKED_CONTENT,
+        ...QUICK_PANEL_COMMANDS,
+        set_quick_panel_layout: async (args) => {
+          await page.setViewportSize(size(args.previewExpanded));
+          return null;
+        },
+      });
+      await showQuickPanel(shim, page);
+      await page.locator('[data-testid="quick-panel-row"]').first().waitFor({ timeout: 15_000 });
+      return page;
+    }
+
     for (const language of LANGUAGES)
       test(`nothing is cut or overlapped in ${language}, preview closed and open`, async () => {
         const context = await browser.browser.newContext({ viewport: windowSize(false) });
         try {
-          await context.addInitScript(
-            shellWebviewInitScript({
-              label: 'quick-panel',
-              generation: null,
-              localStorage: { 'morvessa.language': language, 'morvessa.uiScale': '1' },
-            }),
-          );
-          const page = await context.newPage();
-          shim.setCommands({
-            ...baseShellCommands(daemon),
-            ...UNLOCKED_CONTENT,
-            mark_quick_panel_ready: null,
-            finalize_quick_panel_show: null,
-            dismiss_quick_panel: null,
-            resolve_quick_panel_expand_side: 'right',
-            set_quick_panel_layout: async (args) => {
-              await page.setViewportSize(windowSize(args.previewExpanded));
-              return null;
-            },
-          });
-          await page.goto(`${shim.origin}/quick-panel.html`);
-          await shim.waitForCall((call) => call.cmd === 'mark_quick_panel_ready', 15_000);
-          shim.emitEvent('quick-panel://prepare-show', null);
-          await page.locator('[data-testid="quick-panel-row"]').first().waitFor({ timeout: 15_000 });
+          const page = await showPanel(context, windowSize, language);
           await page.locator('[data-testid="quick-panel-tag-filters"] button').first().waitFor();
           await page.evaluate(() => document.fonts.ready);
 
@@ -170,31 +173,7 @@ describe(
       const size = (expanded) => ({ width: expanded ? 728 : 360, height: 420 });
       const context = await browser.browser.newContext({ viewport: size(false), colorScheme: 'dark' });
       try {
-        await context.addInitScript(
-          shellWebviewInitScript({
-            label: 'quick-panel',
-            generation: null,
-            localStorage: { 'morvessa.language': 'en-US', 'morvessa.uiScale': '1' },
-          }),
-        );
-        await context.addInitScript('window.__ZQ_OPAQUE_WINDOW__ = true;');
-        const page = await context.newPage();
-        shim.setCommands({
-          ...baseShellCommands(daemon),
-          ...UNLOCKED_CONTENT,
-          mark_quick_panel_ready: null,
-          finalize_quick_panel_show: null,
-          dismiss_quick_panel: null,
-          resolve_quick_panel_expand_side: 'right',
-          set_quick_panel_layout: async (args) => {
-            await page.setViewportSize(size(args.previewExpanded));
-            return null;
-          },
-        });
-        await page.goto(`${shim.origin}/quick-panel.html`);
-        await shim.waitForCall((call) => call.cmd === 'mark_quick_panel_ready', 15_000);
-        shim.emitEvent('quick-panel://prepare-show', null);
-        await page.locator('[data-testid="quick-panel-row"]').first().waitFor({ timeout: 15_000 });
+        const page = await showPanel(context, size, 'en-US', { opaque: true });
         await page.waitForFunction(() => document.documentElement.classList.contains('dark'));
         await page.keyboard.press('ArrowDown');
         await page.locator('[data-testid="quick-panel-launcher"][data-preview-mode="expanded"]').waitFor();

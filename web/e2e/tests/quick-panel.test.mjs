@@ -5,8 +5,10 @@ import { fileURLToPath } from 'node:url';
 import {
   baseShellCommands,
   launchBrowser,
+  loadQuickPanel,
+  QUICK_PANEL_COMMANDS,
+  quickPanelInitScript,
   settledScreenshot,
-  shellWebviewInitScript,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
@@ -87,35 +89,23 @@ describe(
     /** Opens the hidden panel page; the shim stands in for the shell's window calls. */
     async function open() {
       context = await browser.browser.newContext({ viewport: windowSize(1, false) });
-      await context.addInitScript(
-        shellWebviewInitScript({
-          label: 'quick-panel',
-          generation: null,
-          localStorage: { 'morvessa.language': 'en-US' },
-        }),
-      );
+      await context.addInitScript(quickPanelInitScript());
       page = await context.newPage();
       errors = [];
       page.on('pageerror', (error) => errors.push(error));
       shim.setCommands({
         ...baseShellCommands(daemon),
         ...UNLOCKED_CONTENT,
-        mark_quick_panel_ready: null,
-        finalize_quick_panel_show: null,
-        dismiss_quick_panel: null,
-        paste_to_previous_app: null,
-        type_file_paths_to_previous_app: null,
+        ...QUICK_PANEL_COMMANDS,
         // A capable machine: effects and motion on.
         get_visual_effects: SMOOTH_EFFECTS,
         report_visual_effects_environment: SMOOTH_EFFECTS,
-        resolve_quick_panel_expand_side: 'right',
         set_quick_panel_layout: async (args) => {
           await page.setViewportSize(windowSize(args.scale, args.previewExpanded));
           return null;
         },
       });
-      await page.goto(`${shim.origin}/quick-panel.html`);
-      await shim.waitForCall((call) => call.cmd === 'mark_quick_panel_ready', 15_000);
+      await loadQuickPanel(shim, page);
     }
 
     const rows = () => page.locator('[data-testid="quick-panel-row"]');

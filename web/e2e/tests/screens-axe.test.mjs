@@ -6,7 +6,14 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { sortedAxeNodes } from '../axe.mjs';
-import { baseShellCommands, launchBrowser, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import {
+  baseShellCommands,
+  launchBrowser,
+  QUICK_PANEL_COMMANDS,
+  shellWebviewInitScript,
+  showQuickPanel,
+  UNLOCKED_CONTENT,
+} from '../browser.mjs';
 import { standInEntry as entry } from '../history-fixtures.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
@@ -165,13 +172,7 @@ describe(
         restart_daemon: null,
         'plugin:event|emit': null,
         'plugin:window|minimize': null,
-        mark_quick_panel_ready: null,
-        finalize_quick_panel_show: null,
-        dismiss_quick_panel: null,
-        paste_to_previous_app: null,
-        type_file_paths_to_previous_app: null,
-        resolve_quick_panel_expand_side: 'right',
-        set_quick_panel_layout: null,
+        ...QUICK_PANEL_COMMANDS,
         get_auto_download_update: true,
         set_auto_download_update: null,
         get_download_progress: {
@@ -270,9 +271,7 @@ describe(
         await useTheme(theme);
         const { context, page } = await newPage(theme, 'quick-panel', { width: 392, height: 452 });
         try {
-          await page.goto(`${shim.origin}/quick-panel.html`);
-          await shim.waitForCall((call) => call.cmd === 'mark_quick_panel_ready', 15_000);
-          shim.emitEvent('quick-panel://prepare-show', null);
+          await showQuickPanel(shim, page);
           await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'combobox');
           await page.waitForFunction(
             () => document.querySelectorAll('[data-testid="quick-panel-row"]').length === 5,
