@@ -1,18 +1,14 @@
 /* global document -- evaluated inside the page */
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import {
-  launchBrowser,
   settledScreenshot,
   shellWebviewInitScript,
   baseShellCommands,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
-import { startShimServer } from '../shim-server.mjs';
-import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
+import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
+import { closePageRig, startPageRig } from '../page-rig.mjs';
 
 const ZINC_DARK_BACKGROUND = 'oklch(0.21 0.006 285.885)';
 
@@ -85,16 +81,10 @@ describe(
     let baseCommands;
 
     before(async () => {
-      shim = await startShimServer({ distDir: DIST });
-      daemon = await startStandInDaemon();
-      browser = await launchBrowser();
+      ({ shim, daemon, browser } = await startPageRig());
     });
 
-    after(async () => {
-      await browser?.close();
-      await daemon?.close();
-      await shim?.close();
-    });
+    after(() => closePageRig({ shim, daemon, browser }));
 
     beforeEach(async () => {
       await daemon.setData('encryption.state', { initialized: true, sessionReady: true });

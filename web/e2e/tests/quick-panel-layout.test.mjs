@@ -3,21 +3,18 @@
 // and open: no chip, button or field is cut by the card it sits in, or drawn over another.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import {
   baseShellCommands,
-  launchBrowser,
   QUICK_PANEL_COMMANDS,
   quickPanelInitScript,
   settledScreenshot,
   showQuickPanel,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
-import { startShimServer } from '../shim-server.mjs';
-import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
+import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
+import { closePageRig, startPageRig } from '../page-rig.mjs';
 import { standInEntry as entry } from '../history-fixtures.mjs';
 
-const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const LANGUAGES = ['zh-CN', 'zh-TW', 'en-US', 'ja-JP', 'ru-RU', 'pt-BR'];
 const MINUTE = 60_000;
 
@@ -94,9 +91,7 @@ describe(
     let browser;
 
     before(async () => {
-      shim = await startShimServer({ distDir: DIST });
-      browser = await launchBrowser();
-      daemon = await startStandInDaemon();
+      ({ shim, daemon, browser } = await startPageRig());
       const now = Date.now();
       await daemon.setData('clipboard.entries', [
         entry({ id: 'e-1', text: 'Please review the release notes', activeTime: now - MINUTE }),
@@ -110,11 +105,7 @@ describe(
         }),
       ]);
     });
-    after(async () => {
-      await daemon?.close();
-      await browser?.close();
-      await shim?.close();
-    });
+    after(() => closePageRig({ shim, daemon, browser }));
 
     /**
      * Opens the quick panel in `context` in `language`, the window following the layout the page

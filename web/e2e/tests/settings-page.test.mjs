@@ -1,17 +1,13 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import {
-  launchBrowser,
   settledScreenshot,
   shellWebviewInitScript,
   UNLOCKED_CONTENT,
   baseShellCommands,
 } from '../browser.mjs';
-import { startShimServer } from '../shim-server.mjs';
-import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
+import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
+import { closePageRig, startPageRig } from '../page-rig.mjs';
 
 describe(
   'settings page against the stand-in daemon',
@@ -22,16 +18,10 @@ describe(
     let browser;
 
     before(async () => {
-      shim = await startShimServer({ distDir: DIST });
-      daemon = await startStandInDaemon();
-      browser = await launchBrowser();
+      ({ shim, daemon, browser } = await startPageRig());
     });
 
-    after(async () => {
-      await browser?.close();
-      await daemon?.close();
-      await shim?.close();
-    });
+    after(() => closePageRig({ shim, daemon, browser }));
 
     beforeEach(async () => {
       await daemon.setData('encryption.state', { initialized: true, sessionReady: true });

@@ -3,18 +3,14 @@
 // side effect first (a refused binding stops there), then the daemon's PUT /settings.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import {
-  launchBrowser,
   settledScreenshot,
   shellWebviewInitScript,
   baseShellCommands,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
-import { startShimServer } from '../shim-server.mjs';
-import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
+import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
+import { closePageRig, startPageRig } from '../page-rig.mjs';
 
 // What another program holds: registering it fails the way the shell's registry reports it.
 const TAKEN_BINDING = 'ctrl+alt+n';
@@ -37,15 +33,9 @@ describe(
     let browser;
 
     before(async () => {
-      shim = await startShimServer({ distDir: DIST });
-      daemon = await startStandInDaemon();
-      browser = await launchBrowser();
+      ({ shim, daemon, browser } = await startPageRig());
     });
-    after(async () => {
-      await browser?.close();
-      await daemon?.close();
-      await shim?.close();
-    });
+    after(() => closePageRig({ shim, daemon, browser }));
 
     async function daemonCall(method, path, body) {
       const { sessionToken } = await daemon.exchangeSession();

@@ -1,11 +1,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { launchBrowser, settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
-import { startShimServer } from '../shim-server.mjs';
-import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
-
-const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
+import { settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
+import { closePageRig, startPageRig } from '../page-rig.mjs';
 
 describe(
   'main page against the stand-in daemon',
@@ -17,9 +14,7 @@ describe(
     let refusesPageAuth = false;
 
     before(async () => {
-      shim = await startShimServer({ distDir: DIST });
-      daemon = await startStandInDaemon();
-      browser = await launchBrowser();
+      ({ shim, daemon, browser } = await startPageRig());
       // Pages send the session as the query parameter auth="Session <token>"; a stand-in that
       // does not accept that form cannot serve them yet.
       const { sessionToken } = await daemon.exchangeSession();
@@ -28,11 +23,7 @@ describe(
       refusesPageAuth = probe.status === 401;
     });
 
-    after(async () => {
-      await browser?.close();
-      await daemon?.close();
-      await shim?.close();
-    });
+    after(() => closePageRig({ shim, daemon, browser }));
 
     test('connects with a session, reads its state and reports readiness', async (t) => {
       if (refusesPageAuth) {

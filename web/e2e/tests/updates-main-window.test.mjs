@@ -3,18 +3,15 @@
 // update-dialog events are read back from the daemon exactly as the page posted them.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import {
   baseShellCommands,
-  launchBrowser,
   settledScreenshot,
   shellWebviewInitScript,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
-import { startShimServer } from '../shim-server.mjs';
-import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
+import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
+import { closePageRig, startPageRig } from '../page-rig.mjs';
 
-const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const SPONSORS_FEED = 'https://morvessa.app/sponsors.json';
 
 const SPONSORS = {
@@ -42,15 +39,9 @@ describe(
     let browser;
 
     before(async () => {
-      shim = await startShimServer({ distDir: DIST });
-      daemon = await startStandInDaemon();
-      browser = await launchBrowser();
+      ({ shim, daemon, browser } = await startPageRig());
     });
-    after(async () => {
-      await browser?.close();
-      await daemon?.close();
-      await shim?.close();
-    });
+    after(() => closePageRig({ shim, daemon, browser }));
 
     beforeEach(async () => {
       await daemon.setData('encryption.state', { initialized: true, sessionReady: true });
