@@ -1,4 +1,4 @@
-/* global document, getComputedStyle, NodeFilter -- evaluated inside the page */
+/* global document, getComputedStyle, NodeFilter, window -- evaluated inside the page */
 // Texts as they are drawn: Portuguese labels stay on one line inside their buttons and dialogs, text
 // rows wrap between words, the devices page's danger zone reads with WCAG AA contrast in the dark
 // theme, and switches that are off stand out from the page.
@@ -34,39 +34,54 @@ function lineCount(locator) {
   });
 }
 
-/** The WCAG contrast ratio of the element's text against what is painted behind it. */
-function contrast(locator) {
-  return locator.evaluate((element) => {
-    const canvas = document.createElement('canvas');
-    canvas.width = canvas.height = 1;
-    const paint = canvas.getContext('2d', { willReadFrequently: true });
-    // Any CSS colour (oklch included) as sRGB bytes with alpha, composited over `under`.
-    const rgba = (css) => {
-      paint.clearRect(0, 0, 1, 1);
-      paint.fillStyle = css;
-      paint.fillRect(0, 0, 1, 1);
-      const [r, g, b, a] = paint.getImageData(0, 0, 1, 1).data;
-      return [r, g, b, a / 255];
-    };
-    const over = (top, under) => top.slice(0, 3).map((c, i) => c * top[3] + under[i] * (1 - top[3]));
+/**
+ * Colour arithmetic run inside the page, put there before its scripts: any CSS colour (oklch
+ * included) as sRGB bytes with alpha, one colour composited over another, the colour painted behind
+ * an element, and the WCAG contrast ratio of two colours.
+ */
+function installColourMath() {
+  const canvas = document.createElement('canvas');
+  canvas.width = canvas.height = 1;
+  const paint = canvas.getContext('2d', { willReadFrequently: true });
+  const rgba = (css) => {
+    paint.clearRect(0, 0, 1, 1);
+    paint.fillStyle = css;
+    paint.fillRect(0, 0, 1, 1);
+    const [r, g, b, a] = paint.getImageData(0, 0, 1, 1).data;
+    return [r, g, b, a / 255];
+  };
+  const over = (top, under) => top.slice(0, 3).map((c, i) => c * top[3] + under[i] * (1 - top[3]));
+  const behind = (element) => {
     const layers = [];
     for (let node = element; node; node = node.parentElement) {
       const layer = rgba(getComputedStyle(node).backgroundColor);
       if (layer[3] > 0) layers.push(layer);
       if (layer[3] === 1) break;
     }
-    let behind = [255, 255, 255];
-    for (const layer of layers.reverse()) behind = over(layer, behind);
-    const text = over(rgba(getComputedStyle(element).color), behind);
-    const luminance = (rgb) => {
-      const [r, g, b] = rgb.map((c) => {
-        const v = c / 255;
-        return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-      });
-      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-    };
-    const [light, dark] = [luminance(text), luminance(behind)].sort((a, b) => b - a);
+    let colour = [255, 255, 255];
+    for (const layer of layers.reverse()) colour = over(layer, colour);
+    return colour;
+  };
+  const luminance = (rgb) => {
+    const [r, g, b] = rgb.map((c) => {
+      const v = c / 255;
+      return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const ratio = (a, b) => {
+    const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
     return (light + 0.05) / (dark + 0.05);
+  };
+  window.__zqColourMath = { rgba, over, behind, ratio };
+}
+
+/** The WCAG contrast ratio of the element's text against what is painted behind it. */
+function contrast(locator) {
+  return locator.evaluate((element) => {
+    const { rgba, over, behind, ratio } = window.__zqColourMath;
+    const under = behind(element);
+    return ratio(over(rgba(getComputedStyle(element).color), under), under);
   });
 }
 
@@ -107,6 +122,7 @@ describe(
       await context.addInitScript(
         shellWebviewInitScript({ localStorage: { 'morvessa.language': language } }),
       );
+      await context.addInitScript(installColourMath);
       const page = await context.newPage();
       await page.goto(`${shim.origin}${path}`);
       return page;
@@ -205,39 +221,7 @@ describe(
       const ratios = await page
         .locator('[role="switch"][aria-checked="false"]:not([disabled])')
         .evaluateAll((switches) => {
-          const canvas = document.createElement('canvas');
-          canvas.width = canvas.height = 1;
-          const paint = canvas.getContext('2d', { willReadFrequently: true });
-          const rgba = (css) => {
-            paint.clearRect(0, 0, 1, 1);
-            paint.fillStyle = css;
-            paint.fillRect(0, 0, 1, 1);
-            const [r, g, b, a] = paint.getImageData(0, 0, 1, 1).data;
-            return [r, g, b, a / 255];
-          };
-          const over = (top, under) => top.slice(0, 3).map((c, i) => c * top[3] + under[i] * (1 - top[3]));
-          const behind = (element) => {
-            const layers = [];
-            for (let node = element; node; node = node.parentElement) {
-              const layer = rgba(getComputedStyle(node).backgroundColor);
-              if (layer[3] > 0) layers.push(layer);
-              if (layer[3] === 1) break;
-            }
-            let colour = [255, 255, 255];
-            for (const layer of layers.reverse()) colour = over(layer, colour);
-            return colour;
-          };
-          const luminance = (rgb) => {
-            const [r, g, b] = rgb.map((c) => {
-              const v = c / 255;
-              return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-            });
-            return 0.2126 * r + 0.7152 * g + 0.0722 * b;
-          };
-          const ratio = (a, b) => {
-            const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x);
-            return (light + 0.05) / (dark + 0.05);
-          };
+          const { rgba, over, behind, ratio } = window.__zqColourMath;
           return switches.map((track) => {
             const surface = behind(track.parentElement);
             const trackColour = behind(track);
