@@ -4,20 +4,17 @@
 // contrast of 3:1 or more, in the light and the dark theme, at scale 1, once transitions are over.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import {
   baseShellCommands,
-  launchBrowser,
   QUICK_PANEL_COMMANDS,
   shellWebviewInitScript,
   showQuickPanel,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
 import { shellCommands, standInEntry as entry } from '../history-fixtures.mjs';
-import { startShimServer } from '../shim-server.mjs';
-import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
+import { closePageRig, startPageRig } from '../page-rig.mjs';
+import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
 
-const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const MINUTE = 60_000;
 /** Pixels around the element that count: rings drawn just outside it belong to it. */
 const MARGIN = 6;
@@ -132,9 +129,7 @@ describe(
     const figures = [];
 
     before(async () => {
-      shim = await startShimServer({ distDir: DIST });
-      browser = await launchBrowser();
-      daemon = await startStandInDaemon();
+      ({ shim, daemon, browser } = await startPageRig());
       await daemon.setData('clipboard.entries', entries());
       await daemon.setData(
         'pairedDevices',
@@ -153,9 +148,7 @@ describe(
     after(async () => {
       for (const { theme, name, changed, needed } of figures)
         console.log(`focus indicator, ${theme}: ${name}: ${changed} px at 3:1 or more (needs ${needed})`);
-      await daemon?.close();
-      await browser?.close();
-      await shim?.close();
+      await closePageRig({ shim, daemon, browser });
     });
 
     async function useTheme(theme) {

@@ -4,21 +4,18 @@
 // and the card being a button that holds buttons, are counted apart and printed per theme.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 import { sortedAxeNodes } from '../axe.mjs';
 import {
   baseShellCommands,
-  launchBrowser,
   QUICK_PANEL_COMMANDS,
   shellWebviewInitScript,
   showQuickPanel,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
 import { standInEntry as entry } from '../history-fixtures.mjs';
-import { startShimServer } from '../shim-server.mjs';
-import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
+import { closePageRig, startPageRig } from '../page-rig.mjs';
+import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
 
-const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const MINUTE = 60_000;
 const THEMES = ['light', 'dark'];
 const SETTINGS_SECTIONS = [
@@ -96,9 +93,7 @@ describe(
     const apart = { light: [], dark: [] };
 
     before(async () => {
-      shim = await startShimServer({ distDir: DIST });
-      browser = await launchBrowser();
-      daemon = await startStandInDaemon();
+      ({ shim, daemon, browser } = await startPageRig());
     });
 
     after(async () => {
@@ -114,9 +109,7 @@ describe(
             `  ${node.screen}: ${node.id} [${node.fixed}] ${node.target}${node.contrast ? ` ${node.contrast}` : ''}`,
           );
       }
-      await daemon?.close();
-      await browser?.close();
-      await shim?.close();
+      await closePageRig({ shim, daemon, browser });
     });
 
     /** Blocking nodes of the screens a test has looked at so far; the test fails at its end on any. */
