@@ -98,7 +98,8 @@ void measure(const std::string& label, int texts, int images) {
             {"Authorization", "Bearer " + daemon->token()}};
         call(*daemon, "POST", "/__control/clipboard/seed",
              "{\"count\":" + std::to_string(texts) + "}", bearer);
-        std::mt19937_64 random(7);
+        // A fixed seed: every run stores the same bytes, so runs compare.
+        std::mt19937_64 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp)
         for (int i = 0; i < images; ++i) {
             // Random bytes: what a compressed picture looks like to the store.
             std::string bytes(kImageBytes, '\0');

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <ranges>
 #include <sstream>
 
 #include "copy_source.hpp"
@@ -88,8 +87,8 @@ class LocalDaemonProgram : public ::testing::Test {
     }
     void press_chord(std::vector<KeySym> chord) {
         for (KeySym k : chord) XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, k), True, 0);
-        for (KeySym k : std::views::reverse(chord))
-            XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, k), False, 0);
+        for (auto k = chord.size(); k-- > 0;)
+            XTestFakeKeyEvent(keys_, XKeysymToKeycode(keys_, chord[k]), False, 0);
         XSync(keys_, False);
     }
     bool panel_viewable() {

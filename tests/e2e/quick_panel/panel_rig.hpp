@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -52,8 +54,10 @@ inline std::optional<LoopbackReply> loopback_request(
         close(fd);
         return std::nullopt;
     }
-    std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    for (const auto& [name, value] : headers) request += name + ": " + value + "\r\n";
+    std::string request = method;
+    request += " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    for (const auto& [name, value] : headers)
+        request.append(name).append(": ").append(value).append("\r\n");
     request += "Content-Type: application/json\r\nConnection: close\r\nContent-Length: " +
                std::to_string(body.size()) + "\r\n\r\n" + body;
     for (size_t sent = 0; sent < request.size();) {
@@ -71,8 +75,10 @@ inline std::optional<LoopbackReply> loopback_request(
     auto head_end = answer.find("\r\n\r\n");
     if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12 || head_end == std::string::npos)
         return std::nullopt;
-    return LoopbackReply{std::atoi(answer.substr(9, 3).c_str()), answer.substr(0, head_end),
-                         answer.substr(head_end + 4)};
+    int status = 0;
+    if (std::from_chars(answer.data() + 9, answer.data() + 12, status).ec != std::errc())
+        return std::nullopt;
+    return LoopbackReply{status, answer.substr(0, head_end), answer.substr(head_end + 4)};
 }
 
 // One HTTP/1.1 request to the stand-in on loopback; the answer's body, or nothing. The local

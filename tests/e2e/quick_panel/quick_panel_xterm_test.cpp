@@ -120,7 +120,7 @@ class XtermPaste : public ::testing::Test {
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         std::vector<std::string> args;
         for (const auto& line : resources) {
-            args.push_back("-xrm");
+            args.emplace_back("-xrm");
             args.push_back(line);
         }
         args.insert(args.end(), {"-T", "zq-e2e-xterm", "-e", script.string()});

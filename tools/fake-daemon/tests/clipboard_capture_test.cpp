@@ -426,6 +426,7 @@ TEST_F(ClipboardCapture, RapidCopiesRecordTheLatestAndNoCopyTwice) {
     EventStream events(daemon_->port(), session());
     ASSERT_TRUE(zq_e2e::eventually([&] { return events.open(); }));
     std::vector<std::string> copies;
+    copies.reserve(200);
     for (int i = 0; i < 200; ++i) copies.push_back("rapid copy " + std::to_string(i));
     {
         Owner rapid(x_->display(), copies, std::chrono::milliseconds(10),
@@ -474,11 +475,11 @@ TEST_F(ClipboardCapture, LargeAndTricklingCopiesNeitherHoldUpNorBleedIntoTheNext
         // Reading 33 MiB may also run over the time limit on a busy machine.
         {"too large, size announced",
          big,
-         {256 * 1024, std::chrono::milliseconds(0), big},
+         {std::size_t{256} * 1024, std::chrono::milliseconds(0), big},
          {"larger than 32 MiB"}},
         {"too large, size understated",
          big,
-         {256 * 1024, std::chrono::milliseconds(0), 1024},
+         {std::size_t{256} * 1024, std::chrono::milliseconds(0), 1024},
          {"larger than 32 MiB", "took longer than"}},
         {"one byte a second", 60, {1, std::chrono::milliseconds(1000), 60}, {"took longer than"}},
     };

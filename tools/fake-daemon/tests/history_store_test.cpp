@@ -5,13 +5,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/json.hpp>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <filesystem>
@@ -139,8 +139,10 @@ class HistoryStore : public LocalDaemonFixture {
             "XDG_DATA_HOME=" + (home.path() / ".local" / "share").string(),
             "XDG_CONFIG_HOME=" + (home.path() / ".config").string(), "PATH=/usr/bin:/bin",
             "ZQ_FAKE_DAEMON_LOCAL=1"};
-        for (const auto& [key, value] : extra) env_strings.push_back(key + "=" + value);
+        for (const auto& [key, value] : extra)
+            env_strings.push_back(std::string(key).append("=").append(value));
         std::vector<char*> envp;
+        envp.reserve(env_strings.size() + 1);
         for (auto& entry : env_strings) envp.push_back(entry.data());
         envp.push_back(nullptr);
         std::string exe = ZQ_FAKE_DAEMON_PATH;
@@ -247,7 +249,7 @@ TEST_F(HistoryStore, ServesEveryRowItCanReadAndStopsOnAStoreItCannotOpen) {
                          std::string hex;
                          for (unsigned char c : record("latin", "caf\xE9")) {
                              char b[3];
-                             std::snprintf(b, sizeof b, "%02X", c);
+                             static_cast<void>(std::snprintf(b, sizeof b, "%02X", c));
                              hex += b;
                          }
                          return hex;
