@@ -81,7 +81,7 @@ TEST_F(WindowFrameE2E, TheTitleBarCloseButtonClosesTheWindowWhileTheFirstStartNo
         [&] { return shell->truthy("return !!document.querySelector('[role=\"alertdialog\"]');"); },
         30s))
         << shell->text();
-    const std::string close_button = "button[aria-label=\"关闭\"]";
+    const std::string close_button = "button[aria-label=\"Close\"]";
     // The backdrop fades in; once it is fully there, it is what would take a press on the bar.
     ASSERT_TRUE(eventually(
         [&] {

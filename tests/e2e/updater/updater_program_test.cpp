@@ -427,7 +427,7 @@ TEST_F(UpdaterProgramE2E, AFoundReleaseOpensTheUpdaterWindowWhichShowsAndDownloa
     EXPECT_TRUE(shell->shows_text("Pastes keep their formatting")) << shell->text();
     EXPECT_TRUE(shell->truthy(
         "const notes = document.querySelector('[data-testid=\"release-notes\"]'); "
-        "return !!notes && [...notes.querySelectorAll('h4')].some(h => h.textContent.trim() === "
+        "return !!notes && [...notes.querySelectorAll('h3')].some(h => h.textContent.trim() === "
         "'Calmer syncing') && [...notes.querySelectorAll('li')].some(i => i.textContent.trim() "
         "=== 'Pastes keep their formatting');"))
         << "the notes are rendered as markdown";
