@@ -218,7 +218,9 @@ describe('before and between answers', () => {
     'stays loading until the session state is known (%s), never showing an empty finished list first',
     async (_name, state, shown) => {
       const pending = deferred();
-      encryptionAnswer = () => pending.promise;
+      // The status poll ticks on the wall clock and may ask again while this answer is held:
+      // each asker reads a body of its own, as each fetch would.
+      encryptionAnswer = () => pending.promise.then((response) => response.clone());
       const renders: { items: number; loading: boolean }[] = [];
       const { result } = renderHook(
         () => {
