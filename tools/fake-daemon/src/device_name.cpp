@@ -1,8 +1,7 @@
 #include "device_name.hpp"
 
-#include <unistd.h>
-
 #include <zq_platform/app_dirs.hpp>
+#include <zq_platform/device_id.hpp>
 
 #include "persistence.hpp"
 #include "state.hpp"
@@ -23,11 +22,9 @@ bool named(const json::value* name) {
 }
 
 std::string host_name() {
-    char name[256] = {};
+    auto name = zq_platform::computer_name();
     // As the shell names a device whose name is not text.
-    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0' ||
-        !zq_platform::is_valid_utf8(name))
-        return "Morvessa Device";
+    if (name.empty() || !zq_platform::is_valid_utf8(name)) return "Morvessa Device";
     return name;
 }
 

@@ -12,6 +12,10 @@ namespace zq_platform {
 
 inline constexpr std::string_view kDeviceIdFileName = "device_id.txt";
 
+// This computer's name (its host name), which names the device until the user does; empty when
+// it cannot be read.
+std::string computer_name();
+
 struct DeviceIdError {
     std::string message;  // what start-up reports, e.g. "invalid device_id UUID in file: <path>"
     std::string cause;    // the underlying file-system or parse error

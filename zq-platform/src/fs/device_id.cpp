@@ -180,4 +180,10 @@ zq::Result<std::string, DeviceIdError> load_or_create_device_id(const fs::path& 
     return id;
 }
 
+std::string computer_name() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
 }  // namespace zq_platform

@@ -8,6 +8,7 @@
 #include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
+#include <zq_platform/device_id.hpp>
 
 #include "app/shell.hpp"
 #include "updater/install.hpp"
@@ -78,12 +79,6 @@ std::string last_pointer_token(std::string_view pointer) {
     return token;
 }
 
-std::string computer_name() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
-}
-
 }  // namespace
 
 zq::Status<std::string> initialize_default_device_name(const std::filesystem::path& settings_path,
@@ -139,7 +134,8 @@ zq::Status<std::string> initialize_default_device_name(const std::filesystem::pa
 
 void initialize_backend(Shell& shell) {
     log::info(kRun, "Starting backend initialization");
-    auto named = initialize_default_device_name(shell.runtime->settings_path(), computer_name());
+    auto named = initialize_default_device_name(shell.runtime->settings_path(),
+                                                zq_platform::computer_name());
     if (!named) log::warn(kRun, "Failed to initialize default device name: " + named.error());
     log::info(kRun, "[Startup] Backend startup tasks completed");
     spawn_cold_launch(shell);
