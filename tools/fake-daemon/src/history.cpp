@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <boost/url/parse.hpp>
 #include <cctype>
+#include <fake_daemon/links.hpp>
 #include <zq/utf8.hpp>
 
 #include "persistence.hpp"
@@ -198,119 +198,6 @@ void drop_payload(json::object& record) {
     record.erase("imageData");
 }
 
-bool ascii_alnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool starts_with_nocase(std::string_view text, std::size_t at, std::string_view prefix) {
-    if (text.size() - at < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) != prefix[i]) return false;
-    return true;
-}
-
-// Longer runs are not taken for an address (browsers and servers refuse far shorter ones).
-constexpr std::size_t kMaxLinkBytes = 64 * 1024;
-
-// People write addresses with letters beyond ASCII ("https://example.com/café"), which a URL
-// carries percent-encoded; checked in that form, kept as written.
-std::string ascii_form(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
-}
-
-// Where an address written in running text ends: at white space, a control character or a
-// character that cannot stand in a URL unescaped; then sentence punctuation after it, and a
-// closing bracket it did not open, are the text's rather than the address's.
-std::size_t url_end(std::string_view text, std::size_t start) {
-    std::size_t end = start;
-    while (end < text.size()) {
-        auto c = static_cast<unsigned char>(text[end]);
-        if (c <= 0x20 || c == 0x7f || c == '<' || c == '>' || c == '"' || c == '`' || c == '{' ||
-            c == '}' || c == '|' || c == '\\' || c == '^')
-            break;
-        ++end;
-    }
-    if (end - start > kMaxLinkBytes) return end;  // no address; not worth trimming
-    for (;;) {
-        if (end == start) return end;
-        char last = text[end - 1];
-        if (std::string_view(".,;:!?'*").find(last) != std::string_view::npos) {
-            --end;
-            continue;
-        }
-        // An ellipsis or a closing typographic quote.
-        auto tail = text.substr(start, end - start);
-        if (tail.ends_with("\xE2\x80\xA6") || tail.ends_with("\xE2\x80\x9D") ||
-            tail.ends_with("\xE2\x80\x99")) {
-            end -= 3;
-            continue;
-        }
-        auto unmatched = [&](char open, char close) {
-            auto part = text.substr(start, end - start);
-            return last == close && std::count(part.begin(), part.end(), close) >
-                                        std::count(part.begin(), part.end(), open);
-        };
-        if (unmatched('(', ')') || unmatched('[', ']')) {
-            --end;
-            continue;
-        }
-        return end;
-    }
-}
-
-// The HTTP(S) addresses a text holds, each once, in the order they first appear. Only whole
-// addresses with a host count, so "http://" alone or "see https:// later" is no link.
-std::vector<std::string> http_urls_in(std::string_view text) {
-    constexpr std::size_t kMaxLinks = 64;
-    std::vector<std::string> found;
-    std::size_t at = 0;
-    while (found.size() < kMaxLinks) {
-        auto colon = text.find("://", at);
-        if (colon == std::string_view::npos) break;
-        at = colon + 3;
-        std::size_t start = std::string_view::npos;
-        if (colon >= 5 && starts_with_nocase(text, colon - 5, "https"))
-            start = colon - 5;
-        else if (colon >= 4 && starts_with_nocase(text, colon - 4, "http"))
-            start = colon - 4;
-        if (start == std::string_view::npos) continue;
-        if (start > 0 && ascii_alnum(text[start - 1])) continue;  // "xhttp://" is another scheme
-        auto end = url_end(text, start);
-        // One try for each run of address characters, whatever it holds, so a long run cannot
-        // be scanned again for every "://" inside it.
-        at = std::max(at, end);
-        if (end - start > kMaxLinkBytes) continue;
-        auto candidate = text.substr(start, end - start);
-        auto parsed = boost::urls::parse_uri(ascii_form(candidate));
-        if (!parsed || parsed->encoded_host().empty()) continue;
-        std::string url(candidate);
-        if (std::find(found.begin(), found.end(), url) == found.end()) found.push_back(url);
-    }
-    return found;
-}
-
-// The host an address names, lower-cased.
-std::string link_domain(std::string_view url) {
-    auto form = ascii_form(url);
-    auto parsed = boost::urls::parse_uri(form);
-    if (!parsed) return {};
-    std::string host = parsed->host();
-    std::transform(host.begin(), host.end(), host.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return host;
-}
-
 bool carries_links(std::string_view kind) {
     return kind != "file" && kind != "image";
 }
@@ -352,6 +239,14 @@ StoredEntry decode_stored_entry(std::string_view id, std::string text) {
     if (out.fault = entry_fault(record); !out.fault.empty()) return out;
     // The row's key is the entry's id: it is what later changes and deletions name.
     record["id"] = id;
+    // Links are judged again by today's rule: older builds listed the addresses inside any
+    // sentence, and the pages then showed the address alone.
+    record.erase("linkUrls");
+    record.erase("linkDomains");
+    if (auto* tags = record.if_contains("tags"); tags && tags->is_array()) {
+        auto& list = tags->as_array();
+        list.erase(std::remove(list.begin(), list.end(), json::value("link")), list.end());
+    }
     auto active = record.at("activeTime").to_number<std::int64_t>();
     out.record = normalise_entry(std::move(record), active);
     return out;
@@ -392,7 +287,7 @@ json::object normalise_entry(json::object record, std::int64_t now) {
     if (!record.contains("linkUrls")) {
         json::array urls;
         if (carries_links(text_of(record, "kind")))
-            for (auto& url : http_urls_in(text_of(record, "text")))
+            for (auto& url : link_urls_of_text(text_of(record, "text")))
                 urls.push_back(json::value(url));
         record["linkUrls"] = std::move(urls);
     }

@@ -567,12 +567,19 @@ TEST_F(ClipboardCapture, TextInAnotherEncodingIsKeptAsValidTextAcrossRestarts) {
 }
 
 TEST_F(ClipboardCapture, ACopiedAddressIsALink) {
-    copy_and_await("read https://example.com/docs/start, then http://Example.org:8080/a_(b).");
+    copy_and_await("https://example.com/docs/start  http://Example.org:8080/a_(b)");
     auto item = listed().at(0).as_object();
     EXPECT_EQ(item.at("linkUrls"), (json::value(json::array{"https://example.com/docs/start",
                                                             "http://Example.org:8080/a_(b)"})));
     EXPECT_EQ(item.at("linkDomains"), json::value(json::array{"example.com", "example.org"}));
     EXPECT_EQ(item.at("contentTags"), json::value(json::array{"link"}));
+    // A sentence around an address is a text, shown with its words.
+    copy_and_await("read https://example.com/docs/start, then http://Example.org:8080/a_(b).");
+    auto sentence = listed().at(0).as_object();
+    EXPECT_EQ(sentence.at("preview"),
+              "read https://example.com/docs/start, then http://Example.org:8080/a_(b).");
+    EXPECT_EQ(sentence.at("linkUrls"), json::value(json::array()));
+    EXPECT_EQ(sentence.at("contentTags"), json::value(json::array()));
     copy_and_await("no address here, only http:// and example.com");
     auto plain = listed().at(0).as_object();
     EXPECT_EQ(plain.at("linkUrls"), json::value(json::array()));

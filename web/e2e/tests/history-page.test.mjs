@@ -168,16 +168,23 @@ describe(
       await page.locator('[data-testid="history-empty"]').waitFor();
       // Captured as the daemon records a copy: the text alone, no link fields given.
       const { id: linkId } = await control(daemon, 'clipboard/capture', {
-        text: 'Read this: https://example.com/docs/start',
+        text: 'https://example.com/docs/start',
+      });
+      const { id: sentenceId } = await control(daemon, 'clipboard/capture', {
+        text: 'Read this: https://example.com/docs/start for the steps',
       });
       const { id: textId } = await control(daemon, 'clipboard/capture', { text: 'plain words, no address' });
       await card(linkId).waitFor();
+      await card(sentenceId).waitFor();
       await card(textId).waitFor();
-      // A link card shows the address's host and path and its domain, not the text around it.
+      // A link card shows the address's host and path and its domain.
       const shown = await card(linkId).innerText();
       assert.match(shown, /example\.com\/docs\/start/);
-      assert.doesNotMatch(shown, /Read this/);
       assert.match(shown, /Link/);
+      // A sentence that mentions an address is a text: its words are shown.
+      const sentence = await card(sentenceId).innerText();
+      assert.match(sentence, /Read this: https:\/\/example\.com\/docs\/start for the steps/);
+      assert.doesNotMatch(sentence, /\bLink\b/);
       await settledScreenshot(page, 'history-captured-link');
 
       // The strip's Link button filters by the tag.
