@@ -16,6 +16,7 @@
 #include "history.hpp"
 #include "log.hpp"
 #include "records.hpp"
+#include "retention.hpp"
 #include "settings_file.hpp"
 #include "state.hpp"
 
@@ -571,15 +572,21 @@ void Persistence::refuse_settings(const std::string& why) {
 void Persistence::load_settings(State& state) {
     auto& settings = state.area("settings");
     if (!settings.is_object()) settings = json::object();
+    // The defaults that stand in for a refused file are not the user's choice: they must not
+    // remove a history the file may have kept whole.
+    auto refused = [&](const std::string& why) {
+        refuse_settings(why);
+        hold_retention(state);
+    };
     std::optional<std::string> text;
     try {
         text = read_text(settings_path_);
     } catch (const std::exception& e) {
-        return refuse_settings(e.what());
+        return refused(e.what());
     }
     if (text) {
         auto file = usable_settings_file(*text, settings.as_object());
-        if (!file) return refuse_settings(file.error());
+        if (!file) return refused(file.error());
         settings = std::move(file->served);
     }
     // What a later save compares with: only members changed since are written, so a member the

@@ -55,7 +55,23 @@ bool older_than(const json::object& record, std::uint64_t max_age_secs, std::int
 
 }  // namespace
 
+void hold_retention(State& state) {
+    if (state.retention_held) return;
+    state.retention_held = true;
+    log_line(zq_observability::Level::warn,
+             "retention: held; the settings in use are defaults, not the user's, so no entry is "
+             "removed until a retention policy is set in Settings");
+}
+
+void release_retention(State& state) {
+    if (!state.retention_held) return;
+    state.retention_held = false;
+    log_line(zq_observability::Level::info,
+             "retention: the policy set in Settings applies from now on");
+}
+
 std::size_t apply_retention(State& state) {
+    if (state.retention_held) return 0;
     const auto* settings = state.area("settings").if_object();
     const auto* policy_value = settings ? settings->if_contains("retentionPolicy") : nullptr;
     const auto* policy = policy_value ? policy_value->if_object() : nullptr;

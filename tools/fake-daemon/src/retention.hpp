@@ -10,6 +10,13 @@ namespace fake_daemon {
 // rules, `skipPinned` (favourites are pinned: never removed, and not counted towards a count
 // limit) and `evaluation`. A rule of another kind is kept in the policy and never matches.
 // Returns how many entries it removed.
+// Nothing is removed while retention is held (see `hold_retention`).
 std::size_t apply_retention(State& state);
+
+// The settings are not the user's (settings.json is refused and its defaults stand in): no
+// retention until a policy is set through the settings route during this run. Logged once.
+void hold_retention(State& state);
+// A policy the user set: retention applies it from now on.
+void release_retention(State& state);
 
 }  // namespace fake_daemon

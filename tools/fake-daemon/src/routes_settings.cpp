@@ -274,8 +274,13 @@ Response put_settings(State& state, const Request& request) {
     };
     // The daemon binds its network once at start, so a network change needs a restart.
     const bool restart = differs("network");
-    const bool policy_changed = differs("retentionPolicy");
+    bool policy_changed = differs("retentionPolicy");
     settings = std::move(changed);
+    if (const auto* policy = body->as_object().if_contains("retentionPolicy");
+        policy && policy->is_object() && state.retention_held) {
+        release_retention(state);
+        policy_changed = true;
+    }
     if (policy_changed && state.store) apply_retention(state);
     json::object data;
     data["success"] = true;

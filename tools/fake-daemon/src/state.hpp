@@ -73,6 +73,9 @@ class State {
     // The local daemon of a desktop (`make run`): it holds the user's real clipboard, so the
     // control routes answer only a bearer of the token in daemon.conn.
     bool local_daemon = false;
+    // While settings.json is refused the settings are defaults the user never chose, so retention
+    // removes nothing until the user sets a policy in Settings during the run.
+    bool retention_held = false;
 
     // Sends a text frame to every WebSocket client; returns how many got it. Set by the server.
     std::function<std::size_t(const std::string&)> push_ws;

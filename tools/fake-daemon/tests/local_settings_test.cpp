@@ -1,7 +1,9 @@
 // The local daemon's settings file (shared with the shell), this device's one name, the history
-// kept to the retention policy, and the storage figures it measures.
+// kept to the retention policy (and only to one the user chose), and the storage figures it
+// measures.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -326,6 +328,129 @@ TEST_F(LocalSettings, TheHistoryKeepsToTheRetentionPolicy) {
         ASSERT_TRUE(again);
         EXPECT_EQ(remaining(Session(*again)), expected);
         ASSERT_TRUE(again->terminate());
+    }
+}
+
+// A history an earlier run kept: `count` text entries, the `old` oldest of them 60 days old and the
+// rest from the last day, newest on top.
+void keep_history(const fs::path& store, int count, int old) {
+    fs::create_directories(store.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    std::string sql =
+        "PRAGMA journal_mode=WAL; PRAGMA user_version=1; BEGIN;"
+        "CREATE TABLE entries (id TEXT PRIMARY KEY, position INTEGER NOT NULL, record TEXT NOT "
+        "NULL);"
+        "CREATE INDEX entries_by_position ON entries(position);";
+    for (int i = 0; i < count; ++i) {
+        const auto active = i < old ? now - std::int64_t{60} * 86'400'000 - i
+                                    : now - std::int64_t{60'000} * (count - i);
+        const auto id = "kept-" + std::to_string(i);
+        sql += "INSERT INTO entries VALUES ('" + id + "', " + std::to_string(i + 1) + ", '" +
+               json::serialize(json::object{{"id", id},
+                                            {"kind", "text"},
+                                            {"text", "kept entry " + std::to_string(i)},
+                                            {"activeTime", active}}) +
+               "');";
+    }
+    sql += "COMMIT;";
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(LocalSettings, OnlyAPolicyTheUserChoseRemovesHistory) {
+    const std::string off = R"("retention_policy":{"enabled":false,"rules":[],"skip_pinned":true,)"
+                            R"("evaluation":"anyMatch"})";
+    const std::string on =
+        R"("retention_policy":{"enabled":true,"rules":[{"by_age":{"max_age":2592000}},)"
+        R"({"by_count":{"max_items":1000}}],"skip_pinned":true,"evaluation":"anyMatch"})";
+    struct Case {
+        std::string name;
+        std::string text;
+        bool refused;
+        // Entries after the start and after one more copy.
+        std::size_t at_start;
+        std::size_t after_copy;
+        bool unreadable = false;
+    };
+    const std::vector<Case> cases{
+        {"a repeated member",
+         R"({"general":{"language":"de-DE"},"general":{"language":"fr-FR"},)" + off + "}", true,
+         1500, 1501},
+        {"a theme written in capitals", R"({"general":{"theme":"Dark"},)" + off + "}", true, 1500,
+         1501},
+        {"a newer version's file", R"({"schema_version":2,)" + off + "}", true, 1500, 1501},
+        {"a file it may not read", "{" + off + "}", true, 1500, 1501, true},
+        {"a readable file turning retention off", "{" + off + "}", false, 1500, 1501},
+        {"a readable file turning retention on", "{" + on + "}", false, 900, 901},
+        {"a readable file without a retention policy", R"({"general":{"language":"de-DE"}})", false,
+         900, 901},
+    };
+    // As root the mode of a file stops no read: the stand-in runs without the capabilities that
+    // override it, as a user's daemon would.
+    const auto without_override = home.path() / "without-override.sh";
+    write_text(without_override,
+               "#!/bin/sh\nexec setpriv --inh-caps=-dac_override,-dac_read_search "
+               "--bounding-set=-dac_override,-dac_read_search -- " ZQ_FAKE_DAEMON_PATH " \"$@\"\n");
+    fs::permissions(without_override, fs::perms::owner_all);
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(home.path() / ".local");
+        fs::remove(home.path() / "dezuvov.log");
+        keep_history(data_dir() / "history.sqlite3", 1500, 600);
+        write_text(settings_path(), c.text);
+        if (c.unreadable) fs::permissions(settings_path(), fs::perms::none);
+        std::unique_ptr<FakeDaemonProcess> daemon;
+        if (c.unreadable && ::geteuid() == 0) {
+            auto started = FakeDaemonProcess::start({.env = {{"ZQ_FAKE_DAEMON_LOCAL", "1"}},
+                                                     .home = home.path(),
+                                                     .executable = without_override});
+            ASSERT_TRUE(started) << (started ? "" : started.error()) << "\n" << log();
+            daemon = std::move(*started);
+        } else {
+            daemon = start();
+        }
+        ASSERT_TRUE(daemon);
+        Session session(*daemon);
+        EXPECT_EQ(session.entries().size(), c.at_start);
+        session.capture("a new copy");
+        EXPECT_EQ(session.entries().size(), c.after_copy);
+        EXPECT_EQ(occurrences(log(), "retention: held"), c.refused ? 1u : 0u) << log();
+        if (c.refused) {
+            EXPECT_NE(log().find("is not used"), std::string::npos) << log();
+            if (c.unreadable) {
+                EXPECT_NE(log().find("ermission denied"), std::string::npos) << log();
+            }
+            // A policy set in Settings is the user's choice: it applies at once, and to the next
+            // copies.
+            session.data("PUT", "/settings",
+                         R"({"retentionPolicy":{"enabled":true,"rules":[{"byAge":)"
+                         R"({"maxAge":2592000}}],"skipPinned":true,"evaluation":"anyMatch"}})");
+            EXPECT_EQ(session.entries().size(), 901u);
+            session.data("PUT", "/settings",
+                         R"({"retentionPolicy":{"enabled":true,"rules":[{"byCount":)"
+                         R"({"maxItems":10}}],"skipPinned":true,"evaluation":"anyMatch"}})");
+            session.capture("one more copy");
+            EXPECT_EQ(session.entries().size(), 10u);
+        }
+        ASSERT_TRUE(daemon->terminate());
+        if (c.unreadable) fs::permissions(settings_path(), fs::perms::owner_read);
+        if (c.refused) {
+            EXPECT_EQ(read_text(settings_path()), c.text) << "a refused file is left as it is";
+        }
     }
 }
 
