@@ -470,6 +470,10 @@ void entry_removed(State& state, std::string_view id) {
     if (state.store) state.store->remove(id);
 }
 
+void entries_removed(State& state, const std::vector<std::string>& ids) {
+    if (state.store) state.store->remove(ids);
+}
+
 void history_cleared(State& state) {
     if (state.store) state.store->clear();
 }

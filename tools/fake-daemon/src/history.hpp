@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "routes.hpp"
 
@@ -51,6 +52,7 @@ void add_entry_on_top(State& state, json::object record);
 void append_entry(State& state, json::object record);
 void entry_changed(State& state, const json::object& record);
 void entry_removed(State& state, std::string_view id);
+void entries_removed(State& state, const std::vector<std::string>& ids);
 void history_cleared(State& state);
 void history_replaced(State& state);
 

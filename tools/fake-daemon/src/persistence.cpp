@@ -227,9 +227,11 @@ void Persistence::open_history() {
         // WAL: a reader never sees half a change and a killed writer leaves the last commit
         // intact. NORMAL synchronisation keeps every commit across a killed process; only a power
         // cut may lose the last few. The schema is written only into a new file, so a kept
-        // history is not written to before it has been read.
+        // history is not written to before it has been read. What is deleted is overwritten with
+        // zeros in the pages (secure_delete), so a deleted entry's bytes do not stay readable in
+        // the file; see `forget_deleted` for the log.
         std::string setup =
-            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;"
             "CREATE TABLE IF NOT EXISTS entries ("
             "  id TEXT PRIMARY KEY, position INTEGER NOT NULL, record TEXT NOT NULL);"
             "CREATE INDEX IF NOT EXISTS entries_by_position ON entries(position);";
@@ -493,19 +495,52 @@ void Persistence::update(const json::object& record) {
 }
 
 void Persistence::remove(std::string_view id) {
-    if (!db_) return;
+    remove(std::vector<std::string>{std::string(id)});
+}
+
+void Persistence::remove(const std::vector<std::string>& ids) {
+    if (!db_ || ids.empty()) return;
+    const bool batch = ids.size() > 1;
+    if (batch && !exec("BEGIN IMMEDIATE")) return;
     sqlite3_stmt* statement = nullptr;
+    bool removed = true;
     if (sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE id = ?1", -1, &statement, nullptr) ==
         SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            log_line(std::string("history store: cannot delete an entry: ") + sqlite3_errmsg(db_));
+        for (const auto& id : ids) {
+            sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()),
+                              SQLITE_TRANSIENT);
+            if (sqlite3_step(statement) != SQLITE_DONE) {
+                log_line(std::string("history store: cannot delete an entry: ") +
+                         sqlite3_errmsg(db_));
+                removed = false;
+                break;
+            }
+            sqlite3_reset(statement);
+        }
+    } else {
+        removed = false;
     }
     sqlite3_finalize(statement);
+    if (batch && !(removed && exec("COMMIT"))) exec("ROLLBACK");
+    forget_deleted();
 }
 
 void Persistence::clear() {
     exec("DELETE FROM entries");
+    forget_deleted();
+}
+
+void Persistence::forget_deleted() {
+    // The log still holds the pages as they were before the delete (and older frames past its
+    // current end): copy the zeroed pages into the file and empty the log, so no copy of a
+    // deleted entry stays readable on disk.
+    if (!db_) return;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        log_line(std::string("history store: deleted entries may stay in ") +
+                 history_path_.string() + "-wal until the next checkpoint (" + sqlite3_errmsg(db_) +
+                 ")");
 }
 
 bool Persistence::replace_all(const json::array& entries) {
@@ -535,6 +570,7 @@ bool Persistence::replace_all(const json::array& entries) {
         exec("ROLLBACK; DROP TABLE IF EXISTS temp.replaced;");
         read_position_range();
     }
+    forget_deleted();
     return kept;
 }
 

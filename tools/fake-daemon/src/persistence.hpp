@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "routes.hpp"
 
@@ -58,7 +59,11 @@ class Persistence {
     bool put_bottom(const json::object& record);
     // An image record without its `imageData` keeps the stored one.
     void update(const json::object& record);
+    // A removal is gone from the disk once it returns: its bytes are overwritten in the file and
+    // the write-ahead log is emptied.
     void remove(std::string_view id);
+    // Several at once, in one transaction (retention).
+    void remove(const std::vector<std::string>& ids);
     void clear();
     bool replace_all(const json::array& entries);
     // A member of the kept record (say, "imageData"), for what memory does not hold.
@@ -75,6 +80,7 @@ class Persistence {
     void open_history();
     bool put(const json::object& record, std::optional<std::int64_t> position);
     bool exec(const char* sql);
+    void forget_deleted();
     void read_position_range();
     bool renumber();
     std::optional<std::int64_t> next_top();

@@ -133,7 +133,7 @@ std::size_t apply_retention(State& state) {
                                             gone.contains(std::string_view(id->as_string()));
                                  }),
                   entries.end());
-    for (const auto& id : doomed) entry_removed(state, id);
+    entries_removed(state, doomed);
     log_line(zq_observability::Level::info,
              "retention: removed " + std::to_string(doomed.size()) + " entries");
     return doomed.size();
