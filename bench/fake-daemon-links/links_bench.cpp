@@ -1,6 +1,7 @@
 // How long the stand-in takes to decide whether a large copy is a link, on copies made to be slow:
 // 32 MiB of long runs of closing brackets after an address (with and without a space between),
-// 32 MiB of nothing but addresses (every word is checked), and 32 MiB of plain words as the floor.
+// 32 MiB of nothing but addresses (every word is checked; the same one, or each a different one),
+// and 32 MiB of plain words as the floor.
 //
 //   bench-fake-daemon-links-links_bench [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
@@ -50,6 +51,18 @@ void OnlyAddresses(benchmark::State& state) {
     examine(state, text, true);
 }
 
+// Every word a different address: none can be taken for one already checked.
+void OnlyDistinctAddresses(benchmark::State& state) {
+    static const std::string text = [] {
+        std::string all;
+        all.reserve(kCopyBytes + 64);
+        for (std::size_t i = 0; all.size() < kCopyBytes; ++i)
+            all += "https://a.example/some/path?q=" + std::to_string(i) + " ";
+        return all;
+    }();
+    examine(state, text, true);
+}
+
 void PlainWords(benchmark::State& state) {
     static const std::string text = repeated("plain words with no address at all\n");
     examine(state, text, false);
@@ -58,6 +71,7 @@ void PlainWords(benchmark::State& state) {
 BENCHMARK(BracketRunsAfterAnAddress)->Arg(60'000)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BracketRunsJoinedToAnAddress)->Arg(60'000)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnlyAddresses)->Unit(benchmark::kMillisecond);
+BENCHMARK(OnlyDistinctAddresses)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
