@@ -28,6 +28,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> png_size(std::string_view
     return std::pair{big_endian(bytes, 16), big_endian(bytes, 20)};
 }
 
+}  // namespace
+
 std::string percent_decoded(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -47,8 +49,6 @@ std::string percent_decoded(std::string_view text) {
     }
     return out;
 }
-
-}  // namespace
 
 std::optional<json::object> local_copy_record(const CopiedContent& copy) {
     json::object record;

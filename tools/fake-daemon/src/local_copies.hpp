@@ -2,6 +2,8 @@
 // What this machine's user copied, turned into history entries as the daemon records them.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "routes.hpp"
 #include "x11_capture.hpp"
@@ -9,6 +11,9 @@
 namespace fake_daemon {
 
 class State;
+
+// The bytes a percent-encoded URI part stands for; a '%' not followed by two hex digits stays.
+std::string percent_decoded(std::string_view text);
 
 // The entry record for a copy; nullopt when the content is not what its type says.
 std::optional<json::object> local_copy_record(const CopiedContent& copy);

@@ -25,6 +25,7 @@
 #include "routes.hpp"
 #include "server.hpp"
 #include "state.hpp"
+#include "x11_clipboard.hpp"
 
 namespace {
 
@@ -212,5 +213,7 @@ int main(int argc, char** argv) {
         log_line("could not announce the listening address on stdout");
 
     io.run();
+    // A restored entry on the clipboard would go with us: a clipboard manager keeps it.
+    hand_clipboard_to_manager();
     return 0;
 }

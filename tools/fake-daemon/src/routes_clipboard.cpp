@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <zq/base64.hpp>
 
 #include "history.hpp"
+#include "local_copies.hpp"
 #include "state.hpp"
 #include "x11_clipboard.hpp"
 
@@ -83,6 +86,96 @@ std::string decode_base64(std::string_view text) {
     return out;
 }
 
+enum class RestoreMode { Entry, Plain, FilePaths };
+
+// The bytes of a Base64 text, or nullopt when it is not Base64 at all.
+std::optional<std::string> strict_base64(std::string_view text) {
+    std::string compact;
+    for (char c : text)
+        if (c != '\n' && c != '\r' && c != ' ') compact.push_back(c);
+    if (compact.empty() || compact.size() % 4 != 0) return std::nullopt;
+    auto padding = compact.find('=');
+    if (padding != std::string::npos &&
+        (padding + 2 < compact.size() ||
+         compact.find_first_not_of('=', padding) != std::string::npos))
+        return std::nullopt;
+    auto body = std::string_view(compact).substr(0, padding);
+    if (!std::ranges::all_of(body, [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                   c == '+' || c == '/';
+        }))
+        return std::nullopt;
+    return decode_base64(compact);
+}
+
+// A file entry's URIs (one a line, as recorded).
+std::vector<std::string> uri_lines(std::string_view text) {
+    std::vector<std::string> uris;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.front() != '#') uris.push_back(std::move(line));
+        start = end + 1;
+    }
+    return uris;
+}
+
+// The path a file URI names on this machine; any other URI (another host, another scheme) is
+// given as it stands, since it names no local path.
+std::string native_path(const std::string& uri) {
+    constexpr std::string_view scheme = "file://";
+    if (!uri.starts_with(scheme)) return uri;
+    std::string_view rest = std::string_view(uri).substr(scheme.size());
+    if (rest.starts_with("localhost/")) rest.remove_prefix(std::string_view("localhost").size());
+    if (!rest.starts_with('/')) return uri;
+    return percent_decoded(rest);
+}
+
+// What a restore of `record` puts on the clipboard, read in full; nullopt when the entry's bytes
+// cannot be read.
+std::optional<ClipboardOffer> restore_offer(State& state, const json::object& record,
+                                            RestoreMode mode) {
+    ClipboardOffer offer;
+    const auto kind = field(record, "kind");
+    if (kind == "image") {
+        // A picture has no plain form: every mode gives it back as it was recorded.
+        auto mime = field(record, "mimeType");
+        if (mime.empty()) mime = "image/png";
+        auto bytes = strict_base64(entry_image_data(state, record));
+        if (!bytes || bytes->empty()) return std::nullopt;
+        if (mime == "image/png" && !bytes->starts_with("\x89PNG\r\n\x1a\n")) return std::nullopt;
+        offer.push_back({mime, mime, std::make_shared<const std::string>(std::move(*bytes))});
+        return offer;
+    }
+    if (kind == "file") {
+        auto uris = uri_lines(field(record, "text"));
+        if (uris.empty()) return std::nullopt;
+        std::string paths;
+        std::string uri_list;
+        std::string copied = "copy";
+        for (const auto& uri : uris) {
+            if (!paths.empty()) paths += '\n';
+            paths += native_path(uri);
+            uri_list += uri + "\r\n";
+            copied += '\n' + uri;
+        }
+        if (mode == RestoreMode::Entry) {
+            offer.push_back({"text/uri-list", "text/uri-list",
+                             std::make_shared<const std::string>(std::move(uri_list))});
+            // Always a copy: a paste in a file manager must never move the user's files.
+            offer.push_back({"x-special/gnome-copied-files", "x-special/gnome-copied-files",
+                             std::make_shared<const std::string>(std::move(copied))});
+        }
+        add_text_forms(offer, std::move(paths));
+        return offer;
+    }
+    add_text_forms(offer, field(record, "text"));
+    return offer;
+}
+
 // A 2×2 PNG, for image entries that bring no picture of their own.
 constexpr std::string_view kDefaultPng =
     "iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAFklEQVR4nGP4z8DAwMDAxMDAwMDAAAANHQEDasKb6QAAAA"
@@ -122,10 +215,30 @@ void register_transfer_routes(Routes& routes) {
                        return error_reply(410, "PAYLOAD_UNAVAILABLE",
                                           "the entry's payload is lost");
                    json::object restored{{"id", params[0]}, {"mode", "entry"}};
-                   if (request.query_param("file_paths"))
+                   auto mode = RestoreMode::Entry;
+                   if (request.query_param("file_paths")) {
                        restored["mode"] = "file_paths";
-                   else if (request.query_param("plain"))
+                       mode = RestoreMode::FilePaths;
+                   } else if (request.query_param("plain")) {
                        restored["mode"] = "plain";
+                       mode = RestoreMode::Plain;
+                   }
+                   // Everything offered is read before the clipboard is taken, so an entry that
+                   // cannot be given back leaves the clipboard as it was.
+                   ClipboardOffer offer;
+                   if (state.local_daemon) {
+                       auto built = restore_offer(state, *record, mode);
+                       if (!built)
+                           return error_reply(410, "PAYLOAD_UNAVAILABLE",
+                                              "the entry's stored content cannot be read");
+                       offer = std::move(*built);
+                   } else {
+                       // Tests keep the text-only offer they were written against.
+                       add_text_forms(offer, field(*record, "text"));
+                   }
+                   if (offer_clipboard(std::move(offer)) == OfferOutcome::NotOwned)
+                       return error_reply(503, "CLIPBOARD_UNAVAILABLE",
+                                          "could not take the clipboard; it keeps what it had");
                    auto& list = state.area("clipboard.restored");
                    if (!list.is_array()) list = json::array();
                    // The older form kept bare ids; a plain restore still records its id alone.
@@ -133,7 +246,6 @@ void register_transfer_routes(Routes& routes) {
                        list.as_array().push_back(json::value(params[0]));
                    else
                        list.as_array().push_back(std::move(restored));
-                   offer_clipboard_text(std::string(field(*record, "text")));
                    return envelope(nullptr);
                });
     routes.add("POST", "/clipboard/entries/{}/receive/cancel", Auth::Session,
