@@ -34,6 +34,10 @@ namespace fake_daemon::testing {
 namespace {
 
 namespace json = boost::json;
+using zq_e2e::ClipboardManager;
+using zq_e2e::Incremental;
+using zq_e2e::Owner;
+using zq_e2e::Reader;
 
 // The daemon's realtime stream as a client sees it: every text frame it receives, read on a
 // thread of its own; `open` stays true while the connection does.

@@ -9,7 +9,6 @@
 #include <boost/json.hpp>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <fstream>
-#include <random>
 #include <set>
 #include <sstream>
 
@@ -21,32 +20,16 @@ namespace fake_daemon::testing {
 namespace {
 
 namespace json = boost::json;
+using zq_e2e::ClipboardManager;
+using zq_e2e::Incremental;
+using zq_e2e::Owner;
+using zq_e2e::png_bytes;
+using zq_e2e::Reader;
+using zq_e2e::text_of_size;
 using namespace std::chrono_literals;
 
 const std::vector<std::string> kTextTargets{"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
                                             "TEXT"};
-
-// Bytes that look like what a user copies: printable lines with some non-ASCII text, so a lost,
-// doubled or reordered chunk shows.
-std::string text_of_size(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    const std::string words[] = {"alpha ", "Grüße ", "\xE2\x82\xAC ", "line\n", "0123456789 "};
-    std::string out;
-    out.reserve(size + 16);
-    while (out.size() < size) out += words[random() % std::size(words)];
-    out.resize(size);
-    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
-        out.back() = 'x';
-    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.back() = 'x';
-    return out;
-}
-
-// A PNG as far as its header goes, followed by bytes of every value (zeros included).
-std::string png_bytes() {
-    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x20\x08\x06\0\0\0", 29);
-    for (int i = 0; i < 70'000; ++i) png.push_back(static_cast<char>(i * 7 % 256));
-    return png;
-}
 
 class ClipboardRestore : public ::testing::Test {
   protected:

@@ -1,7 +1,8 @@
 #pragma once
-// X clients of the clipboard for the stand-in's tests, each on a display connection of its own: an
-// application that copies (a plain Xlib selection owner) and one that pastes (a requestor that
-// reads a target, by the incremental protocol too).
+// X clients of the clipboard for the tests of the stand-in and of the program, each on a display
+// connection of its own: an application that copies (a plain Xlib selection owner), one that
+// pastes (a requestor that reads a target, by the incremental protocol too) and a clipboard
+// manager; and content of the kinds users copy.
 
 #include <poll.h>
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,7 +22,29 @@
 #include <X11/Xatom.h>
 // clang-format on
 
-namespace fake_daemon::testing {
+namespace zq_e2e {
+
+// Bytes that look like what a user copies: printable lines with some non-ASCII text, so a lost,
+// doubled or reordered chunk shows.
+inline std::string text_of_size(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::string words[] = {"alpha ", "Grüße ", "\xE2\x82\xAC ", "line\n", "0123456789 "};
+    std::string out;
+    out.reserve(size + 16);
+    while (out.size() < size) out += words[random() % std::size(words)];
+    out.resize(size);
+    while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
+        out.back() = 'x';
+    if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.back() = 'x';
+    return out;
+}
+
+// A PNG as far as its header goes, followed by bytes of every value (zeros included).
+inline std::string png_bytes() {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x20\x08\x06\0\0\0", 29);
+    for (int i = 0; i < 70'000; ++i) png.push_back(static_cast<char>(i * 7 % 256));
+    return png;
+}
 
 // How an owner hands over content by the incremental protocol: in chunks of `chunk` bytes, one
 // every `pause`, announcing `announced` bytes (a lower bound, which owners may understate).
@@ -437,4 +461,4 @@ class ClipboardManager {
     std::thread thread_;
 };
 
-}  // namespace fake_daemon::testing
+}  // namespace zq_e2e
