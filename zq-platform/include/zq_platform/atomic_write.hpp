@@ -36,6 +36,14 @@ struct AtomicWriteOptions {
     bool direct_write_fallback = false;
 };
 
+// Where a chain of symbolic links at `path` ends: the file the last link names, whether or not it
+// exists yet; `path` itself when it is no link. ELOOP after 40 links.
+zq::Result<std::filesystem::path, std::error_code> final_link_target(
+    const std::filesystem::path& path);
+
+// A target that is a symbolic link stays one: the file it leads to is replaced (or created), in
+// that file's own folder, never the link.
+//
 // The replacement keeps the mode the target already has; a new file is created 0600 (owner
 // only), whatever the umask.
 //

@@ -80,14 +80,31 @@ fs::path temporary_path_for(const fs::path& target) {
     return tmp;
 }
 
+zq::Result<fs::path, std::error_code> final_link_target(const fs::path& path) {
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (fs::symlink_status(current, ec).type() != fs::file_type::symlink) return current;
+        fs::path next = fs::read_symlink(current, ec);
+        if (ec) return zq::fail(ec);
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return zq::fail(std::error_code(ELOOP, std::generic_category()));
+}
+
 void sync_folder(const fs::path& folder) {
     Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-zq::Status<AtomicWriteError> write_file_atomically(const fs::path& target,
+zq::Status<AtomicWriteError> write_file_atomically(const fs::path& requested,
                                                    std::string_view contents,
                                                    AtomicWriteOptions options) {
+    auto resolved = final_link_target(requested);
+    if (!resolved)
+        return zq::fail(
+            AtomicWriteError{AtomicWriteStage::write_temporary, requested, resolved.error(), {}});
+    const fs::path& target = *resolved;
     const fs::path tmp = temporary_path_for(target);
     const mode_t mode = replacement_mode(target);
     std::error_code ignored;
@@ -112,8 +129,13 @@ zq::Status<AtomicWriteError> write_file_atomically(const fs::path& target,
     return zq::ok();
 }
 
-zq::Status<AtomicWriteError> write_file_via_unique_temporary(const fs::path& target,
+zq::Status<AtomicWriteError> write_file_via_unique_temporary(const fs::path& requested,
                                                              std::string_view contents) {
+    auto resolved = final_link_target(requested);
+    if (!resolved)
+        return zq::fail(
+            AtomicWriteError{AtomicWriteStage::write_temporary, requested, resolved.error(), {}});
+    const fs::path& target = *resolved;
     // mkostemp creates the file exclusively under a fresh random name, so two writers (or a
     // planted file or link) never share one temporary file.
     std::string name = temporary_path_for(target).string() + "XXXXXX";

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include "zq_testing/files.hpp"
@@ -116,6 +118,62 @@ TEST(AtomicWrite, KeepsTheModeAFileHasAndCreatesNewFilesOwnerOnly) {
             EXPECT_EQ(mode_of(target), c.expected);
         }
     }
+}
+
+// A target that is a symbolic link stays one, whether the file it names exists, is missing, or
+// sits at the end of a chain of links; the temporary file is made beside that file.
+TEST(AtomicWrite, WritesThroughSymbolicLinksAndKeepsThem) {
+    using Writer = std::function<bool(const fs::path&, std::string_view)>;
+    const std::vector<std::pair<const char*, Writer>> writers = {
+        {"write_file_atomically",
+         [](const fs::path& p, std::string_view c) { return bool(write_file_atomically(p, c)); }},
+        {"write_file_via_unique_temporary",
+         [](const fs::path& p, std::string_view c) {
+             return bool(write_file_via_unique_temporary(p, c));
+         }},
+    };
+    for (const auto& [writer_name, write] : writers) {
+        for (bool target_exists : {true, false}) {
+            for (bool relative : {true, false}) {
+                SCOPED_TRACE(std::string(writer_name) +
+                             (target_exists ? ", existing" : ", missing") +
+                             (relative ? ", relative links" : ", absolute links"));
+                TempFolder tmp;
+                fs::create_directories(tmp / "kept" / "here");
+                const auto real = tmp / "kept" / "here" / "settings.json";
+                if (target_exists) write_text(real, "old");
+                // settings.json -> kept/middle -> here/settings.json
+                fs::create_symlink(relative ? fs::path("here/settings.json") : real,
+                                   tmp / "kept" / "middle");
+                fs::create_symlink(relative ? fs::path("kept/middle") : tmp / "kept" / "middle",
+                                   tmp / "settings.json");
+                ASSERT_TRUE(write(tmp / "settings.json", "{}"));
+                EXPECT_TRUE(fs::is_symlink(tmp / "settings.json"));
+                EXPECT_TRUE(fs::is_symlink(tmp / "kept" / "middle"));
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(real)));
+                EXPECT_EQ(read_text(real), "{}");
+                // Nothing left over beside the link or beside the file.
+                EXPECT_EQ(std::distance(fs::directory_iterator(tmp / "kept" / "here"),
+                                        fs::directory_iterator()),
+                          1);
+                EXPECT_EQ(
+                    std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
+            }
+        }
+    }
+}
+
+TEST(AtomicWrite, ALoopOfLinksIsRefusedAndLeftAlone) {
+    TempFolder tmp;
+    fs::create_symlink("b", tmp / "a");
+    fs::create_symlink("a", tmp / "b");
+    auto result = write_file_atomically(tmp / "a", "{}");
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().error.value(), ELOOP);
+    EXPECT_TRUE(fs::is_symlink(tmp / "a"));
+    EXPECT_EQ(fs::read_symlink(tmp / "a"), "b");
+    EXPECT_FALSE(write_file_via_unique_temporary(tmp / "b", "{}"));
+    EXPECT_EQ(fs::read_symlink(tmp / "b"), "a");
 }
 
 }  // namespace
