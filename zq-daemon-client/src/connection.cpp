@@ -2,15 +2,12 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <ostream>
-#include <sstream>
+#include <zq_platform/small_file.hpp>
 
 namespace zq_daemon_client {
 
@@ -76,17 +73,14 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 }
 
 zq::Result<std::string, ChainError> read_token_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    // Only a regular file of a sensible size: a FIFO or device named by the variable would hold
+    // up every connection attempt.
     std::string content;
     std::string read_failure;
-    if (!in) {
-        read_failure = std::string("cannot open file: ") + std::strerror(errno);
-    } else {
-        std::ostringstream out;
-        out << in.rdbuf();
-        if (in.bad()) read_failure = "read error";
-        content = out.str();
-    }
+    if (auto text = zq_platform::read_small_file(path, zq_platform::kRecordFileLimit))
+        content = std::move(text).value();
+    else
+        read_failure = text.error().message();
     if (read_failure.empty() && !valid_utf8(content))
         read_failure = "stream did not contain valid UTF-8";
     if (!read_failure.empty()) {

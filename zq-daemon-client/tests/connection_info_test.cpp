@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
+#include <zq_platform/small_file.hpp>
 
 #include "zq_daemon_client/connection.hpp"
+#include "zq_testing/damaged_file.hpp"
 #include "zq_testing/environment.hpp"
+#include "zq_testing/file_access.hpp"
 #include "zq_testing/temp_folder.hpp"
 
 namespace zq_daemon_client {
@@ -119,6 +124,35 @@ TEST_F(ConnectionInfoTest, TokenFileTable) {
         }
     }
     EXPECT_EQ(reads, 0) << "the record is not read when both overrides are given";
+}
+
+// A token path naming something that is no readable file of a sensible size fails at once, as an
+// unreadable token file; a link to nothing counts as no file.
+TEST_F(ConnectionInfoTest, ATokenPathThatIsNoReadableFileFailsAtOnce) {
+    setenv("MORVESSA_DAEMON_BASE_URL", "http://127.0.0.1:1", 1);
+    zq_testing::WithoutFileAccessOverride as_a_user;
+    ASSERT_EQ(as_a_user.failure(), "");
+    for (auto damage : zq_testing::kEveryDamage) {
+        const auto path = dir / std::string(zq_testing::damage_name(damage));
+        zq_testing::plant_damage(path, damage, zq_platform::kRecordFileLimit, "tok");
+        setenv("MORVESSA_DAEMON_TOKEN_PATH", path.c_str(), 1);
+        auto info =
+            std::async(std::launch::async, [&] { return load_daemon_connection_info(reader()); });
+        if (info.wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            ADD_FAILURE() << "still reading " << path << " after 2 s";
+            std::abort();  // the stuck read cannot be stopped; end here rather than hang
+        }
+        auto result = info.get();
+        ASSERT_FALSE(result) << path;
+        EXPECT_EQ(result.error().message(), "failed to read daemon auth token at " + path.string());
+    }
+    const auto dangling = dir / "dangling";
+    std::filesystem::create_symlink(dir / "nowhere", dangling);
+    setenv("MORVESSA_DAEMON_TOKEN_PATH", dangling.c_str(), 1);
+    auto info = load_daemon_connection_info(reader());
+    ASSERT_FALSE(info);
+    EXPECT_EQ(info.error().message(),
+              "daemon auth token not found at " + dangling.string() + " (is the daemon running?)");
 }
 
 TEST_F(ConnectionInfoTest, RecordFailureIsPassedOnUnchanged) {

@@ -3,13 +3,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "zq_daemon_process/diag.hpp"
 #include "zq_daemon_process/strict_json.hpp"
 #include "zq_platform/app_dirs.hpp"
+#include "zq_platform/small_file.hpp"
 
 namespace zq_daemon_process {
 namespace fs = std::filesystem;
@@ -69,27 +68,16 @@ bool file_exists(const fs::path& path) {
     return !ec && fs::exists(st);
 }
 
+// The records are the daemon's few lines of JSON: a FIFO, device or folder in their place, or an
+// oversized file, is an unreadable record, never waited on or read without end.
+ChainedError read_failure(const zq_platform::SmallFileError& error) {
+    return ChainedError(error.message(), ErrorKind::Io, error.error);
+}
+
 zq::Result<std::string, ChainedError> read_whole(const fs::path& path) {
-    // A stream opens a folder and then reads nothing from it, which would pass for an empty
-    // record: name it as the read error it is.
-    std::error_code type_ec;
-    if (fs::is_directory(path, type_ec)) {
-        return zq::fail(ChainedError(std::generic_category().message(EISDIR), ErrorKind::Io,
-                                     std::error_code(EISDIR, std::generic_category())));
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        int err = errno;
-        return zq::fail(ChainedError(std::generic_category().message(err), ErrorKind::Io,
-                                     std::error_code(err, std::generic_category())));
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        return zq::fail(
-            ChainedError("read failed", ErrorKind::Io, std::make_error_code(std::errc::io_error)));
-    }
-    return ss.str();
+    auto text = zq_platform::read_small_file(path, zq_platform::kRecordFileLimit);
+    if (!text) return zq::fail(read_failure(text.error()));
+    return std::move(text).value();
 }
 
 std::string_view trim(std::string_view s) {
@@ -267,19 +255,13 @@ zq::Result<std::optional<DaemonConnFile>, ChainedError> read_conn_file(const fs:
 
 std::optional<HandoverRecord> read_handover_record(const fs::path& data_dir) {
     const fs::path path = data_dir / kHandoverFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return std::nullopt;
+    auto text = zq_platform::read_small_file(path, zq_platform::kRecordFileLimit);
+    if (!text) {
+        const auto& error = text.error();
+        if (error.fault == zq_platform::SmallFileFault::missing || error.error.value() == ENOTDIR)
+            return std::nullopt;
         diag::log(diag::Level::Warn, kTarget, "failed to read handover record; ignoring",
-                  {{"path", path.string()}, {"error", std::generic_category().message(err)}});
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        diag::log(diag::Level::Warn, kTarget, "failed to read handover record; ignoring",
-                  {{"path", path.string()}, {"error", "read failed"}});
+                  {{"path", path.string()}, {"error", error.message()}});
         return std::nullopt;
     }
     auto corrupt = [&](const std::string& error) {
@@ -288,7 +270,7 @@ std::optional<HandoverRecord> read_handover_record(const fs::path& data_dir) {
                   {{"path", path.string()}, {"error", error}});
         return std::nullopt;
     };
-    auto parsed = strict_json::parse(ss.str());
+    auto parsed = strict_json::parse(*text);
     if (!parsed) return corrupt(parsed.error());
     if (!parsed->is_object()) return corrupt("expected a JSON object");
     const auto& obj = parsed->get_object();

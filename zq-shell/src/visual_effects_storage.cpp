@@ -1,10 +1,10 @@
 #include "visual_effects_storage.hpp"
 
 #include <boost/json.hpp>
-#include <fstream>
 #include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
+#include <zq_platform/small_file.hpp>
 
 namespace zq_shell::visual_effects {
 
@@ -93,18 +93,17 @@ LoadedEffects read_visual_effects_preferences(const std::optional<fs::path>& pat
                   {{"error_kind", "visual_effects_read"}, {"source", source}});
         return LoadedEffects{StoredEffects{}, false};
     };
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        const auto status = fs::status(*path, ec);
-        if (status.type() == fs::file_type::not_found) return {StoredEffects{}, true};
-        return failure("cannot open " + path->string());
+    // Never more than the format's 4,096 bytes, and only from a regular file: a FIFO in its
+    // place would hold up the start, and so the quit waiting for it.
+    auto read = zq_platform::read_small_file(*path, zq_platform::kVisualEffectsFileLimit);
+    if (!read) {
+        const auto& error = read.error();
+        if (error.fault == zq_platform::SmallFileFault::missing) return {StoredEffects{}, true};
+        if (error.fault == zq_platform::SmallFileFault::too_large)
+            return failure("preferences too large");
+        return failure(path->string() + ": " + error.message());
     }
-    std::string bytes(4097, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return failure("read error");
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (bytes.size() > 4096) return failure("preferences too large");
+    const std::string& bytes = *read;
     auto parsed = parse_stored_effects(bytes);
     if (!parsed) return failure(parsed.error());
     if (parsed->schema_version != 1) return failure("unsupported preferences version");

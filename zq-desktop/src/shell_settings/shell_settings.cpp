@@ -3,11 +3,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/json.hpp>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <zq_json/document.hpp>
+#include <zq_platform/small_file.hpp>
 
 namespace zq_desktop::shell_settings {
 
@@ -173,16 +171,12 @@ StartupSettings to_startup(const StoredSettings& s) {
 }
 
 zq::Result<StartupSettings, std::string> read_shell_settings(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return StartupSettings{};
-    if (std::filesystem::is_directory(path, ec))
-        return zq::fail("Is a directory (os error 21): " + path.string());
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return zq::fail("failed to read " + path.string() + ": " + std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return zq::fail("failed to read " + path.string());
-    auto stored = parse_stored_settings(buffer.str());
+    auto text = zq_platform::read_small_file(path, zq_platform::kSettingsFileLimit);
+    if (!text) {
+        if (text.error().fault == zq_platform::SmallFileFault::missing) return StartupSettings{};
+        return zq::fail("failed to read " + path.string() + ": " + text.error().message());
+    }
+    auto stored = parse_stored_settings(*text);
     if (!stored) return zq::fail(std::move(stored).error());
     return to_startup(*stored);
 }

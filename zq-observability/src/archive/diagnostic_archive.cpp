@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "archive/zip_sources.hpp"
+#include "zq_platform/small_file.hpp"
 
 namespace zq_observability::diagnostics {
 namespace {
@@ -233,9 +234,9 @@ void pretty(const json::value& v, std::string& out, int depth) {
     }
 }
 
+// A link in the log folder is not one of our logs; the descriptor's kind is checked below.
 int open_read_only(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK);
-    return fd >= 0 ? fd : -errno;
+    return zq_platform::open_for_reading(path, /*follow_links=*/false);
 }
 
 }  // namespace

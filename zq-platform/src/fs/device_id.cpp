@@ -1,6 +1,5 @@
 #include "zq_platform/device_id.hpp"
 
-#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "zq_platform/app_dirs.hpp"
 #include "zq_platform/atomic_write.hpp"
+#include "zq_platform/small_file.hpp"
 
 namespace zq_platform {
 namespace fs = std::filesystem;
@@ -63,26 +63,6 @@ size_t trailing_space(std::string_view s) {
 
 std::string describe(const std::error_code& ec) {
     return ec.message();
-}
-
-zq::Result<std::string, std::error_code> read_whole_file(const fs::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return zq::fail(std::error_code(errno, std::generic_category()));
-    std::string out;
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::error_code ec(errno, std::generic_category());
-            ::close(fd);
-            return zq::fail(ec);
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return out;
 }
 
 }  // namespace
@@ -136,10 +116,12 @@ zq::Result<std::string, DeviceIdError> load_or_create_device_id(const fs::path& 
 
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
-        auto content = read_whole_file(path);
+        // A FIFO, device or folder in its place, or an oversized file, is a read failure like
+        // any other: start-up stops and the file is left for the user to look at.
+        auto content = read_small_file(path, kRecordFileLimit);
         if (!content) {
             return zq::fail(DeviceIdError{"read device_id file failed: " + path.string(),
-                                          describe(content.error())});
+                                          content.error().message()});
         }
         if (!is_valid_utf8(*content)) {
             return zq::fail(DeviceIdError{"read device_id file failed: " + path.string(),

@@ -64,6 +64,20 @@ TEST(DeviceId, CreatesWhenMissingAndKeepsIt) {
     EXPECT_EQ(*again, *created);
 }
 
+TEST(DeviceId, ALinkToAFileNotMadeYetGetsTheIdentifierAtItsTarget) {
+    TempFolder tmp;
+    fs::create_directories(tmp / "root");
+    fs::create_directories(tmp / "elsewhere");
+    fs::create_symlink(tmp / "elsewhere" / "id.txt", tmp / "root" / "device_id.txt");
+    auto created = load_or_create_device_id(tmp / "root");
+    ASSERT_TRUE(created) << created.error().message;
+    EXPECT_TRUE(fs::is_symlink(tmp / "root" / "device_id.txt"));
+    EXPECT_EQ(read_text(tmp / "elsewhere" / "id.txt"), *created);
+    auto again = load_or_create_device_id(tmp / "root");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *created);
+}
+
 TEST(DeviceId, LoadsStoredFormsExactlyAfterTrimming) {
     struct Case {
         std::string content;

@@ -1,12 +1,12 @@
 #include "desktop_theme/desktop_theme.hpp"
 
 #include <boost/json.hpp>
-#include <fstream>
+#include <cerrno>
 #include <limits>
-#include <sstream>
 #include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
+#include <zq_platform/small_file.hpp>
 
 namespace zq_shell::desktop_theme {
 
@@ -19,6 +19,22 @@ namespace {
 void warn_unreadable(std::string_view io_kind, const std::string& error) {
     log::warn(kTarget, "Unable to load desktop preferences",
               {{"error_kind", "preference_read_failed"}, {"io_kind", io_kind}, {"error", error}});
+}
+
+// The kind of a read failure as the warning names it.
+std::string_view io_kind_of(const zq_platform::SmallFileError& error) {
+    switch (error.fault) {
+        case zq_platform::SmallFileFault::not_regular:
+            return error.error.value() == EISDIR ? "IsADirectory" : "InvalidInput";
+        case zq_platform::SmallFileFault::too_large:
+            return "FileTooLarge";
+        case zq_platform::SmallFileFault::missing:
+            return "NotFound";
+        case zq_platform::SmallFileFault::unreadable:
+            break;
+    }
+    const int code = error.error.value();
+    return code == EACCES || code == EPERM ? "PermissionDenied" : "Other";
 }
 
 }  // namespace
@@ -34,21 +50,14 @@ bool read_follow_preference(const std::optional<fs::path>& data_dir) {
         return false;
     }
     const auto path = *data_dir / kPreferencesFile;
-    std::error_code ec;
-    const auto status = fs::status(path, ec);
-    if (status.type() == fs::file_type::not_found) return false;
-    if (status.type() == fs::file_type::directory) {
-        warn_unreadable("IsADirectory", path.string() + " is a folder");
+    auto read = zq_platform::read_small_file(path, zq_platform::kRecordFileLimit);
+    if (!read) {
+        const auto& error = read.error();
+        if (error.fault == zq_platform::SmallFileFault::missing) return false;
+        warn_unreadable(io_kind_of(error), path.string() + ": " + error.message());
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        warn_unreadable(ec ? "Other" : "PermissionDenied", "cannot open " + path.string());
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    const std::string& text = *read;
 
     auto document = zq_json::parse_document(text);
     if (!document) {

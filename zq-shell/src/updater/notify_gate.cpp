@@ -1,13 +1,10 @@
 #include "updater/notify_gate.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <boost/json.hpp>
-#include <cerrno>
 #include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
+#include <zq_platform/small_file.hpp>
 
 namespace zq_shell::updater {
 
@@ -18,29 +15,14 @@ namespace {
 
 constexpr std::string_view kScheduler = "update_scheduler";
 
-// A whole file; none when it does not exist.
-zq::Result<std::optional<std::string>, std::error_code> read_whole(
-    const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::optional<std::string>();
-        return zq::fail(std::error_code(errno, std::generic_category()));
-    }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        auto n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            auto error = std::error_code(errno, std::generic_category());
-            ::close(fd);
-            return zq::fail(error);
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return std::optional<std::string>(std::move(text));
+// A whole store file; none when it does not exist. A FIFO, device or folder in its place, or a
+// file far larger than a few versions need, is unreadable.
+zq::Result<std::optional<std::string>, std::string> read_whole(const std::filesystem::path& path) {
+    auto text = zq_platform::read_small_file(path, zq_platform::kRecordFileLimit);
+    if (text) return std::optional<std::string>(std::move(text).value());
+    if (text.error().fault == zq_platform::SmallFileFault::missing)
+        return std::optional<std::string>();
+    return zq::fail(text.error().message());
 }
 
 // How one store reports a file it could not use.
@@ -70,7 +52,7 @@ template <class T, class Parse>
 T load_store(const std::filesystem::path& path, const StoreLog& logger, Parse parse) {
     auto text = read_whole(path);
     if (!text) {
-        logger.warn("failed to read", text.error().message(), path);
+        logger.warn("failed to read", text.error(), path);
         return T{};
     }
     if (!*text || (*text)->empty()) return T{};
