@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
 #include <zq_platform/device_id.hpp>
+#include <zq_platform/small_file.hpp>
 
 #include "app/shell.hpp"
 #include "updater/install.hpp"
@@ -84,26 +83,20 @@ std::string last_pointer_token(std::string_view pointer) {
 zq::Status<std::string> initialize_default_device_name(const std::filesystem::path& settings_path,
                                                        const std::string& name) {
     // A settings file kept elsewhere through a symbolic link stays there: the link is followed,
-    // never replaced by a file of its own.
-    std::error_code ec;
-    std::filesystem::path target = settings_path;
-    if (std::filesystem::symlink_status(settings_path, ec).type() ==
-        std::filesystem::file_type::symlink) {
-        target = std::filesystem::weakly_canonical(settings_path, ec);
-        if (ec) return zq::fail(ec.message() + ": " + settings_path.string());
-    }
-    ec.clear();
+    // never replaced by a file of its own, also when what it names does not exist yet.
+    auto resolved = zq_platform::final_link_target(settings_path);
+    if (!resolved) return zq::fail(resolved.error().message() + ": " + settings_path.string());
+    const std::filesystem::path target = std::move(resolved).value();
+    const bool linked = target != settings_path;
     zq_json::Document document{json::object(), {}, {}};
-    if (std::filesystem::exists(target, ec)) {
-        std::ifstream in(target, std::ios::binary);
-        if (!in) return zq::fail("failed to read " + target.string());
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        auto parsed = zq_json::parse_document(buffer.str(), {.keep_number_text = true});
+    if (auto text = zq_platform::read_small_file(target, zq_platform::kSettingsFileLimit)) {
+        auto parsed = zq_json::parse_document(*text, {.keep_number_text = true});
         if (!parsed) return zq::fail(parsed.error());
         document = std::move(parsed).value();
-    } else if (ec) {
-        return zq::fail(ec.message());
+    } else if (text.error().fault != zq_platform::SmallFileFault::missing) {
+        return zq::fail("failed to read " + settings_path.string() +
+                        (linked ? " (a link to " + target.string() + ")" : std::string()) + ": " +
+                        text.error().message());
     }
     // The daemon refuses a document that gives a member twice; which of the two it would keep is
     // not ours to guess, so the file is left as the user wrote it.
@@ -124,8 +117,17 @@ zq::Status<std::string> initialize_default_device_name(const std::filesystem::pa
 
     std::string text;
     write_sorted(text, root, 0, std::string(), document.number_text);
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return zq::fail(ec.message());
+    std::error_code ec;
+    if (linked) {
+        // The link's owner chose where the file lives; a folder that is not there is not ours
+        // to make up.
+        if (!std::filesystem::is_directory(target.parent_path(), ec))
+            return zq::fail(settings_path.string() + " links to " + target.string() +
+                            ", whose folder does not exist; nothing is written");
+    } else {
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec) return zq::fail(ec.message());
+    }
     auto written = zq_platform::write_file_atomically(target, text);
     if (!written)
         return zq::fail(written.error().error.message() + ": " + written.error().path.string());

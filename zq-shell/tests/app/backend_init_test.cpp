@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <zq_testing/files.hpp>
 #include <zq_testing/temp_folder.hpp>
@@ -77,4 +78,30 @@ TEST(DefaultDeviceName, KeepsNumbersAsWrittenAndWritesThroughASymbolicLink) {
     for (const char* kept : {R"("device_name": "desk")", "123456789012345678901234567890",
                              R"("ratio": 0.1)", "1.50", "-0.0", "1E+2"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept << " missing from\n" << text;
+}
+
+// A link to a file not made yet: the file is made where the link points, when that folder
+// exists; otherwise nothing is written anywhere and the error says why.
+TEST(DefaultDeviceName, ALinkToAFileNotMadeYetGetsItAtItsTargetOrNothing) {
+    TempFolder dir("zq-shell");
+    const auto settings = dir.path() / "data" / "settings.json";
+    fs::create_directories(settings.parent_path());
+    fs::create_directories(dir.path() / "dotfiles");
+    fs::create_symlink("../dotfiles/settings.json", settings);
+    ASSERT_TRUE(initialize_default_device_name(settings, "desk"));
+    EXPECT_TRUE(fs::is_symlink(settings));
+    EXPECT_EQ(read_text(dir.path() / "dotfiles" / "settings.json"),
+              "{\n  \"general\": {\n    \"device_name\": \"desk\"\n  }\n}");
+    EXPECT_EQ(std::distance(fs::directory_iterator(settings.parent_path()), {}), 1);
+
+    fs::remove(settings);
+    fs::create_symlink(dir.path() / "gone" / "settings.json", settings);
+    auto named = initialize_default_device_name(settings, "desk");
+    ASSERT_FALSE(named);
+    EXPECT_NE(named.error().find("whose folder does not exist; nothing is written"),
+              std::string::npos)
+        << named.error();
+    EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+    EXPECT_EQ(fs::read_symlink(settings), dir.path() / "gone" / "settings.json");
+    EXPECT_EQ(std::distance(fs::directory_iterator(settings.parent_path()), {}), 1);
 }
