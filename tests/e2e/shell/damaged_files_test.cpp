@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -48,9 +49,9 @@ class DamagedFilesE2E : public ::testing::Test {
     // A log line whose message begins with `start`.
     bool logged_starting(const std::string& start) const {
         const std::string wanted = R"("message":")" + start;
-        for (const auto& line : home.log_lines())
-            if (line.find(wanted) != std::string::npos) return true;
-        return false;
+        return std::ranges::any_of(home.log_lines(), [&](const std::string& line) {
+            return line.find(wanted) != std::string::npos;
+        });
     }
 
     static bool is_fifo(const fs::path& path) {

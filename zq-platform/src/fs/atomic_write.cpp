@@ -72,6 +72,61 @@ std::error_code write_whole_file(const fs::path& path, std::string_view contents
     return write_all(fd, contents);
 }
 
+zq::Status<AtomicWriteError> replace_through_fixed_temporary(const fs::path& target,
+                                                             std::string_view contents,
+                                                             AtomicWriteOptions options) {
+    const fs::path tmp = temporary_path_for(target);
+    const mode_t mode = replacement_mode(target);
+    std::error_code ignored;
+    if (auto ec = write_whole_file(tmp, contents, mode)) {
+        fs::remove(tmp, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, tmp, ec, {}});
+    }
+    if (std::rename(tmp.c_str(), target.c_str()) == 0) {
+        sync_folder(target.parent_path());
+        return zq::ok();
+    }
+    const auto rename_error = last_error();
+    if (!options.direct_write_fallback) {
+        fs::remove(tmp, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::rename, target, rename_error, {}});
+    }
+    if (auto ec = write_whole_file(target, contents, mode)) {
+        return zq::fail(AtomicWriteError{AtomicWriteStage::direct_write, target, ec, rename_error});
+    }
+    fs::remove(tmp, ignored);
+    sync_folder(target.parent_path());
+    return zq::ok();
+}
+
+zq::Status<AtomicWriteError> replace_through_unique_temporary(const fs::path& target,
+                                                              std::string_view contents) {
+    // mkostemp creates the file exclusively under a fresh random name, so two writers (or a
+    // planted file or link) never share one temporary file.
+    std::string name = temporary_path_for(target).string() + "XXXXXX";
+    Fd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return zq::fail(
+            AtomicWriteError{AtomicWriteStage::write_temporary, name, last_error(), {}});
+    std::error_code ignored;
+    if (::fchmod(fd.get(), replacement_mode(target)) != 0) {
+        const auto ec = last_error();
+        fs::remove(name, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, ec, {}});
+    }
+    if (auto ec = write_all(fd, contents)) {
+        fs::remove(name, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, ec, {}});
+    }
+    if (std::rename(name.c_str(), target.c_str()) != 0) {
+        const auto ec = last_error();
+        fs::remove(name, ignored);
+        return zq::fail(AtomicWriteError{AtomicWriteStage::rename, target, ec, {}});
+    }
+    sync_folder(target.parent_path());
+    return zq::ok();
+}
+
 }  // namespace
 
 fs::path temporary_path_for(const fs::path& target) {
@@ -97,69 +152,23 @@ void sync_folder(const fs::path& folder) {
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
-zq::Status<AtomicWriteError> write_file_atomically(const fs::path& requested,
+zq::Status<AtomicWriteError> write_file_atomically(const fs::path& target,
                                                    std::string_view contents,
                                                    AtomicWriteOptions options) {
-    auto resolved = final_link_target(requested);
+    auto resolved = final_link_target(target);
     if (!resolved)
         return zq::fail(
-            AtomicWriteError{AtomicWriteStage::write_temporary, requested, resolved.error(), {}});
-    const fs::path& target = *resolved;
-    const fs::path tmp = temporary_path_for(target);
-    const mode_t mode = replacement_mode(target);
-    std::error_code ignored;
-    if (auto ec = write_whole_file(tmp, contents, mode)) {
-        fs::remove(tmp, ignored);
-        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, tmp, ec, {}});
-    }
-    if (std::rename(tmp.c_str(), target.c_str()) == 0) {
-        sync_folder(target.parent_path());
-        return zq::ok();
-    }
-    const auto rename_error = last_error();
-    if (!options.direct_write_fallback) {
-        fs::remove(tmp, ignored);
-        return zq::fail(AtomicWriteError{AtomicWriteStage::rename, target, rename_error, {}});
-    }
-    if (auto ec = write_whole_file(target, contents, mode)) {
-        return zq::fail(AtomicWriteError{AtomicWriteStage::direct_write, target, ec, rename_error});
-    }
-    fs::remove(tmp, ignored);
-    sync_folder(target.parent_path());
-    return zq::ok();
+            AtomicWriteError{AtomicWriteStage::write_temporary, target, resolved.error(), {}});
+    return replace_through_fixed_temporary(*resolved, contents, options);
 }
 
-zq::Status<AtomicWriteError> write_file_via_unique_temporary(const fs::path& requested,
+zq::Status<AtomicWriteError> write_file_via_unique_temporary(const fs::path& target,
                                                              std::string_view contents) {
-    auto resolved = final_link_target(requested);
+    auto resolved = final_link_target(target);
     if (!resolved)
         return zq::fail(
-            AtomicWriteError{AtomicWriteStage::write_temporary, requested, resolved.error(), {}});
-    const fs::path& target = *resolved;
-    // mkostemp creates the file exclusively under a fresh random name, so two writers (or a
-    // planted file or link) never share one temporary file.
-    std::string name = temporary_path_for(target).string() + "XXXXXX";
-    Fd fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return zq::fail(
-            AtomicWriteError{AtomicWriteStage::write_temporary, name, last_error(), {}});
-    std::error_code ignored;
-    if (::fchmod(fd.get(), replacement_mode(target)) != 0) {
-        const auto ec = last_error();
-        fs::remove(name, ignored);
-        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, ec, {}});
-    }
-    if (auto ec = write_all(fd, contents)) {
-        fs::remove(name, ignored);
-        return zq::fail(AtomicWriteError{AtomicWriteStage::write_temporary, name, ec, {}});
-    }
-    if (std::rename(name.c_str(), target.c_str()) != 0) {
-        const auto ec = last_error();
-        fs::remove(name, ignored);
-        return zq::fail(AtomicWriteError{AtomicWriteStage::rename, target, ec, {}});
-    }
-    sync_folder(target.parent_path());
-    return zq::ok();
+            AtomicWriteError{AtomicWriteStage::write_temporary, target, resolved.error(), {}});
+    return replace_through_unique_temporary(*resolved, contents);
 }
 
 }  // namespace zq_platform
