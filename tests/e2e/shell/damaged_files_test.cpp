@@ -110,3 +110,15 @@ TEST_F(DamagedFilesE2E, ASettingsLinkToAFileNotMadeYetStaysALinkAndGetsTheFile) 
     EXPECT_EQ(shell->wait(20s), 0) << output();
     EXPECT_TRUE(fs::is_symlink(settings));
 }
+
+TEST_F(DamagedFilesE2E, AFifoAsTheDeviceIdentifierEndsStartUpAndGetsNoNewIdentifier) {
+    const auto fifo = home.data_root() / "device_id.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto shell = start();
+    EXPECT_EQ(shell->wait(20s), 1) << output();
+    EXPECT_NE(output().find("read device_id file failed: " + fifo.string()), std::string::npos)
+        << output();
+    EXPECT_FALSE(client->find("Morvessa"));
+    EXPECT_TRUE(is_fifo(fifo));
+    EXPECT_FALSE(fs::exists(home.data_root() / "device_id.txt.tmp"));
+}
