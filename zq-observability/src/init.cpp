@@ -4,6 +4,7 @@
 
 #include "library_records.hpp"
 #include "zq_observability/log.hpp"
+#include "zq_platform/private_files.hpp"
 
 namespace zq_observability {
 namespace fs = std::filesystem;
@@ -30,9 +31,8 @@ zq::Result<std::unique_ptr<LineSink>, std::string> open_fixed_file(
     if (!path.has_relative_path() || !path.has_parent_path()) {
         return zq::fail("ZQ_LOG_FILE has no parent directory: " + value);
     }
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    if (ec) return zq::fail(ec.message());
+    if (auto ec = zq_platform::create_private_folders(path.parent_path()))
+        return zq::fail(ec.message());
     auto file = AppendFileWriter::open(path);
     if (!file) {
         return zq::fail("failed to open ZQ_LOG_FILE " + value +
@@ -152,9 +152,8 @@ zq::Result<LoggingGuard, std::string> init_logging(const LoggingOptions& options
         if (!opened) return zq::fail(std::move(opened).error());
         sink = std::move(*opened);
     } else {
-        std::error_code ec;
-        fs::create_directories(*log_dir, ec);
-        if (ec) return zq::fail(ec.message());
+        // The log folder, and the data folder above it, are the user's alone from the start.
+        if (auto ec = zq_platform::create_private_folders(*log_dir)) return zq::fail(ec.message());
         auto role = detect_host_role(options.env, options.executable());
         auto prefix = std::string(log_file_stem(role)) + ".json";
         auto rolling =

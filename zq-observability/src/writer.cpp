@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "zq_observability/format.hpp"
+#include "zq_platform/private_files.hpp"
 
 namespace zq_observability {
 namespace fs = std::filesystem;
@@ -32,8 +33,9 @@ std::error_code write_all(int fd, std::string_view data) {
     return {};
 }
 
+// A new log file is the user's alone; one that exists keeps its mode.
 int open_append(const fs::path& path) {
-    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    return zq_platform::open_private_file(path, O_WRONLY | O_APPEND | O_CLOEXEC);
 }
 
 bool is_date(std::string_view s) {

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "test_support.hpp"
 #include "zq_observability/log.hpp"
@@ -146,6 +147,46 @@ TEST_F(InitLogging, FixedFileIsForTheDaemonOnly) {
         ASSERT_TRUE(guard) << guard.error();
     }
     EXPECT_EQ(split_lines(read_text(fixed)).size(), 1u);
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+// Whatever the umask, the folders and the file the set-up makes are the user's alone (the daemon's
+// fixed file and its folder too); what exists already keeps its mode.
+TEST_F(InitLogging, MakesItsFoldersAndFileOwnerOnlyAndKeepsTheModesOfExistingOnes) {
+    const auto fixed = tmp / "elsewhere" / "daemon.log";
+    const mode_t before = ::umask(0);
+    {
+        auto guard = init_logging(options({}));
+        EXPECT_TRUE(guard) << guard.error();
+    }
+    {
+        auto guard =
+            init_logging(options({{"ZQ_LOG_FILE", fixed.string()}, {"ZQ_HOST_ROLE", "daemon"}}));
+        EXPECT_TRUE(guard) << guard.error();
+    }
+    ::umask(before);
+    for (const auto& folder :
+         {tmp / "share", log_dir().parent_path(), log_dir(), fixed.parent_path()}) {
+        EXPECT_EQ(mode_of(folder), 0700u) << folder;
+    }
+    EXPECT_EQ(mode_of(log_file()), 0600u);
+    EXPECT_EQ(mode_of(fixed), 0600u);
+
+    // A user who shares the folder and the file keeps them so.
+    ASSERT_EQ(::chmod(log_dir().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(log_file().c_str(), 0644), 0);
+    {
+        auto guard = init_logging(options({}));
+        EXPECT_TRUE(guard) << guard.error();
+    }
+    EXPECT_EQ(mode_of(log_dir()), 0755u);
+    EXPECT_EQ(mode_of(log_file()), 0644u);
+    EXPECT_EQ(split_lines(read_text(log_file())).size(), 2u) << "appended to the same file";
 }
 
 TEST_F(InitLogging, InvalidProfileMeansNoLogsAtAll) {

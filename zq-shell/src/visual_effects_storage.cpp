@@ -4,6 +4,7 @@
 #include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
+#include <zq_platform/private_files.hpp>
 #include <zq_platform/small_file.hpp>
 
 namespace zq_shell::visual_effects {
@@ -116,7 +117,7 @@ zq::Status<std::string> write_visual_effects_preferences(const std::optional<fs:
     if (!writable || !path) return zq::fail(std::string("visual preferences are read-only"));
     if (!path->has_parent_path()) return zq::fail(std::string("missing preferences directory"));
     std::error_code ec;
-    fs::create_directories(path->parent_path(), ec);
+    ec = zq_platform::create_private_folders(path->parent_path());
     if (ec) return zq::fail(path->parent_path().string() + ": " + ec.message());
     auto written =
         zq_platform::write_file_via_unique_temporary(*path, serialize_stored_effects(record));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <zq/utf8.hpp>
 #include <zq_json/document.hpp>
+#include <zq_platform/private_files.hpp>
 
 #include "color_scheme.hpp"
 #include "gio_opener.hpp"
@@ -153,6 +154,12 @@ class GtkBackend : public Backend, public std::enable_shared_from_this<GtkBacken
         } else {
             auto base = options_.data_dir.string();
             auto cache = (options_.data_dir / "cache").string();
+            // WebKit makes its own folders with the umask and its files 0644: folders of the
+            // user's alone above them keep local storage and caches private. One that cannot be
+            // made is WebKit's to report when it writes there.
+            if (auto ec = zq_platform::create_private_folders(options_.data_dir / "cache"))
+                g_warning("web data folder %s not created: %s", cache.c_str(),
+                          ec.message().c_str());
             data = adopt(webkit_website_data_manager_new("base-data-directory", base.c_str(),
                                                          "base-cache-directory", cache.c_str(),
                                                          nullptr));

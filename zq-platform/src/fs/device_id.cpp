@@ -12,6 +12,7 @@
 
 #include "zq_platform/app_dirs.hpp"
 #include "zq_platform/atomic_write.hpp"
+#include "zq_platform/private_files.hpp"
 #include "zq_platform/small_file.hpp"
 
 namespace zq_platform {
@@ -139,7 +140,7 @@ zq::Result<std::string, DeviceIdError> load_or_create_device_id(const fs::path& 
 
     std::error_code ec;
     std::string id = new_random_uuid();
-    fs::create_directories(app_data_root, ec);
+    ec = create_private_folders(app_data_root);
     if (ec) {
         return zq::fail(
             DeviceIdError{"create config dir failed: " + app_data_root.string(), describe(ec)});

@@ -1,6 +1,7 @@
 #include "zq_platform/device_id.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <regex>
 
@@ -76,6 +77,20 @@ TEST(DeviceId, ALinkToAFileNotMadeYetGetsTheIdentifierAtItsTarget) {
     auto again = load_or_create_device_id(tmp / "root");
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *created);
+}
+
+// The data folder it makes, and the identifier, are the user's alone whatever the umask.
+TEST(DeviceId, MakesItsFoldersAndFileOwnerOnly) {
+    TempFolder tmp;
+    const auto root = tmp / "nested" / "root";
+    const mode_t before = ::umask(0);
+    auto created = load_or_create_device_id(root);
+    ::umask(before);
+    ASSERT_TRUE(created) << created.error().message;
+    const auto mode_of = [](const fs::path& path) { return fs::status(path).permissions(); };
+    EXPECT_EQ(mode_of(tmp / "nested"), fs::perms::owner_all);
+    EXPECT_EQ(mode_of(root), fs::perms::owner_all);
+    EXPECT_EQ(mode_of(root / "device_id.txt"), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(DeviceId, LoadsStoredFormsExactlyAfterTrimming) {

@@ -7,6 +7,7 @@
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
 #include <zq_platform/device_id.hpp>
+#include <zq_platform/private_files.hpp>
 #include <zq_platform/small_file.hpp>
 
 #include "app/shell.hpp"
@@ -125,7 +126,7 @@ zq::Status<std::string> initialize_default_device_name(const std::filesystem::pa
             return zq::fail(settings_path.string() + " links to " + target.string() +
                             ", whose folder does not exist; nothing is written");
     } else {
-        std::filesystem::create_directories(target.parent_path(), ec);
+        ec = zq_platform::create_private_folders(target.parent_path());
         if (ec) return zq::fail(ec.message());
     }
     auto written = zq_platform::write_file_atomically(target, text);

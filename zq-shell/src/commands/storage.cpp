@@ -4,6 +4,7 @@
 #include "commands/storage.hpp"
 
 #include <filesystem>
+#include <zq_platform/private_files.hpp>
 #include <zq_webview/backend.hpp>
 
 #include "commands/blocking_work.hpp"
@@ -66,8 +67,8 @@ asio::awaitable<CommandOutcome> open_data_directory(CommandCall& call) {
 
 asio::awaitable<CommandOutcome> open_logs_directory(CommandCall& call) {
     fs::path dir = call.state<ShellAppRuntime>()->log_dir();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    // Made the user's alone, like every folder of the shell.
+    const auto ec = zq_platform::create_private_folders(dir);
     if (ec)
         co_return failure(
             call, kLogsFailed, {"dir", lossy_path_text(dir)}, CommandErrorCode::InternalError,

@@ -4,6 +4,7 @@
 #include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
+#include <zq_platform/private_files.hpp>
 #include <zq_platform/small_file.hpp>
 
 namespace zq_shell::updater {
@@ -142,7 +143,7 @@ zq::Status<std::string> save_store_file(const std::filesystem::path& path,
                                         std::string_view contents) {
     std::error_code ec;
     if (path.has_parent_path()) {
-        std::filesystem::create_directories(path.parent_path(), ec);
+        ec = zq_platform::create_private_folders(path.parent_path());
         if (ec) return zq::fail(ec.message() + ": " + path.parent_path().string());
     }
     auto written = zq_platform::write_file_atomically(path, contents);

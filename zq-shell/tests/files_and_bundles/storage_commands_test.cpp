@@ -30,6 +30,9 @@ TEST_F(StorageCommands, AMissingLogFolderIsCreatedWithItsParentsAndOpened) {
     auto reply = call("open_logs_directory");
     EXPECT_TRUE(reply.ok) << reply.value;
     EXPECT_TRUE(fs::is_directory(log_dir()));
+    // The user's alone, like every folder the shell makes.
+    EXPECT_EQ(fs::status(data_root()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(log_dir()).permissions(), fs::perms::owner_all);
     EXPECT_EQ(backend_->opener_calls(), (std::vector<OpenerCall>{{"open", log_dir().string()}}));
     EXPECT_EQ(logged({"Opened logs directory", log_dir().string()}), 1u);
 }
