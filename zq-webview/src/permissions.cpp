@@ -1,5 +1,7 @@
 #include "zq_webview/permissions.hpp"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -48,24 +50,31 @@ bool PermissionTable::allows(std::string_view key, std::string_view window,
 namespace {
 
 // The code point of the hidden character that starts at `i` and its length in bytes, or none.
-// Matching the UTF-8 byte patterns directly needs no decoder, and a malformed sequence around
-// them cannot hide one.
+// Hidden are the Unicode categories Cc (controls: line breaks, tabs, NUL cut a URL short), Cf
+// (format characters: bidirectional marks and overrides, zero-width and invisible characters,
+// the byte order mark, the soft hyphen), Zl and Zp (line and paragraph separators), by GLib's
+// character tables. A byte that does not start a well-formed sequence is no character at all and
+// is left to the handler's own parser; a malformed sequence around a hidden one cannot hide it,
+// since every position is looked at.
 std::optional<std::pair<char32_t, std::size_t>> hidden_at(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) {
-        return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u;
-    };
-    const unsigned c = b(i);
-    if (c < 0x20 || c == 0x7F) return std::pair{char32_t(c), std::size_t{1}};
-    if (c == 0xC2 && b(i + 1) >= 0x80 && b(i + 1) <= 0x9F)
-        return std::pair{char32_t(b(i + 1)), std::size_t{2}};
-    if (c == 0xE2 && i + 2 < s.size()) {
-        const char32_t cp = 0x2000 | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
-        if ((b(i + 1) & 0xC0) != 0x80 || (b(i + 2) & 0xC0) != 0x80) return std::nullopt;
-        if (cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
-            (cp >= 0x2066 && cp <= 0x2069))
-            return std::pair{cp, std::size_t{3}};
+    // GLib's decoder takes a NUL byte for the end of the text; here it is U+0000, a control.
+    if (s[i] == '\0') return std::pair{char32_t{0}, std::size_t{1}};
+    const auto* start = s.data() + i;
+    const auto left = static_cast<gssize>(s.size() - i);
+    const gunichar c = g_utf8_get_char_validated(start, left);
+    // (gunichar)-1: not UTF-8; (gunichar)-2: cut short.
+    if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) return std::nullopt;
+    switch (g_unichar_type(c)) {
+        case G_UNICODE_CONTROL:
+        case G_UNICODE_FORMAT:
+        case G_UNICODE_LINE_SEPARATOR:
+        case G_UNICODE_PARAGRAPH_SEPARATOR:
+            break;
+        default:
+            return std::nullopt;
     }
-    return std::nullopt;
+    const auto length = static_cast<std::size_t>(g_utf8_next_char(start) - start);
+    return std::pair{static_cast<char32_t>(c), length};
 }
 
 }  // namespace
@@ -81,7 +90,7 @@ std::string escape_hidden_url_characters(std::string_view url) {
     out.reserve(url.size());
     for (std::size_t i = 0; i < url.size();) {
         if (auto hidden = hidden_at(url, i)) {
-            char escaped[8];
+            char escaped[12];  // a backslash, "u" and up to six hexadecimal digits
             static_cast<void>(std::snprintf(escaped, sizeof escaped, "\\u%04X",
                                             static_cast<unsigned>(hidden->first)));
             out += escaped;

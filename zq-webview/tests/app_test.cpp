@@ -138,6 +138,19 @@ TEST_F(HeadlessApp, OpenUrlRefusesHiddenCharactersAndSpellsThemOut) {
         {"https://example.com/\u202Egpj.exe", "https://example.com/\\u202Egpj.exe"},
         {"mailto:a@b.c\u2066x\u2069", "mailto:a@b.c\\u2066x\\u2069"},
         {"file:///etc\n", "file:///etc\\u000A"},
+        // Every other format character and the line and paragraph separators.
+        {"https://example.com/\u061C", "https://example.com/\\u061C"},
+        {"https://example.com/a\u2028b", "https://example.com/a\\u2028b"},
+        {"https://example.com/a\u2029b", "https://example.com/a\\u2029b"},
+        {"https://\uFEFFexample.com/", "https://\\uFEFFexample.com/"},
+        {"https://exa\u200Bmple.com/", "https://exa\\u200Bmple.com/"},
+        {"https://exa\u00ADmple.com/", "https://exa\\u00ADmple.com/"},
+        {"https://example.com/\u180E", "https://example.com/\\u180E"},
+        {"https://example.com/\u200D", "https://example.com/\\u200D"},
+        {"https://example.com/\u206A", "https://example.com/\\u206A"},
+        {"https://example.com/\U000E0001", "https://example.com/\\uE0001"},
+        // A stray byte just before one does not hide it.
+        {"https://example.com/\xE2\u200B", "https://example.com/\xE2\\u200B"},
     };
     for (const auto& c : cases) {
         auto refused = call("main", "plugin:opener|open_url", {{"url", c.url}});
@@ -149,8 +162,9 @@ TEST_F(HeadlessApp, OpenUrlRefusesHiddenCharactersAndSpellsThemOut) {
 
     // Their neighbours are ordinary text and open.
     const std::string fine[] = {"https://example.com/ a", "https://example.com/\u00A0\u00E9",
-                                "https://example.com/\u200D\u2010\u202F\u2065\u206A",
-                                "https://example.com/%0A"};
+                                "https://example.com/\u2010\u202F\u2065\u3000",
+                                "https://example.com/\u0627\u05D0\u1820\U0001F600",
+                                "https://example.com/%0A%E2%80%8B"};
     for (const auto& url : fine)
         EXPECT_TRUE(call("main", "plugin:opener|open_url", {{"url", url}}).ok) << url;
     EXPECT_EQ(backend->opened_urls(), std::vector<std::string>(std::begin(fine), std::end(fine)));

@@ -27,8 +27,9 @@ struct PermissionTable {
 };
 
 // Whether `url` holds a character that a URL handler might act on unseen or that changes what a
-// person reads: C0 and C1 controls (line breaks, tabs, NUL cut a URL short), DEL, and the
-// bidirectional marks, embeddings, overrides and isolates.
+// person reads: every control (C0, DEL, C1), format character (bidirectional marks, embeddings,
+// overrides and isolates, zero-width and other invisible characters) and line or paragraph
+// separator.
 bool has_hidden_url_characters(std::string_view url);
 // `url` with each such character written as \uXXXX, for an error text a person reads.
 std::string escape_hidden_url_characters(std::string_view url);
