@@ -206,8 +206,10 @@ void App::run_facility(Invocation& inv) {
                 r.reject(json::value("invalid args `path` for command `reveal_item_in_dir`"));
                 return;
             }
+            // No file name holds a NUL: the system would read the path only up to it, so such
+            // a path is one that does not exist, found before the disk is asked.
             std::error_code ec;
-            if (!std::filesystem::exists(*path, ec)) {
+            if (path->find('\0') != std::string::npos || !std::filesystem::exists(*path, ec)) {
                 r.reject(json::value("path does not exist: " + *path));
                 return;
             }

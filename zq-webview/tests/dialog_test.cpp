@@ -6,6 +6,10 @@
 #include <boost/asio.hpp>
 #include <filesystem>
 #include <future>
+#include <string>
+#include <vector>
+#include <zq_testing/files.hpp>
+#include <zq_testing/temp_folder.hpp>
 #include <zq_webview/context.hpp>
 #include <zq_webview/dialog.hpp>
 #include <zq_webview/headless.hpp>
@@ -150,19 +154,21 @@ TEST(OpenerFacility, HeadlessRecordsCallsAndFailsWhenTold) {
                                            {"open", "/data"}, {"reveal", "/data/x.zip"}}));
 }
 
-TEST(OpenerFacility, ThePagesRevealFacilityShowsTheItemThroughTheOpener) {
-    auto backend = make_headless_backend();
-    App app(backend);
-    auto context = std::make_shared<Context>();
-    PermissionTable table;
-    table.allowed["plugin:opener|reveal_item_in_dir"] = {PermissionGrant{{"main"}, {}, true}};
-    context->permissions = std::make_shared<PermissionTable>(std::move(table));
-    app.set_context(context);
-    WindowDefinition main;
-    main.label = "main";
-    ASSERT_TRUE(app.create_window(main));
+// The main window of an application whose table grants it the reveal facility, and a call of it.
+class RevealFacility : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto context = std::make_shared<Context>();
+        PermissionTable table;
+        table.allowed["plugin:opener|reveal_item_in_dir"] = {PermissionGrant{{"main"}, {}, true}};
+        context->permissions = std::make_shared<PermissionTable>(std::move(table));
+        app_.set_context(context);
+        WindowDefinition main;
+        main.label = "main";
+        ASSERT_TRUE(app_.create_window(main));
+    }
 
-    auto reveal = [&](std::string path) {
+    std::pair<bool, boost::json::value> reveal(const std::string& path) {
         auto answer = std::make_shared<std::promise<std::pair<bool, boost::json::value>>>();
         backend->page_invoke("main", "plugin:opener|reveal_item_in_dir",
                              boost::json::object{{"path", path}},
@@ -173,7 +179,15 @@ TEST(OpenerFacility, ThePagesRevealFacilityShowsTheItemThroughTheOpener) {
         auto future = answer->get_future();
         EXPECT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
         return future.get();
-    };
+    }
+
+    std::shared_ptr<HeadlessBackend> backend = make_headless_backend();
+
+  private:
+    App app_{backend};
+};
+
+TEST_F(RevealFacility, ThePagesRevealFacilityShowsTheItemThroughTheOpener) {
     const std::string item = std::filesystem::temp_directory_path().string();
     EXPECT_TRUE(reveal(item).first);
     backend->fail_opener("no file manager");
@@ -183,4 +197,39 @@ TEST(OpenerFacility, ThePagesRevealFacilityShowsTheItemThroughTheOpener) {
     EXPECT_FALSE(reveal("/no/such/item").first);
     EXPECT_EQ(backend->opener_calls(),
               (std::vector<HeadlessBackend::OpenerCall>{{"reveal", item}, {"reveal", item}}));
+}
+
+// The system reads a path only up to a NUL, so a path holding one would reveal another item: it
+// is answered as one that does not exist. Any other character a file name may hold is its own.
+TEST_F(RevealFacility, APathWithANulIsAMissingOneAndAnyOtherCharacterIsTheItemsOwn) {
+    zq_testing::TempFolder folder;
+    const auto archive = (folder / "logs.zip").string();
+    zq_testing::write_text(archive, "zip");
+
+    using namespace std::string_literals;
+    const std::string refused[] = {
+        archive + "\0"s, archive + "\0.evil"s, folder.path().string() + "\0/../../etc/passwd"s,
+        "/\0"s,          "/\0"s + archive,
+    };
+    for (const auto& path : refused) {
+        SCOPED_TRACE(path.size());
+        auto answer = reveal(path);
+        EXPECT_FALSE(answer.first);
+        EXPECT_EQ(answer.second, boost::json::value("path does not exist: " + path));
+    }
+    EXPECT_TRUE(backend->opener_calls().empty());
+
+    const std::string names[] = {
+        "line\nbreak.zip",      "tab\there.zip", "-leading dash.zip", "back\\slash.zip",
+        "quote\"s 'marks'.zip", "\u202Epiz.txt", "\u00E9t\u00E9.zip", "#1 & $HOME.zip",
+    };
+    std::vector<HeadlessBackend::OpenerCall> revealed;
+    for (const auto& name : names) {
+        const auto item = (folder / name).string();
+        zq_testing::write_text(item, "zip");
+        auto answer = reveal(item);
+        EXPECT_TRUE(answer.first) << name << ": " << answer.second;
+        revealed.push_back({"reveal", item});
+    }
+    EXPECT_EQ(backend->opener_calls(), revealed);
 }

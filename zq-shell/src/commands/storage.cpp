@@ -78,7 +78,9 @@ asio::awaitable<CommandOutcome> open_logs_directory(CommandCall& call) {
 
 asio::awaitable<CommandOutcome> reveal_path(CommandCall& call) {
     auto path = call.arg<std::string>("path");
-    if (!path_exists(path))
+    // No file name holds a NUL: the system would read the path only up to it and reveal another
+    // item, so such a path is one that does not exist, found before the disk is asked.
+    if (path.find('\0') != std::string::npos || !path_exists(path))
         co_return failure(call, kRevealFailed, {"path", path}, CommandErrorCode::NotFound,
                           "Path does not exist: " + path);
     auto& backend = call.app().backend();

@@ -63,6 +63,51 @@ TEST_F(StorageCommands, RevealShowsExistingItemsOnly) {
     EXPECT_EQ(logged({"Revealed path in file manager", item.string()}), 1u);
 }
 
+// A path the system would read only up to a NUL names another item: it is one that does not
+// exist, whatever exists before the NUL. Every other character a file name may hold is the
+// item's own.
+TEST_F(StorageCommands, RevealTakesAPathWithANulForAMissingOneAndAnyOtherCharacterAsItIs) {
+    const auto folder = temp_ / "exports";
+    const auto archive = folder / "logs.zip";
+    write_file(archive, "zip");
+    using namespace std::string_literals;
+    const std::string refused[] = {
+        archive.string() + "\0"s,
+        archive.string() + "\0.evil"s,
+        folder.string() + "\0/../../etc/passwd"s,
+        "\0"s,
+        "\0"s + archive.string(),
+    };
+    for (const auto& path : refused) {
+        SCOPED_TRACE(path.size());
+        auto reply = call("reveal_path", json::object{{"path", path}});
+        EXPECT_FALSE(reply.ok);
+        EXPECT_EQ(reply.value, (json::object{{"code", "NotFound"},
+                                             {"message", "Path does not exist: " + path}}));
+    }
+    EXPECT_TRUE(backend_->opener_calls().empty());
+
+    const std::string names[] = {
+        "line\nbreak.zip",
+        "tab\there.zip",
+        "-leading dash.zip",
+        "back\\slash.zip",
+        "quote\"s and 'marks'.zip",
+        "\u202Epiz.txt",
+        "\u00E9t\u00E9 \U0001F600.zip",
+        "#1 & $HOME.zip",
+    };
+    std::vector<OpenerCall> revealed;
+    for (const auto& name : names) {
+        const auto item = folder / name;
+        write_file(item, "zip");
+        auto reply = call("reveal_path", json::object{{"path", item.string()}});
+        EXPECT_TRUE(reply.ok) << name << ": " << reply.value;
+        revealed.push_back({"reveal", item.string()});
+    }
+    EXPECT_EQ(backend_->opener_calls(), revealed);
+}
+
 // No file manager answering is the usual cause: the page shows nothing, so the shell's log keeps
 // what failed and why.
 TEST_F(StorageCommands, AnOpenerFailureIsAnInternalErrorWithItsTextAndIsLogged) {
