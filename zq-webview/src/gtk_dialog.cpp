@@ -93,6 +93,8 @@ void show_native_dialog(DialogRequest request, DialogCallback done) {
             gtk_file_filter_add_pattern(f, any_case_pattern(extension).c_str());
         gtk_file_chooser_add_filter(chooser, f);
     }
+    if (!request.start_folder.empty())
+        gtk_file_chooser_set_current_folder(chooser, request.start_folder.c_str());
     if (request.action == DialogAction::SaveFile) {
         // The platform's save dialog asks before replacing a file; GTK's only when told to.
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);

@@ -11,7 +11,9 @@
 #include <boost/json.hpp>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <optional>
 #include <regex>
 #include <zq_webview/context.hpp>
 #include <zq_webview/gtk.hpp>
@@ -118,91 +120,113 @@ class SaveDialogE2E : public ::testing::Test {
         }
     }
 
+    // Runs on the toolkit's thread and hands back what `fn` returns.
+    template <class F>
+    auto on_main(F fn) {
+        std::promise<decltype(fn())> p;
+        app_->backend().post_to_main([&] { p.set_value(fn()); });
+        return p.get_future().get();
+    }
+
+    static std::string current_name() {
+        gchar* name = gtk_file_chooser_get_current_name(focused_chooser());
+        std::string text = name ? name : "";
+        g_free(name);
+        return text;
+    }
+    static std::string current_folder() {
+        gchar* folder = gtk_file_chooser_get_current_folder(focused_chooser());
+        std::string text = folder ? folder : "";
+        g_free(folder);
+        return text;
+    }
+
+    // Runs the log export `rounds` times in one application, one after another: `prepare` runs
+    // before each round's command, `answer` answers its dialog once it is on screen with the
+    // focus. The command's answers, in order.
+    std::vector<Answer> export_logs(int rounds, const std::function<void(int round)>& prepare,
+                                    const std::function<void(int round)>& answer) {
+        auto context = std::make_shared<zq_webview::Context>();
+        context->assets = std::make_shared<NoAssets>();
+        auto backend = zq_webview::make_gtk_backend(context, {});
+        EXPECT_TRUE(backend) << backend.error();
+        if (!backend) return {};
+        zq_webview::App app(std::move(backend).value());
+        app_ = &app;
+        app.set_context(context);
+        auto runtime = std::make_shared<zq_shell::app::AsyncRuntime>(2, 2);
+        app.manage(runtime);
+        zq_shell::ShellAppRuntime::Core core;
+        core.app_data_root = home_.path();
+        core.log_dir = log_dir_;
+        app.manage(std::make_shared<zq_shell::ShellAppRuntime>(core));
+        const auto spec = zq_shell::commands::diagnostics::export_startup_logs_command();
+
+        std::vector<Answer> answers;
+        std::thread driver;
+        int code = app.run([&](zq_webview::App& a) {
+            driver = std::thread([&] {
+                for (int round = 0; round < rounds; ++round) {
+                    prepare(round);
+                    std::promise<Answer> answered;
+                    zq_webview::Invocation invocation;
+                    invocation.command = spec.name;
+                    invocation.window_label = "main";
+                    invocation.origin = "zq://localhost";
+                    invocation.responder =
+                        zq_webview::Responder([&](bool ok, boost::json::value v) {
+                            answered.set_value({ok, std::move(v)});
+                        });
+                    boost::asio::co_spawn(
+                        runtime->executor(),
+                        zq_shell::commands::run_command(a, std::move(invocation), spec),
+                        boost::asio::detached);
+                    ASSERT_TRUE(eventually([&] {
+                        return on_main([] { return focused_chooser() != nullptr; });
+                    })) << "no dialog with the focus";
+                    answer(round);
+                    auto future = answered.get_future();
+                    ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+                    answers.push_back(future.get());
+                }
+            });
+            std::thread([&a, &driver] {
+                driver.join();
+                a.backend().post_to_main([&a] { a.request_exit(0); });
+            }).detach();
+        });
+        EXPECT_EQ(code, 0);
+        runtime->stop();
+        app_ = nullptr;
+        return answers;
+    }
+
     Home home_;
     std::unique_ptr<Xvfb> x_;
     std::unique_ptr<PrivateBus> bus_;
     Display* input_ = nullptr;
     fs::path target_dir_;
     fs::path log_dir_;
+    zq_webview::App* app_ = nullptr;
 };
 
 TEST_F(SaveDialogE2E, TheDialogOffersTheDefaultNameTakesATypedPathAndEscapeCancels) {
-    auto context = std::make_shared<zq_webview::Context>();
-    context->assets = std::make_shared<NoAssets>();
-    auto backend = zq_webview::make_gtk_backend(context, {});
-    ASSERT_TRUE(backend) << backend.error();
-    zq_webview::App app(std::move(backend).value());
-    app.set_context(context);
-    auto runtime = std::make_shared<zq_shell::app::AsyncRuntime>(2, 2);
-    app.manage(runtime);
-    zq_shell::ShellAppRuntime::Core core;
-    core.app_data_root = home_.path();
-    core.log_dir = log_dir_;
-    app.manage(std::make_shared<zq_shell::ShellAppRuntime>(core));
-    const auto spec = zq_shell::commands::diagnostics::export_startup_logs_command();
     const auto typed = target_dir_ / "typed.zip";
-
     std::string offered_name;
-    std::vector<Answer> answers;
-    std::thread driver;
-    int code = app.run([&](zq_webview::App& a) {
-        driver = std::thread([&] {
-            auto& b = a.backend();
-            for (int round = 0; round < 2; ++round) {
-                std::promise<Answer> answered;
-                zq_webview::Invocation invocation;
-                invocation.command = spec.name;
-                invocation.window_label = "main";
-                invocation.origin = "zq://localhost";
-                invocation.responder = zq_webview::Responder([&](bool ok, boost::json::value v) {
-                    answered.set_value({ok, std::move(v)});
-                });
-                boost::asio::co_spawn(
-                    runtime->executor(),
-                    zq_shell::commands::run_command(a, std::move(invocation), spec),
-                    boost::asio::detached);
-                auto on_main = [&](auto fn) {
-                    std::promise<decltype(fn())> p;
-                    b.post_to_main([&] { p.set_value(fn()); });
-                    return p.get_future().get();
-                };
-                ASSERT_TRUE(eventually([&] {
-                    return on_main([] { return focused_chooser() != nullptr; });
-                })) << "no dialog with the focus";
-                if (round == 0) {
-                    offered_name = on_main([] {
-                        gchar* name = gtk_file_chooser_get_current_name(focused_chooser());
-                        std::string text = name ? name : "";
-                        g_free(name);
-                        return text;
-                    });
-                    key(XK_a, true);
-                    type(typed.string());
-                    ASSERT_TRUE(eventually([&] {
-                        return on_main([] {
-                                   gchar* name =
-                                       gtk_file_chooser_get_current_name(focused_chooser());
-                                   std::string text = name ? name : "";
-                                   g_free(name);
-                                   return text;
-                               }) == typed.string();
-                    })) << "the typed path did not arrive";
-                    key(XK_Return);
-                } else {
-                    key(XK_Escape);
-                }
-                auto future = answered.get_future();
-                ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-                answers.push_back(future.get());
+    auto answers = export_logs(
+        2, [](int) {},
+        [&](int round) {
+            if (round == 0) {
+                offered_name = on_main(current_name);
+                key(XK_a, true);
+                type(typed.string());
+                ASSERT_TRUE(eventually([&] { return on_main(current_name) == typed.string(); }))
+                    << "the typed path did not arrive";
+                key(XK_Return);
+            } else {
+                key(XK_Escape);
             }
         });
-        std::thread([&a, &driver] {
-            driver.join();
-            a.backend().post_to_main([&a] { a.request_exit(0); });
-        }).detach();
-    });
-    EXPECT_EQ(code, 0);
-    runtime->stop();
 
     EXPECT_TRUE(std::regex_match(offered_name, std::regex(R"(morvessa-logs-\d{8}-\d{6}\.zip)")))
         << offered_name;
@@ -213,6 +237,52 @@ TEST_F(SaveDialogE2E, TheDialogOffersTheDefaultNameTakesATypedPathAndEscapeCance
     EXPECT_GT(fs::file_size(typed), 0u);
     EXPECT_TRUE(answers[1].ok);
     EXPECT_TRUE(answers[1].value.is_null());
+}
+
+// The settings say the archive is saved "in Downloads": the dialog opens in the folder the
+// desktop's user-dirs.dirs names for downloads, and in the home folder when it names none or one
+// that is not there.
+TEST_F(SaveDialogE2E, TheLogExportStartsInTheDownloadFolderElseTheHomeFolder) {
+    const auto downloads = home_.path() / "Fetched files";
+    fs::create_directories(downloads);
+    const struct Case {
+        const char* name;
+        std::optional<std::string> user_dirs;  // none: no user-dirs.dirs at all
+        fs::path expected;
+    } cases[] = {
+        // GLib keeps a folder once it has read one, even when the file later names none: the
+        // cases without a download folder come first.
+        {"no user-dirs.dirs", std::nullopt, home_.path()},
+        {"no download entry", "XDG_MUSIC_DIR=\"$HOME/Fetched files\"\n", home_.path()},
+        {"a download folder that is not there", "XDG_DOWNLOAD_DIR=\"$HOME/Gone\"\n", home_.path()},
+        {"named download folder", "XDG_DOWNLOAD_DIR=\"$HOME/Fetched files\"\n", downloads},
+    };
+    const int rounds = static_cast<int>(std::size(cases));
+    const auto user_dirs = home_.path() / "config" / "user-dirs.dirs";
+    std::vector<std::string> shown;
+    auto answers = export_logs(
+        rounds,
+        [&](int round) {
+            std::error_code ignored;
+            fs::remove(user_dirs, ignored);
+            if (const auto& text = cases[round].user_dirs) {
+                fs::create_directories(user_dirs.parent_path());
+                std::ofstream(user_dirs) << *text;
+            }
+            // GLib reads user-dirs.dirs once per process; each case is a new reading.
+            g_reload_user_special_dirs_cache();
+        },
+        [&](int) {
+            shown.push_back(on_main(current_folder));
+            key(XK_Escape);
+        });
+    ASSERT_EQ(answers.size(), std::size(cases));
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(cases[round].name);
+        EXPECT_EQ(fs::path(shown[round]), cases[round].expected);
+        EXPECT_TRUE(answers[round].ok);
+        EXPECT_TRUE(answers[round].value.is_null());
+    }
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ std::vector<std::string> process_arguments();
 // $HOME/.local/share (HOME falling back to the password database). None when neither exists.
 std::optional<std::filesystem::path> local_app_data_dir(const EnvReader& env = read_process_env);
 
+// Where a file the user takes away is saved first: the desktop's download folder (XDG_DOWNLOAD_DIR
+// of $XDG_CONFIG_HOME/user-dirs.dirs, read once per process) when it names a folder that exists,
+// else the home folder.
+std::filesystem::path download_folder();
+
 // The portable decision without caching: the "data" folder beside the executable when ZQ_PORTABLE
 // enables portable mode or a regular file "portable.dat" sits beside the executable.
 std::optional<std::filesystem::path> detect_portable_data_dir(

@@ -1,5 +1,6 @@
 #include "zq_platform/app_dirs.hpp"
 
+#include <glib.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -112,6 +113,15 @@ std::optional<fs::path> local_app_data_dir(const EnvReader& env) {
     }
     if (!home || home->empty()) return std::nullopt;
     return fs::path(*home) / ".local" / "share";
+}
+
+fs::path download_folder() {
+    if (const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+        downloads && *downloads) {
+        std::error_code ec;
+        if (fs::is_directory(downloads, ec)) return downloads;
+    }
+    return g_get_home_dir();
 }
 
 std::optional<fs::path> detect_portable_data_dir(const EnvReader& env,

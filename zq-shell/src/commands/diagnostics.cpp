@@ -8,6 +8,7 @@
 #include <zq_desktop/daemon_probe/probe_client.hpp>
 #include <zq_desktop/startup/progress.hpp>
 #include <zq_observability/diagnostic_archive.hpp>
+#include <zq_platform/app_dirs.hpp>
 #include <zq_webview/backend.hpp>
 #include <zq_webview/dialog.hpp>
 
@@ -59,9 +60,11 @@ asio::awaitable<std::optional<json::value>> startup_status(const Span& span) {
 asio::awaitable<zq::Result<std::optional<std::string>, std::string>> save_archive(
     CommandCall& call, fs::path log_dir, std::optional<json::value> status) {
     using R = zq::Result<std::optional<std::string>, std::string>;
+    // The settings promise the archive "in Downloads": the dialog starts there.
     zq_webview::DialogRequest request{zq_webview::DialogAction::SaveFile,
                                       {{"ZIP archive", {"zip"}}},
-                                      default_archive_name(std::chrono::system_clock::now())};
+                                      default_archive_name(std::chrono::system_clock::now()),
+                                      zq_platform::download_folder().string()};
     zq_webview::DialogAnswer answer;
     std::string failure;
     try {

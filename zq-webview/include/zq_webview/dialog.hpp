@@ -29,11 +29,12 @@ struct FileFilter {
 
 enum class DialogAction { OpenFile, SaveFile, PickFolder };
 
-// No title, start folder or parent window: the platform's defaults apply.
+// No title or parent window: the platform's defaults apply.
 struct DialogRequest {
     DialogAction action = DialogAction::OpenFile;
     std::vector<FileFilter> filters;
     std::string default_name;  // SaveFile only; empty for none
+    std::string start_folder;  // the folder shown first; empty for the platform's choice
     friend bool operator==(const DialogRequest&, const DialogRequest&) = default;
 };
 
