@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -31,9 +33,14 @@ class CreationWatch {
   public:
     // `chain`: the folders to follow; `files_in`: a folder whose new files are of interest too.
     CreationWatch(const fs::path& top, std::set<fs::path> chain, fs::path files_in)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-          chain_(std::move(chain)),
-          files_in_(std::move(files_in)) {
+        : chain_(std::move(chain)), files_in_(std::move(files_in)) {
+        // The instances are counted per user (128 by default), and the session buses and web
+        // processes of other tests hold some: one freed by a test that ends is waited for.
+        eventually([&] {
+            fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            error_ = fd_ < 0 ? errno : 0;
+            return fd_ >= 0 || error_ != EMFILE;
+        });
         if (fd_ >= 0) watch(top);
     }
     ~CreationWatch() {
@@ -43,6 +50,8 @@ class CreationWatch {
     CreationWatch& operator=(const CreationWatch&) = delete;
 
     bool ok() const { return fd_ >= 0; }
+    // Why there is no watch.
+    std::string error() const { return std::strerror(error_); }
 
     // Handles what has been reported; waits at most `wait` for a report.
     void pump(std::chrono::milliseconds wait) {
@@ -86,7 +95,8 @@ class CreationWatch {
             watch(path);
     }
 
-    int fd_;
+    int fd_ = -1;
+    int error_ = 0;
     std::set<fs::path> chain_;
     fs::path files_in_;
     std::map<int, fs::path> folders_;
@@ -130,7 +140,7 @@ TEST(PrivateFoldersE2E, DataLogAndWebFoldersAndTheLogAreOwnerOnlyFromTheStartUnd
     const fs::path web = data / "webview";
     const fs::path chain[] = {local, local / "share", data, logs, web, web / "cache"};
     CreationWatch watch(home.path(), std::set<fs::path>(std::begin(chain), std::end(chain)), logs);
-    ASSERT_TRUE(watch.ok()) << "inotify is unavailable";
+    ASSERT_TRUE(watch.ok()) << "no inotify instance: " << watch.error();
 
     const fs::path output = home.path() / "shell-output.txt";
     std::unique_ptr<Process> shell;
