@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 
+#include "private_bus.hpp"
 #include "session.hpp"
 
 using namespace zq_e2e;
@@ -142,12 +143,20 @@ TEST(PrivateFoldersE2E, DataLogAndWebFoldersAndTheLogAreOwnerOnlyFromTheStartUnd
     CreationWatch watch(home.path(), std::set<fs::path>(std::begin(chain), std::end(chain)), logs);
     ASSERT_TRUE(watch.ok()) << "no inotify instance: " << watch.error();
 
+    // A session bus of the test's own, stopped with it: without one the toolkit would start one
+    // on the X server that outlives the test.
+    PrivateBus bus;
+    ASSERT_TRUE(bus.ok());
+    auto env = home.env(x.display());
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
+    env["NO_AT_BRIDGE"] = "1";
+
     const fs::path output = home.path() / "shell-output.txt";
     std::unique_ptr<Process> shell;
     {
         ScopedUmask open_to_all(0);
-        shell = std::make_unique<Process>(bin_dir() / "morvessa", std::vector<std::string>{},
-                                          home.env(x.display()), output);
+        shell = std::make_unique<Process>(bin_dir() / "morvessa", std::vector<std::string>{}, env,
+                                          output);
     }
     const auto read_output = [&] {
         std::ifstream in(output);
