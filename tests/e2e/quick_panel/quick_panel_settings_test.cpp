@@ -21,7 +21,8 @@ namespace {
 using namespace zq_e2e;
 namespace json = boost::json;
 
-constexpr const char* kToggleButton = "button[aria-label='Edit Toggle quick panel']";
+// The button's name is "Edit", the row's label, then the keys it shows.
+constexpr const char* kToggleButton = "button[aria-label^='Edit Toggle quick panel']";
 constexpr const char* kRecorderField = "[data-testid=key-recorder-field]";
 
 class QuickPanelSettingsProgram : public ::testing::Test {
@@ -82,7 +83,13 @@ class QuickPanelSettingsProgram : public ::testing::Test {
     // Opens the recorder of the toggle row with the page focused for real keys.
     void open_toggle_recorder() {
         ASSERT_TRUE(focus_main_window());
-        ASSERT_TRUE(shell_->click("Edit Toggle quick panel"));
+        ASSERT_TRUE(eventually(
+            [&] {
+                return shell_->truthy(std::string("const b = document.querySelector(\"") +
+                                      kToggleButton +
+                                      "\"); if (!b) return false; b.click(); return true;");
+            },
+            10s));
         ASSERT_TRUE(eventually(
             [&] {
                 return shell_->truthy(

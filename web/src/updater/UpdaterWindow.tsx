@@ -3,7 +3,7 @@
  * its cancel, and the install. Copies the program cannot update in place (portable, deb, rpm) are
  * sent to the download page instead and never download or install here.
  */
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Loader2 } from 'lucide-react';
 import * as api from '@/api/updater';
@@ -43,6 +43,7 @@ function closeWindow(): void {
 
 export function UpdaterWindow() {
   const { t } = useTranslation();
+  const progressLabelId = useId();
   useThemeSync(true);
 
   const [state, setState] = useState<WindowState>(INITIAL_WINDOW_STATE);
@@ -224,10 +225,12 @@ export function UpdaterWindow() {
       {busy ? (
         <div className="flex flex-col gap-1.5" data-testid="updater-progress">
           <div className="text-ui-caption text-muted-foreground flex justify-between">
-            <span>{phase === 'installing' ? t('update.installing') : t('update.downloading')}</span>
+            <span id={progressLabelId}>
+              {phase === 'installing' ? t('update.installing') : t('update.downloading')}
+            </span>
             {percent !== null ? <span className="tabular-nums">{percent}%</span> : null}
           </div>
-          <Progress value={percent} />
+          <Progress value={percent} aria-labelledby={progressLabelId} />
         </div>
       ) : null}
 

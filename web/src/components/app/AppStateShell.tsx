@@ -23,8 +23,8 @@ function Icon({ icon }: { icon: CategoryIcon }) {
 
 const TONES: Record<StartupTone, string> = {
   default: 'text-muted-foreground',
-  destructive: 'text-destructive',
-  success: 'text-green-600 dark:text-green-400',
+  destructive: 'text-destructive-text',
+  success: 'text-green-700 dark:text-green-400',
 };
 
 export interface AppStateShellProps {

@@ -98,7 +98,7 @@ export function AppStatusActions({
         </Button>
       </div>
       {feedback?.error ? (
-        <div role="alert" className="text-ui-caption text-destructive">
+        <div role="alert" className="text-ui-caption text-destructive-text">
           <p>{feedback.text}</p>
           <p className="text-foreground select-text">{STARTUP_SUPPORT_URL}</p>
         </div>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { AlertTriangle, Check, Loader2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { Button, Progress } from '@/components/ui/primitives';
@@ -58,7 +58,7 @@ export function StartupProgressSummary({
 
 function StepMark({ step, failed }: { step: StartupStepProgressDto; failed: boolean }) {
   if (step.completed) return <Check className="size-4 text-green-600" aria-hidden />;
-  if (failed) return <AlertTriangle className="text-destructive size-4" aria-hidden />;
+  if (failed) return <AlertTriangle className="text-destructive-text size-4" aria-hidden />;
   return <Loader2 className="size-4 animate-spin" aria-hidden />;
 }
 
@@ -168,12 +168,12 @@ export function StartupActions({
         </p>
       ) : null}
       {exportState === 'failed' ? (
-        <p role="alert" className="text-ui-caption text-destructive">
+        <p role="alert" className="text-ui-caption text-destructive-text">
           {t('upgradeProgress.exportFailed')}
         </p>
       ) : null}
       {updateState === 'failed' ? (
-        <p role="alert" className="text-ui-caption text-destructive">
+        <p role="alert" className="text-ui-caption text-destructive-text">
           {t('startupFailure.updateFailed')}
         </p>
       ) : null}
@@ -183,7 +183,7 @@ export function StartupActions({
         </p>
       ) : null}
       {contactState === 'failed' ? (
-        <div role="alert" className="text-ui-caption text-destructive">
+        <div role="alert" className="text-ui-caption text-destructive-text">
           <p>{t('startupFailure.contactFailed')}</p>
           <p className="text-foreground select-text">{STARTUP_SUPPORT_URL}</p>
         </div>
@@ -201,6 +201,7 @@ export interface StartupProgressScreenProps {
 
 export function StartupProgressScreen({ snapshot, phase, onRetry, onExport }: StartupProgressScreenProps) {
   const { t } = useTranslation();
+  const elapsedLabelId = useId();
   const screen = resolveStartupScreenState(snapshot, phase);
   const elapsed = useElapsedText(snapshot, !screen.failed && !screen.ready);
   return (
@@ -215,9 +216,9 @@ export function StartupProgressScreen({ snapshot, phase, onRetry, onExport }: St
       {screen.showStepProgress ? <StartupProgressSummary snapshot={snapshot} elapsed={elapsed} /> : null}
       {screen.showElapsedBar ? (
         <div className="flex flex-col gap-2">
-          <Progress value={null} />
+          <Progress value={null} aria-labelledby={elapsedLabelId} />
           <div className="text-ui-caption text-muted-foreground flex justify-between">
-            <span>{t('upgradeProgress.processing')}</span>
+            <span id={elapsedLabelId}>{t('upgradeProgress.processing')}</span>
             <span className="tabular-nums">{t('upgradeProgress.elapsed', { time: elapsed })}</span>
           </div>
         </div>

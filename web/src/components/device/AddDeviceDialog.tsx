@@ -139,7 +139,7 @@ export function AddDeviceDialogBody({
     case 'failed':
       return (
         <div className="flex flex-col items-center gap-2 py-6 text-center">
-          <AlertCircle className="text-destructive size-10" aria-hidden />
+          <AlertCircle className="text-destructive-text size-10" aria-hidden />
           <p className="font-medium">{t(`${A}.failed.title`)}</p>
           <p className="text-sm">{s.failureMessage}</p>
           <p className="text-muted-foreground text-sm">{t(`${A}.failed.hint`)}</p>
@@ -168,7 +168,7 @@ function AddDeviceInvitationStep({
   if (!s.invitation && s.error)
     return (
       <div className="flex flex-col items-center gap-3 py-6 text-center">
-        <p role="alert" className="text-destructive text-sm">
+        <p role="alert" className="text-destructive-text text-sm">
           {s.error}
         </p>
         {!buttonsOutside && s.issueRetryable !== false ? (
@@ -214,7 +214,7 @@ export function AddDeviceInvitation({ invitationState: s }: { invitationState: A
         <p
           className={cn(
             'mt-2 flex items-center justify-center gap-1 text-xs tabular-nums',
-            s.expired ? 'text-destructive' : 'text-muted-foreground',
+            s.expired ? 'text-destructive-text' : 'text-muted-foreground',
           )}
         >
           <Clock className="size-3.5" aria-hidden />

@@ -14,7 +14,7 @@ import {
   type RegisterMobileDeviceResult,
 } from '@/api/mobile-sync';
 import { Dialog } from '@/components/ui/dialogs';
-import { Badge, Button, Input, Tabs, TabsList, TabsTrigger } from '@/components/ui/primitives';
+import { Badge, Button, Input, Tabs, TabsContent, TabsList, TabsTrigger } from '@/components/ui/primitives';
 import { createLogger } from '@/lib/logger';
 import { AddDeviceDialogBody, DeviceInvitationActions, useDialogSessionReset } from './AddDeviceDialog';
 import { classifyMobileFormError, type MobileFormField } from './mobile-sync-errors';
@@ -22,6 +22,8 @@ import { Field } from './MobileDevicePanel';
 import { useAddDeviceInvitation } from './useAddDeviceInvitation';
 
 const C = 'devices.connectMobile';
+/** A tab's panel: hidden while its tab is not chosen. Each holds controls of its own, so the panel is not a Tab stop. */
+const PANEL = 'outline-none data-[state=inactive]:hidden';
 const M = 'devices.mobileSync';
 const log = createLogger('connect-mobile-dialog');
 
@@ -95,33 +97,42 @@ function ConnectMobileSession({
             </Badge>
           </TabsTrigger>
         </TabsList>
-      </Tabs>
-      <p className="text-muted-foreground text-ui-caption mt-3" data-testid="connect-tab-description">
-        {tab === 'regular' ? t(`${C}.descriptions.regular`) : t(`${C}.descriptions.direct`)}
-      </p>
-      <div hidden={tab !== 'regular'}>
-        <MobileRegularSyncFlow
-          onBusyChange={setRegularBusy}
-          onCancel={() => onOpenChange(false)}
-          onRegistered={(result) => {
-            onMobileSuccess(result);
-            onOpenChange(false);
-          }}
-          onSettingsChange={onSettingsChange}
-          onSettingsSaved={onSettingsSaved}
-          onConfigure={onConfigure}
-        />
-      </div>
-      {directStarted ? (
-        <div hidden={tab !== 'direct'} data-invitation-step={invitation.step}>
-          <AddDeviceDialogBody invitationState={invitation} />
-          {invitation.step !== 'reset_passphrase' ? (
-            <div className="mt-5 flex justify-end gap-2">
-              <DeviceInvitationActions invitationState={invitation} onClose={() => onOpenChange(false)} />
-            </div>
+        <p className="text-muted-foreground text-ui-caption mt-3" data-testid="connect-tab-description">
+          {tab === 'regular' ? t(`${C}.descriptions.regular`) : t(`${C}.descriptions.direct`)}
+        </p>
+        {/* Both panels stay mounted, so a flow keeps its state when the other tab is shown. */}
+        <TabsContent value="regular" forceMount tabIndex={-1} className={PANEL}>
+          <MobileRegularSyncFlow
+            onBusyChange={setRegularBusy}
+            onCancel={() => onOpenChange(false)}
+            onRegistered={(result) => {
+              onMobileSuccess(result);
+              onOpenChange(false);
+            }}
+            onSettingsChange={onSettingsChange}
+            onSettingsSaved={onSettingsSaved}
+            onConfigure={onConfigure}
+          />
+        </TabsContent>
+        <TabsContent
+          value="direct"
+          forceMount
+          tabIndex={-1}
+          className={PANEL}
+          data-invitation-step={directStarted ? invitation.step : undefined}
+        >
+          {directStarted ? (
+            <>
+              <AddDeviceDialogBody invitationState={invitation} />
+              {invitation.step !== 'reset_passphrase' ? (
+                <div className="mt-5 flex justify-end gap-2">
+                  <DeviceInvitationActions invitationState={invitation} onClose={() => onOpenChange(false)} />
+                </div>
+              ) : null}
+            </>
           ) : null}
-        </div>
-      ) : null}
+        </TabsContent>
+      </Tabs>
     </Dialog>
   );
 }
@@ -213,7 +224,7 @@ export function MobileRegularSyncFlow({
       <div className="mt-4" data-testid="regular-error">
         <div
           role="alert"
-          className="border-destructive/40 text-destructive flex gap-2 rounded-lg border p-3 text-sm"
+          className="border-destructive/40 text-destructive-text flex gap-2 rounded-lg border p-3 text-sm"
         >
           <AlertTriangle className="size-4 shrink-0" aria-hidden />
           {error}
@@ -358,7 +369,7 @@ export function MobileSyncRegistrationForm({
         ) : null}
       </div>
       {formError ? (
-        <p role="alert" className="text-destructive text-ui-caption" data-testid="form-error">
+        <p role="alert" className="text-destructive-text text-ui-caption" data-testid="form-error">
           {formError}
         </p>
       ) : null}

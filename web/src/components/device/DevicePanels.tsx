@@ -230,9 +230,7 @@ export function LocalDevicePanel({
         className="border-destructive/30 dark:border-red-400/40 rounded-xl border p-4"
         data-testid="danger-zone"
       >
-        <h3 className="text-destructive text-ui-body font-medium dark:text-red-400">
-          {t(`${P}.danger.title`)}
-        </h3>
+        <h3 className="text-destructive-text text-ui-body font-medium">{t(`${P}.danger.title`)}</h3>
         <div className="mt-1 flex items-center justify-between gap-4">
           <p className="text-muted-foreground text-ui-caption">{t(`${P}.danger.description`)}</p>
           <Button
@@ -274,8 +272,8 @@ export function PeerDetailPanelContainer(props: {
 const PROTECTION_STYLE: Record<string, string> = {
   awaiting_readmission: 'bg-amber-500/15 text-amber-700 dark:text-amber-300',
   requires_readmission: 'bg-amber-500/15 text-amber-700 dark:text-amber-300',
-  legacy_unprotected: 'bg-destructive/15 text-destructive',
-  recovery_required: 'bg-destructive/15 text-destructive',
+  legacy_unprotected: 'bg-destructive/15 text-destructive-text',
+  recovery_required: 'bg-destructive/15 text-destructive-text',
 };
 
 export function PeerDetailPanel({

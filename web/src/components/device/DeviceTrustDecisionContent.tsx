@@ -120,7 +120,7 @@ export function DeviceTrustDecisionContent({ groups }: { groups: DeviceGroupChoi
         </p>
       )}
       {trust.decisionError ? (
-        <p className="text-destructive text-sm" role="alert">
+        <p className="text-destructive-text text-sm" role="alert">
           {t(trust.decisionError === DEVICE_STATE_CHANGED ? `${M}.choicesChanged` : `${M}.resultUncertain`)}
         </p>
       ) : null}

@@ -74,7 +74,7 @@ export function DeviceTrustDecisionResult({ decision }: { decision: DeviceGroupD
       {decision.outcome === 're_pairing_required' ? <p>{t(`${R}.rePairingRequired`)}</p> : null}
       {done && count > 0 ? <p>{t(`${R}.moreDecisions`, { count })}</p> : null}
       {trust.decisionError ? (
-        <p className="text-destructive" role="alert">
+        <p className="text-destructive-text" role="alert">
           {t(`${M}.resultUncertain`)}
         </p>
       ) : null}

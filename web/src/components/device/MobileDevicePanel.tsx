@@ -459,7 +459,7 @@ function MobileDeviceEditForm({
         </div>
       </Field>
       {formError ? (
-        <p role="alert" className="text-destructive text-ui-caption" data-testid="form-error">
+        <p role="alert" className="text-destructive-text text-ui-caption" data-testid="form-error">
           {formError}
         </p>
       ) : null}
@@ -494,7 +494,7 @@ export function Field({
       <Label htmlFor={id}>{label}</Label>
       {children}
       {error ? (
-        <p className="text-destructive text-ui-caption" data-field-error={id}>
+        <p className="text-destructive-text text-ui-caption" data-field-error={id}>
           {error}
         </p>
       ) : help ? (

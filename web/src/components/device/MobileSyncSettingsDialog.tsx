@@ -161,7 +161,7 @@ export function MobileSyncSettingsDialog({
         {bannerText ? (
           <div
             role="alert"
-            className="border-destructive/40 text-destructive rounded-lg border p-3 text-sm whitespace-pre-line"
+            className="border-destructive/40 text-destructive-text rounded-lg border p-3 text-sm whitespace-pre-line"
             data-testid="settings-banner"
           >
             {bannerText}
@@ -226,7 +226,7 @@ export function MobileSyncSettingsDialog({
                 onBlur={commitPort}
               />
               {portError ? (
-                <p className="text-destructive text-ui-caption mt-1" data-testid="port-error">
+                <p className="text-destructive-text text-ui-caption mt-1" data-testid="port-error">
                   {portError}
                 </p>
               ) : null}

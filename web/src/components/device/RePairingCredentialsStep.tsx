@@ -31,7 +31,7 @@ export function RePairingCredentialsStep({
         />
       </div>
       {s.error ? (
-        <p role="alert" className="text-destructive text-sm">
+        <p role="alert" className="text-destructive-text text-sm">
           {s.error}
         </p>
       ) : null}

@@ -76,7 +76,7 @@ export function RebuildSpaceDialog({
           />
         </div>
         {errorKey ? (
-          <p role="alert" className="text-ui-caption text-destructive">
+          <p role="alert" className="text-ui-caption text-destructive-text">
             {t(errorKey)}
           </p>
         ) : null}

@@ -133,7 +133,7 @@ function SwitchSpaceBody({
       const retryKey = retryLabelKey(s.errorKind);
       return (
         <div className="flex flex-col gap-3">
-          <div role="alert" className="text-destructive flex items-start gap-2">
+          <div role="alert" className="text-destructive-text flex items-start gap-2">
             <AlertTriangle className="mt-0.5 size-4 shrink-0" aria-hidden />
             <p className="text-ui-body">{failureText()}</p>
           </div>

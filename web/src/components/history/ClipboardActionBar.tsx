@@ -55,7 +55,7 @@ export function ClipboardActionBar({
       </button>
       <button
         type="button"
-        className={cn(button, item?.isFavorited && 'text-amber-600')}
+        className={cn(button, item?.isFavorited && 'text-amber-700 dark:text-amber-600')}
         disabled={disabled}
         aria-pressed={!!item?.isFavorited}
         data-action="favorite"

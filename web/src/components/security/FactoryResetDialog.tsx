@@ -112,7 +112,7 @@ export function FactoryResetDialog({ open, onClose, onResetSucceeded, finalFocus
         {errorKey ? (
           <div
             role="alert"
-            className="border-destructive/40 text-destructive text-ui-caption rounded-lg border p-3"
+            className="border-destructive/40 text-destructive-text text-ui-caption rounded-lg border p-3"
           >
             {t(errorKey)}
           </div>

@@ -55,7 +55,7 @@ export function PassphraseUnlockForm({ onUnlocked, onSubmittingChange }: Passphr
         }}
       />
       {errorKey ? (
-        <p role="alert" className="text-destructive text-ui-caption flex items-center gap-1.5">
+        <p role="alert" className="text-destructive-text text-ui-caption flex items-center gap-1.5">
           <AlertCircle className="size-4 shrink-0" aria-hidden />
           {t(errorKey)}
         </p>

@@ -89,7 +89,7 @@ function PassphraseRecovery({ status, onRecovered, onRestart }: ProfileRecoveryP
           }}
         />
         {shownError ? (
-          <p role="alert" className="text-destructive text-ui-caption">
+          <p role="alert" className="text-destructive-text text-ui-caption">
             {t(shownError)}
           </p>
         ) : null}
@@ -139,7 +139,7 @@ export function AdmissionRecoveryView({ admission }: { admission: AdmissionRecov
       title={t('profileAdmissionRecovery.title')}
       description={t('profileAdmissionRecovery.description')}
     >
-      <p className="text-destructive text-ui-body flex items-center gap-1.5 font-medium">
+      <p className="text-destructive-text text-ui-body flex items-center gap-1.5 font-medium">
         <AlertTriangle className="size-4 shrink-0" aria-hidden />
         {t('profileAdmissionRecovery.category')}
       </p>
@@ -183,7 +183,7 @@ export function AdmissionRecoveryView({ admission }: { admission: AdmissionRecov
         </p>
       ) : null}
       {exportState === 'failed' ? (
-        <p role="alert" className="text-destructive text-ui-body">
+        <p role="alert" className="text-destructive-text text-ui-body">
           {t('profileAdmissionRecovery.exportFailed')}
         </p>
       ) : null}

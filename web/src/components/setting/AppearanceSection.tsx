@@ -74,7 +74,7 @@ function SaveFailed({ shown }: { shown: boolean }) {
   const { t } = useTranslation();
   if (!shown) return null;
   return (
-    <p role="alert" className="text-ui-caption text-destructive" data-testid="appearance-save-failed">
+    <p role="alert" className="text-ui-caption text-destructive-text" data-testid="appearance-save-failed">
       {t('appearanceLayout.saveFailed')}
     </p>
   );

@@ -132,7 +132,7 @@ export function ChangePassphraseForm({
         />
       </div>
       {alert ? (
-        <p role="alert" className="text-destructive text-sm">
+        <p role="alert" className="text-destructive-text text-sm">
           {t(alert)}
         </p>
       ) : null}

@@ -7,7 +7,7 @@ export function ExperimentalBadge() {
   return (
     <TooltipProvider>
       <Tooltip content={t('devices.settings.badges.experimentalTooltip')} delayDuration={200}>
-        <Badge variant="outline" tabIndex={0} className="text-amber-600 dark:text-amber-400">
+        <Badge variant="outline" tabIndex={0} className="text-amber-700 dark:text-amber-400">
           {t('devices.settings.badges.experimental')}
         </Badge>
       </Tooltip>

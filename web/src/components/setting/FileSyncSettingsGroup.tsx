@@ -67,7 +67,7 @@ export function FileSyncSettingsGroup({ syncEnabled }: { syncEnabled: boolean })
                 </span>
               </div>
               {view.error && (
-                <span className="text-ui-caption text-destructive" role="alert">
+                <span className="text-ui-caption text-destructive-text" role="alert">
                   {t(view.error)}
                 </span>
               )}

@@ -25,7 +25,7 @@ export interface KeyRecorderProps {
 
 const LEVEL_ORDER: Record<CandidateKeyIssue['level'], number> = { error: 0, warning: 1, info: 2 };
 const LEVEL_CLASS: Record<CandidateKeyIssue['level'], string> = {
-  error: 'text-destructive',
+  error: 'text-destructive-text',
   warning: 'text-yellow-600 dark:text-yellow-400',
   info: 'text-muted-foreground',
 };

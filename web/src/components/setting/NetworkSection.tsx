@@ -188,7 +188,7 @@ function NetworkSettingsView({ probe }: { probe?: RelayEditorOptions['probe'] })
         onDismissError={() => setRestartError(null)}
       />
       {saveError && (
-        <p role="alert" className="text-ui-body text-destructive" data-testid="network-save-error">
+        <p role="alert" className="text-ui-body text-destructive-text" data-testid="network-save-error">
           {t(saveError.key, saveError.params)}
         </p>
       )}
@@ -225,7 +225,7 @@ function NetworkSettingsView({ probe }: { probe?: RelayEditorOptions['probe'] })
           <p className="text-ui-body text-muted-foreground py-3">{t(`${BASE}customRelays.loading`)}</p>
         ) : relayError ? (
           <div className="flex items-center justify-between gap-3 py-3" role="alert">
-            <span className="text-ui-body text-destructive">{t(`${BASE}customRelays.loadError`)}</span>
+            <span className="text-ui-body text-destructive-text">{t(`${BASE}customRelays.loadError`)}</span>
             <Button
               variant="outline"
               size="sm"

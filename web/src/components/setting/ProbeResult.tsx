@@ -17,7 +17,7 @@ export function ProbeResult({ status }: { status: ProbeStatus }) {
   }
   if (status.kind === 'failure') {
     return (
-      <p role="alert" className="text-ui-caption text-destructive flex items-center gap-1.5">
+      <p role="alert" className="text-ui-caption text-destructive-text flex items-center gap-1.5">
         <TriangleAlert className="size-3.5" aria-hidden />
         {t(status.text.key, status.text.params)}
       </p>

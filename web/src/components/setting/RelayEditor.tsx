@@ -66,7 +66,7 @@ export function RelayEditor(options: RelayEditorOptions) {
       </div>
       <ProbeResult status={editor.probeStatus} />
       {editor.error && (
-        <p role="alert" className="text-ui-caption text-destructive">
+        <p role="alert" className="text-ui-caption text-destructive-text">
           {t(editor.error.key, editor.error.params)}
         </p>
       )}

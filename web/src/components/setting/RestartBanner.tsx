@@ -51,7 +51,7 @@ export function RestartBanner({
         <RotateCw className={cn('mt-0.5 size-4 shrink-0', loading && 'animate-spin')} aria-hidden />
         <div className="flex flex-1 flex-col gap-1">
           <p className="text-ui-body">{message}</p>
-          {error && <p className="text-ui-caption text-destructive">{error}</p>}
+          {error && <p className="text-ui-caption text-destructive-text">{error}</p>}
         </div>
         <Button size="sm" disabled={loading} onClick={restart}>
           {loading

@@ -5,7 +5,7 @@ import { Badge, Button, Popover, PopoverContent, PopoverTrigger } from '@/compon
 import type { ShortcutDefinition, ShortcutKeyOverrides } from '@/shortcuts/definitions';
 import { KeyRecorder } from './KeyRecorder';
 import { SettingRow } from './SettingRow';
-import { ShortcutKeys } from './ShortcutKeys';
+import { ShortcutKeys, shortcutKeysText } from './ShortcutKeys';
 
 const BASE = 'settings.sections.shortcuts.';
 
@@ -30,6 +30,10 @@ export function ShortcutRow({
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const label = t(definition.description);
+  // The button shows the keys, so its name says them too, after what the button does.
+  const editName = currentKey
+    ? `${t(`${BASE}edit`)} ${label}, ${shortcutKeysText(currentKey)}`
+    : `${t(`${BASE}edit`)} ${label}`;
 
   return (
     <SettingRow
@@ -44,7 +48,7 @@ export function ShortcutRow({
     >
       <Popover open={open} onOpenChange={setOpen}>
         <PopoverTrigger asChild>
-          <Button variant="outline" size="sm" aria-label={`${t(`${BASE}edit`)} ${label}`}>
+          <Button variant="outline" size="sm" aria-label={editName}>
             {currentKey ? <ShortcutKeys shortcut={currentKey} /> : t(`${BASE}edit`)}
           </Button>
         </PopoverTrigger>

@@ -77,7 +77,7 @@ export function SmoothModeSetting() {
         </span>
       </div>
       {alert && (
-        <p role="alert" className="text-ui-caption text-destructive" data-testid="smooth-mode-alert">
+        <p role="alert" className="text-ui-caption text-destructive-text" data-testid="smooth-mode-alert">
           {alert}
         </p>
       )}

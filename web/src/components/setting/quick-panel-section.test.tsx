@@ -232,6 +232,8 @@ describe('shortcut group', () => {
     await renderSection();
     const group = screen.getByRole('group', { name: 'Shortcut' });
     expect(group).toContainElement(doubleTapSelect());
-    expect(screen.getByRole('button', { name: 'Edit Toggle quick panel' })).toHaveTextContent('Ctrl+Alt+V');
+    expect(screen.getByRole('button', { name: 'Edit Toggle quick panel, Ctrl+Alt+V' })).toHaveTextContent(
+      'Ctrl+Alt+V',
+    );
   });
 });

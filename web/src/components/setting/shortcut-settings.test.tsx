@@ -206,7 +206,11 @@ async function renderShortcuts(record: Settings = baseSettings()) {
   return { ...rendered, ...calls };
 }
 
-const editButton = (label: string) => screen.getByRole('button', { name: `Edit ${label}` });
+/** The row's button: "Edit" and the label, then the keys it shows when it shows any. */
+const editButton = (label: string) =>
+  screen.getByRole('button', {
+    name: (name) => name === `Edit ${label}` || name.startsWith(`Edit ${label}, `),
+  });
 
 async function rebind(label: string, press: (field: HTMLElement) => void, confirm: RegExp | string = 'Save') {
   await act(async () => {
@@ -316,7 +320,7 @@ describe('shortcuts section', () => {
       expect(
         screen.getByText(/Wayland activation shortcuts are managed by your desktop/),
       ).toBeInTheDocument();
-      expect(screen.queryByRole('button', { name: 'Edit Toggle quick panel' })).toBeNull();
+      expect(screen.queryByRole('button', { name: /^Edit Toggle quick panel/ })).toBeNull();
     } finally {
       agent.mockRestore();
     }

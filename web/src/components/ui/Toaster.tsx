@@ -13,7 +13,7 @@ const STATUS_CLASS: Record<Toast['status'], string> = {
   info: 'text-primary',
   loading: 'text-primary',
   success: 'text-green-600',
-  error: 'text-destructive',
+  error: 'text-destructive-text',
 };
 
 function StatusIcon({ toast }: { toast: Toast }) {

@@ -91,7 +91,7 @@ export const MotionInput = forwardRef<HTMLInputElement, AnimatedInputProps>(func
           {message ? (
             <m.p
               id={errorId}
-              className="text-ui-caption text-destructive"
+              className="text-ui-caption text-destructive-text"
               initial={{ opacity: 0, y: -4 }}
               animate={{ opacity: 1, y: 0 }}
               exit={{ opacity: 0 }}

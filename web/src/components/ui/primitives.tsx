@@ -105,7 +105,7 @@ export function Alert({
       role="alert"
       className={cn(
         'rounded-xl border p-4',
-        variant === 'destructive' && 'border-destructive/40 text-destructive',
+        variant === 'destructive' && 'border-destructive/40 text-destructive-text',
         className,
       )}
       {...props}
@@ -189,11 +189,24 @@ export function TabsTrigger({ className, ...props }: ComponentPropsWithoutRef<ty
 }
 export const TabsContent = TabsPrimitive.Content;
 
-/** An absent value means an indeterminate bar. */
-export function Progress({ value, className }: { value?: number | null; className?: string }) {
+/**
+ * An absent value means an indeterminate bar. A bar is named by the text shown beside it
+ * (`aria-labelledby`), or by `aria-label` where it has none.
+ */
+export function Progress({
+  value,
+  className,
+  ...names
+}: {
+  value?: number | null;
+  className?: string;
+  'aria-labelledby'?: string;
+  'aria-label'?: string;
+}) {
   const indeterminate = value === undefined || value === null;
   return (
     <ProgressPrimitive.Root
+      {...names}
       value={indeterminate ? null : value}
       className={cn('bg-foreground/10 relative h-1.5 w-full overflow-hidden rounded-full', className)}
     >

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { Progress } from '@/components/ui/primitives';
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, useId } from 'react';
 
 // The Markdown renderer is loaded with the first notes shown, not with the page.
 const ReleaseNotes = lazy(() => import('./ReleaseNotes').then((m) => ({ default: m.ReleaseNotes })));
@@ -25,6 +25,7 @@ export function UpdateDetails({
   showReadyHint = false,
 }: UpdateDetailsProps) {
   const { t } = useTranslation();
+  const progressLabelId = useId();
   const busy = phase === 'downloading' || phase === 'installing';
   return (
     <div className="flex flex-col gap-3" data-testid="update-details">
@@ -52,10 +53,12 @@ export function UpdateDetails({
       {busy ? (
         <div className="flex flex-col gap-1.5" data-testid="update-progress">
           <div className="text-ui-caption text-muted-foreground flex justify-between">
-            <span>{phase === 'installing' ? t('update.installing') : t('update.downloading')}</span>
+            <span id={progressLabelId}>
+              {phase === 'installing' ? t('update.installing') : t('update.downloading')}
+            </span>
             {percent !== null ? <span className="tabular-nums">{percent}%</span> : null}
           </div>
-          <Progress value={percent} />
+          <Progress value={percent} aria-labelledby={progressLabelId} />
         </div>
       ) : null}
     </div>

@@ -69,7 +69,7 @@ function DetailPane(page: DevicesPageState) {
     content = (
       <div
         role="alert"
-        className="border-destructive/40 text-destructive m-6 rounded-lg border p-4"
+        className="border-destructive/40 text-destructive-text m-6 rounded-lg border p-4"
         data-testid="local-error"
       >
         <p className="text-sm">{t(page.devices.localDeviceError)}</p>

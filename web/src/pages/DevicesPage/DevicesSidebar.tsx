@@ -85,7 +85,7 @@ export function DevicesSidebar(page: DevicesPageState) {
         {listError ? (
           <div
             role="alert"
-            className="border-destructive/40 text-destructive m-1 mt-3 rounded-lg border p-3"
+            className="border-destructive/40 text-destructive-text m-1 mt-3 rounded-lg border p-3"
             data-testid="list-error"
           >
             <p className="text-ui-caption">{listError}</p>
@@ -105,7 +105,7 @@ export function DevicesSidebar(page: DevicesPageState) {
           />
         ) : devices.localDeviceError ? (
           <div className="px-3 py-1" role="alert" data-testid="local-device-error">
-            <p className="text-destructive text-ui-caption break-words">{t(devices.localDeviceError)}</p>
+            <p className="text-destructive-text text-ui-caption break-words">{t(devices.localDeviceError)}</p>
             <Button variant="link" size="sm" className="h-auto px-0" onClick={page.retryLocalDevice}>
               {t('devices.list.actions.retry')}
             </Button>

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type FormEvent, type ReactNode } from 'react';
+import { useEffect, useId, useRef, useState, type FormEvent, type ReactNode } from 'react';
 import { ArrowRight, Check, FileArchive, Laptop, Link2, Loader2, Smartphone } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { getSettings } from '@/api/daemon/settings';
@@ -22,7 +22,7 @@ import {
 
 function ErrorLine({ children }: { children: ReactNode }) {
   return (
-    <p role="alert" className="text-ui-caption text-destructive">
+    <p role="alert" className="text-ui-caption text-destructive-text">
       {children}
     </p>
   );
@@ -324,6 +324,7 @@ export function ShowInvitationScreen({
     const timer = setInterval(() => setNow(Date.now()), 1000);
     return () => clearInterval(timer);
   }, []);
+  const expiryId = useId();
   const remaining = expiresAtMs - now;
   const expired = remaining <= 0;
   useEffect(() => {
@@ -350,8 +351,11 @@ export function ShowInvitationScreen({
         >
           {hyphenateCode(code)}
         </span>
-        <Progress value={Math.round(remainingShare(remaining, INVITATION_DEFAULT_TTL_MS) * 100)} />
-        <span className="text-ui-caption text-muted-foreground tabular-nums">
+        <Progress
+          value={Math.round(remainingShare(remaining, INVITATION_DEFAULT_TTL_MS) * 100)}
+          aria-labelledby={expiryId}
+        />
+        <span id={expiryId} className="text-ui-caption text-muted-foreground tabular-nums">
           {expired
             ? t('setup.showInvitation.expired')
             : t('setup.showInvitation.expiresIn', { remaining: formatRemaining(remaining) })}

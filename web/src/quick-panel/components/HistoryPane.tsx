@@ -1,6 +1,7 @@
 /** The launcher's card: search, type filters, the list or image wall, and the tag footer. */
 import { memo, useMemo, type MouseEvent as ReactMouseEvent, type ReactNode, type RefObject } from 'react';
 import { useTranslation } from 'react-i18next';
+import { cn } from '@/lib/cn';
 import { Loader2, Lock, SearchX } from 'lucide-react';
 import { HistoryCardContextMenu } from '@/components/history/HistoryCardContextMenu';
 import { CompositeSearchBar } from '@/components/history/SearchControls';
@@ -137,7 +138,9 @@ export function HistoryPane(props: HistoryPaneProps) {
               ? t('quickPanel.history.locked.unlocking')
               : t('quickPanel.history.locked.action')}
           </button>
-          {props.unlockError && <div className="text-destructive text-[0.75rem]">{props.unlockError}</div>}
+          {props.unlockError && (
+            <div className="text-destructive-text text-[0.75rem]">{props.unlockError}</div>
+          )}
         </div>
         <div className="text-muted-foreground border-t px-3 py-1.5 text-[0.6875rem]">
           {t('quickPanel.history.status.close')}
@@ -161,6 +164,8 @@ export function HistoryPane(props: HistoryPaneProps) {
     />
   );
 
+  const noResults = !props.loading && !props.searching && props.items.length === 0;
+  const holdsRows = !props.loading && !props.searching && props.items.length > 0;
   let body: ReactNode;
   if (props.loading)
     body = (
@@ -176,14 +181,7 @@ export function HistoryPane(props: HistoryPaneProps) {
         {t('quickPanel.list.searching')}
       </Centered>
     );
-  else if (props.items.length === 0)
-    body = (
-      <Centered>
-        <SearchX className="size-5" />
-        <span className="text-foreground">{t('quickPanel.list.noResults')}</span>
-        <span>{t('quickPanel.list.noResultsHint')}</span>
-      </Centered>
-    );
+  else if (props.items.length === 0) body = null;
   else if (imageWall)
     body = (
       <div className="flex gap-1.5 p-1.5" data-testid="quick-panel-image-wall">
@@ -207,12 +205,29 @@ export function HistoryPane(props: HistoryPaneProps) {
         <CompositeSearchBar {...props.searchBar} />
         <QuickPanelTypeFilterBar active={props.activeFilter} onSelect={props.onFilterSelect} />
       </div>
+      {/* A list box holds options, so the role and its name stay on the rows' container only while it
+          holds rows. "No results" is said beside it, in a region that is always there so that a
+          screen reader hears it when a search empties the list. */}
+      <div
+        role="status"
+        aria-live="polite"
+        className={noResults ? 'flex min-h-0 flex-1 flex-col' : 'sr-only'}
+        data-testid="quick-panel-list-status"
+      >
+        {noResults && (
+          <Centered>
+            <SearchX className="size-5" aria-hidden />
+            <span className="text-foreground">{t('quickPanel.list.noResults')}</span>
+            <span>{t('quickPanel.list.noResultsHint')}</span>
+          </Centered>
+        )}
+      </div>
       <div
         ref={props.listRef}
         id={props.listId}
-        role="listbox"
-        aria-label={t('quickPanel.list.label')}
-        className="min-h-0 flex-1 overflow-y-auto"
+        role={holdsRows ? 'listbox' : undefined}
+        aria-label={holdsRows ? t('quickPanel.list.label') : undefined}
+        className={cn('min-h-0 overflow-y-auto', !noResults && 'flex-1')}
         onMouseMove={props.onListPointerMove}
         onMouseLeave={props.onListPointerLeave}
         data-testid="quick-panel-list"

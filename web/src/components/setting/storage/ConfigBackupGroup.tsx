@@ -149,7 +149,7 @@ export function ConfigBackupGroup() {
             <ul className="border-destructive/40 flex flex-col gap-2 rounded-lg border p-3">
               {(['warningMove', 'warningNoDualOnline', 'warningReplace'] as const).map((key) => (
                 <li key={key} className="text-ui-caption flex gap-2">
-                  <AlertTriangle className="text-destructive mt-0.5 size-4 shrink-0" aria-hidden />
+                  <AlertTriangle className="text-destructive-text mt-0.5 size-4 shrink-0" aria-hidden />
                   {t(`${S}import.${key}`)}
                 </li>
               ))}

@@ -76,7 +76,7 @@ export function StorageUsageGroup({ stats, loading, error, onRefresh }: StorageU
   } else if (error) {
     body = (
       <div className="flex items-center justify-between gap-3 py-3">
-        <p className="text-destructive text-ui-body">{error}</p>
+        <p className="text-destructive-text text-ui-body">{error}</p>
         <Button variant="outline" size="sm" onClick={onRefresh}>
           <RefreshCw className="size-4" aria-hidden />
           {t('common.retry')}

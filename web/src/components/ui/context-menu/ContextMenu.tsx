@@ -489,8 +489,7 @@ const itemClass = (tone: ItemBaseProps['tone'], inset?: boolean) =>
   cn(
     'zq-menu-item relative flex cursor-default select-none items-center gap-2 rounded-lg px-2 py-1.5 text-ui-body outline-none',
     'aria-disabled:opacity-50',
-    // The dark palette's destructive red is too dark to read as text on a menu (1.8:1).
-    tone === 'destructive' && 'text-destructive dark:text-red-400',
+    tone === 'destructive' && 'text-destructive-text',
     inset && 'pl-8',
   );
 
