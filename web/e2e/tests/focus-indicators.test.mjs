@@ -1,7 +1,9 @@
-/* global document, createImageBitmap, OffscreenCanvas -- evaluated inside the page */
+/* global document, createImageBitmap, OffscreenCanvas, requestAnimationFrame -- evaluated inside the page */
 // Focus and selection indicators, measured as drawn: the pixels that change between the element at
 // rest and the element focused (or selected) must cover at least a 2 CSS px band along its edge at a
 // contrast of 3:1 or more, in the light and the dark theme, at scale 1, once transitions are over.
+// Every control type is measured so; a control may fall short of the full band by the antialiasing
+// of a ring around round corners (it must reach 90 % of it), the named indicators may not.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -18,6 +20,11 @@ import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
 const MINUTE = 60_000;
 /** Pixels around the element that count: rings drawn just outside it belong to it. */
 const MARGIN = 6;
+/**
+ * The share of the 2 px band a control's indicator must cover at 3:1: rounded corners and the
+ * antialiased edge of a ring drawn around a round control lose a few pixels of the full rectangle.
+ */
+const CONTROL_SHARE = 0.9;
 
 function entries() {
   const now = Date.now();
@@ -32,6 +39,29 @@ const settled = (page) =>
   page.waitForFunction(() => document.getAnimations().every((a) => a.playState !== 'running'), null, {
     timeout: 20_000,
   });
+
+/**
+ * Waits until the element's box is the same over a few frames: a dialog that scales in or a list
+ * that fills moves it by script, which the page's animation list does not show.
+ */
+function still(locator) {
+  return locator.evaluate(
+    (element) =>
+      new Promise((resolve) => {
+        let last = '';
+        let same = 0;
+        const look = () => {
+          const box = element.getBoundingClientRect();
+          const now = `${box.x},${box.y},${box.width},${box.height}`;
+          same = now === last ? same + 1 : 0;
+          last = now;
+          if (same >= 3) resolve(undefined);
+          else requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      }),
+  );
+}
 
 /** The element's box grown by the margin, clipped to the viewport. */
 async function clipOf(locator) {
@@ -104,6 +134,7 @@ async function measure(page, name, locator, { rest, show, masks = [] }) {
   await page.mouse.move(1, 1);
   await rest();
   await settled(page);
+  await still(locator);
   const { box, clip } = await clipOf(locator);
   const atRest = await page.screenshot({ clip });
   await show();
@@ -182,6 +213,160 @@ describe(
       await locator.focus();
       assert.ok(await locator.evaluate((element) => element.matches(':focus-visible')));
     };
+
+    /** The shell's answers for the main window's pages: History, Devices, Settings and the set-up. */
+    const mainWindowCommands = () => ({
+      ...shellCommands(daemon),
+      restart_daemon: null,
+      'plugin:event|emit': null,
+      get_auto_download_update: true,
+      set_auto_download_update: null,
+    });
+
+    async function useSetup(done) {
+      await daemon.setData('setup.state', {
+        hasCompleted: done,
+        currentInvitation: null,
+        deviceName: done ? 'Mesa' : null,
+        rePairingRequired: false,
+      });
+    }
+
+    /** Fails on every indicator under the needed share of its band. */
+    function assertShown(theme, results) {
+      figures.push(...results.map((result) => ({ theme, ...result })));
+      const short = results.filter(({ changed, needed }) => changed < Math.ceil(needed * CONTROL_SHARE));
+      assert.deepEqual(
+        short,
+        [],
+        `${theme}: indicators below 3:1 over ${CONTROL_SHARE * 100} % of a 2 px band`,
+      );
+    }
+
+    for (const theme of ['light', 'dark']) {
+      test(`every control type shows its keyboard focus, ${theme}`, async () => {
+        await useTheme(theme);
+        await useSetup(true);
+        shim.setCommands(mainWindowCommands());
+        const results = [];
+        const focusOn = (page, locator) => ({
+          rest: () => blur(page),
+          show: () => keyboardFocus(page, locator),
+        });
+        {
+          const { context, page } = await newPage(theme, 'main', { width: 1100, height: 720 });
+          try {
+            await page.goto(`${shim.origin}/history`);
+            await page
+              .locator('[data-testid="history-card"][data-entry-id="f-3"]')
+              .waitFor({ timeout: 15_000 });
+            await page.waitForFunction((want) => document.documentElement.classList.contains(want), theme);
+
+            const minimize = page.getByRole('button', { name: 'Minimize' });
+            results.push(await measure(page, 'title-bar button', minimize, focusOn(page, minimize)));
+
+            const searchButton = page.getByTestId('history-search-button');
+            results.push(await measure(page, 'search button', searchButton, focusOn(page, searchButton)));
+
+            // The delete dialog's "Don't ask again" box and its buttons.
+            const bar = page.locator('[data-testid="clipboard-action-bar"]');
+            await bar.locator('[data-action="delete"]:enabled').click();
+            const dialog = page.getByRole('alertdialog');
+            await dialog.waitFor();
+            const checkbox = dialog.getByRole('checkbox');
+            results.push(await measure(page, 'checkbox', checkbox, focusOn(page, checkbox)));
+            const cancel = dialog.getByRole('button', { name: /Cancel/ });
+            results.push(await measure(page, 'button', cancel, focusOn(page, cancel)));
+            await page.keyboard.press('Escape');
+            await dialog.waitFor({ state: 'detached' });
+
+            await page.getByRole('link', { name: 'Devices' }).click();
+            await page.getByRole('button', { name: 'Connect phone' }).click();
+            // The chosen tab: focusing another one would choose it (and change the dialog around it).
+            const chosen = page.getByRole('dialog').locator('[role="tab"][aria-selected="true"]');
+            await chosen.waitFor();
+            results.push(await measure(page, 'tab', chosen, focusOn(page, chosen)));
+            await page.keyboard.press('Escape');
+            await page.getByRole('dialog').waitFor({ state: 'detached' });
+
+            await page.getByRole('link', { name: 'Settings' }).click();
+            const section = page.locator('[data-testid="settings-page"]');
+            const toggle = section.getByRole('switch').first();
+            await toggle.waitFor({ timeout: 15_000 });
+            results.push(await measure(page, 'switch', toggle, focusOn(page, toggle)));
+            const checkedToggle = section.locator('[role="switch"][aria-checked="true"]').first();
+            results.push(await measure(page, 'switch, on', checkedToggle, focusOn(page, checkedToggle)));
+
+            const select = section.getByRole('combobox').first();
+            results.push(await measure(page, 'select', select, focusOn(page, select)));
+            await select.focus();
+            await page.keyboard.press('Enter');
+            const options = page.getByRole('option');
+            await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'option');
+            results.push(
+              await measure(page, 'select item', options.nth(1), {
+                rest: () => options.nth(0).focus(),
+                show: () => options.nth(1).focus(),
+              }),
+            );
+            await page.keyboard.press('Escape');
+            await page.getByRole('listbox').waitFor({ state: 'detached' });
+          } finally {
+            await context.close();
+          }
+        }
+        {
+          shim.setCommands({ ...baseShellCommands(daemon), ...UNLOCKED_CONTENT, ...QUICK_PANEL_COMMANDS });
+          // Wide enough for the preview beside the list, as the shell widens the window for it.
+          const { context, page } = await newPage(theme, 'quick-panel', { width: 800, height: 452 });
+          try {
+            await showQuickPanel(shim, page);
+            await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'combobox');
+            await page.waitForFunction(
+              () => document.querySelectorAll('[data-testid="quick-panel-row"]').length === 3,
+            );
+            await page.waitForFunction((want) => document.documentElement.classList.contains(want), theme, {
+              timeout: 15_000,
+            });
+            // The preview of the selected row opens beside the list after a moment and narrows the box.
+            await page.getByTestId('quick-panel-preview').waitFor();
+            const search = page.getByRole('combobox', { name: 'Search and filter' });
+            const searchBox = page.locator('.zq-focus-within-ring').filter({ has: search });
+            results.push(await measure(page, 'search box', searchBox, focusOn(page, search)));
+            await search.focus();
+            // Tab in the empty box turns the type filter into a chip.
+            await page.keyboard.press('Tab');
+            const remove = page.locator('[data-testid="filter-chip"] button');
+            await remove.waitFor();
+            results.push(await measure(page, 'chip', remove, focusOn(page, remove)));
+          } finally {
+            await context.close();
+          }
+        }
+        {
+          await useSetup(false);
+          shim.setCommands(mainWindowCommands());
+          const { context, page } = await newPage(theme, 'main', { width: 960, height: 680 });
+          try {
+            await page.goto(`${shim.origin}/`);
+            await page.getByTestId('setup-join').click();
+            const code = page.getByRole('textbox', { name: 'Invitation code' });
+            await code.waitFor({ timeout: 15_000 });
+            const slot = page.locator('[data-slot="invitation-code-slot"]').first();
+            results.push(await measure(page, 'code input', slot, focusOn(page, code)));
+            await code.focus();
+            await page.keyboard.type('123456');
+            const passphrase = page.locator('#setup-join-passphrase');
+            await passphrase.waitFor();
+            results.push(await measure(page, 'input', passphrase, focusOn(page, passphrase)));
+          } finally {
+            await context.close();
+            await useSetup(true);
+          }
+        }
+        assertShown(theme, results);
+      });
+    }
 
     for (const theme of ['light', 'dark']) {
       test(`History and the quick panel, ${theme}`, async () => {

@@ -22,8 +22,9 @@ function Slot({ slot, invalid }: { slot: SlotProps; invalid: boolean }) {
       aria-invalid={invalid || undefined}
       className={cn(
         'bg-background flex h-12 w-10 items-center justify-center rounded-lg border text-lg font-semibold tabular-nums',
-        slot.isActive && 'ring-primary/40 ring-2',
-        invalid && 'border-destructive ring-destructive/30',
+        // The digit the next key fills shows the focus ring while the field has the focus.
+        slot.isActive && 'zq-focus-slot',
+        invalid && 'border-destructive',
       )}
     >
       {slot.char}

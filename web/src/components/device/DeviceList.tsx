@@ -72,8 +72,8 @@ export function DeviceListItem({
       onClick={onSelect}
       onKeyDown={onRowKeyDown}
       className={cn(
-        'relative flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-left outline-none',
-        'hover:bg-foreground/5 focus-visible:ring-primary/50 focus-visible:ring-2',
+        'relative flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-left',
+        'zq-focus-inset hover:bg-foreground/5',
         dimmed && !selected && 'text-muted-foreground',
       )}
     >

@@ -127,7 +127,7 @@ export function FilterChip({ chip, onRemove }: { chip: ChipData; onRemove: () =>
       <button
         type="button"
         aria-label={t('history.composite.removeFilter', { filter: chip.label })}
-        className="hover:bg-primary/15 rounded-full p-0.5"
+        className="hover:bg-primary/15 zq-focus-ring rounded-full p-0.5"
         onMouseDown={(event) => event.preventDefault()}
         onClick={onRemove}
       >
@@ -138,8 +138,7 @@ export function FilterChip({ chip, onRemove }: { chip: ChipData; onRemove: () =>
 }
 
 /** The bordered box around the search input; it carries the input's focus ring. */
-const SEARCH_BOX_CLASS =
-  'flex items-center gap-2 rounded-lg border px-2 py-1.5 focus-within:border-primary/60 focus-within:ring-2 focus-within:ring-primary/40';
+const SEARCH_BOX_CLASS = 'zq-focus-within-ring flex items-center gap-2 rounded-lg border px-2 py-1.5';
 
 export const CompositeSearchInput = forwardRef<
   HTMLInputElement,
@@ -529,7 +528,7 @@ export function HistoryMorphingSearch({
         ref={button}
         type="button"
         aria-label={t('history.composite.title')}
-        className="hover:bg-foreground/6 relative inline-flex size-8 items-center justify-center rounded-full border"
+        className="hover:bg-foreground/6 zq-focus-ring relative inline-flex size-8 items-center justify-center rounded-full border"
         onClick={() => onOpenChange(true)}
         data-testid="history-search-button"
       >

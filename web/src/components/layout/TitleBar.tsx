@@ -32,7 +32,7 @@ function WindowControls() {
   const [maximized, refresh] = useMaximized(true);
   const win = currentWindow();
   const button =
-    'flex h-full w-12 items-center justify-center text-muted-foreground transition-colors hover:bg-foreground/10 hover:text-foreground';
+    'zq-focus-inset flex h-full w-12 items-center justify-center text-muted-foreground transition-colors hover:bg-foreground/10 hover:text-foreground';
   const stop = (event: React.MouseEvent) => event.stopPropagation();
   return (
     // Like a native title bar's, these buttons stay usable while a dialog is open: they sit above

@@ -87,7 +87,7 @@ export function KeyRecorder({ shortcutId, scope, currentOverrides, onConfirm, on
         role="textbox"
         aria-label={t(`${BASE}recording`)}
         aria-readonly
-        className="bg-background focus-visible:ring-primary/50 flex min-h-10 items-center justify-center rounded-lg border px-3 py-2 outline-none focus-visible:ring-2"
+        className="zq-focus-ring bg-background flex min-h-10 items-center justify-center rounded-lg border px-3 py-2"
         data-testid="key-recorder-field"
       >
         {candidate ? (

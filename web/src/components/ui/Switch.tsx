@@ -33,7 +33,7 @@ export function Switch({ checked, onCheckedChange, size = 'default', disabled, .
         onCheckedChange(!checked);
       }}
       className={cn(
-        'inline-flex shrink-0 items-center rounded-full border-[1.2px] transition-colors disabled:opacity-50',
+        'zq-focus-ring inline-flex shrink-0 items-center rounded-full border-[1.2px] transition-colors disabled:opacity-50',
         // Off, the switch is an outline with a dot, both in the text colour softened: the input
         // token alone is a shade away from every surface and would leave the switch invisible.
         checked ? 'bg-primary border-transparent' : 'border-foreground/70 bg-transparent',

@@ -58,7 +58,7 @@ export const Button = forwardRef<HTMLButtonElement, ButtonProps>(function Button
       ref={ref}
       type={asChild ? undefined : type}
       className={cn(
-        'inline-flex items-center justify-center gap-2 rounded-lg font-medium transition-colors disabled:pointer-events-none disabled:opacity-50',
+        'zq-focus-ring inline-flex items-center justify-center gap-2 rounded-lg font-medium transition-colors disabled:pointer-events-none disabled:opacity-50',
         BUTTON_VARIANTS[variant],
         BUTTON_SIZES[size],
         className,
@@ -134,10 +134,7 @@ export const Input = forwardRef<HTMLInputElement, ComponentPropsWithoutRef<'inpu
   return (
     <input
       ref={ref}
-      className={cn(
-        'text-ui-body h-9 w-full rounded-lg border bg-transparent px-3 outline-none focus-visible:ring-2 focus-visible:ring-primary/40',
-        className,
-      )}
+      className={cn('zq-focus-ring text-ui-body h-9 w-full rounded-lg border bg-transparent px-3', className)}
       {...props}
     />
   );
@@ -148,7 +145,7 @@ export function Checkbox({ className, ...props }: ComponentPropsWithoutRef<typeo
     <CheckboxPrimitive.Root
       data-zq-sound-toggle=""
       className={cn(
-        'data-[state=checked]:bg-primary flex size-4 items-center justify-center rounded border',
+        'zq-focus-ring data-[state=checked]:bg-primary flex size-4 items-center justify-center rounded border',
         className,
       )}
       {...props}
@@ -182,7 +179,7 @@ export function TabsTrigger({ className, ...props }: ComponentPropsWithoutRef<ty
   return (
     <TabsPrimitive.Trigger
       data-zq-sound-toggle=""
-      className={cn('text-ui-body data-[state=active]:bg-card rounded-md px-3 py-1', className)}
+      className={cn('zq-focus-ring text-ui-body data-[state=active]:bg-card rounded-md px-3 py-1', className)}
       {...props}
     />
   );

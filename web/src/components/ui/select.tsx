@@ -36,7 +36,7 @@ export function Select({
         aria-label={ariaLabel}
         data-zq-sound-press=""
         className={cn(
-          'text-ui-body group inline-flex h-9 items-center justify-between gap-2 rounded-lg border px-3',
+          'zq-focus-ring text-ui-body group inline-flex h-9 items-center justify-between gap-2 rounded-lg border px-3',
           className,
         )}
       >
@@ -68,7 +68,7 @@ export function Select({
                 key={option.value}
                 value={option.value}
                 data-zq-sound-release=""
-                className="text-ui-body data-[highlighted]:bg-foreground/8 relative flex cursor-default items-center rounded-lg py-1.5 pr-8 pl-2 outline-none"
+                className="zq-menu-item text-ui-body relative flex cursor-default items-center rounded-lg py-1.5 pr-8 pl-2 outline-none"
               >
                 <SelectPrimitive.ItemText>{option.label}</SelectPrimitive.ItemText>
                 <SelectPrimitive.ItemIndicator className="absolute right-2">
