@@ -25,10 +25,18 @@ const STRUCTURE_RULES = new Set([
 const ALWAYS_BLOCKING = new Set(['aria-allowed-attr', 'aria-required-children', ...STRUCTURE_RULES]);
 
 /**
- * Every violating node in the page as `{ id, impact, target, html, fixed }`. `fixed` names why a
- * node is reported but not held against the page: a text colour the palette or the history card's
- * type colours fix ("palette", "card colour"), the card being a button that holds its own buttons
- * ("card button"), or the card's fixed name, which names none of what it shows ("card label").
+ * Every violating node in the page as `{ id, impact, target, html, fixed }`. `fixed` says why a node
+ * is reported but not held against the page, for what the product's design fixes and the page
+ * cannot change:
+ * - "palette": text in one of the palette's foreground colours on one of its surface colours (the
+ *   muted grey on the sidebar's grey): the twelve palettes are fixed values a user picks from, and
+ *   the pages draw with them as they stand. Text on any other background, and the destructive red
+ *   used as text, are held to the page.
+ * - "card colour": text inside a history card in the card's fixed type, tag or file-kind colours,
+ *   or on a card drawn faded because its content is gone, on the card or on the list's own tints
+ *   under it; those colours and the fading are the card's fixed look.
+ * - "card button" and "card label": the card is a button that holds its own buttons, and its fixed
+ *   name ("Open clipboard item") names none of what it shows; both are the card's fixed structure.
  */
 export async function axeNodes(page) {
   // Evaluated through the debugging protocol, so the page's content security policy does not apply.
@@ -44,28 +52,51 @@ export async function axeNodes(page) {
       paint.fillRect(0, 0, 1, 1);
       return [...paint.getImageData(0, 0, 1, 1).data].join(',');
     };
-    // The palette's colour tokens as the page has them now (light or dark, whatever preset).
+    // The palette's colours as the page has them now (light or dark, whatever preset).
     const root = getComputedStyle(document.documentElement);
-    const paletteColours = new Set();
-    for (const name of [
+    const tokens = (names) => {
+      const colours = new Set();
+      for (const name of names) {
+        const value = root.getPropertyValue(`--${name}`).trim();
+        if (value) colours.add(bytes(value));
+      }
+      return colours;
+    };
+    // Foregrounds only: the destructive fill is not a text colour.
+    const paletteText = tokens([
       'foreground',
       'card-foreground',
       'popover-foreground',
-      'primary',
       'primary-foreground',
       'secondary-foreground',
       'muted-foreground',
       'accent-foreground',
-      'destructive',
       'destructive-foreground',
       'sidebar-foreground',
-      'sidebar-primary',
       'sidebar-primary-foreground',
       'sidebar-accent-foreground',
-    ]) {
-      const value = root.getPropertyValue(`--${name}`).trim();
-      if (value) paletteColours.add(bytes(value));
-    }
+    ]);
+    const paletteSurfaces = tokens([
+      'background',
+      'card',
+      'popover',
+      'primary',
+      'secondary',
+      'muted',
+      'accent',
+      'destructive',
+      'sidebar',
+      'sidebar-primary',
+      'sidebar-accent',
+    ]);
+    // axe blends the background itself, a unit off the page's own conversion of the token.
+    const isSurface = (colour) => {
+      const [r, g, b] = colour.split(',').map(Number);
+      return [...paletteSurfaces].some((surface) => {
+        const [sr, sg, sb] = surface.split(',').map(Number);
+        return Math.abs(r - sr) <= 2 && Math.abs(g - sg) <= 2 && Math.abs(b - sb) <= 2;
+      });
+    };
     // The history card's type, tag and file-kind colours.
     const cardColours = new Set(
       [
@@ -98,7 +129,7 @@ export async function axeNodes(page) {
         if (Number(getComputedStyle(node).opacity) < 1) return false;
       return true;
     };
-    const whyFixed = (rule, element) => {
+    const whyFixed = (rule, element, background) => {
       if (!element) return null;
       const card = element.matches('[data-testid="history-card"]');
       if (rule === 'nested-interactive' && card) return 'card button';
@@ -110,7 +141,13 @@ export async function axeNodes(page) {
       // A glyph label drawn in white on its file-kind colour.
       const glyph = element.closest('[data-file-glyph]');
       if (glyph) return 'card colour';
-      if (paletteColours.has(colour) && opaque(element)) return 'palette';
+      if (
+        paletteText.has(colour) &&
+        opaque(element) &&
+        background !== undefined &&
+        isSurface(bytes(background))
+      )
+        return 'palette';
       return null;
     };
     const find = (selector) => {
@@ -135,7 +172,7 @@ export async function axeNodes(page) {
             violation.id === 'color-contrast' && data
               ? `${data.fgColor} on ${data.bgColor}: ${data.contrastRatio}`
               : undefined,
-          fixed: whyFixed(violation.id, element),
+          fixed: whyFixed(violation.id, element, data?.bgColor),
         });
       }
     }

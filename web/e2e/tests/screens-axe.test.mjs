@@ -18,17 +18,52 @@ import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
 
 const MINUTE = 60_000;
 const THEMES = ['light', 'dark'];
+/** Each Settings section: its name in the sidebar and its id. */
 const SETTINGS_SECTIONS = [
-  'General',
-  'Appearance',
-  'Shortcuts',
-  'Quick Panel',
-  'Sync',
-  'Security & Privacy',
-  'Network',
-  'Storage',
-  'About',
+  ['General', 'general'],
+  ['Appearance', 'appearance'],
+  ['Shortcuts', 'shortcuts'],
+  ['Quick Panel', 'quickPanel'],
+  ['Sync', 'sync'],
+  ['Security & Privacy', 'security'],
+  ['Network', 'network'],
+  ['Storage', 'storage'],
+  ['About', 'about'],
 ];
+const RELEASE = {
+  version: '1.3.0',
+  currentVersion: '1.2.0',
+  body: '## Highlights\n- Pasting into terminals keeps line breaks',
+  date: null,
+};
+
+/** Waits, without a clock, until `check` holds. */
+async function waitUntil(check, timeoutMs = 15_000) {
+  const end = Date.now() + timeoutMs;
+  while (!(await check())) {
+    if (Date.now() > end) throw new Error('timed out waiting for a condition');
+    await new Promise((resolve) => setImmediate(resolve));
+  }
+}
+
+/**
+ * Waits until a Settings section's lazily loaded content is in the page and done loading: the
+ * section's own elements are there and none of them is a loading placeholder or busy.
+ */
+function sectionLoaded(page, id) {
+  return page.waitForFunction(
+    (want) => {
+      const section = document.querySelector(`[data-testid="settings-section"][data-section="${want}"]`);
+      return (
+        !!section &&
+        section.childElementCount > 0 &&
+        !section.querySelector('.animate-pulse, [aria-busy="true"], .animate-spin')
+      );
+    },
+    id,
+    { timeout: 15_000 },
+  );
+}
 
 function entries() {
   const now = Date.now();
@@ -138,7 +173,15 @@ describe(
       assert.deepEqual(found, [], `${found.length} blocking axe node(s) in the ${theme} theme`);
     }
 
-    async function useTheme(theme, { setupDone = true } = {}) {
+    /** Checks an opening dialog once its content is in, then closes it with Escape. */
+    async function dialogChecked(page, theme, screen, dialog) {
+      await dialog.waitFor({ timeout: 15_000 });
+      await check(page, theme, screen);
+      await page.keyboard.press('Escape');
+      await dialog.waitFor({ state: 'detached', timeout: 15_000 });
+    }
+
+    async function useTheme(theme, { setupDone = true, locked = false, commands = {} } = {}) {
       const settings = await daemon.getData('settings');
       await daemon.setData('settings', {
         ...settings,
@@ -155,7 +198,7 @@ describe(
         device('peer-1', 'Office PC', true),
         device('peer-2', 'Laptop', false),
       ]);
-      await daemon.setData('encryption.state', { initialized: true, sessionReady: true });
+      await daemon.setData('encryption.state', { initialized: true, sessionReady: !locked });
       await daemon.setData('lifecycle', { state: 'Ready', pendingReason: null, retries: 0, ready: false });
       shim.setCommands({
         ...baseShellCommands(daemon, { developmentMode: true }),
@@ -183,16 +226,18 @@ describe(
         cancel_download: null,
         'plugin:window|close': null,
         'plugin:opener|open_url': null,
+        ...commands,
       });
     }
 
-    async function newPage(theme, label, viewport) {
+    async function newPage(theme, label, viewport, { notice = false } = {}) {
       const context = await browser.browser.newContext({ viewport, colorScheme: theme });
       await context.addInitScript(
         shellWebviewInitScript({
           label,
           generation: label === 'main' ? '1' : null,
           localStorage: { 'morvessa.language': 'en-US' },
+          telemetryNoticeAnswered: !notice,
         }),
       );
       const page = await context.newPage();
@@ -235,14 +280,32 @@ describe(
           await page.keyboard.press('Escape');
           await page.getByRole('menu').waitFor({ state: 'detached' });
 
+          await waitUntil(() => shim.eventClientCount() > 0);
+          shim.emitEvent('update-available', RELEASE);
+          const indicator = page.getByTestId('sidebar-update-indicator');
+          await indicator.click();
+          await dialogChecked(page, theme, 'update dialog', page.getByTestId('update-dialog'));
+
           await page.getByRole('link', { name: 'Devices' }).click();
           await page.getByTestId('local-panel').waitFor({ timeout: 15_000 });
           await check(page, theme, 'Devices');
 
+          await page.getByRole('button', { name: 'Invite Device' }).click();
+          await dialogChecked(page, theme, 'Devices, Invite device', page.getByRole('dialog'));
+          await page.getByRole('button', { name: 'Connect phone' }).click();
+          await dialogChecked(page, theme, 'Devices, Connect phone', page.getByRole('dialog'));
+          await page.getByRole('button', { name: 'Join another space' }).click();
+          await dialogChecked(page, theme, 'Devices, Join another space', page.getByRole('dialog'));
+          await page.getByRole('button', { name: 'Rebuild space' }).click();
+          await dialogChecked(page, theme, 'Devices, Rebuild space', page.getByRole('dialog'));
+          await page.getByTestId('peer-row-peer-1').click();
+          await page.getByRole('button', { name: 'Unpair', exact: true }).click();
+          await dialogChecked(page, theme, 'Devices, Unpair', page.getByRole('alertdialog'));
+
           await page.getByRole('link', { name: 'Settings' }).click();
           const nav = page.getByRole('navigation', { name: 'Settings' });
           await nav.waitFor({ timeout: 15_000 });
-          for (const section of SETTINGS_SECTIONS) {
+          for (const [section, id] of SETTINGS_SECTIONS) {
             await nav.getByRole('button', { name: section }).click();
             await page.waitForFunction(
               (name) =>
@@ -252,7 +315,21 @@ describe(
               section,
             );
             await page.locator('[data-testid="settings-page"] h1', { hasText: section }).waitFor();
+            await sectionLoaded(page, id);
             await check(page, theme, `Settings, ${section}`);
+            if (id === 'security') {
+              await page.getByRole('button', { name: 'Reset', exact: true }).click();
+              await dialogChecked(page, theme, 'Settings, passphrase dialog', page.getByRole('dialog'));
+            }
+            if (id === 'storage') {
+              await page.getByRole('button', { name: 'Clear all', exact: true }).click();
+              await dialogChecked(
+                page,
+                theme,
+                'Settings, Storage "Clear all"',
+                page.getByRole('alertdialog'),
+              );
+            }
           }
         } finally {
           await context.close();
@@ -311,8 +388,99 @@ describe(
           await page.getByTestId('setup-create').click();
           await page.getByLabel('Device name').waitFor();
           await check(page, theme, 'set-up, create form');
+          await page.goto(`${shim.origin}/`);
+          await page.getByTestId('setup-join').click();
+          await page.getByRole('textbox', { name: 'Invitation code' }).waitFor({ timeout: 15_000 });
+          await check(page, theme, 'set-up, join form');
         } finally {
           await context.close();
+        }
+        assertNoBlockingNodes(theme);
+      });
+
+      test(`lock, first-run notice, empty quick panel, updater downloading, ${theme}`, async () => {
+        await useTheme(theme, {
+          commands: {
+            get_download_progress: {
+              phase: 'downloading',
+              downloaded: 300,
+              total: 1000,
+              version: '1.3.0',
+              currentVersion: '1.2.0',
+              body: '## Highlights\n- Pasting into terminals keeps line breaks',
+              date: null,
+            },
+          },
+        });
+        {
+          const { context, page } = await newPage(theme, 'updater', { width: 520, height: 420 });
+          try {
+            await page.goto(`${shim.origin}/updater.html`);
+            await page.getByTestId('updater-progress').waitFor({ timeout: 15_000 });
+            await themeApplied(page, theme);
+            await check(page, theme, 'updater, downloading');
+          } finally {
+            await context.close();
+          }
+        }
+        await useTheme(theme);
+        {
+          const { context, page } = await newPage(
+            theme,
+            'main',
+            { width: 1100, height: 720 },
+            { notice: true },
+          );
+          try {
+            await page.goto(`${shim.origin}/history`);
+            await page
+              .getByRole('alertdialog', { name: 'Help improve Morvessa' })
+              .waitFor({ timeout: 15_000 });
+            await themeApplied(page, theme);
+            await check(page, theme, 'first-run notice');
+          } finally {
+            await context.close();
+          }
+        }
+        await daemon.setData('clipboard.entries', []);
+        {
+          const { context, page } = await newPage(theme, 'quick-panel', { width: 392, height: 452 });
+          try {
+            await showQuickPanel(shim, page);
+            await page.getByTestId('quick-panel-list-status').getByText('No results found').waitFor();
+            await themeApplied(page, theme);
+            await check(page, theme, 'quick panel, no rows');
+          } finally {
+            await context.close();
+          }
+        }
+        await useTheme(theme, {
+          locked: true,
+          commands: {
+            get_content_unlocked: false,
+            unlock_content_from_keyring: false,
+            unlock_content: () => ({ __error: { code: 'WRONG_PASSPHRASE' } }),
+            export_startup_logs: null,
+          },
+        });
+        {
+          const { context, page } = await newPage(theme, 'main', { width: 960, height: 680 });
+          try {
+            await page.goto(`${shim.origin}/`);
+            await page
+              .getByText('Your data is encrypted. Please unlock to continue.')
+              .waitFor({ timeout: 15_000 });
+            await themeApplied(page, theme);
+            await check(page, theme, 'lock');
+            await page.getByRole('button', { name: 'Unlock', exact: true }).click();
+            const field = page.getByLabel('Passphrase', { exact: true });
+            await field.fill('wrong horse');
+            await field.press('Enter');
+            await page.getByText('Wrong passphrase. Please try again.').waitFor();
+            await check(page, theme, 'lock, wrong passphrase');
+          } finally {
+            await context.close();
+          }
         }
         assertNoBlockingNodes(theme);
       });

@@ -69,7 +69,7 @@ export function SettingsPage() {
         className={cn('min-h-0 flex-1 overflow-auto', !flat && 'bg-card m-2 ml-0 rounded-2xl border')}
       >
         <SettingContentLayout header={<SettingsPageHeader category={category} />}>
-          <div key={category}>
+          <div key={category} data-testid="settings-section" data-section={category}>
             <Suspense fallback={null}>
               <Section />
             </Suspense>

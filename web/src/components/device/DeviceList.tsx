@@ -75,6 +75,7 @@ export function DeviceListItem({
         'relative flex w-full items-center gap-2.5 rounded-lg px-3 py-2 text-left',
         'zq-focus-inset hover:bg-foreground/5',
         dimmed && !selected && 'text-muted-foreground',
+        selected && 'zq-tinted',
       )}
     >
       {selected ? <SelectionIndicator layoutId="devices-selection" className="rounded-lg" /> : null}

@@ -269,7 +269,7 @@ export const HistoryCard = memo(function HistoryCard({
       className={cn(
         'zq-focus-inset relative flex w-full cursor-default flex-col gap-1.5 overflow-hidden px-4 py-3 text-left transition-[transform,opacity,background-color]',
         isDeleting && 'scale-[0.98] bg-red-500/60',
-        isCopied && !isDeleting && 'bg-emerald-500/15',
+        isCopied && !isDeleting && 'zq-tinted bg-emerald-500/15',
         pending && 'bg-muted [&_.card-body]:opacity-60',
         item.isUnavailable && 'opacity-55',
       )}

@@ -66,7 +66,7 @@ export const HistoryGridRow = memo(function HistoryGridRow({
   return (
     <m.div
       {...(entering ? HISTORY_ENTRY_ANIMATION : {})}
-      className={cn(!last && 'border-b', selected && 'bg-primary/8')}
+      className={cn(!last && 'border-b', selected && 'zq-tinted bg-primary/8')}
       data-selected={selected || undefined}
       data-entering={entering || undefined}
     >
