@@ -7,74 +7,17 @@
 #include <algorithm>
 #include <boost/json.hpp>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <vector>
 
+#include "picture.hpp"
 #include "session.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
 
-// clang-format off
-#include <X11/Xlib.h>  // last: Xlib defines None, Status and Bool
-#include <X11/Xutil.h>
-// clang-format on
-
 using namespace zq_e2e;
-namespace fs = std::filesystem;
 namespace json = boost::json;
 
 namespace {
-
-// The pixels of a window as the X server holds them: what a person sees of it.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgb;
-    std::uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-};
-
-Picture grab(const std::string& display_name, unsigned long window) {
-    Picture picture;
-    Display* d = XOpenDisplay(display_name.c_str());
-    if (!d) return picture;
-    XWindowAttributes attrs;
-    if (XGetWindowAttributes(d, window, &attrs)) {
-        if (XImage* image =
-                XGetImage(d, window, 0, 0, attrs.width, attrs.height, AllPlanes, ZPixmap)) {
-            picture.width = attrs.width;
-            picture.height = attrs.height;
-            picture.rgb.reserve(static_cast<size_t>(attrs.width) * attrs.height);
-            for (int y = 0; y < attrs.height; ++y)
-                for (int x = 0; x < attrs.width; ++x)
-                    picture.rgb.push_back(XGetPixel(image, x, y) & 0xffffff);
-            XDestroyImage(image);
-        }
-    }
-    XCloseDisplay(d);
-    return picture;
-}
-
-// Kept as a PNG beside the other pictures of the run (PPM when `convert` is missing).
-void keep(const Picture& picture, const std::string& name) {
-    fs::create_directories(artifacts_dir());
-    const auto ppm = artifacts_dir() / (name + ".ppm");
-    {
-        std::ofstream out(ppm, std::ios::binary);
-        out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
-        for (auto p : picture.rgb) {
-            const char rgb[3] = {static_cast<char>((p >> 16) & 0xff),
-                                 static_cast<char>((p >> 8) & 0xff), static_cast<char>(p & 0xff)};
-            out.write(rgb, 3);
-        }
-    }
-    if (system("command -v convert >/dev/null 2>&1") == 0) {
-        const auto png = artifacts_dir() / (name + ".png");
-        const std::string command = "convert '" + ppm.string() + "' '" + png.string() + "'";
-        if (system(command.c_str()) == 0) fs::remove(ppm);
-    }
-}
 
 struct Box {
     int left = 0, top = 0, right = 0, bottom = 0;
