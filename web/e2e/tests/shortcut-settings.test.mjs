@@ -105,6 +105,16 @@ describe(
     }
 
     const keysOf = (page, label) => page.getByRole('button', { name: `Edit ${label}` });
+    /**
+     * Waits until the row's button shows `keys` ("Edit" when it has none); its name says "Edit", the
+     * label, then the keys it shows.
+     */
+    async function assertShows(page, label, keys) {
+      const name = keys === 'Edit' ? `Edit ${label}` : `Edit ${label}, ${keys}`;
+      const button = page.getByRole('button', { name, exact: true });
+      await button.waitFor();
+      assert.equal(await button.textContent(), keys);
+    }
 
     test('records a chord, applies a conflicting key anyway, keeps a refused toggle, resets all', async () => {
       const { context, page, errors } = await openCategory('Shortcuts');
@@ -114,7 +124,7 @@ describe(
           await page.getByRole('group').evaluateAll((groups) => groups.map((g) => g.ariaLabel)),
           ['Global', 'Clipboard', 'Quick Panel'],
         );
-        assert.equal(await keysOf(page, 'Toggle quick panel').textContent(), 'Ctrl+Shift+V');
+        await assertShows(page, 'Toggle quick panel', 'Ctrl+Shift+V');
         await settledScreenshot(page, 'settings-shortcuts-en-US');
 
         await keysOf(page, 'Search history').click();
@@ -129,7 +139,7 @@ describe(
         await waitUntil(
           async () => (await stored()).keyboardShortcuts['clipboard.search'] === 'ctrl+k ctrl+j',
         );
-        assert.equal(await keysOf(page, 'Search history').textContent(), 'Ctrl+K › Ctrl+J');
+        await assertShows(page, 'Search history', 'Ctrl+K › Ctrl+J');
 
         await keysOf(page, 'Search history').click();
         await field.waitFor();
@@ -139,7 +149,7 @@ describe(
         await page.getByRole('button', { name: 'Apply anyway (clears conflict)' }).click();
         await waitUntil(async () => (await stored()).keyboardShortcuts['clipboard.search'] === 'f');
         assert.equal((await stored()).keyboardShortcuts['clipboard.favorite'], '');
-        assert.equal(await keysOf(page, 'Favorite current clipboard item').textContent(), 'Edit');
+        await assertShows(page, 'Favorite current clipboard item', 'Edit');
 
         await keysOf(page, 'Toggle quick panel').click();
         await field.waitFor();
@@ -151,7 +161,7 @@ describe(
             call.args.shortcuts['global.toggleQuickPanel'] === TAKEN_BINDING,
         );
         await field.waitFor({ state: 'detached' });
-        assert.equal(await keysOf(page, 'Toggle quick panel').textContent(), 'Ctrl+Shift+V');
+        await assertShows(page, 'Toggle quick panel', 'Ctrl+Shift+V');
         assert.equal((await stored()).keyboardShortcuts['global.toggleQuickPanel'], 'ctrl+shift+v');
 
         // Escape leaves the recorder and nothing else: the settings page stays.
@@ -171,7 +181,7 @@ describe(
         });
         // The stored file changes before the page has read its answer back: wait for the page.
         await waitUntil(() => page.getByRole('button', { name: 'Reset All Shortcuts' }).isDisabled());
-        assert.equal(await keysOf(page, 'Toggle quick panel').textContent(), 'Ctrl+Alt+V');
+        await assertShows(page, 'Toggle quick panel', 'Ctrl+Alt+V');
         assert.deepEqual(errors, []);
       } finally {
         await context.close();
