@@ -1,7 +1,9 @@
 /* global document -- evaluated inside the page */
-// axe-core over every screen of the pages, in the light and the dark theme: no critical or serious
-// node, no landmark or heading-order node. Nodes in colours the palette or the history card fixes,
-// and the card being a button that holds buttons, are counted apart and printed per theme.
+// axe-core over every screen, dialog and state of the pages (History, Devices, each Settings section
+// once its content is in, every dialog, the lock, set-up, the first-run notice, the quick panel with
+// and without rows, the updater), in the light and the dark theme: no critical or serious node, no
+// landmark or heading-order node. Only what the design fixes is counted apart and printed per theme
+// (palette text on palette surfaces, the history card's colours, fading and structure; see axe.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { sortedAxeNodes } from '../axe.mjs';
