@@ -387,13 +387,19 @@ describe(
           await page.getByTestId('setup-create').waitFor({ timeout: 15_000 });
           await themeApplied(page, theme);
           await check(page, theme, 'set-up entry');
-          await page.getByTestId('setup-create').click();
-          await page.getByLabel('Device name').waitFor();
-          await check(page, theme, 'set-up, create form');
-          await page.goto(`${shim.origin}/`);
           await page.getByTestId('setup-join').click();
           await page.getByRole('textbox', { name: 'Invitation code' }).waitFor({ timeout: 15_000 });
           await check(page, theme, 'set-up, join form');
+          await page.goto(`${shim.origin}/`);
+          await page.getByTestId('setup-create').click();
+          await page.getByLabel('Device name').waitFor({ timeout: 15_000 });
+          await check(page, theme, 'set-up, create form');
+          await page.getByLabel('Device name').fill('Mesa');
+          await page.locator('#setup-passphrase').fill('correct horse');
+          await page.locator('#setup-passphrase-confirm').fill('correct horse');
+          await page.getByRole('button', { name: 'Create space', exact: true }).click();
+          await page.getByTestId('setup-space-ready').waitFor({ timeout: 15_000 });
+          await check(page, theme, 'set-up, space created');
         } finally {
           await context.close();
         }

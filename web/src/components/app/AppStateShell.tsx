@@ -24,7 +24,7 @@ function Icon({ icon }: { icon: CategoryIcon }) {
 const TONES: Record<StartupTone, string> = {
   default: 'text-muted-foreground',
   destructive: 'text-destructive-text',
-  success: 'text-green-700 dark:text-green-400',
+  success: 'text-green-800 dark:text-green-400',
 };
 
 export interface AppStateShellProps {
