@@ -54,6 +54,7 @@ const en = {
     actionBar: {
       copy: 'Copy',
       copied: 'Copied',
+      deleted: 'Deleted',
       favorite: 'Favorite',
       unfavorite: 'Unfavorite',
       delete: 'Delete',
@@ -222,7 +223,14 @@ const zh: Texts = {
     cancelLabel: '取消',
     deleteLabel: '删除',
     deletingLabel: '正在删除...',
-    actionBar: { copy: '复制', copied: '已复制', favorite: '收藏', unfavorite: '取消收藏', delete: '删除' },
+    actionBar: {
+      copy: '复制',
+      copied: '已复制',
+      deleted: '已删除',
+      favorite: '收藏',
+      unfavorite: '取消收藏',
+      delete: '删除',
+    },
     contextMenu: {
       copy: '复制',
       copyFilePaths: '复制文件路径',
@@ -383,7 +391,14 @@ const zhTW: DeepPartial<Texts> = {
     cancelLabel: '取消',
     deleteLabel: '刪除',
     deletingLabel: '正在刪除...',
-    actionBar: { copy: '複製', copied: '已複製', favorite: '收藏', unfavorite: '取消收藏', delete: '刪除' },
+    actionBar: {
+      copy: '複製',
+      copied: '已複製',
+      deleted: '已刪除',
+      favorite: '收藏',
+      unfavorite: '取消收藏',
+      delete: '刪除',
+    },
     contextMenu: {
       copy: '複製',
       copyFilePaths: '複製檔案路徑',
@@ -547,6 +562,7 @@ const ja: DeepPartial<Texts> = {
     actionBar: {
       copy: 'コピー',
       copied: 'コピーしました',
+      deleted: '削除しました',
       favorite: 'お気に入り',
       unfavorite: 'お気に入り解除',
       delete: '削除',
@@ -719,6 +735,7 @@ const ru = {
     actionBar: {
       copy: 'Копировать',
       copied: 'Скопировано',
+      deleted: 'Удалено',
       favorite: 'В избранное',
       unfavorite: 'Убрать из избранного',
       delete: 'Удалить',
@@ -899,6 +916,7 @@ const pt: DeepPartial<Texts> = {
     actionBar: {
       copy: 'Copiar',
       copied: 'Copiado',
+      deleted: 'Excluído',
       favorite: 'Favoritar',
       unfavorite: 'Desfavoritar',
       delete: 'Excluir',

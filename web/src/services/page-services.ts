@@ -6,6 +6,7 @@ import { BridgeEvents } from '@/lib/bridge-events';
 import { DaemonClient } from '@/api/daemon/client';
 import { BlobImageCache } from '@/api/daemon/image-cache';
 import { createToastStore, type ToastApi, type ToastStore } from '@/components/ui/toast-store';
+import { createAnnouncerStore, type Announcer, type AnnouncerStore } from '@/components/ui/announcer-store';
 import { DaemonConnectionInfo } from '@/lib/daemon-connection-info';
 import { DaemonStartupProgress } from '@/lib/daemon-startup-progress';
 import { DaemonWsClient, type WebSocketFactory } from '@/lib/daemon-ws';
@@ -41,6 +42,8 @@ export interface PageServices {
   /** Where the next theme reveal starts. */
   readonly themeOrigin: ThemeTransitionOrigin;
   readonly toasts: { readonly toast: ToastApi; readonly store: ToastStore };
+  /** Status messages for screen readers, spoken through the page's one live region. */
+  readonly announcements: { readonly announcer: Announcer; readonly store: AnnouncerStore };
   readonly setupStore: SetupRealtimeStore;
   /** The history views' session snapshot, preview caches and resends in flight. */
   readonly history: HistoryServices;
@@ -81,6 +84,7 @@ export function createPageServices(options: PageServicesOptions = {}): PageServi
     desktopTheme: new DesktopThemeCache(options.desktopTheme),
     themeOrigin: new ThemeTransitionOrigin(),
     toasts: createToastStore(),
+    announcements: createAnnouncerStore(),
     setupStore,
     history: new HistoryServices(loadClipboardPreview),
     dispose() {

@@ -5,6 +5,7 @@ import { DiagnosticsRoutes } from '@/lib/diagnostics-routes';
 import { useReducedMotion } from '@/lib/visual-effects';
 import { MainLayout } from '@/components/layout/MainLayout';
 import { SettingsFullLayout } from '@/components/layout/SettingsLayouts';
+import { LiveAnnouncer } from '@/components/ui/LiveAnnouncer';
 import { Toaster } from '@/components/ui/Toaster';
 import { DeviceTrustDialogHost } from '@/components/device/DeviceTrustDialogHost';
 import { DeviceTrustProvider } from '@/contexts/DeviceTrustContext';
@@ -92,6 +93,7 @@ export function AuthenticatedRoutes({
           <Route path="*" element={<Navigate to="/" replace />} />
         </DiagnosticsRoutes>
         <Toaster />
+        <LiveAnnouncer />
         <StartupModals />
         <DeviceTrustDialogHost />
       </DeviceTrustProvider>

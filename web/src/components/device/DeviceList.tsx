@@ -211,7 +211,7 @@ export function UnpairAlertDialog({
       description={t('devices.unpair.confirmDescription', { deviceName: name })}
       actions={
         <>
-          <Button variant="ghost" disabled={busy} onClick={() => onOpenChange(false)}>
+          <Button variant="ghost" disabled={busy} data-dialog-cancel onClick={() => onOpenChange(false)}>
             {t('clipboard.cancelLabel')}
           </Button>
           <Button variant="destructive" disabled={busy} onClick={onConfirm}>

@@ -251,7 +251,7 @@ export function MobileSyncSettingsDialog({
         description={t(`${S}.exposureDescription`)}
         actions={
           <>
-            <Button variant="ghost" onClick={() => setWarningOpen(false)}>
+            <Button variant="ghost" data-dialog-cancel onClick={() => setWarningOpen(false)}>
               {t(`${M}.revoke.cancel`)}
             </Button>
             <Button

@@ -20,7 +20,7 @@ export function RePairingNotice({
       actions={
         <>
           <AlertDialogCancel asChild>
-            <Button variant="ghost" onClick={onDontShowAgain}>
+            <Button variant="ghost" data-dialog-cancel onClick={onDontShowAgain}>
               {t('devices.rePairingNotice.dontShowAgain')}
             </Button>
           </AlertDialogCancel>

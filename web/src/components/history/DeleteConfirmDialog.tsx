@@ -67,7 +67,7 @@ export function DeleteConfirmDialog({
           </label>
           <div className="ml-auto flex items-center gap-2">
             <AlertDialogCancel asChild>
-              <Button variant="ghost" className="whitespace-nowrap" disabled={confirming}>
+              <Button variant="ghost" className="whitespace-nowrap" disabled={confirming} data-dialog-cancel>
                 {t('clipboard.cancelLabel')} <Kbd>ESC</Kbd>
               </Button>
             </AlertDialogCancel>

@@ -34,18 +34,56 @@ export function setDeleteConfirmationEnabled(
   }
 }
 
+/**
+ * The last copied entry, listed first. A newer entry captured afterwards (here or on a peer) ends
+ * that once the list holds it, so the newest copy is on top again, as in the quick panel; another
+ * capture of the promoted entry itself keeps it.
+ */
+export interface Promotion {
+  id: string;
+  /** The newer entry that ends the promotion as soon as it is in the list. */
+  endedBy: string | null;
+}
+
+/** The promotion after the daemon reported `entryId` as new content. */
+export function noteNewContent(promotion: Promotion | null, entryId: string): Promotion | null {
+  if (promotion === null) return null;
+  const endedBy = entryId === promotion.id ? null : entryId;
+  return endedBy === promotion.endedBy ? promotion : { ...promotion, endedBy };
+}
+
+/** The entry still promoted over `items`, or null once the newer entry that ends it is listed. */
+export function promotedEntryId(
+  promotion: Promotion | null,
+  items: readonly { id: string }[],
+): string | null {
+  if (promotion === null) return null;
+  const { endedBy } = promotion;
+  if (endedBy !== null && items.some((item) => item.id === endedBy)) return null;
+  return promotion.id;
+}
+
 export function useCopyFeedback(resetMs = 1200) {
   const [copySuccessId, setCopySuccessId] = useState<string | null>(null);
-  const [promotedId, setPromotedId] = useState<string | null>(null);
+  const [promotion, setPromotion] = useState<Promotion | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const markCopied = useCallback(
     (id: string) => {
       setCopySuccessId(id);
-      setPromotedId(id);
+      setPromotion({ id, endedBy: null });
       if (timer.current) clearTimeout(timer.current);
       timer.current = setTimeout(() => setCopySuccessId(null), resetMs);
     },
     [resetMs],
+  );
+  const newContent = useCallback(
+    (entryId: string) => setPromotion((current) => noteNewContent(current, entryId)),
+    [],
+  );
+  /** Drops a promotion that has ended, so a later removal of the newer entry does not revive it. */
+  const endPromotion = useCallback(
+    (id: string) => setPromotion((current) => (current?.id === id ? null : current)),
+    [],
   );
   useEffect(
     () => () => {
@@ -53,7 +91,7 @@ export function useCopyFeedback(resetMs = 1200) {
     },
     [],
   );
-  return { copySuccessId, promotedId, markCopied };
+  return { copySuccessId, promotion, markCopied, newContent, endPromotion };
 }
 
 export function useDeleteFlow(remove: (id: string) => Promise<void> | void, animationMs = 400) {

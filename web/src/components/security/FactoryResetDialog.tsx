@@ -82,7 +82,7 @@ export function FactoryResetDialog({ open, onClose, onResetSucceeded, finalFocus
       description={t('unlock.factoryReset.modal.warning')}
       actions={
         <>
-          <Button variant="outline" disabled={running} onClick={close}>
+          <Button variant="outline" disabled={running} data-dialog-cancel onClick={close}>
             {t('unlock.factoryReset.modal.cancel')}
           </Button>
           <Button

@@ -269,7 +269,7 @@ export function LogsSettings() {
             <Loader2 className="size-5 animate-spin" aria-label={t(`${T}debug.restartingTitle`)} />
           ) : (
             <>
-              <Button variant="outline" onClick={() => setDialog('closed')}>
+              <Button variant="outline" data-dialog-cancel onClick={() => setDialog('closed')}>
                 {t(`${T}debug.cancel`)}
               </Button>
               <Button onClick={() => void confirmDebug()}>{t(`${T}debug.confirm`)}</Button>

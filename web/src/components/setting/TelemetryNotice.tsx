@@ -69,6 +69,8 @@ export function TelemetryNotice({ enabled, onDismiss }: { enabled: boolean; onDi
       open={open}
       // Neither Escape nor a click outside answers the question.
       onOpenChange={() => {}}
+      // Neither answer is the safe one: the notice is read first, and a stray Enter answers nothing.
+      initialFocus="text"
       title={t(`${K}title`)}
       description={t(`${K}body`)}
       actions={

@@ -111,7 +111,7 @@ export function UpdatePreferencesGroup() {
         description={t(`${K}updateChannel.alphaWarning.description`)}
         actions={
           <>
-            <Button variant="outline" onClick={() => setConfirmAlpha(false)}>
+            <Button variant="outline" data-dialog-cancel onClick={() => setConfirmAlpha(false)}>
               {t(`${K}updateChannel.alphaWarning.cancel`)}
             </Button>
             <Button

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, type ReactNode } from 'react';
+import { useCallback, useLayoutEffect, useRef, type ReactNode, type RefObject } from 'react';
 import { AlertDialog as AlertDialogPrimitive, Dialog as DialogPrimitive } from 'radix-ui';
 import { AnimatePresence, m } from 'motion/react';
 import { X } from 'lucide-react';
@@ -30,6 +30,94 @@ function keepWindowControls(event: { target: EventTarget | null; preventDefault(
     event.preventDefault();
 }
 
+/** What had the focus when a dialog opened, with the containers that held it, nearest first. */
+interface Opener {
+  element: HTMLElement | null;
+  holders: HTMLElement[];
+}
+
+function isGone(element: HTMLElement): boolean {
+  return !element.isConnected || element.closest('[inert], [hidden]') !== null;
+}
+
+function canTakeFocus(element: HTMLElement): boolean {
+  if (isGone(element)) return false;
+  if ((element as HTMLButtonElement).disabled) return false;
+  return element.tabIndex >= 0 || element.hasAttribute('tabindex');
+}
+
+/** Lists, sections and landmarks: the places a keyboard user is put back into. */
+const HOLDER =
+  'ul, ol, [role="list"], [role="listbox"], [role="grid"], [role="tablist"], [role="tabpanel"], ' +
+  'section, form, fieldset, [role="region"], [role="group"], [data-history-list-focus], main';
+
+function captureOpener(): Opener {
+  const active = document.activeElement;
+  if (!(active instanceof HTMLElement) || active === document.body) return { element: null, holders: [] };
+  const holders: HTMLElement[] = [];
+  for (let node = active.parentElement; node && node !== document.body; node = node.parentElement) {
+    if (node.matches(HOLDER)) holders.push(node);
+  }
+  return { element: active, holders };
+}
+
+/**
+ * Gives the focus back after a dialog closed: to its opener while that is still there, else to
+ * `onOpenerGone`, else to the nearest list or section that held the opener (the page's main
+ * landmark at the last), never to the page body. Focus that something else already took (the
+ * caller's own target, a page the dialog led to) is left where it is.
+ */
+function returnFocus(opener: Opener | null, onOpenerGone?: () => void): void {
+  const active = document.activeElement;
+  // A dialog still open around this one holds the focus on its own frame for the moment.
+  const held =
+    active instanceof HTMLElement &&
+    active !== document.body &&
+    !isGone(active) &&
+    !active.matches('[role="dialog"], [role="alertdialog"]');
+  if (held) return;
+  if (opener?.element && canTakeFocus(opener.element)) {
+    opener.element.focus();
+    return;
+  }
+  if (onOpenerGone) {
+    onOpenerGone();
+    return;
+  }
+  const main = document.getElementById('zq-main') ?? document.querySelector('main');
+  const holder = [...(opener?.holders ?? []), ...(main instanceof HTMLElement ? [main] : [])].find(
+    (element) => !isGone(element),
+  );
+  if (!holder) return;
+  if (!canTakeFocus(holder)) holder.tabIndex = -1;
+  holder.focus({ preventScroll: true });
+}
+
+/**
+ * Remembers the opener as the dialog opens. It renders before the dialog's content, so it reads
+ * the focus before a field inside the dialog takes it on mounting.
+ */
+function RememberOpener({ open, into }: { open: boolean; into: RefObject<Opener | null> }) {
+  useLayoutEffect(() => {
+    if (open) into.current = captureOpener();
+  }, [open, into]);
+  return null;
+}
+
+/** The focus return shared by every dialog: remember on opening, give back on closing. */
+function useFocusReturn(onOpenerGone?: () => void) {
+  const opener = useRef<Opener | null>(null);
+  const goneRef = useRef(onOpenerGone);
+  goneRef.current = onOpenerGone;
+  const onCloseAutoFocus = useCallback((event: Event) => {
+    event.preventDefault();
+    const saved = opener.current;
+    opener.current = null;
+    returnFocus(saved, goneRef.current);
+  }, []);
+  return { opener, onCloseAutoFocus };
+}
+
 const backdropMotion = {
   initial: { opacity: 0 },
   animate: { opacity: 1 },
@@ -47,6 +135,8 @@ export interface DialogProps {
   closeOnOutsidePress?: boolean;
   /** Called once the closing animation has finished. */
   onCloseComplete?: () => void;
+  /** Where the focus goes on closing when the element that had it at opening is gone. */
+  onOpenerGone?: () => void;
   className?: string;
   children?: ReactNode;
 }
@@ -59,12 +149,16 @@ export function Dialog({
   showCloseButton = true,
   closeOnOutsidePress = true,
   onCloseComplete,
+  onOpenerGone,
   className,
   children,
 }: DialogProps) {
   const reduced = useReducedMotion();
+  // Opened by code as often as by a trigger of their own, so the opener is remembered here.
+  const { opener, onCloseAutoFocus } = useFocusReturn(onOpenerGone);
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
+      <RememberOpener open={open} into={opener} />
       <AnimatePresence onExitComplete={onCloseComplete}>
         {open ? (
           <DialogPrimitive.Portal forceMount container={portalContainer()}>
@@ -82,6 +176,7 @@ export function Dialog({
                 onInteractOutside={
                   closeOnOutsidePress ? keepWindowControls : (event) => event.preventDefault()
                 }
+                onCloseAutoFocus={onCloseAutoFocus}
               >
                 <m.div
                   {...surfaceMotion(reduced)}
@@ -132,8 +227,21 @@ export interface AlertDialogProps {
   actions: ReactNode;
   /** Content between the description and the actions, such as a confirmation field. */
   children?: ReactNode;
+  /**
+   * What takes the focus on opening when no field inside takes it itself: the button marked
+   * `data-dialog-cancel` (the answer that changes nothing), or the dialog's text, where no answer
+   * is the safe one and a stray Enter must not give one. Without a marked Cancel, the text.
+   */
+  initialFocus?: 'cancel' | 'text';
   /** Where the focus goes on closing when the element that had it at opening is gone. */
   onOpenerGone?: () => void;
+}
+
+function focusOnOpening(root: HTMLElement, initialFocus: 'cancel' | 'text'): void {
+  const cancel =
+    initialFocus === 'cancel' ? root.querySelector<HTMLElement>('[data-dialog-cancel]:not(:disabled)') : null;
+  const target = cancel ?? root.querySelector<HTMLElement>('[data-dialog-text]');
+  (target ?? root).focus({ preventScroll: true });
 }
 
 export function AlertDialog({
@@ -144,19 +252,16 @@ export function AlertDialog({
   size = 'default',
   actions,
   children,
+  initialFocus = 'cancel',
   onOpenerGone,
 }: AlertDialogProps) {
   const reduced = useReducedMotion();
   // What had the focus when the dialog opened gets it back when it closes: these dialogs are opened
   // by code (a key, a menu item), not by a trigger of their own.
-  const opener = useRef<HTMLElement | null>(null);
-  useLayoutEffect(() => {
-    if (!open) return;
-    const active = document.activeElement;
-    opener.current = active instanceof HTMLElement && active !== document.body ? active : null;
-  }, [open]);
+  const { opener, onCloseAutoFocus } = useFocusReturn(onOpenerGone);
   return (
     <AlertDialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
+      <RememberOpener open={open} into={opener} />
       <AnimatePresence>
         {open ? (
           <AlertDialogPrimitive.Portal forceMount container={portalContainer()}>
@@ -171,13 +276,13 @@ export function AlertDialog({
               <AlertDialogPrimitive.Content
                 asChild
                 forceMount
-                onCloseAutoFocus={(event) => {
+                // Only runs when nothing inside took the focus on mounting (a field with autoFocus).
+                onOpenAutoFocus={(event) => {
                   event.preventDefault();
-                  const target = opener.current;
-                  opener.current = null;
-                  if (target?.isConnected) target.focus();
-                  else onOpenerGone?.();
+                  if (event.currentTarget instanceof HTMLElement)
+                    focusOnOpening(event.currentTarget, initialFocus);
                 }}
+                onCloseAutoFocus={onCloseAutoFocus}
               >
                 <m.div
                   {...surfaceMotion(reduced)}
@@ -191,7 +296,13 @@ export function AlertDialog({
                       {title}
                     </AlertDialogPrimitive.Title>
                     {description ? (
-                      <AlertDialogPrimitive.Description className="text-ui-body text-muted-foreground mt-1">
+                      <AlertDialogPrimitive.Description
+                        className="text-ui-body text-muted-foreground mt-1"
+                        // Focusable by script only: where no answer is the safe one, the focus
+                        // rests on the text and a screen reader reads it.
+                        tabIndex={-1}
+                        data-dialog-text
+                      >
                         {description}
                       </AlertDialogPrimitive.Description>
                     ) : null}
@@ -236,8 +347,10 @@ export function Sheet({
     top: 'inset-x-0 top-0',
     bottom: 'inset-x-0 bottom-0',
   }[side];
+  const { opener, onCloseAutoFocus } = useFocusReturn();
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
+      <RememberOpener open={open} into={opener} />
       <AnimatePresence>
         {open ? (
           <DialogPrimitive.Portal forceMount container={portalContainer()}>
@@ -250,7 +363,12 @@ export function Sheet({
                 className="zq-modal-layer fixed inset-0 z-50 bg-black/10"
               />
             </DialogPrimitive.Overlay>
-            <DialogPrimitive.Content asChild forceMount onInteractOutside={keepWindowControls}>
+            <DialogPrimitive.Content
+              asChild
+              forceMount
+              onInteractOutside={keepWindowControls}
+              onCloseAutoFocus={onCloseAutoFocus}
+            >
               <m.div
                 initial={offscreen}
                 animate={{ x: 0, y: 0 }}

@@ -147,7 +147,12 @@ export function DevicesPage() {
         description={t('devices.mobileSync.revoke.confirmDescription')}
         actions={
           <>
-            <Button variant="ghost" disabled={mobile.revokeBusy} onClick={mobile.clearRevokeTarget}>
+            <Button
+              variant="ghost"
+              disabled={mobile.revokeBusy}
+              data-dialog-cancel
+              onClick={mobile.clearRevokeTarget}
+            >
               {t('devices.mobileSync.revoke.cancel')}
             </Button>
             <Button

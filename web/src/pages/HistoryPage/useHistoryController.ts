@@ -4,12 +4,14 @@ import { useTranslation } from 'react-i18next';
 import type { StateSnapshot, VirtuosoHandle } from 'react-virtuoso';
 import { favoriteClipboardItem, unfavoriteClipboardItem } from '@/api/clipboard-items';
 import { restoreClipboardEntry } from '@/api/daemon/clipboard';
-import { useCopyFeedback, useDeleteFlow } from '@/components/history/entry-actions';
+import { promotedEntryId, useCopyFeedback, useDeleteFlow } from '@/components/history/entry-actions';
 import type { DisplayClipboardItem } from '@/components/history/types';
+import { announcer } from '@/components/ui/announcer-store';
 import { toast } from '@/components/ui/toast-store';
 import { readHistorySessionSnapshot, updateHistorySessionSelection } from '@/hooks/history/history-session';
 import { useHistoryData } from '@/hooks/history/useHistoryData';
 import { useSearchTags } from '@/hooks/history/useSearchTags';
+import { daemonWs } from '@/lib/daemon-ws';
 import { useAppDispatch } from '@/store';
 import { copyToClipboard, removeClipboardItem } from '@/store/slices/clipboardSlice';
 
@@ -76,7 +78,28 @@ export function useHistoryController() {
   const searchInputRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<VirtuosoHandle>(null);
   const [overrides, setOverrides] = useState<Map<string, boolean>>(() => new Map());
-  const { copySuccessId, promotedId, markCopied } = useCopyFeedback();
+  const { copySuccessId, promotion, markCopied: showCopied, newContent, endPromotion } = useCopyFeedback();
+  const markCopied = useCallback(
+    (id: string) => {
+      showCopied(id);
+      announcer.announce(t('clipboard.actionBar.copied'));
+    },
+    [showCopied, t],
+  );
+  // Every capture, here or on a peer, may end the promotion of the last copied entry.
+  useEffect(
+    () =>
+      daemonWs.subscribe(['clipboard'], (event) => {
+        if (event.eventType !== 'clipboard.new_content') return;
+        const entryId = (event.payload as { entryId?: unknown } | null)?.entryId;
+        if (typeof entryId === 'string' && entryId !== '') newContent(entryId);
+      }),
+    [newContent],
+  );
+  const promotedId = promotedEntryId(promotion, data.baseItems);
+  useEffect(() => {
+    if (promotion !== null && promotedId === null) endPromotion(promotion.id);
+  }, [promotion, promotedId, endPromotion]);
 
   const items = useMemo(
     () => composeOrderedItems(data.baseItems, overrides, promotedId),
@@ -166,6 +189,7 @@ export function useHistoryController() {
       if (removeClipboardItem.fulfilled.match(result)) {
         const follow = focusFollowsRemoval(id);
         removeItem(id);
+        announcer.announce(t('clipboard.actionBar.deleted'));
         if (follow) setFocusAfterRemoval((count) => count + 1);
       } else toast.error(t('clipboard.errors.deleteFailed', { defaultValue: 'Delete failed' }));
     },

@@ -49,7 +49,7 @@ export function ClearHistoryDialog({ open, onOpenChange, onConfirm }: ClearHisto
       description={t(`${S}dialogDescription`)}
       actions={
         <>
-          <Button variant="outline" disabled={clearing} onClick={cancel}>
+          <Button variant="outline" disabled={clearing} data-dialog-cancel onClick={cancel}>
             {t('clipboard.cancelLabel')}
             <Kbd>ESC</Kbd>
           </Button>

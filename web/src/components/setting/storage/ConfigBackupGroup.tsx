@@ -134,7 +134,7 @@ export function ConfigBackupGroup() {
             </span>
           ) : (
             <>
-              <Button variant="outline" disabled={flow.busy} onClick={flow.reset}>
+              <Button variant="outline" disabled={flow.busy} data-dialog-cancel onClick={flow.reset}>
                 {t(`${S}import.cancelButton`)}
               </Button>
               <Button variant="destructive" disabled={flow.busy} onClick={() => void flow.confirmImport()}>

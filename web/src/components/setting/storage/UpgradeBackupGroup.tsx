@@ -183,6 +183,7 @@ export function UpgradeBackupGroup() {
             <Button
               variant="outline"
               disabled={state.deleting}
+              data-dialog-cancel
               onClick={() => dispatch({ type: 'dismissSelection' })}
             >
               {t(`${S}cancel`)}
