@@ -41,25 +41,32 @@ export function setDeleteConfirmationEnabled(
  */
 export interface Promotion {
   id: string;
-  /** The newer entry that ends the promotion as soon as it is in the list. */
-  endedBy: string | null;
+  /** Entries captured after it (the latest few): the first of them to be listed ends it. */
+  newer: readonly string[];
 }
+
+/** How many later captures a promotion remembers while they wait to be listed. */
+const NEWER_KEPT = 32;
 
 /** The promotion after the daemon reported `entryId` as new content. */
 export function noteNewContent(promotion: Promotion | null, entryId: string): Promotion | null {
   if (promotion === null) return null;
-  const endedBy = entryId === promotion.id ? null : entryId;
-  return endedBy === promotion.endedBy ? promotion : { ...promotion, endedBy };
+  // The promoted entry captured again is the newest copy itself.
+  if (entryId === promotion.id) return promotion.newer.length === 0 ? promotion : { ...promotion, newer: [] };
+  if (promotion.newer.includes(entryId)) return promotion;
+  return { ...promotion, newer: [...promotion.newer, entryId].slice(-NEWER_KEPT) };
 }
 
-/** The entry still promoted over `items`, or null once the newer entry that ends it is listed. */
+/** The entry still promoted over `items`, or null once a newer capture is listed. */
 export function promotedEntryId(
   promotion: Promotion | null,
   items: readonly { id: string }[],
 ): string | null {
   if (promotion === null) return null;
-  const { endedBy } = promotion;
-  if (endedBy !== null && items.some((item) => item.id === endedBy)) return null;
+  if (promotion.newer.length > 0) {
+    const newer = new Set(promotion.newer);
+    if (items.some((item) => newer.has(item.id))) return null;
+  }
   return promotion.id;
 }
 
@@ -70,7 +77,7 @@ export function useCopyFeedback(resetMs = 1200) {
   const markCopied = useCallback(
     (id: string) => {
       setCopySuccessId(id);
-      setPromotion({ id, endedBy: null });
+      setPromotion({ id, newer: [] });
       if (timer.current) clearTimeout(timer.current);
       timer.current = setTimeout(() => setCopySuccessId(null), resetMs);
     },

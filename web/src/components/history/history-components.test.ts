@@ -27,9 +27,12 @@ import {
   focusFollowsRemoval,
 } from '@/pages/HistoryPage/useHistoryController';
 import {
+  noteNewContent,
+  promotedEntryId,
   readDeleteConfirmationEnabled,
   setDeleteConfirmationEnabled,
   DELETE_CONFIRMATION_STORAGE_KEY,
+  type Promotion,
 } from './entry-actions';
 import type { EntryDeliveryView } from '@/api/clipboard-delivery';
 import type { DisplayClipboardItem } from './types';
@@ -281,6 +284,32 @@ describe('list order and selection', () => {
         next.map((id) => row(id)),
       ),
     ).toBe(expected);
+  });
+});
+
+describe('the copied entry on top', () => {
+  const ids = (...list: string[]) => list.map((id) => ({ id }));
+  it.each<[string, Promotion | null, string[], string[], string | null]>([
+    ['nothing copied, nothing promoted', null, ['c'], ['a', 'b'], null],
+    ['a copy of the promoted entry itself keeps it', { id: 'a', newer: [] }, ['a'], ['a', 'b'], 'a'],
+    ['a newer capture not listed yet keeps it for now', { id: 'a', newer: [] }, ['c'], ['b', 'a'], 'a'],
+    ['a newer capture once listed ends it', { id: 'a', newer: [] }, ['c'], ['c', 'b', 'a'], null],
+    [
+      'a peer entry, then the promoted one again, keeps it',
+      { id: 'a', newer: [] },
+      ['p', 'a'],
+      ['p', 'a'],
+      'a',
+    ],
+    ['any newer capture listed ends it', { id: 'a', newer: [] }, ['c', 'd'], ['c', 'a'], null],
+  ])('%s', (_name, promotion, captured, listed, expected) => {
+    const after = captured.reduce<Promotion | null>((current, id) => noteNewContent(current, id), promotion);
+    expect(promotedEntryId(after, ids(...listed))).toBe(expected);
+  });
+
+  it('keeps the same promotion object when nothing changes', () => {
+    const promotion: Promotion = { id: 'a', newer: [] };
+    expect(noteNewContent(promotion, 'a')).toBe(promotion);
   });
 });
 
