@@ -19,6 +19,7 @@ debian_packages=(
   xvfb xauth x11-utils xdotool openbox dbus dbus-x11 at-spi2-core
   webkit2gtk-driver imagemagick sakura xterm
   chromium chromium-driver fonts-dejavu-core
+  stress
 )
 # Node.js comes with the machine; Debian's own nodejs is only a fallback.
 command -v npm >/dev/null 2>&1 || debian_packages+=(nodejs npm)

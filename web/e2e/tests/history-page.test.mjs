@@ -319,6 +319,60 @@ describe(
       );
     });
 
+    test('a capture after a Copy is listed above the copied entry; copy and delete are announced', async () => {
+      await open();
+      await page.locator('[data-testid="history-empty"]').waitFor();
+      // The live region is in the page before anything is said in it.
+      const region = page.getByTestId('live-announcer');
+      assert.equal(await region.getAttribute('aria-live'), 'polite');
+      assert.equal((await region.textContent()).trim(), '');
+      const order = () =>
+        page.evaluate(() =>
+          [...document.querySelectorAll('[data-testid="history-card"]')].map((card) =>
+            card.getAttribute('data-entry-id'),
+          ),
+        );
+      const listedFirst = (id) =>
+        page.waitForFunction(
+          (want) =>
+            document.querySelector('[data-testid="history-card"]')?.getAttribute('data-entry-id') === want,
+          id,
+        );
+      const said = (text) =>
+        page.waitForFunction(
+          (want) => document.querySelector('[data-testid="live-announcer"]')?.textContent?.trim() === want,
+          text,
+        );
+
+      await control(daemon, 'clipboard/capture', { id: 'copy-a', text: 'Copied first' });
+      await card('copy-a').waitFor();
+      await control(daemon, 'clipboard/capture', { id: 'copy-b', text: 'Copied second' });
+      await listedFirst('copy-b');
+
+      // Copy on A: A goes on top.
+      await card('copy-a').click();
+      await page
+        .locator('[data-testid="clipboard-action-bar"]')
+        .getByRole('button', { name: /^Copy/ })
+        .click();
+      await listedFirst('copy-a');
+      await said('Copied');
+      assert.deepEqual(await order(), ['copy-a', 'copy-b']);
+
+      // A newer copy from outside is listed above it, as in the quick panel.
+      await control(daemon, 'clipboard/capture', { id: 'copy-c', text: 'Copied third' });
+      await listedFirst('copy-c');
+      assert.deepEqual(await order(), ['copy-c', 'copy-b', 'copy-a']);
+
+      // A delete is announced once the entry is gone.
+      await page.evaluate(() => localStorage.setItem('morvessa.confirmBeforeDeletingHistoryItem', 'false'));
+      await card('copy-b').hover();
+      await page.keyboard.press('d');
+      await card('copy-b').waitFor({ state: 'detached' });
+      await said('Deleted');
+      assert.deepEqual(errors, []);
+    });
+
     test('previews long texts, large images and a cancelled transfer', async () => {
       await open();
       const small = await pngBase64(page, 320, 200);
@@ -589,10 +643,15 @@ describe(
           { timeout: 5000 },
         )
         .catch(async () => {
-          const now = await page
-            .locator('[data-testid="history-scroller"]')
-            .evaluate((element) => element.scrollTop);
-          assert.fail(`scroll ${now}, left at ${top}`);
+          const now = await page.locator('[data-testid="history-scroller"]').evaluate((element) => ({
+            top: element.scrollTop,
+            height: element.scrollHeight,
+            view: element.clientHeight,
+            rows: element.querySelectorAll('[data-testid="history-card"]').length,
+          }));
+          assert.fail(
+            `scroll ${now.top}, left at ${top} (list ${now.height} px high in a ${now.view} px view, ${now.rows} rows drawn)`,
+          );
         });
       // Rows seen before the visit do not play their entrance again.
       assert.equal(

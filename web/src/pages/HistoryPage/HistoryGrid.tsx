@@ -135,6 +135,7 @@ export function HistoryGrid(props: HistoryGridProps) {
   // The list reads its start state once, when it mounts; the controller's copy is dropped as
   // soon as rows show, while the list keeps the one it started from.
   const restore = useRef(scrollState);
+  const place = useRestoredPlace(scrollState?.scrollTop ?? null);
   const { onCopy, onFilePathsAction, onDelete, onToggleFavorite, onCardClick, onHoverChange } = props;
   const actions = useMemo<RowActions>(
     () => ({ onCopy, onFilePathsAction, onDelete, onToggleFavorite, onCardClick, onHoverChange }),
@@ -145,7 +146,10 @@ export function HistoryGrid(props: HistoryGridProps) {
   // scroll state for the rows it is waiting for.
   const hadRows = useRef(false);
   if (items.length > 0) hadRows.current = true;
-  else if (hadRows.current) restore.current = null;
+  else if (hadRows.current) {
+    restore.current = null;
+    place.forget();
+  }
   if (items.length === 0 && props.searchLoading)
     return (
       <div className="text-muted-foreground flex h-full items-center justify-center gap-2">
@@ -186,7 +190,10 @@ export function HistoryGrid(props: HistoryGridProps) {
       computeItemKey={(_index, item) => item.id}
       increaseViewportBy={{ top: 240, bottom: 480 }}
       restoreStateFrom={restore.current ?? undefined}
+      scrollerRef={place.setScroller}
+      totalListHeightChanged={place.apply}
       itemsRendered={(rendered) => {
+        if (rendered.length > 0) place.apply();
         if (scrollState && rendered.length > 0) onScrollStateRestored();
       }}
       components={{ Scroller: HistoryScroller, List: HistoryList }}
@@ -207,6 +214,49 @@ export function HistoryGrid(props: HistoryGridProps) {
       )}
     />
   );
+}
+
+const USER_MOVES = ['wheel', 'pointerdown', 'keydown', 'touchstart'] as const;
+
+/**
+ * Brings the list back to the place it was left at and holds it there until the user moves.
+ * The virtual list's own restore fires a few frames after it mounts, whatever the list holds by
+ * then: on a busy machine the rows can still be arriving or being measured, the position it sets
+ * does not fit yet, and the place is lost. Here the place is set again each time the list has
+ * grown tall enough to hold it, or something else moved it away, until the user scrolls, presses
+ * or types.
+ */
+function useRestoredPlace(initialTop: number | null) {
+  const pending = useRef(initialTop !== null && initialTop > 0 ? initialTop : null);
+  const scroller = useRef<HTMLElement | null>(null);
+  const apply = useCallback(() => {
+    const top = pending.current;
+    const element = scroller.current;
+    if (top === null || !element?.isConnected) return;
+    if (Math.abs(element.scrollTop - top) < 1) return;
+    if (element.scrollHeight - element.clientHeight >= top) element.scrollTop = top;
+  }, []);
+  const forget = useCallback(() => {
+    pending.current = null;
+  }, []);
+  const setScroller = useCallback(
+    (element: HTMLElement | Window | null) => {
+      scroller.current?.removeEventListener('scroll', apply);
+      scroller.current = element instanceof HTMLElement ? element : null;
+      scroller.current?.addEventListener('scroll', apply, { passive: true });
+      apply();
+    },
+    [apply],
+  );
+  useEffect(() => {
+    if (pending.current === null) return;
+    for (const type of USER_MOVES) document.addEventListener(type, forget, { capture: true, passive: true });
+    return () => {
+      for (const type of USER_MOVES) document.removeEventListener(type, forget, { capture: true });
+      scroller.current?.removeEventListener('scroll', apply);
+    };
+  }, [apply, forget]);
+  return { apply, forget, setScroller };
 }
 
 function useMarkSeen(seenIds: Set<string>) {
