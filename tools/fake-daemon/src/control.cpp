@@ -172,6 +172,16 @@ void register_control_routes(Routes& routes, State& state) {
                    state.sessions.clear();
                    return ok_reply();
                });
+    routes.add(
+        "POST", "/__control/sessions/age", Auth::None,
+        [](State& state, const Request& request, const Params&) {
+            auto body = object_body(request);
+            auto* secs = body ? member(*body, "secs") : nullptr;
+            if (!secs || !secs->is_int64() || secs->as_int64() < 0)
+                return bad_request("secs (a whole number of seconds, 0 or more) is required");
+            state.age_sessions(secs->as_int64());
+            return ok_reply();
+        });
     routes.add("POST", "/__control/session-lifetime", Auth::None,
                [](State& state, const Request& request, const Params&) {
                    auto body = object_body(request);

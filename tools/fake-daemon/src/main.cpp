@@ -160,12 +160,12 @@ int main(int argc, char** argv) {
         try {
             keep_private(records.data_dir);
             store = std::make_unique<Persistence>(records.data_dir);
+            store->load(state);
         } catch (const std::exception& e) {
             log_line(zq_observability::Level::error,
                      "cannot keep state in " + records.data_dir.string() + ": " + e.what());
             return 1;
         }
-        store->load(state);
         state.store = store.get();
         apply_retention(state);
         store->save_areas(state);

@@ -1,11 +1,15 @@
 #include "persistence.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -30,8 +34,10 @@ constexpr int kHistorySchema = 1;
 constexpr std::int64_t kSettingsSchema = 1;
 constexpr std::int64_t kAreasFormat = 1;
 
-// The areas a daemon keeps besides its history and settings.
-constexpr std::array<std::string_view, 17> kKeptAreas = {"setup.state",
+// The areas a daemon keeps besides its history and settings. The passphrase is kept as a salted
+// slow hash; relay access tokens are kept apart, in relay-tokens.json.
+constexpr std::string_view kRelayTokensArea = "settings.relayTokens";
+constexpr std::array<std::string_view, 16> kKeptAreas = {"setup.state",
                                                          "setup.trust",
                                                          "encryption.state",
                                                          "encryption.passphrase",
@@ -45,7 +51,6 @@ constexpr std::array<std::string_view, 17> kKeptAreas = {"setup.state",
                                                          "mobileSync.passwordHashes",
                                                          "lifecycle",
                                                          "settings.customRelays",
-                                                         "settings.relayTokens",
                                                          "deviceGroups.revision",
                                                          "deviceGroups.issues"};
 
@@ -71,6 +76,54 @@ bool move_aside(const fs::path& path, const std::string& why) {
     log_line("cannot read " + path.string() + " (" + why + "); moved it to " + aside.string() +
              " and started empty");
     return true;
+}
+
+// The text of a kept file that must be read before anything is written over it; nullopt when it
+// does not exist (a dangling link counts as absent: the first save creates the file it names).
+// Throws NotAFile for anything but a regular file, which may be set aside, and
+// std::runtime_error when it cannot be opened or read (no permission, an I/O error), which it
+// must not be.
+struct NotAFile : std::runtime_error {
+    NotAFile() : std::runtime_error("not a regular file") {}
+};
+
+std::optional<std::string> read_kept_file(const fs::path& path) {
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    if (ec && status.type() != fs::file_type::not_found) throw std::runtime_error(ec.message());
+    if (!fs::exists(status)) return std::nullopt;
+    if (!fs::is_regular_file(status)) throw NotAFile();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(std::strerror(errno));
+    std::string text;
+    std::array<char, 65536> chunk{};
+    for (;;) {
+        auto n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw std::runtime_error(std::strerror(error));
+        }
+        if (n == 0) break;
+        text.append(chunk.data(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Where a write to `path` goes: a symbolic link (a chain of them, dangling or not) stays a link,
+// and the file it names is written, never the link replaced by a file of its own.
+fs::path write_target(const fs::path& path) {
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (fs::symlink_status(current, ec).type() != fs::file_type::symlink) return current;
+        auto next = fs::read_symlink(current, ec);
+        if (ec) throw std::runtime_error(ec.message() + ": " + current.string());
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    throw std::runtime_error("too many levels of symbolic links: " + path.string());
 }
 
 // nullopt: the file does not exist. Throws std::runtime_error when it cannot be read.
@@ -100,7 +153,8 @@ Persistence::Persistence(fs::path dir)
     : dir_(std::move(dir)),
       history_path_(dir_ / "history.sqlite3"),
       settings_path_(dir_ / "settings.json"),
-      areas_path_(dir_ / "state.json") {
+      areas_path_(dir_ / "state.json"),
+      relay_tokens_path_(dir_ / "relay-tokens.json") {
     fs::create_directories(dir_);
     open_history();
 }
@@ -576,16 +630,6 @@ bool Persistence::replace_all(const json::array& entries) {
 
 namespace {
 
-// settings.json may be a link to a file kept elsewhere: the link is followed and the file it
-// names is replaced, never the link by a file of its own.
-fs::path settings_write_target(const fs::path& path) {
-    std::error_code ec;
-    if (fs::symlink_status(path, ec).type() != fs::file_type::symlink) return path;
-    auto target = fs::weakly_canonical(path, ec);
-    if (ec) throw std::runtime_error(ec.message() + ": " + path.string());
-    return target;
-}
-
 // The file's settings when the stand-in may use the file, or why it may not.
 zq::Result<ReadableSettingsFile, std::string> usable_settings_file(std::string_view text,
                                                                    const json::object& base) {
@@ -684,7 +728,7 @@ void Persistence::save_settings(State& state) {
         }
     }
     try {
-        write_atomically(settings_write_target(settings_path_),
+        write_atomically(write_target(settings_path_),
                          write_settings_text(document.root, document.number_text), 0600);
         settings_baseline_ = std::move(now);
     } catch (const std::exception& e) {
@@ -716,12 +760,18 @@ bool Persistence::adopt_device_name(State& state) {
 }
 
 void Persistence::load_other_areas(State& state) {
+    load_relay_tokens(state);
     std::optional<std::string> text;
     try {
-        text = read_text(areas_path_);
-    } catch (const std::exception& e) {
+        text = read_kept_file(areas_path_);
+    } catch (const NotAFile& e) {
         move_aside(areas_path_, e.what());
         return;
+    } catch (const std::exception& e) {
+        // As with the history: what it cannot open or read as it stands is left untouched, and
+        // the start stops rather than serve (and later write) a state that is not the user's.
+        throw std::runtime_error("cannot read " + areas_path_.string() + " (" + e.what() +
+                                 "); it is left as it is");
     }
     if (!text) return;
     boost::system::error_code ec;
@@ -738,17 +788,78 @@ void Persistence::load_other_areas(State& state) {
     }
     const auto* areas = parsed.as_object().if_contains("areas");
     if (!areas || !areas->is_object()) return;
-    for (const auto& [key, value] : areas->as_object())
-        if (std::ranges::find(kKeptAreas, std::string_view(key)) != kKeptAreas.end())
+    bool stale = false;
+    for (const auto& [key, value] : areas->as_object()) {
+        if (std::ranges::find(kKeptAreas, std::string_view(key)) != kKeptAreas.end()) {
             state.area(key) = value;
+        } else if (key == kRelayTokensArea && value.is_object()) {
+            // An older run kept them here; they move to their own file with the next save.
+            auto& tokens = state.area(kRelayTokensArea);
+            if (!tokens.is_object()) tokens = json::object();
+            for (const auto& [url, token] : value.as_object())
+                if (!tokens.as_object().contains(url)) tokens.as_object()[url] = token;
+            stale = true;
+        }
+    }
+    // A passphrase an older run kept in clear text is rewritten hashed.
+    if (const auto& passphrase = state.area("encryption.passphrase"); passphrase.is_string())
+        stale = true;
     // The main window of this run has not reported ready yet.
     if (auto& lifecycle = state.area("lifecycle"); lifecycle.is_object())
         lifecycle.as_object()["ready"] = false;
-    areas_written_ = json::serialize(*areas);
+    if (!stale) areas_written_ = json::serialize(*areas);
+}
+
+void Persistence::load_relay_tokens(State& state) {
+    std::optional<std::string> text;
+    try {
+        text = read_kept_file(relay_tokens_path_);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("cannot read " + relay_tokens_path_.string() + " (" + e.what() +
+                                 "); it is left as it is");
+    }
+    if (!text) return;
+    boost::system::error_code ec;
+    auto parsed = json::parse(*text, ec);
+    const auto* tokens =
+        !ec && parsed.is_object() ? parsed.as_object().if_contains("tokens") : nullptr;
+    if (!tokens || !tokens->is_object()) {
+        move_aside(relay_tokens_path_, ec ? ec.message() : "not the expected JSON object");
+        return;
+    }
+    state.area(kRelayTokensArea) = *tokens;
+    relay_tokens_written_ = json::serialize(*tokens);
+}
+
+void Persistence::save_relay_tokens(State& state) {
+    auto found = state.data.find(kRelayTokensArea);
+    json::value tokens = found != state.data.end() && found->second.is_object()
+                             ? found->second
+                             : json::value(json::object());
+    auto text = json::serialize(tokens);
+    if (text == relay_tokens_written_) return;
+    std::error_code ec;
+    if (tokens.as_object().empty() && !fs::exists(fs::symlink_status(relay_tokens_path_, ec))) {
+        relay_tokens_written_ = std::move(text);
+        return;
+    }
+    try {
+        write_atomically(
+            write_target(relay_tokens_path_),
+            json::serialize(json::object{{"format", kAreasFormat}, {"tokens", tokens}}), 0600);
+        relay_tokens_written_ = std::move(text);
+    } catch (const std::exception& e) {
+        log_line(std::string("cannot keep the relay access tokens: ") + e.what());
+    }
 }
 
 void Persistence::save_areas(State& state) {
     save_settings(state);
+    save_relay_tokens(state);
+    // A passphrase set in clear text (a change through the route, a test's seed) is kept, in
+    // memory and on disk, only as its salted hash from here on.
+    if (auto& passphrase = state.area("encryption.passphrase"); passphrase.is_string())
+        passphrase = hash_passphrase(passphrase.as_string());
     json::object areas;
     for (auto key : kKeptAreas)
         if (auto found = state.data.find(key); found != state.data.end())
@@ -758,7 +869,7 @@ void Persistence::save_areas(State& state) {
     // A state.json that could not be read at start was moved aside; one that appeared since is
     // ours to replace.
     try {
-        write_atomically(areas_path_,
+        write_atomically(write_target(areas_path_),
                          json::serialize(json::object{{"format", kAreasFormat}, {"areas", areas}}),
                          0600);
         areas_written_ = std::move(text);

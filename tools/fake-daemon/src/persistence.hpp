@@ -90,11 +90,14 @@ class Persistence {
     void save_settings(State& state);
     void refuse_settings(const std::string& why);
     void load_other_areas(State& state);
+    void load_relay_tokens(State& state);
+    void save_relay_tokens(State& state);
 
     std::filesystem::path dir_;
     std::filesystem::path history_path_;
     std::filesystem::path settings_path_;
     std::filesystem::path areas_path_;
+    std::filesystem::path relay_tokens_path_;
     sqlite3* db_ = nullptr;
     std::int64_t top_ = 0;
     std::int64_t bottom_ = 0;
@@ -104,6 +107,7 @@ class Persistence {
     // Absent while settings.json is not ours to write this run.
     std::optional<json::object> settings_baseline_;
     std::string areas_written_;
+    std::string relay_tokens_written_;
 };
 
 }  // namespace fake_daemon

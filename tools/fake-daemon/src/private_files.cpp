@@ -47,8 +47,8 @@ void keep_private(const fs::path& dir) {
     fs::create_directories(dir);
     narrow(dir, true);
     for (const char* name : {"history.sqlite3", "history.sqlite3-wal", "history.sqlite3-shm",
-                             "settings.json", "state.json", "daemon.conn", "daemon-startup.conn",
-                             ".daemon-pid", ".dezuvov-handover.json"})
+                             "settings.json", "state.json", "relay-tokens.json", "daemon.conn",
+                             "daemon-startup.conn", ".daemon-pid", ".dezuvov-handover.json"})
         narrow(dir / name, false);
 }
 

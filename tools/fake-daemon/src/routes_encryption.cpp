@@ -54,7 +54,7 @@ void register_encryption_routes(Routes& routes, State& state) {
                        given = body->as_object().if_contains("passphrase");
                    if (!given || !given->is_string()) return bad_request("passphrase is required");
                    const auto& stored = state.area("encryption.passphrase");
-                   if (!stored.is_string() || stored.as_string() != given->as_string())
+                   if (!passphrase_matches(stored, given->as_string()))
                        return error_reply(401, "WRONG_PASSPHRASE", "the passphrase is wrong");
                    encryption(state)["sessionReady"] = true;
                    return envelope(json::object{{"success", true}});

@@ -1,5 +1,7 @@
 #include "server.hpp"
 
+#include <sys/resource.h>
+
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <boost/url/parse.hpp>
@@ -8,6 +10,7 @@
 #include <deque>
 #include <list>
 
+#include "log.hpp"
 #include "persistence.hpp"
 #include "routes.hpp"
 #include "state.hpp"
@@ -34,7 +37,30 @@ bool allowed_origin(std::string_view origin) {
     return false;
 }
 
-Request to_request(const http::request<http::string_body>& raw, bool loopback) {
+// How long the local daemon waits for parts of a request. A new connection's first request head
+// must arrive within kHeadTime. Between requests a kept-alive connection may stay idle for
+// kIdleTime, longer than the webview's own keep-alive (its HTTP library drops an idle connection
+// after 60 s), so it is the client that closes one it no longer needs. A body and a reply each
+// get kTransferTime.
+constexpr auto kHeadTime = std::chrono::seconds(10);
+constexpr auto kIdleTime = std::chrono::seconds(120);
+constexpr auto kTransferTime = std::chrono::seconds(60);
+// After an accept fails (out of descriptors, say) the next try waits this long.
+constexpr auto kAcceptRetryTime = std::chrono::milliseconds(100);
+
+// Open connections kept at most: below the descriptor limit, leaving room for the history store,
+// the log files and the clipboard's display connection.
+std::size_t connection_bound() {
+    constexpr rlim_t kHeadroom = 64;
+    constexpr rlim_t kMost = 1024;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
+    if (limit.rlim_cur <= 2 * kHeadroom) return 16;
+    return static_cast<std::size_t>(std::min(limit.rlim_cur - kHeadroom, kMost));
+}
+
+template <class Body>
+Request to_request(const http::request<Body>& raw, bool loopback) {
     Request request;
     request.method = std::string(raw.method_string());
     request.target = std::string(raw.target());
@@ -52,10 +78,17 @@ Request to_request(const http::request<http::string_body>& raw, bool loopback) {
         }
     }
     for (const auto& field : raw) request.headers.emplace_back(field.name_string(), field.value());
-    request.body = raw.body();
+    if constexpr (std::is_same_v<Body, http::string_body>) request.body = raw.body();
     request.remote_loopback = loopback;
     return request;
 }
+
+// One open connection, oldest first in the server's list. One that never showed credentials is
+// the first to go when the list is full.
+struct Connection {
+    std::weak_ptr<beast::tcp_stream> stream;
+    bool credentialed = false;
+};
 
 struct WsClient {
     std::weak_ptr<websocket::stream<beast::tcp_stream>> ws;
@@ -72,7 +105,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     const Routes& api;
     const Routes& control;
     tcp::acceptor acceptor;
-    std::list<std::weak_ptr<beast::tcp_stream>> connections;
+    std::list<std::shared_ptr<Connection>> connections;
+    const std::size_t max_connections = connection_bound();
     // The connections whose request a `hang` script holds, until the peer closes or a test
     // releases them.
     std::list<std::weak_ptr<beast::tcp_stream>> held;
@@ -82,15 +116,45 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     Impl(asio::io_context& io, State& state, const Routes& api, const Routes& control)
         : io(io), state(state), api(api), control(control), acceptor(io) {}
 
+    // Closes the oldest open connection that never showed credentials; false when there is none.
+    bool close_oldest_stranger() {
+        for (auto it = connections.begin(); it != connections.end(); ++it) {
+            auto stream = (*it)->stream.lock();
+            if ((*it)->credentialed || !stream) continue;
+            boost::system::error_code ec;
+            stream->socket().close(ec);
+            connections.erase(it);
+            return true;
+        }
+        return false;
+    }
+
     asio::awaitable<void> accept_loop() {
         auto self = shared_from_this();
+        bool failing = false;
         while (!stopped) {
             auto [ec, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
             if (ec) {
                 if (stopped || ec == asio::error::operation_aborted) co_return;
+                // Out of descriptors, most likely: the pending connection stays queued, so trying
+                // again at once would fail again at once. Make room and wait instead.
+                if (!failing)
+                    log_line("cannot accept a connection (" + ec.message() +
+                             "); closing the oldest one without credentials and trying again");
+                failing = true;
+                close_oldest_stranger();
+                co_await wait_ms(static_cast<std::uint64_t>(kAcceptRetryTime.count()));
                 continue;
             }
-            connections.remove_if([](const auto& weak) { return weak.expired(); });
+            failing = false;
+            std::erase_if(connections, [](const auto& c) { return c->stream.expired(); });
+            // Whatever a process without credentials holds open, the shell's probe and its pages
+            // get through: at the bound the oldest connection that never showed credentials goes.
+            if (connections.size() >= max_connections && !close_oldest_stranger()) {
+                boost::system::error_code close_ec;
+                socket.close(close_ec);
+                continue;
+            }
             asio::co_spawn(io, session(std::move(socket)), asio::detached);
         }
     }
@@ -213,17 +277,79 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         return released;
     }
 
+    // What the local daemon refuses from a request's head alone, before any body is read: a
+    // route that wants credentials the request does not carry, and a body from a caller that
+    // shows none. The connection is closed after the answer, so that body is never read.
+    std::optional<Response> refuse_head(const Request& request, bool upgrade, bool has_body,
+                                        bool credentialed) {
+        if (request.path.starts_with("/__control/")) {
+            if (auto refused = refuse_control(request)) return refused;
+        } else if (request.method != "OPTIONS" && !upgrade) {
+            Params params;
+            bool path_known = false;
+            const Route* route = api.find(request.method, request.path, params, path_known);
+            if (!route) {
+                if (path_known) return error_reply(405, "method_not_allowed", "method not allowed");
+                return error_reply(404, "not_found", "no such route");
+            }
+            if (route->auth == Auth::Bearer && !state.bearer_valid(request))
+                return error_reply(401, "unauthorized", "a valid bearer token is required");
+            if (route->auth == Auth::Session && !state.session_valid(request))
+                return error_reply(401, "unauthorized", "a valid session token is required");
+        }
+        if (has_body && !credentialed)
+            return error_reply(401, "unauthorized",
+                               "a request with a body needs a bearer or session token");
+        return std::nullopt;
+    }
+
     asio::awaitable<void> session(tcp::socket socket) {
         auto self = shared_from_this();
         boost::system::error_code ec;
         auto remote = socket.remote_endpoint(ec);
         const bool loopback = !ec && remote.address().is_loopback();
         auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
-        connections.push_back(stream);
+        auto connection = std::make_shared<Connection>(Connection{stream, false});
+        connections.push_back(connection);
+        // As the local daemon it runs for weeks beside processes it does not know: it keeps no
+        // request once answered, judges each request by its head, and waits for nobody for long.
+        // Tests keep every request, and their scripted holds, as they are.
+        const bool local = state.local_daemon;
         beast::flat_buffer buffer;
+        bool first = true;
         for (;;) {
-            http::request_parser<http::string_body> parser;
-            parser.body_limit(std::uint64_t{64} * 1024 * 1024);
+            constexpr std::uint64_t kBodyLimit = std::uint64_t{64} * 1024 * 1024;
+            http::request_parser<http::empty_body> head;
+            // The announced length is checked against the limit as soon as the head is read.
+            head.body_limit(kBodyLimit);
+            if (local) stream->expires_after(first ? kHeadTime : kIdleTime);
+            first = false;
+            auto [head_ec, head_bytes] = co_await http::async_read_header(
+                *stream, buffer, head, asio::as_tuple(asio::use_awaitable));
+            if (head_ec) break;
+            const bool has_body = head.chunked() || head.content_length().value_or(0) > 0;
+            http::request_parser<http::string_body> parser{std::move(head)};
+            parser.body_limit(kBodyLimit);
+            if (local) {
+                auto seen = to_request(parser.get(), loopback);
+                const bool credentialed = state.bearer_valid(seen) || state.session_valid(seen);
+                if (credentialed) connection->credentialed = true;
+                const bool upgrade = websocket::is_upgrade(parser.get()) && seen.path == "/ws";
+                if (auto refused = refuse_head(seen, upgrade, has_body, credentialed)) {
+                    http::response<http::string_body> response{
+                        static_cast<http::status>(refused->status), parser.get().version()};
+                    if (!seen.path.starts_with("/__control/")) add_cors(response, seen);
+                    response.set(http::field::content_type, refused->content_type);
+                    response.body() = std::move(refused->body);
+                    response.keep_alive(false);
+                    response.prepare_payload();
+                    stream->expires_after(kTransferTime);
+                    co_await http::async_write(*stream, response,
+                                               asio::as_tuple(asio::use_awaitable));
+                    break;
+                }
+                stream->expires_after(kTransferTime);
+            }
             auto [read_ec, read_bytes] = co_await http::async_read(
                 *stream, buffer, parser, asio::as_tuple(asio::use_awaitable));
             if (read_ec) break;
@@ -234,7 +360,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             if (websocket::is_upgrade(raw) && request.path == "/ws") {
                 // A scripted upgrade is refused with the script's answer, or not answered.
                 if (auto script = state.take_script("GET", "/ws")) {
-                    state.requests.push_back({"GET", "/ws", request.query, request.headers, ""});
+                    if (!local)
+                        state.requests.push_back(
+                            {"GET", "/ws", request.query, request.headers, ""});
                     auto played = co_await play(stream, *script, 503);
                     if (played.ended) break;
                     if (played.reply) {
@@ -258,12 +386,17 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                                                asio::as_tuple(asio::use_awaitable));
                     break;
                 }
-                state.requests.push_back({"GET", "/ws", request.query, request.headers, ""});
+                if (!local)
+                    state.requests.push_back({"GET", "/ws", request.query, request.headers, ""});
+                // A WebSocket opened with a valid session is never idle, and stays open when that
+                // session ends.
+                connection->credentialed = true;
+                stream->expires_never();
                 co_await websocket_session(std::move(*stream), std::move(raw));
                 co_return;
             }
 
-            if (!is_control)
+            if (!is_control && !local)
                 state.requests.push_back(
                     {request.method, request.path, request.query, request.headers, request.body});
 
@@ -291,18 +424,21 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                 }
             }
             if (!reply) reply = dispatch(request);
+            if (local) state.trim_test_records();
 
             response.result(reply->status);
             if (!reply->content_type.empty())
                 response.set(http::field::content_type, reply->content_type);
             response.body() = std::move(reply->body);
             response.prepare_payload();
+            if (local) stream->expires_after(kTransferTime);
             auto [write_ec, n] =
                 co_await http::async_write(*stream, response, asio::as_tuple(asio::use_awaitable));
             if (write_ec || !raw.keep_alive()) break;
         }
         stream->socket().shutdown(tcp::socket::shutdown_both, ec);
         stream->close();
+        connections.remove(connection);
     }
 
     asio::awaitable<void> websocket_session(beast::tcp_stream stream,
@@ -340,8 +476,9 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         for (;;) {
             auto [ec, n] = co_await ws->async_read(buffer, asio::as_tuple(asio::use_awaitable));
             if (ec) break;
-            state.requests.push_back(
-                {"WS", "/ws", "", {}, beast::buffers_to_string(buffer.data())});
+            if (!state.local_daemon)
+                state.requests.push_back(
+                    {"WS", "/ws", "", {}, beast::buffers_to_string(buffer.data())});
             buffer.consume(buffer.size());
         }
         client->closed = true;
@@ -392,8 +529,8 @@ void Server::stop() {
     impl_->stopped = true;
     boost::system::error_code ec;
     impl_->acceptor.close(ec);
-    for (auto& weak : impl_->connections)
-        if (auto stream = weak.lock()) stream->socket().close(ec);
+    for (auto& connection : impl_->connections)
+        if (auto stream = connection->stream.lock()) stream->socket().close(ec);
     impl_->connections.clear();
     for (auto& client : impl_->ws_clients) {
         client->closed = true;

@@ -1,6 +1,11 @@
 #include "state.hpp"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "records.hpp"
 
@@ -26,26 +31,65 @@ std::string random_hex(std::size_t bytes) {
     return out;
 }
 
+namespace {
+
+// More tokens than any number of windows refreshing for a lifetime ever hold at once; past it the
+// one nearest its end goes first, so a caller asking in a loop cannot grow the set.
+constexpr std::size_t kMaxSessions = 4096;
+constexpr std::size_t kMaxTestRecords = 100;
+
+}  // namespace
+
 std::string State::new_session_token() {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(sessions, [&](const auto& entry) { return entry.second <= now; });
+    while (sessions.size() >= kMaxSessions)
+        sessions.erase(
+            std::ranges::min_element(sessions, {}, [](const auto& entry) { return entry.second; }));
     auto token = "s-" + random_hex(16);
-    sessions.insert(token);
+    sessions.emplace(
+        token, now + std::chrono::seconds(std::max<std::int64_t>(session_expires_in_secs, 0)));
     note_secret(token);
     return token;
 }
 
-bool State::session_valid(const Request& request) const {
-    if (auto header = request.header("authorization")) {
+bool State::session_valid(const Request& request) {
+    std::string_view token;
+    std::optional<std::string> given;
+    if ((given = request.header("authorization"))) {
         constexpr std::string_view prefix = "Session ";
-        if (header->starts_with(prefix)) return sessions.contains(header->substr(prefix.size()));
+        if (!given->starts_with(prefix)) return false;
+        token = std::string_view(*given).substr(prefix.size());
+    } else if ((given = request.query_param("auth"))) {
+        // The pages send their session token as a query parameter, "Session " + token.
+        token = *given;
+        if (token.starts_with("Session ")) token.remove_prefix(8);
+    } else {
         return false;
     }
-    // The pages send their session token as a query parameter, "Session " + token.
-    if (auto auth = request.query_param("auth")) {
-        std::string_view value = *auth;
-        if (value.starts_with("Session ")) value.remove_prefix(8);
-        return sessions.contains(std::string(value));
+    auto found = sessions.find(token);
+    if (found == sessions.end()) return false;
+    if (found->second <= std::chrono::steady_clock::now()) {
+        sessions.erase(found);
+        return false;
     }
-    return false;
+    return true;
+}
+
+void State::age_sessions(std::int64_t secs) {
+    for (auto& [token, ends] : sessions) ends -= std::chrono::seconds(secs);
+}
+
+void State::trim_test_records() {
+    for (const char* key : {"clipboard.restored", "clipboard.resent", "analytics.events",
+                            "deviceGroups.choices", "settings.relayProbes"}) {
+        auto found = data.find(std::string_view(key));
+        if (found == data.end()) continue;
+        auto* list = found->second.if_array();
+        if (!list || list->size() <= kMaxTestRecords) continue;
+        list->erase(list->begin(),
+                    list->begin() + static_cast<std::ptrdiff_t>(list->size() - kMaxTestRecords));
+    }
 }
 
 bool State::bearer_valid(const Request& request) const {
@@ -71,6 +115,94 @@ std::optional<Script> State::take_script(std::string_view method, std::string_vi
         return found;
     }
     return std::nullopt;
+}
+
+}  // namespace fake_daemon
+
+namespace fake_daemon {
+
+namespace {
+
+// 16 MiB of memory and some tens of milliseconds per derivation: slow for whoever tries guesses
+// against a copied state.json, quick enough for an unlock.
+constexpr std::uint64_t kScryptN = 16384;
+constexpr std::uint64_t kScryptR = 8;
+constexpr std::uint64_t kScryptP = 1;
+constexpr std::size_t kHashBytes = 32;
+
+std::optional<std::vector<unsigned char>> from_hex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    std::vector<unsigned char> out;
+    out.reserve(hex.size() / 2);
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        int high = digit(hex[i]);
+        int low = digit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out.push_back(static_cast<unsigned char>(high * 16 + low));
+    }
+    return out;
+}
+
+std::string to_hex(const std::vector<unsigned char>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (auto byte : bytes) {
+        out.push_back(digits[byte >> 4]);
+        out.push_back(digits[byte & 0xf]);
+    }
+    return out;
+}
+
+std::optional<std::vector<unsigned char>> scrypt(std::string_view passphrase,
+                                                 const std::vector<unsigned char>& salt,
+                                                 std::uint64_t n, std::uint64_t r, std::uint64_t p,
+                                                 std::size_t length) {
+    std::vector<unsigned char> out(length);
+    if (EVP_PBE_scrypt(passphrase.data(), passphrase.size(), salt.data(), salt.size(), n, r, p, 0,
+                       out.data(), out.size()) != 1)
+        return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+json::value hash_passphrase(std::string_view passphrase) {
+    auto salt = *from_hex(random_hex(16));
+    auto hash = scrypt(passphrase, salt, kScryptN, kScryptR, kScryptP, kHashBytes);
+    if (!hash) throw std::runtime_error("cannot hash the passphrase");
+    return json::object{{"kdf", "scrypt"}, {"n", kScryptN},        {"r", kScryptR},
+                        {"p", kScryptP},   {"salt", to_hex(salt)}, {"hash", to_hex(*hash)}};
+}
+
+bool passphrase_matches(const json::value& kept, std::string_view given) {
+    if (const auto* text = kept.if_string()) {
+        if (text->size() != given.size()) return false;
+        return CRYPTO_memcmp(text->data(), given.data(), given.size()) == 0;
+    }
+    const auto* object = kept.if_object();
+    if (!object) return false;
+    auto number = [&](const char* key) -> std::uint64_t {
+        const auto* v = object->if_contains(key);
+        if (!v) return 0;
+        if (v->is_uint64()) return v->as_uint64();
+        return v->is_int64() && v->as_int64() > 0 ? static_cast<std::uint64_t>(v->as_int64()) : 0;
+    };
+    auto hex = [&](const char* key) -> std::optional<std::vector<unsigned char>> {
+        const auto* v = object->if_contains(key);
+        if (!v || !v->is_string()) return std::nullopt;
+        return from_hex(v->as_string());
+    };
+    const auto* kdf = object->if_contains("kdf");
+    auto salt = hex("salt");
+    auto expected = hex("hash");
+    if (!kdf || *kdf != "scrypt" || !salt || !expected || expected->empty()) return false;
+    auto derived = scrypt(given, *salt, number("n"), number("r"), number("p"), expected->size());
+    return derived && CRYPTO_memcmp(derived->data(), expected->data(), expected->size()) == 0;
 }
 
 }  // namespace fake_daemon

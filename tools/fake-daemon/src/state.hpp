@@ -3,11 +3,11 @@
 // the scripts a test set up, and the requests it received. The server runs on one thread, so the
 // state needs no lock.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -56,9 +56,13 @@ class State {
     std::optional<std::string> degraded_reason;
     std::optional<std::string> residency = std::string("standalone");
 
-    std::set<std::string> sessions;
-    std::int64_t session_expires_in_secs = 300;
-    std::int64_t session_refresh_at_secs = 240;
+    // Issued session tokens and when each ends. The lifetime reported by /auth/connect outlasts
+    // the shell's own cache of a token (300 s, handed out while more than 30 s remain) plus the
+    // pages' refresh period (240 s), so a token a page was given never ends before the page
+    // replaces it. An ended token is forgotten and refused as an unknown one.
+    std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> sessions;
+    std::int64_t session_expires_in_secs = 900;
+    std::int64_t session_refresh_at_secs = 600;
 
     // Per-area data, keyed by the area's name ("settings", "search.items", ...); each route file
     // seeds its own keys and tests may replace them through the control route. A node-based map:
@@ -86,7 +90,13 @@ class State {
     std::function<std::size_t(unsigned)> release_held;
 
     std::string new_session_token();
-    bool session_valid(const Request& request) const;
+    // Whether the request carries a session token that has not ended; forgets ended ones.
+    bool session_valid(const Request& request);
+    // Brings every issued session token `secs` closer to its end, as if that time had passed.
+    void age_sessions(std::int64_t secs);
+    // As the local daemon, which runs for as long as the desktop session, the lists kept for
+    // tests to read (restores, analytics events, probes...) keep only their latest items.
+    void trim_test_records();
     bool bearer_valid(const Request& request) const;
 
     // The first script matching the request, consuming one of its uses.
@@ -100,5 +110,12 @@ class State {
 };
 
 std::string random_hex(std::size_t bytes);
+
+// The encryption passphrase as it is kept: a salted scrypt hash,
+// {"kdf": "scrypt", "n", "r", "p", "salt", "hash"} (hex). Never the passphrase itself.
+json::value hash_passphrase(std::string_view passphrase);
+// Whether `given` is the passphrase `kept` stands for: a hash as above, or a text a test seeded,
+// compared in time that does not depend on where they differ.
+bool passphrase_matches(const json::value& kept, std::string_view given);
 
 }  // namespace fake_daemon

@@ -120,8 +120,8 @@ TEST(PrivateLocalDaemon, ControlRoutesAnswerOnlyTheBearerOfTheTokenAndNeverAPage
          "https://example.com", 403},
         {"in memory: a page of an allowed origin", false, "POST", "/__control/data", wipe, C::none,
          "http://127.0.0.1:8080", 403},
-        {"in memory: a sandboxed page", false, "POST", "/__control/clipboard/clear", "{}", C::none,
-         "null", 403},
+        {"in memory: a sandboxed page", false, "POST", "/__control/clipboard/seed",
+         R"({"count":3})", C::none, "null", 403},
         {"in memory: a test without credentials", false, "GET", "/__control/data/clipboard.entries",
          "", C::none, std::nullopt, 200},
     };

@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +120,16 @@ zq::Result<std::unique_ptr<FakeDaemonProcess>, std::string> FakeDaemonProcess::s
     if (child == 0) {
         // The stand-in never outlives the test that started it, even when the test crashes.
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (options.descriptor_limit) {
+            rlimit limit{static_cast<rlim_t>(*options.descriptor_limit),
+                         static_cast<rlim_t>(*options.descriptor_limit)};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(126);
+        }
+        // Out of the bounding set, root's program does not get them back when it is started.
+        if (options.without_file_read_override && ::geteuid() == 0 &&
+            (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0))
+            ::_exit(126);
         ::dup2(out[1], STDOUT_FILENO);
         int null = ::open("/dev/null", O_RDONLY);
         if (null >= 0) ::dup2(null, STDIN_FILENO);

@@ -31,6 +31,12 @@ struct FakeDaemonOptions {
     std::optional<std::filesystem::path> home;
     // Path of the executable; the built bin/dezuvov by default.
     std::optional<std::filesystem::path> executable;
+    // The child's limit on open descriptors, soft and hard (RLIMIT_NOFILE), when set.
+    std::optional<std::uint64_t> descriptor_limit;
+    // Starts the child without the capabilities that let root read and search any file
+    // (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so that a file's permissions hold for it as they
+    // hold for a user; tests run as root in CI.
+    bool without_file_read_override = false;
 };
 
 struct ControlReply {
