@@ -158,7 +158,11 @@ int main() {
                                  {{"Authorization", "Session " + session}});
     if (!listed || listed->status != 200) fail("cannot list the entries");
     std::vector<std::string> ids;
-    for (const auto& entry : json::parse(listed->body).at("data").as_array())
+    boost::system::error_code ec;
+    auto answer = json::parse(listed->body, ec);
+    const auto* data = !ec && answer.is_object() ? answer.as_object().if_contains("data") : nullptr;
+    if (!data || !data->is_array()) fail("unexpected entries: " + listed->body.substr(0, 200));
+    for (const auto& entry : data->as_array())
         ids.emplace_back(entry.at("id").as_string());
     if (ids.empty()) fail("no entries to read");
 
