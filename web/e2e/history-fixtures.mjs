@@ -25,7 +25,7 @@ export function standInEntry(fields) {
 export async function control(daemon, path, body = {}) {
   const response = await fetch(`${daemon.baseUrl}/__control/${path}`, {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
+    headers: { 'Content-Type': 'application/json', ...daemon.controlHeaders },
     body: JSON.stringify(body),
   });
   if (!response.ok) throw new Error(`${path} failed with ${response.status}: ${await response.text()}`);

@@ -32,22 +32,29 @@ export function standInDaemonAvailable() {
   return existsSync(STAND_IN_BINARY);
 }
 
-export async function startStandInDaemon({ timeoutMs = 10_000 } = {}) {
+/**
+ * `local`: run it as the local daemon of a desktop (it keeps its state in its folder and its
+ * control routes want its bearer token). `descriptorLimit`: its open-descriptor limit, soft and
+ * hard, set by util-linux's prlimit, which then becomes the daemon (same process id).
+ */
+export async function startStandInDaemon({ timeoutMs = 10_000, local = false, descriptorLimit } = {}) {
   const home = await mkdtemp(join(tmpdir(), 'zq-e2e-daemon-'));
   const token = randomBytes(16).toString('hex');
-  const child = spawn(
-    STAND_IN_BINARY,
-    ['--data-dir', home, '--token', token, '--exit-with-parent', String(process.pid)],
-    {
-      env: {
-        ...process.env,
-        HOME: home,
-        XDG_DATA_HOME: join(home, 'data'),
-        XDG_CONFIG_HOME: join(home, 'config'),
-      },
-      stdio: ['ignore', 'pipe', 'pipe'],
+  const args = ['--data-dir', home, '--token', token, '--exit-with-parent', String(process.pid)];
+  const [program, programArgs] =
+    descriptorLimit === undefined
+      ? [STAND_IN_BINARY, args]
+      : ['prlimit', [`--nofile=${descriptorLimit}:${descriptorLimit}`, '--', STAND_IN_BINARY, ...args]];
+  const child = spawn(program, programArgs, {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_CONFIG_HOME: join(home, 'config'),
+      ...(local ? { ZQ_FAKE_DAEMON_LOCAL: '1' } : {}),
     },
-  );
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
   const entry = { child, home };
   running.add(entry);
   // Its diagnostics are kept for the run's scan: no token may appear in them.
@@ -74,6 +81,9 @@ export async function startStandInDaemon({ timeoutMs = 10_000 } = {}) {
   return {
     baseUrl,
     wsUrl: `ws://127.0.0.1:${port}/ws`,
+    pid: child.pid,
+    /** What a control route call carries: the local daemon answers only the bearer of its token. */
+    controlHeaders: { Authorization: `Bearer ${token}` },
     /** What the shell's get_daemon_session answers: a freshly exchanged session. */
     async exchangeSession() {
       const response = await fetch(`${baseUrl}/auth/connect`, {
