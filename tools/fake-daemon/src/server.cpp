@@ -131,22 +131,25 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
     asio::awaitable<void> accept_loop() {
         auto self = shared_from_this();
-        bool failing = false;
+        std::optional<std::chrono::steady_clock::time_point> last_said;
         while (!stopped) {
             auto [ec, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
             if (ec) {
                 if (stopped || ec == asio::error::operation_aborted) co_return;
                 // Out of descriptors, most likely: the pending connection stays queued, so trying
-                // again at once would fail again at once. Make room and wait instead.
-                if (!failing)
+                // again at once would fail again at once.
+                // Said once a minute at most, however often it happens.
+                const auto now = std::chrono::steady_clock::now();
+                if (!last_said || now - *last_said >= std::chrono::minutes(1)) {
                     log_line("cannot accept a connection (" + ec.message() +
                              "); closing the oldest one without credentials and trying again");
-                failing = true;
-                close_oldest_stranger();
-                co_await wait_ms(static_cast<std::uint64_t>(kAcceptRetryTime.count()));
+                    last_said = now;
+                }
+                // A descriptor freed is progress: try again at once. With none to free, wait.
+                if (!close_oldest_stranger())
+                    co_await wait_ms(static_cast<std::uint64_t>(kAcceptRetryTime.count()));
                 continue;
             }
-            failing = false;
             std::erase_if(connections, [](const auto& c) { return c->stream.expired(); });
             // Whatever a process without credentials holds open, the shell's probe and its pages
             // get through: at the bound the oldest connection that never showed credentials goes.

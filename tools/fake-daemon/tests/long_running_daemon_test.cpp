@@ -187,6 +187,17 @@ TEST(LongRunningDaemon, KeepsNoRequestAndNeverReadsTheBodyOfACallerWithoutCreden
         return requests ? requests->size() : 0u;
     };
     EXPECT_EQ(kept(**local), 0u) << "nothing of a request is kept once it is answered";
+    // The lists kept for tests keep only their latest items.
+    {
+        SessionClient page(**local);
+        for (int i = 0; i < 150; ++i)
+            page.call("POST", "/analytics/capture",
+                      json::serialize(json::object{{"event", "tick"}, {"n", i}}));
+        auto events = (*local)->data("analytics.events");
+        ASSERT_TRUE(events && events->is_array());
+        ASSERT_EQ(events->as_array().size(), 100u);
+        EXPECT_EQ(events->as_array().back().at("n"), 149);
+    }
     EXPECT_GE(kept(**memory), 3u) << "tests still read what a page sent";
 
     // Each head promises 60 MB that never come: only an answer that does not wait for the body
@@ -237,58 +248,67 @@ TEST(LongRunningDaemon, ConnectionsHeldOpenWithoutCredentialsWedgeNothing) {
     own.rlim_cur = own.rlim_max == RLIM_INFINITY ? 4096 : std::min<rlim_t>(own.rlim_max, 4096);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &own), 0);
 
-    zq_testing::TempFolder home;
-    auto started =
-        FakeDaemonProcess::start({.env = kLocal, .home = home.path(), .descriptor_limit = 1024});
-    ASSERT_TRUE(started) << started.error();
-    auto& daemon = **started;
-    const auto cpu_before = cpu_time(daemon.pid());
-    const auto began = std::chrono::steady_clock::now();
+    // The usual limit, and one so small that accepting fails for want of descriptors before the
+    // stand-in's own bound is reached.
+    struct Case {
+        std::uint64_t limit;
+        int connections;
+    };
+    for (const Case c : {Case{1024, 1100}, Case{28, 200}}) {
+        SCOPED_TRACE("descriptor limit " + std::to_string(c.limit));
+        zq_testing::TempFolder home;
+        auto started = FakeDaemonProcess::start(
+            {.env = kLocal, .home = home.path(), .descriptor_limit = c.limit});
+        ASSERT_TRUE(started) << started.error();
+        auto& daemon = **started;
+        const auto cpu_before = cpu_time(daemon.pid());
+        const auto began = std::chrono::steady_clock::now();
 
-    std::vector<int> idle;
-    for (int i = 0; i < 1100; ++i) {
-        int fd = connect_to(daemon.port());
-        ASSERT_GE(fd, 0) << "connection " << i;
-        idle.push_back(fd);
-    }
-    // The page's probe and requests are answered meanwhile: it reads the history and a copy is
-    // recorded and shown.
-    auto health = daemon.request("GET", "/health");
-    ASSERT_TRUE(health);
-    EXPECT_EQ(health->status, 200u);
-    SessionClient page(daemon);
-    EXPECT_EQ(page.call("GET", "/clipboard/entries?limit=50").status, 200u);
-    auto captured = daemon.control("POST", "/__control/clipboard/capture",
-                                   R"({"id":"copied-meanwhile","text":"copied meanwhile"})");
-    ASSERT_TRUE(captured);
-    EXPECT_EQ(captured->status, 200u) << captured->body;
-    auto listed = page.data("GET", "/clipboard/entries?limit=50");
-    EXPECT_NE(json::serialize(listed).find("copied meanwhile"), std::string::npos) << listed;
+        std::vector<int> idle;
+        for (int i = 0; i < c.connections; ++i) {
+            int fd = connect_to(daemon.port());
+            ASSERT_GE(fd, 0) << "connection " << i;
+            idle.push_back(fd);
+        }
+        // The page's probe and requests are answered meanwhile: it reads the history and a copy is
+        // recorded and shown.
+        auto health = daemon.request("GET", "/health");
+        ASSERT_TRUE(health);
+        EXPECT_EQ(health->status, 200u);
+        SessionClient page(daemon);
+        EXPECT_EQ(page.call("GET", "/clipboard/entries?limit=50").status, 200u);
+        auto captured = daemon.control("POST", "/__control/clipboard/capture",
+                                       R"({"id":"copied-meanwhile","text":"copied meanwhile"})");
+        ASSERT_TRUE(captured);
+        EXPECT_EQ(captured->status, 200u) << captured->body;
+        auto listed = page.data("GET", "/clipboard/entries?limit=50");
+        EXPECT_NE(json::serialize(listed).find("copied meanwhile"), std::string::npos) << listed;
 
-    // A connection that sends no request head is closed after a short time, every one of them.
-    EXPECT_TRUE(eventually(
-        [&] {
-            for (int& fd : idle) {
-                if (fd < 0) continue;
-                char byte = 0;
-                auto n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
-                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                    ::close(fd);
-                    fd = -1;
+        // A connection that sends no request head is closed after a short time, every one of them.
+        EXPECT_TRUE(eventually(
+            [&] {
+                for (int& fd : idle) {
+                    if (fd < 0) continue;
+                    char byte = 0;
+                    auto n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+                    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                        ::close(fd);
+                        fd = -1;
+                    }
                 }
-            }
-            return std::ranges::all_of(idle, [](int fd) { return fd < 0; });
-        },
-        60s, 100ms))
-        << "idle connections were left open";
-    for (int fd : idle)
-        if (fd >= 0) ::close(fd);
+                return std::ranges::all_of(idle, [](int fd) { return fd < 0; });
+            },
+            60s, 100ms))
+            << "idle connections were left open";
+        for (int fd : idle)
+            if (fd >= 0) ::close(fd);
 
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
-    const auto cpu = cpu_time(daemon.pid()) - cpu_before;
-    EXPECT_LT(cpu.count(), 0.05 * elapsed.count())
-        << "the stand-in used " << cpu.count() << " s of CPU in " << elapsed.count() << " s";
-    EXPECT_EQ(page.call("GET", "/settings").status, 200u);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - began;
+        const auto cpu = cpu_time(daemon.pid()) - cpu_before;
+        EXPECT_LT(cpu.count(), 0.05 * elapsed.count())
+            << "the stand-in used " << cpu.count() << " s of CPU in " << elapsed.count() << " s";
+        EXPECT_EQ(page.call("GET", "/settings").status, 200u);
+    }
 }
 
 class LongRunningState : public LocalDaemonFixture {
