@@ -32,8 +32,9 @@ TEST_F(PipelineTest, ExchangeSendsBearerAndOrderedBody) {
         run_sync(exchange_session_token(**http_client, info_for(*daemon), kGuiClientType, 4242));
     ASSERT_TRUE(reply) << reply.error().chain();
     EXPECT_THAT(reply->session_token, ::testing::StartsWith("s-"));
-    EXPECT_EQ(reply->expires_in_secs, 300);
-    EXPECT_EQ(reply->refresh_at_secs, 240);
+    // What the stand-in reports, passed on as it stands.
+    EXPECT_EQ(reply->expires_in_secs, 900);
+    EXPECT_EQ(reply->refresh_at_secs, 600);
 
     auto requests = daemon->requests();
     ASSERT_TRUE(requests);

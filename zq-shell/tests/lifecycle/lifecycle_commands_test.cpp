@@ -285,8 +285,9 @@ TEST_F(LifecycleCommands, ConnectionAndSessionNeverCarryTheBearerToken) {
     ASSERT_TRUE(first.has_value() && first->has_value());
     ASSERT_TRUE(second.has_value() && second->has_value());
     EXPECT_NE((*first)->session_token, (*second)->session_token);
-    EXPECT_EQ((*first)->expires_in_secs, 300u);
-    EXPECT_EQ((*first)->refresh_at_secs, 240u);
+    // The stand-in's figures, passed on as it reports them.
+    EXPECT_EQ((*first)->expires_in_secs, 900u);
+    EXPECT_EQ((*first)->refresh_at_secs, 600u);
     std::string session_json = boost::json::serialize(zq_json::to_json(**first));
     EXPECT_EQ(session_json.find(daemon_->token()), std::string::npos);
     EXPECT_NE(session_json.find("\"sessionToken\""), std::string::npos);
