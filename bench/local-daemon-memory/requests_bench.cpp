@@ -162,8 +162,7 @@ int main() {
     auto answer = json::parse(listed->body, ec);
     const auto* data = !ec && answer.is_object() ? answer.as_object().if_contains("data") : nullptr;
     if (!data || !data->is_array()) fail("unexpected entries: " + listed->body.substr(0, 200));
-    for (const auto& entry : data->as_array())
-        ids.emplace_back(entry.at("id").as_string());
+    for (const auto& entry : data->as_array()) ids.emplace_back(entry.at("id").as_string());
     if (ids.empty()) fail("no entries to read");
 
     // The kinds of request an open main window sends, in turn.
