@@ -19,11 +19,13 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <zq_testing/file_modes.hpp>
 
 #include "private_bus.hpp"
 #include "session.hpp"
 
 using namespace zq_e2e;
+using zq_testing::ScopedUmask;
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,18 +111,6 @@ std::string mode_text(mode_t mode) {
     out << std::oct << (mode & 07777);
     return out.str();
 }
-
-// Sets the umask for one scope and puts the old one back.
-class ScopedUmask {
-  public:
-    explicit ScopedUmask(mode_t mask) : before_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(before_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-  private:
-    mode_t before_;
-};
 
 }  // namespace
 

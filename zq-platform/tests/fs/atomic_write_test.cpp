@@ -8,12 +8,14 @@
 #include <iterator>
 #include <optional>
 
+#include "zq_testing/file_modes.hpp"
 #include "zq_testing/files.hpp"
 #include "zq_testing/temp_folder.hpp"
 
 namespace zq_platform {
 namespace {
 namespace fs = std::filesystem;
+using zq_testing::mode_of;
 using zq_testing::read_text;
 using zq_testing::TempFolder;
 using zq_testing::write_text;
@@ -60,12 +62,6 @@ TEST(AtomicWrite, RenameFailureWithAndWithoutFallback) {
     EXPECT_EQ(fallback.error().stage, AtomicWriteStage::direct_write);
     EXPECT_TRUE(fallback.error().rename_error);
     EXPECT_TRUE(fallback.error().error);
-}
-
-mode_t mode_of(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return 0;
-    return info.st_mode & 07777;
 }
 
 // A replacement keeps the mode the file has; a new file is the owner's alone, whatever the umask.

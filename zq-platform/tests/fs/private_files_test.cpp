@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "zq_testing/file_modes.hpp"
 #include "zq_testing/files.hpp"
 #include "zq_testing/temp_folder.hpp"
 
@@ -16,27 +17,11 @@ namespace zq_platform {
 namespace {
 
 namespace fs = std::filesystem;
+using zq_testing::mode_of;
 using zq_testing::read_text;
+using zq_testing::ScopedUmask;
 using zq_testing::TempFolder;
 using zq_testing::write_text;
-
-mode_t mode_of(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return 0;
-    return info.st_mode & 07777;
-}
-
-// Sets the umask for one scope and puts the old one back.
-class ScopedUmask {
-  public:
-    explicit ScopedUmask(mode_t mask) : before_(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(before_); }
-    ScopedUmask(const ScopedUmask&) = delete;
-    ScopedUmask& operator=(const ScopedUmask&) = delete;
-
-  private:
-    mode_t before_;
-};
 
 // Every missing component is the owner's alone, whatever the umask; what already exists keeps
 // the mode it has.
