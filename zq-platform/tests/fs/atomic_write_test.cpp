@@ -64,18 +64,20 @@ TEST(AtomicWrite, RenameFailureWithAndWithoutFallback) {
     EXPECT_TRUE(fallback.error().error);
 }
 
+using Writer = std::function<bool(const fs::path&, std::string_view)>;
+// Both ways of writing a file whole, by name.
+const std::vector<std::pair<const char*, Writer>> kWriters = {
+    {"write_file_atomically",
+     [](const fs::path& p, std::string_view c) { return bool(write_file_atomically(p, c)); }},
+    {"write_file_via_unique_temporary",
+     [](const fs::path& p, std::string_view c) {
+         return bool(write_file_via_unique_temporary(p, c));
+     }},
+};
+
 // A replacement keeps the mode the file has; a new file is the owner's alone, whatever the umask.
 // Both writers, with and without a file already there, and with a leftover temporary file.
 TEST(AtomicWrite, KeepsTheModeAFileHasAndCreatesNewFilesOwnerOnly) {
-    using Writer = std::function<bool(const fs::path&, std::string_view)>;
-    const std::vector<std::pair<const char*, Writer>> writers = {
-        {"write_file_atomically",
-         [](const fs::path& p, std::string_view c) { return bool(write_file_atomically(p, c)); }},
-        {"write_file_via_unique_temporary",
-         [](const fs::path& p, std::string_view c) {
-             return bool(write_file_via_unique_temporary(p, c));
-         }},
-    };
     struct Case {
         const char* name;
         std::optional<mode_t> existing;  // none: no file yet
@@ -93,7 +95,7 @@ TEST(AtomicWrite, KeepsTheModeAFileHasAndCreatesNewFilesOwnerOnly) {
         {"read-only file", 0400, 022, false, 0400},
         {"owner-only file over a wide leftover temporary", 0600, 0, true, 0600},
     };
-    for (const auto& [writer_name, write] : writers) {
+    for (const auto& [writer_name, write] : kWriters) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(writer_name) + ": " + c.name);
             TempFolder tmp;
@@ -119,16 +121,7 @@ TEST(AtomicWrite, KeepsTheModeAFileHasAndCreatesNewFilesOwnerOnly) {
 // A target that is a symbolic link stays one, whether the file it names exists, is missing, or
 // sits at the end of a chain of links; the temporary file is made beside that file.
 TEST(AtomicWrite, WritesThroughSymbolicLinksAndKeepsThem) {
-    using Writer = std::function<bool(const fs::path&, std::string_view)>;
-    const std::vector<std::pair<const char*, Writer>> writers = {
-        {"write_file_atomically",
-         [](const fs::path& p, std::string_view c) { return bool(write_file_atomically(p, c)); }},
-        {"write_file_via_unique_temporary",
-         [](const fs::path& p, std::string_view c) {
-             return bool(write_file_via_unique_temporary(p, c));
-         }},
-    };
-    for (const auto& [writer_name, write] : writers) {
+    for (const auto& [writer_name, write] : kWriters) {
         for (bool target_exists : {true, false}) {
             for (bool relative : {true, false}) {
                 SCOPED_TRACE(std::string(writer_name) +
