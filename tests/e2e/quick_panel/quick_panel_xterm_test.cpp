@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "panel_rig.hpp"
+#include "x11_clipboard_clients.hpp"
 
 // clang-format off
 #include <X11/Xatom.h>  // after the rig: Xlib comes in there
@@ -70,12 +71,7 @@ class PrimaryHolder {
     }
     void answer(const XSelectionRequestEvent& request) {
         ++requests_;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
+        XSelectionEvent reply = refusal_of(request);
         reply.property = request.property;
         if (request.target == targets_) {
             Atom offered[] = {targets_, utf8_, XA_STRING};

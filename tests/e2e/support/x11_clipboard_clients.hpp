@@ -46,6 +46,18 @@ inline std::string png_bytes() {
     return png;
 }
 
+// The owner's answer to `request`, as a refusal: set its property to the request's once the
+// property holds the answer.
+inline XSelectionEvent refusal_of(const XSelectionRequestEvent& request) {
+    XSelectionEvent reply{};
+    reply.type = SelectionNotify;
+    reply.requestor = request.requestor;
+    reply.selection = request.selection;
+    reply.target = request.target;
+    reply.time = request.time;
+    return reply;
+}
+
 // How an owner hands over content by the incremental protocol: in chunks of `chunk` bytes, one
 // every `pause`, announcing `announced` bytes (a lower bound, which owners may understate).
 struct Incremental {
@@ -139,12 +151,7 @@ class Owner {
         }
     }
     void answer(const XSelectionRequestEvent& request) {
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
+        XSelectionEvent reply = refusal_of(request);
         if (request.target == targets_) {
             std::vector<Atom> atoms{targets_};
             for (const auto& [atom, bytes] : offers_) atoms.push_back(atom);
@@ -416,12 +423,7 @@ class ClipboardManager {
         }
     }
     void save(const XSelectionRequestEvent& request) {
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.requestor = request.requestor;
-        reply.selection = request.selection;
-        reply.target = request.target;
-        reply.time = request.time;
+        XSelectionEvent reply = refusal_of(request);
         if (request.selection == manager_ && request.target == save_targets_ && !saved_) {
             std::vector<std::string> targets;
             Atom type = 0;
