@@ -10,21 +10,11 @@ import {
   UNLOCKED_CONTENT,
   baseShellCommands,
 } from '../browser.mjs';
+import { LOCAL, trusted as device } from '../device-fixtures.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
-const LOCAL = 'local-device-0001';
-
-const device = (deviceId, displayName, extra = {}) => ({
-  deviceId,
-  displayName,
-  isLocal: deviceId === LOCAL,
-  membership: 'active',
-  groupRelationship: 'in_group',
-  compatibility: 'compatible',
-  ...extra,
-});
 
 const impact = (extra = {}) => ({
   localDeviceOutcome: 'kept',

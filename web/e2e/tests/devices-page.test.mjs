@@ -10,33 +10,14 @@ import {
   shellWebviewInitScript,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
+import { LOCAL, member, seedSpaceMember, trusted } from '../device-fixtures.mjs';
 import { control, requests, script } from '../history-fixtures.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 import { keepForScan } from '../test-run.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
-const LOCAL = 'local-device-0001';
 
-const member = (peerId, deviceName, connected, channel, extra = {}) => ({
-  peerId,
-  deviceName,
-  pairingState: 'Trusted',
-  lastSeenAtMs: null,
-  connected,
-  channel,
-  connectionAddress: null,
-  ...extra,
-});
-const trusted = (deviceId, displayName, extra = {}) => ({
-  deviceId,
-  displayName,
-  isLocal: deviceId === LOCAL,
-  membership: 'active',
-  groupRelationship: 'in_group',
-  compatibility: 'compatible',
-  ...extra,
-});
 const peerSnapshot = (peers) => ({
   peers: peers.map((p) => ({
     peerId: p.peerId,
@@ -73,26 +54,14 @@ describe(
     });
     beforeEach(async () => {
       daemon = await startStandInDaemon();
-      await daemon.setData('lifecycle', { state: 'Ready', pendingReason: null, retries: 0, ready: false });
-      await daemon.setData('encryption.state', { initialized: true, sessionReady: true });
-      await daemon.setData('setup.state', {
-        hasCompleted: true,
-        currentInvitation: null,
-        deviceName: 'Desk',
-        rePairingRequired: false,
-      });
-      await daemon.setData('device.me', { peerId: LOCAL, deviceName: 'Desk' });
       // The daemon lists this device among the members too.
-      await daemon.setData('pairedDevices', [member(LOCAL, 'Desk', true, 'direct'), LAPTOP, PHONE]);
-      await daemon.setData('setup.trust', {
-        localDeviceId: LOCAL,
-        localMembership: 'active',
+      await seedSpaceMember(daemon, {
+        pairedDevices: [member(LOCAL, 'Desk', true, 'direct'), LAPTOP, PHONE],
         devices: [
           trusted(LOCAL, 'Desk'),
           trusted('laptop-0002', 'Laptop'),
           trusted('phone-0003', 'Pixel phone'),
         ],
-        currentJoin: null,
       });
       shim.setCommands({
         set_tray_language: null,

@@ -5,31 +5,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { baseShellCommands, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import { LOCAL, member, seedSpaceMember, trusted } from '../device-fixtures.mjs';
 import { standInEntry as entry } from '../history-fixtures.mjs';
 import { closePageRig, startPageRig } from '../page-rig.mjs';
 import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
 
 const THEMES = ['light', 'dark'];
-const LOCAL = 'local-device-0001';
 const MINUTE = 60_000;
-
-const member = (peerId, deviceName, connected) => ({
-  peerId,
-  deviceName,
-  pairingState: 'Trusted',
-  lastSeenAtMs: null,
-  connected,
-  channel: connected ? 'direct' : 'offline',
-  connectionAddress: null,
-});
-const trusted = (deviceId, displayName) => ({
-  deviceId,
-  displayName,
-  isLocal: deviceId === LOCAL,
-  membership: 'active',
-  groupRelationship: 'in_group',
-  compatibility: 'compatible',
-});
 
 /** Where the focus is: inside which dialog, on which marked element, or on the body. */
 function focusState(page) {
@@ -157,24 +139,9 @@ describe(
         ...settings,
         general: { ...settings.general, language: 'en-US', theme },
       });
-      await daemon.setData('lifecycle', { state: 'Ready', pendingReason: null, retries: 0, ready: false });
-      await daemon.setData('encryption.state', { initialized: true, sessionReady: true });
-      await daemon.setData('setup.state', {
-        hasCompleted: true,
-        currentInvitation: null,
-        deviceName: 'Desk',
-        rePairingRequired: false,
-      });
-      await daemon.setData('device.me', { peerId: LOCAL, deviceName: 'Desk' });
-      await daemon.setData('pairedDevices', [
-        member(LOCAL, 'Desk', true),
-        member('laptop-0002', 'Laptop', true),
-      ]);
-      await daemon.setData('setup.trust', {
-        localDeviceId: LOCAL,
-        localMembership: 'active',
+      await seedSpaceMember(daemon, {
+        pairedDevices: [member(LOCAL, 'Desk', true), member('laptop-0002', 'Laptop', true)],
         devices: [trusted(LOCAL, 'Desk'), trusted('laptop-0002', 'Laptop')],
-        currentJoin: null,
       });
       const now = Date.now();
       await daemon.setData('clipboard.entries', [
