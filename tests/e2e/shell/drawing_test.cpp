@@ -19,16 +19,6 @@ namespace json = boost::json;
 
 namespace {
 
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 // How many lines the element's text takes: text boxes that share no height are on different
 // lines.
 constexpr const char* kLineCount = R"JS(
@@ -79,35 +69,9 @@ class DrawingE2E : public ::testing::Test {
     json::value value(const std::string& script) {
         return shell->driver().execute(script).value_or(json::value(nullptr));
     }
-    std::optional<Box> box_of(const std::string& selector) {
-        auto v = value("const e = document.querySelector('" + selector +
-                       "'); if (!e) return null; const r = e.getBoundingClientRect();"
-                       "return [r.left, r.top, r.right, r.bottom].map(Math.round);");
-        if (!v.is_array() || v.as_array().size() != 4) return std::nullopt;
-        const auto& a = v.as_array();
-        return Box{
-            static_cast<int>(a[0].to_number<double>()), static_cast<int>(a[1].to_number<double>()),
-            static_cast<int>(a[2].to_number<double>()), static_cast<int>(a[3].to_number<double>())};
-    }
-    // Once nothing animates, two frames later: the page has painted what it shows.
-    bool settled() {
-        if (!eventually([&] { return truthy("return document.getAnimations().length === 0;"); },
-                        20s))
-            return false;
-        shell->driver().execute_async(
-            "const done = arguments[0];"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
-        return true;
-    }
-    std::optional<WindowInfo> main_window() {
-        auto w = client->find("Morvessa");
-        if (w && w->viewable) return w;
-        return std::nullopt;
-    }
-    Picture grab_main() {
-        auto w = main_window();
-        return w ? grab(x->display(), w->id) : Picture{};
-    }
+    std::optional<Box> box_of(const std::string& selector) { return shell->box_of(selector); }
+    bool settled() { return shell->settled(); }
+    Picture grab_main() { return grab_shown(*client, x->display(), "Morvessa"); }
 
     Home home;
     std::unique_ptr<Xvfb> x;

@@ -38,10 +38,6 @@ constexpr double kShare = 0.9;
 // The control being measured carries this attribute, so every script finds the same element.
 constexpr const char* kTarget = "[data-zq-focus-target]";
 
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
-
 double channel(std::uint32_t c) {
     const double v = static_cast<double>(c & 0xff) / 255.0;
     return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
@@ -71,12 +67,6 @@ int strong_changes(const Picture& a, const Picture& b, const Box& box) {
     return count;
 }
 
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 class FocusIndicatorE2E : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
@@ -96,21 +86,8 @@ class FocusIndicatorE2E : public ::testing::TestWithParam<const char*> {
     }
 
     bool truthy(const std::string& script) { return shell->truthy(script); }
-    // Once nothing animates, two frames later: the page has painted what it shows.
-    bool settled() {
-        if (!eventually([&] { return truthy("return document.getAnimations().length === 0;"); },
-                        20s))
-            return false;
-        shell->driver().execute_async(
-            "const done = arguments[0];"
-            "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
-        return true;
-    }
-    std::optional<WindowInfo> main_window() {
-        auto w = client->find("Morvessa");
-        if (w && w->viewable) return w;
-        return std::nullopt;
-    }
+    bool settled() { return shell->settled(); }
+    std::optional<WindowInfo> main_window() { return client->shown("Morvessa"); }
     bool focus_window() {
         auto w = main_window();
         if (!w) return false;
@@ -145,18 +122,7 @@ class FocusIndicatorE2E : public ::testing::TestWithParam<const char*> {
     bool mark(const std::string& selector) {
         return mark_found("document.querySelector(" + json::serialize(json::value(selector)) + ")");
     }
-    std::optional<Box> target_box() {
-        auto v = shell->driver()
-                     .execute(std::string("const r = document.querySelector('") + kTarget +
-                              "').getBoundingClientRect();"
-                              "return [r.left, r.top, r.right, r.bottom].map(Math.round);")
-                     .value_or(json::value(nullptr));
-        if (!v.is_array() || v.as_array().size() != 4) return std::nullopt;
-        const auto& a = v.as_array();
-        return Box{
-            static_cast<int>(a[0].to_number<double>()), static_cast<int>(a[1].to_number<double>()),
-            static_cast<int>(a[2].to_number<double>()), static_cast<int>(a[3].to_number<double>())};
-    }
+    std::optional<Box> target_box() { return shell->box_of(kTarget); }
     bool target_focused() {
         return eventually(
             [&] {
@@ -166,10 +132,7 @@ class FocusIndicatorE2E : public ::testing::TestWithParam<const char*> {
             },
             10s);
     }
-    Picture picture() {
-        auto w = main_window();
-        return w ? grab(x->display(), w->id) : Picture{};
-    }
+    Picture picture() { return grab_shown(*client, x->display(), "Morvessa"); }
 
     // Pictures the marked control after `rest` and after `show`, and records the changed pixels
     // against the band it needs.

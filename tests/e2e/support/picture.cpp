@@ -36,6 +36,11 @@ Picture grab(const std::string& display_name, unsigned long window) {
     return picture;
 }
 
+Picture grab_shown(XClient& client, const std::string& display_name, const std::string& title) {
+    auto w = client.shown(title);
+    return w ? grab(display_name, w->id) : Picture{};
+}
+
 void keep(const Picture& picture, const std::string& name) {
     fs::create_directories(artifacts_dir());
     const auto ppm = artifacts_dir() / (name + ".ppm");

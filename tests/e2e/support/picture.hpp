@@ -18,6 +18,10 @@ struct Picture {
 // The window's pixels, 0xRRGGBB each; an empty picture when the window cannot be read.
 Picture grab(const std::string& display_name, unsigned long window);
 
+class XClient;
+// The pixels of the window titled `title` while it is on screen; an empty picture otherwise.
+Picture grab_shown(XClient& client, const std::string& display_name, const std::string& title);
+
 // Kept as a PNG beside the other pictures of the run (PPM when `convert` is missing).
 void keep(const Picture& picture, const std::string& name);
 

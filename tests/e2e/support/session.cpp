@@ -29,6 +29,12 @@ bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds ti
     return zq_testing::eventually(ready, timeout, 50ms);
 }
 
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 fs::path bin_dir() {
     const char* dir = std::getenv("ZQ_BIN_DIR");
     return dir ? fs::path(dir) : fs::path(ZQ_E2E_BIN_DIR);
@@ -259,6 +265,12 @@ std::vector<WindowInfo> XClient::windows() {
 std::optional<WindowInfo> XClient::find(const std::string& title) {
     for (auto& w : windows())
         if (w.title == title && w.width > 1) return w;
+    return std::nullopt;
+}
+
+std::optional<WindowInfo> XClient::shown(const std::string& title) {
+    auto w = find(title);
+    if (w && w->viewable) return w;
     return std::nullopt;
 }
 

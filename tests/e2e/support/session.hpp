@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -19,6 +20,9 @@ using namespace std::chrono_literals;
 
 // Polls `ready` until it is true or the deadline passes.
 bool eventually(const std::function<bool()>& ready, std::chrono::milliseconds timeout = 20s);
+
+// Wall-clock milliseconds since the epoch: the times the daemon keeps on its records.
+std::int64_t now_ms();
 
 class Xvfb {
   public:
@@ -90,6 +94,8 @@ class XClient {
     bool ok() const { return display_ != nullptr; }
     std::vector<WindowInfo> windows();
     std::optional<WindowInfo> find(const std::string& title);
+    // The window titled `title` while it is on screen.
+    std::optional<WindowInfo> shown(const std::string& title);
     unsigned long root() const;
     void raise(unsigned long window);
     // Distinct colours in the window's pixels; writes a PPM (and a PNG when `convert` exists).

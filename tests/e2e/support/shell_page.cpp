@@ -150,4 +150,26 @@ std::string ShellPage::text() {
     return value && value->is_string() ? std::string(value->as_string()) : std::string();
 }
 
+std::optional<Box> ShellPage::box_of(const std::string& selector) {
+    auto v = driver_
+                 ->execute("const e = document.querySelector('" + selector +
+                           "'); if (!e) return null; const r = e.getBoundingClientRect();"
+                           "return [r.left, r.top, r.right, r.bottom].map(Math.round);")
+                 .value_or(json::value(nullptr));
+    if (!v.is_array() || v.as_array().size() != 4) return std::nullopt;
+    const auto& a = v.as_array();
+    return Box{
+        static_cast<int>(a[0].to_number<double>()), static_cast<int>(a[1].to_number<double>()),
+        static_cast<int>(a[2].to_number<double>()), static_cast<int>(a[3].to_number<double>())};
+}
+
+bool ShellPage::settled() {
+    if (!eventually([&] { return truthy("return document.getAnimations().length === 0;"); }, 20s))
+        return false;
+    driver_->execute_async(
+        "const done = arguments[0];"
+        "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
+    return true;
+}
+
 }  // namespace zq_e2e

@@ -7,12 +7,18 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "session.hpp"
 #include "webdriver.hpp"
 
 namespace zq_e2e {
+
+// An element's place in the page, in whole pixels.
+struct Box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
 
 class ShellPage {
   public:
@@ -44,6 +50,10 @@ class ShellPage {
     bool shows_text(const std::string& text,
                     std::chrono::milliseconds timeout = std::chrono::seconds(20));
     std::string text();
+    // Where the first element `selector` finds lies; none when there is none.
+    std::optional<Box> box_of(const std::string& selector);
+    // Once nothing animates, two frames later: the page has painted what it shows.
+    bool settled();
     WebDriver& driver() { return *driver_; }
     // Ends the shell through its full quit and the driver with it.
     void quit() { driver_->quit_browser(); }
