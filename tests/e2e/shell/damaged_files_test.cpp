@@ -11,39 +11,19 @@
 #include <sstream>
 
 #include "session.hpp"
+#include "shell_fixtures.hpp"
 
 using namespace zq_e2e;
 namespace fs = std::filesystem;
 
 namespace {
 
-class DamagedFilesE2E : public ::testing::Test {
+class DamagedFilesE2E : public ShellProgramTest {
   protected:
     void SetUp() override {
-        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (!fs::exists(bin_dir() / "morvessa")) GTEST_SKIP() << "morvessa is not built";
-        x = std::make_unique<Xvfb>();
-        ASSERT_TRUE(x->ok());
-        client = std::make_unique<XClient>(x->display());
-        ASSERT_TRUE(client->ok());
+        ShellProgramTest::SetUp();
+        if (!set_up_done()) return;
         fs::create_directories(home.data_root());
-    }
-
-    std::unique_ptr<Process> start() {
-        return std::make_unique<Process>(bin_dir() / "morvessa", std::vector<std::string>{},
-                                         home.env(x->display()), home.path() / "shell-output.txt");
-    }
-
-    bool revealed() {
-        auto w = client->find("Morvessa");
-        return w && w->viewable;
-    }
-
-    std::string output() {
-        std::ifstream in(home.path() / "shell-output.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
 
     // A log line whose message begins with `start`.
@@ -58,10 +38,6 @@ class DamagedFilesE2E : public ::testing::Test {
         struct stat info {};
         return ::lstat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
     }
-
-    Home home;
-    std::unique_ptr<Xvfb> x;
-    std::unique_ptr<XClient> client;
 };
 
 }  // namespace

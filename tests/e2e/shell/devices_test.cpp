@@ -5,6 +5,7 @@
 #include <boost/json.hpp>
 
 #include "session.hpp"
+#include "shell_fixtures.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
 
@@ -13,16 +14,12 @@ namespace json = boost::json;
 
 namespace {
 
-class DevicesE2E : public ::testing::Test {
+class DevicesE2E : public ShellPageTest {
   protected:
     void SetUp() override {
-        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
-        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
-        x = std::make_unique<Xvfb>();
-        ASSERT_TRUE(x->ok());
+        ShellPageTest::SetUp();
+        if (!set_up_done()) return;
         // The daemon runs first, seeded; the shell finds it through its connection record.
-        daemon = std::make_unique<StandInDaemon>(home, x->display());
-        ASSERT_TRUE(daemon->ok());
         ASSERT_TRUE(daemon->seed_ready());
         ASSERT_TRUE(daemon->seed(
             "setup.state",
@@ -45,11 +42,6 @@ class DevicesE2E : public ::testing::Test {
                                              test_id + "\"]'); return e ? e.textContent : null;");
         return value && value->is_string() ? std::string(value->as_string()) : std::string();
     }
-
-    Home home;
-    std::unique_ptr<Xvfb> x;
-    std::unique_ptr<StandInDaemon> daemon;
-    std::unique_ptr<ShellPage> shell;
 };
 
 }  // namespace

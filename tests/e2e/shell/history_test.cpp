@@ -5,6 +5,7 @@
 #include <boost/json.hpp>
 
 #include "session.hpp"
+#include "shell_fixtures.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
 
@@ -17,16 +18,12 @@ json::object entry(const std::string& id, const std::string& text, std::int64_t 
     return {{"id", id}, {"kind", "text"}, {"text", text}, {"activeTime", active_ms}};
 }
 
-class HistoryE2E : public ::testing::Test {
+class HistoryE2E : public ShellPageTest {
   protected:
     void SetUp() override {
-        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
-        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
-        x = std::make_unique<Xvfb>();
-        ASSERT_TRUE(x->ok());
+        ShellPageTest::SetUp();
+        if (!set_up_done()) return;
         // The daemon runs before the shell, which adopts it, so its history is seeded first.
-        daemon = std::make_unique<StandInDaemon>(home, x->display());
-        ASSERT_TRUE(daemon->ok());
         ASSERT_TRUE(daemon->seed_ready());
         // The page shows history only once the shell's content lock is open.
         ASSERT_TRUE(daemon->allow_automatic_unlock());
@@ -62,11 +59,6 @@ class HistoryE2E : public ::testing::Test {
             "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));");
         shell->driver().screenshot(artifacts_dir() / name);
     }
-
-    Home home;
-    std::unique_ptr<Xvfb> x;
-    std::unique_ptr<StandInDaemon> daemon;
-    std::unique_ptr<ShellPage> shell;
 };
 
 }  // namespace

@@ -13,43 +13,15 @@
 
 #include "cleanup.hpp"
 #include "session.hpp"
+#include "shell_fixtures.hpp"
 
 using namespace zq_e2e;
 namespace fs = std::filesystem;
 
 namespace {
 
-class ShellE2E : public ::testing::Test {
+class ShellE2E : public ShellProgramTest {
   protected:
-    void SetUp() override {
-        if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (!fs::exists(bin_dir() / "morvessa")) GTEST_SKIP() << "morvessa is not built";
-        x = std::make_unique<Xvfb>();
-        ASSERT_TRUE(x->ok());
-        client = std::make_unique<XClient>(x->display());
-        ASSERT_TRUE(client->ok());
-    }
-
-    std::unique_ptr<Process> start(std::vector<std::string> args = {},
-                                   std::map<std::string, std::string> extra = {}) {
-        auto env = home.env(x->display());
-        for (auto& [k, v] : extra) env[k] = v;
-        return std::make_unique<Process>(bin_dir() / "morvessa", std::move(args), env,
-                                         home.path() / "shell-output.txt");
-    }
-
-    bool revealed() {
-        auto w = client->find("Morvessa");
-        return w && w->viewable;
-    }
-
-    std::string output() {
-        std::ifstream in(home.path() / "shell-output.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
     // The pid in the daemon's process record, once there is one.
     static std::optional<pid_t> recorded_daemon(const Home& h) {
         std::ifstream in(h.data_root() / ".daemon-pid");
@@ -59,10 +31,6 @@ class ShellE2E : public ::testing::Test {
         if (ec || !value.is_object() || !value.as_object().contains("pid")) return std::nullopt;
         return static_cast<pid_t>(value.at("pid").to_number<long long>());
     }
-
-    Home home;
-    std::unique_ptr<Xvfb> x;
-    std::unique_ptr<XClient> client;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <boost/json.hpp>
 
+#include "shell_fixtures.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
 
@@ -16,15 +17,11 @@ namespace {
 
 constexpr const char* kPassphrase = "correct horse battery";
 
-class UnlockE2E : public ::testing::Test {
+class UnlockE2E : public ShellPageTest {
   protected:
     void SetUp() override {
-        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
-        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
-        x = std::make_unique<Xvfb>();
-        ASSERT_TRUE(x->ok());
-        daemon = std::make_unique<StandInDaemon>(home, x->display());
-        ASSERT_TRUE(daemon->ok());
+        ShellPageTest::SetUp();
+        if (!set_up_done()) return;
         ASSERT_TRUE(daemon->seed(
             "lifecycle", R"({"state":"Ready","pendingReason":null,"retries":0,"ready":false})"));
         ASSERT_TRUE(
@@ -81,10 +78,6 @@ class UnlockE2E : public ::testing::Test {
         return shell->truthy("return !!document.querySelector('[data-testid=\"history-page\"]');");
     }
 
-    Home home;
-    std::unique_ptr<Xvfb> x;
-    std::unique_ptr<StandInDaemon> daemon;
-    std::unique_ptr<ShellPage> shell;
     std::string main_handle;
 };
 
