@@ -19,24 +19,18 @@
 #include <vector>
 #include <zq_testing/temp_folder.hpp>
 
+#include "timing.hpp"
+
 namespace {
 
 using fake_daemon::testing::FakeDaemonProcess;
 using Clock = std::chrono::steady_clock;
+using zq_bench::median;
+using zq_bench::ms_since;
 namespace json = boost::json;
 namespace fs = std::filesystem;
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 [[noreturn]] void fail(const std::string& what) {
     std::cerr << what << "\n";

@@ -20,25 +20,18 @@
 
 #include "session.hpp"
 #include "shell_page.hpp"
+#include "timing.hpp"
 
 namespace {
 
 using fake_daemon::testing::FakeDaemonProcess;
 using Clock = std::chrono::steady_clock;
+using zq_bench::median;
+using zq_bench::ms_since;
 namespace json = boost::json;
 namespace fs = std::filesystem;
 
 constexpr int kEntries = 10'000;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 std::unique_ptr<FakeDaemonProcess> start(const fs::path& home) {
     auto daemon = FakeDaemonProcess::start({.env = {{"ZQ_FAKE_DAEMON_LOCAL", "1"}}, .home = home});
