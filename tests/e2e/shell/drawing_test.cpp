@@ -11,6 +11,7 @@
 
 #include "picture.hpp"
 #include "session.hpp"
+#include "shell_fixtures.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
 
@@ -42,17 +43,13 @@ const lineCount = (element) => {
 };
 )JS";
 
-class DrawingE2E : public ::testing::Test {
+class DrawingE2E : public ShellPageTest {
   protected:
     void SetUp() override {
-        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
-        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
-        x = std::make_unique<Xvfb>();
-        ASSERT_TRUE(x->ok());
+        ShellPageTest::SetUp();
+        if (!set_up_done()) return;
         client = std::make_unique<XClient>(x->display());
         ASSERT_TRUE(client->ok());
-        daemon = std::make_unique<StandInDaemon>(home, x->display());
-        ASSERT_TRUE(daemon->ok());
     }
 
     void open_shell(const std::string& language, const std::string& theme) {
@@ -73,11 +70,7 @@ class DrawingE2E : public ::testing::Test {
     bool settled() { return shell->settled(); }
     Picture grab_main() { return grab_shown(*client, x->display(), "Morvessa"); }
 
-    Home home;
-    std::unique_ptr<Xvfb> x;
     std::unique_ptr<XClient> client;
-    std::unique_ptr<StandInDaemon> daemon;
-    std::unique_ptr<ShellPage> shell;
 };
 
 }  // namespace

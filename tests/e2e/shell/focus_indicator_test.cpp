@@ -18,6 +18,7 @@
 
 #include "picture.hpp"
 #include "session.hpp"
+#include "shell_fixtures.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
 
@@ -67,19 +68,15 @@ int strong_changes(const Picture& a, const Picture& b, const Box& box) {
     return count;
 }
 
-class FocusIndicatorE2E : public ::testing::TestWithParam<const char*> {
+class FocusIndicatorE2E : public ShellPageFixture<::testing::TestWithParam<const char*>> {
   protected:
     void SetUp() override {
-        if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
-        if (auto why = StandInDaemon::missing(); !why.empty()) GTEST_SKIP() << why;
-        x = std::make_unique<Xvfb>();
-        ASSERT_TRUE(x->ok());
+        ShellPageFixture::SetUp();
+        if (!set_up_done()) return;
         client = std::make_unique<XClient>(x->display());
         ASSERT_TRUE(client->ok());
         keys = XOpenDisplay(x->display().c_str());
         ASSERT_NE(keys, nullptr);
-        daemon = std::make_unique<StandInDaemon>(home, x->display());
-        ASSERT_TRUE(daemon->ok());
     }
     void TearDown() override {
         if (keys) XCloseDisplay(keys);
@@ -181,12 +178,8 @@ class FocusIndicatorE2E : public ::testing::TestWithParam<const char*> {
             });
     }
 
-    Home home;
-    std::unique_ptr<Xvfb> x;
     std::unique_ptr<XClient> client;
     Display* keys = nullptr;
-    std::unique_ptr<StandInDaemon> daemon;
-    std::unique_ptr<ShellPage> shell;
 };
 
 }  // namespace

@@ -61,8 +61,10 @@ class ShellProgramTest : public ::testing::Test {
 };
 
 // The shell's pages against the stand-in daemon, skipped where either cannot run: a private X
-// server and the daemon, started; the shell is the test's to launch.
-class ShellPageTest : public ::testing::Test {
+// server and the daemon, started; the shell is the test's to launch. `Base` is the gtest fixture
+// to build on (a parameterised one for a table of cases).
+template <class Base = ::testing::Test>
+class ShellPageFixture : public Base {
   protected:
     void SetUp() override {
         if (auto why = ShellPage::missing(); !why.empty()) GTEST_SKIP() << why;
@@ -78,5 +80,7 @@ class ShellPageTest : public ::testing::Test {
     std::unique_ptr<StandInDaemon> daemon;
     std::unique_ptr<ShellPage> shell;
 };
+
+using ShellPageTest = ShellPageFixture<>;
 
 }  // namespace zq_e2e
