@@ -89,22 +89,27 @@ int main(int argc, char** argv) {
 
     auto fill = [&](int count) {
         std::vector<std::string> ids;
+        ids.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) ids.push_back(capture(daemon, text_of(i, 1000)));
         return ids;
     };
 
     auto ids = fill(1000);
     std::vector<double> deletes;
-    for (int i = 0; i < 100; ++i)
+    deletes.reserve(100);
+    for (std::size_t i = 0; i < 100; ++i)
         deletes.push_back(timed(daemon, "DELETE", "/clipboard/entries/" + ids[i * 7], auth));
 
     std::vector<std::string> large;
-    for (int i = 0; i < 10; ++i) large.push_back(capture(daemon, text_of(i, 1024 * 1024)));
+    large.reserve(10);
+    for (int i = 0; i < 10; ++i) large.push_back(capture(daemon, text_of(i, std::size_t{1} << 20)));
     std::vector<double> large_deletes;
+    large_deletes.reserve(large.size());
     for (const auto& id : large)
         large_deletes.push_back(timed(daemon, "DELETE", "/clipboard/entries/" + id, auth));
 
     std::vector<double> adds;
+    adds.reserve(100);
     for (int i = 0; i < 100; ++i) {
         auto begin = Clock::now();
         capture(daemon, text_of(5000 + i, 1000));

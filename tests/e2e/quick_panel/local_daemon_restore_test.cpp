@@ -68,7 +68,10 @@ TEST(LocalDaemonRestore, CopyAndThePanelsPickGiveEveryKindBackToAnotherApplicati
     const std::string uris = "file:///tmp/Quarterly%20report.txt\r\nfile:///tmp/notes.md\r\n";
     const std::string two_mib = text_of_size(std::size_t{2} << 20, 11);
     const std::string twenty_mib = text_of_size(std::size_t{20} << 20, 12);
-    std::string png_id, files_id, two_id, twenty_id;
+    std::string png_id;
+    std::string files_id;
+    std::string two_id;
+    std::string twenty_id;
     {
         Owner copy(x.display(), {{"image/png", png}}, true);
         png_id = await_entry("image", png.size());

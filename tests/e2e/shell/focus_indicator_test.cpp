@@ -236,7 +236,7 @@ TEST_P(FocusIndicatorE2E, EachControlTypeShowsWhereTheKeyboardFocusIs) {
         [&] { return truthy("return !document.querySelector('[role=\"dialog\"]');"); }, 10s));
 
     ASSERT_TRUE(shell->click("Settings"));
-    const std::string general = "[data-testid=\"settings-section\"][data-section=\"general\"] ";
+    const std::string general = R"([data-testid="settings-section"][data-section="general"] )";
     ASSERT_TRUE(mark(general + "[role=\"switch\"]"));
     measure_tab("switch");
     ASSERT_TRUE(mark(general + "input:not([type=\"checkbox\"]):not([type=\"hidden\"])"));

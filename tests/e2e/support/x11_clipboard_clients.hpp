@@ -428,7 +428,8 @@ class ClipboardManager {
             std::vector<std::string> targets;
             Atom type = 0;
             int format = 0;
-            unsigned long count = 0, after = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
             unsigned char* data = nullptr;
             if (request.property != 0 &&
                 XGetWindowProperty(display_, request.requestor, request.property, 0, 4096, False,

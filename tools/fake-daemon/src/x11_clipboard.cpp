@@ -255,6 +255,8 @@ class ClipboardOwner {
         XEvent event;
         XIfEvent(
             display_, &event,
+            // Xlib's predicate type fixes the argument as a plain XPointer.
+            // NOLINTNEXTLINE(readability-non-const-parameter)
             [](Display*, XEvent* e, XPointer arg) -> int {
                 const auto* self = reinterpret_cast<const ClipboardOwner*>(arg);
                 return e->type == PropertyNotify && e->xproperty.window == self->window_ &&

@@ -88,7 +88,10 @@ TEST_F(ClipboardRestore, GivesEveryKindBackAsItWasRecorded) {
     const std::string two_mib = text_of_size(std::size_t{2} << 20, 1);
     const std::string twenty_mib = text_of_size(std::size_t{20} << 20, 2);
 
-    std::string png_id, files_id, two_id, twenty_id;
+    std::string png_id;
+    std::string files_id;
+    std::string two_id;
+    std::string twenty_id;
     {
         Owner copy(x_->display(), {{"image/png", png}}, true);
         png_id = await_entry("image", png.size());

@@ -80,7 +80,7 @@ TEST(EntryLinks, AddressesInTextBecomeLinksWithTheirDomains) {
     std::string run;
     while (run.size() < std::size_t{1024} * 1024) run += "http://[";
     all.push_back({run + " then https://j.example/", {}, {}});
-    all.push_back({"https://k.example/" + std::string(70 * 1024, 'a'), {}, {}});
+    all.push_back({"https://k.example/" + std::string(std::size_t{70} * 1024, 'a'), {}, {}});
     for (const auto& c : all) {
         SCOPED_TRACE(c.text.substr(0, 80));
         auto added = daemon.request("POST", "/__control/clipboard/capture",

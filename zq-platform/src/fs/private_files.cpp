@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -41,18 +42,20 @@ std::error_code create_private_folders(const fs::path& folder) {
         if (parent == p) break;
         p = std::move(parent);
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), kPrivateFolder) == 0) {
+    // Made from the outermost missing folder inwards.
+    std::reverse(missing.begin(), missing.end());
+    for (const auto& folder : missing) {
+        if (::mkdir(folder.c_str(), kPrivateFolder) == 0) {
             // Only a umask that takes the owner's own bits leaves it narrower; widening it back
             // to 0700 never opens it to anyone else.
             struct stat info {};
-            if (::stat(it->c_str(), &info) == 0 && (info.st_mode & 07777) != kPrivateFolder)
-                ::chmod(it->c_str(), kPrivateFolder);
+            if (::stat(folder.c_str(), &info) == 0 && (info.st_mode & 07777) != kPrivateFolder)
+                ::chmod(folder.c_str(), kPrivateFolder);
             continue;
         }
         // Another process may have made it meanwhile; that one keeps its mode.
         if (errno == EEXIST) {
-            if (is_folder(*it)) continue;
+            if (is_folder(folder)) continue;
             return std::make_error_code(std::errc::not_a_directory);
         }
         return last_error();
