@@ -24,6 +24,8 @@
 #include <vector>
 #include <zq_testing/temp_folder.hpp>
 
+#include "process_memory.hpp"
+
 namespace {
 
 using fake_daemon::testing::FakeDaemonProcess;
@@ -35,31 +37,10 @@ constexpr int kRefused = 1'000;
 constexpr std::size_t kRefusedBody = std::size_t{1} << 20;
 constexpr int kEntries = 200;
 
-struct Memory {
-    double rss_mib = 0;
-    double pss_mib = 0;
-};
+using zq_bench::memory_of;
 
-Memory memory_of(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    Memory out;
-    std::string key;
-    std::uint64_t kib = 0;
-    std::string unit;
-    while (in >> key) {
-        if (key == "Rss:" || key == "Pss:") {
-            in >> kib >> unit;
-            (key == "Rss:" ? out.rss_mib : out.pss_mib) = static_cast<double>(kib) / 1024.0;
-        } else {
-            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        }
-    }
-    return out;
-}
-
-void print(const std::string& what, const Memory& m) {
-    std::cout << std::fixed << std::setprecision(2) << what << ": RSS " << m.rss_mib << " MiB, PSS "
-              << m.pss_mib << " MiB\n";
+void print(const std::string& what, const zq_bench::ProcessMemory& m) {
+    zq_bench::print_memory(what, m, 2);
 }
 
 [[noreturn]] void fail(const std::string& why) {
