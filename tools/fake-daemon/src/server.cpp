@@ -192,15 +192,11 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         return std::nullopt;
     }
 
-    Response dispatch(const Request& request) {
-        const bool is_control = request.path.starts_with("/__control/");
-        if (is_control) {
-            if (auto refused = refuse_control(request)) return *refused;
-        }
-        const Routes& table = is_control ? control : api;
-        Params params;
+    // The route a request names, or the answer when there is none or its credentials fall short.
+    std::optional<Response> refuse_route(const Routes& table, const Request& request,
+                                         Params& params, const Route*& route) {
         bool path_known = false;
-        const Route* route = table.find(request.method, request.path, params, path_known);
+        route = table.find(request.method, request.path, params, path_known);
         if (!route) {
             if (path_known) return error_reply(405, "method_not_allowed", "method not allowed");
             return error_reply(404, "not_found", "no such route");
@@ -209,6 +205,18 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             return error_reply(401, "unauthorized", "a valid bearer token is required");
         if (route->auth == Auth::Session && !state.session_valid(request))
             return error_reply(401, "unauthorized", "a valid session token is required");
+        return std::nullopt;
+    }
+
+    Response dispatch(const Request& request) {
+        const bool is_control = request.path.starts_with("/__control/");
+        if (is_control) {
+            if (auto refused = refuse_control(request)) return *refused;
+        }
+        Params params;
+        const Route* route = nullptr;
+        if (auto refused = refuse_route(is_control ? control : api, request, params, route))
+            return *refused;
         try {
             auto response = route->handler(state, request, params);
             if (state.store && request.method != "GET") state.store->save_areas(state);
@@ -289,16 +297,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             if (auto refused = refuse_control(request)) return refused;
         } else if (request.method != "OPTIONS" && !upgrade) {
             Params params;
-            bool path_known = false;
-            const Route* route = api.find(request.method, request.path, params, path_known);
-            if (!route) {
-                if (path_known) return error_reply(405, "method_not_allowed", "method not allowed");
-                return error_reply(404, "not_found", "no such route");
-            }
-            if (route->auth == Auth::Bearer && !state.bearer_valid(request))
-                return error_reply(401, "unauthorized", "a valid bearer token is required");
-            if (route->auth == Auth::Session && !state.session_valid(request))
-                return error_reply(401, "unauthorized", "a valid session token is required");
+            const Route* route = nullptr;
+            if (auto refused = refuse_route(api, request, params, route)) return refused;
         }
         if (has_body && !credentialed)
             return error_reply(401, "unauthorized",
