@@ -1,7 +1,8 @@
 // How long the stand-in takes to decide whether a large copy is a link, on copies made to be slow:
 // 32 MiB of long runs of closing brackets after an address (with and without a space between),
-// 32 MiB of nothing but addresses (every word is checked; the same one, or each a different one),
-// and 32 MiB of plain words as the floor.
+// 32 MiB of nothing but addresses (every word is checked; the same one, or each a different one;
+// between ideographic spaces; joined to runs of characters that are nearly white space), and
+// 32 MiB of plain words as the floor.
 //
 //   bench-fake-daemon-links-links_bench [--benchmark_repetitions=5]
 #include <benchmark/benchmark.h>
@@ -63,6 +64,22 @@ void OnlyDistinctAddresses(benchmark::State& state) {
     examine(state, text, true);
 }
 
+// Words separated by ideographic spaces, three bytes each, as Japanese and Chinese texts have them.
+void AddressesBetweenIdeographicSpaces(benchmark::State& state) {
+    static const std::string text = repeated("https://a.example/some/path?q=1\xE3\x80\x80");
+    examine(state, text, true);
+}
+
+// Zero-width spaces look like white space to the first two bytes of the check and are not: every
+// byte of the address is looked at again for the third.
+void NearMissSpacesJoinedToAnAddress(benchmark::State& state) {
+    static std::string text;
+    std::string run;
+    for (int i = 0; i < 2'000; ++i) run += "\xE2\x80\x8B";
+    text = repeated("https://a.example/x" + run + "\xE2\x80\xA8");
+    examine(state, text, true);
+}
+
 void PlainWords(benchmark::State& state) {
     static const std::string text = repeated("plain words with no address at all\n");
     examine(state, text, false);
@@ -72,6 +89,8 @@ BENCHMARK(BracketRunsAfterAnAddress)->Arg(60'000)->Arg(2'000)->Unit(benchmark::k
 BENCHMARK(BracketRunsJoinedToAnAddress)->Arg(60'000)->Arg(2'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnlyAddresses)->Unit(benchmark::kMillisecond);
 BENCHMARK(OnlyDistinctAddresses)->Unit(benchmark::kMillisecond);
+BENCHMARK(AddressesBetweenIdeographicSpaces)->Unit(benchmark::kMillisecond);
+BENCHMARK(NearMissSpacesJoinedToAnAddress)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWords)->Unit(benchmark::kMillisecond);
 
 }  // namespace

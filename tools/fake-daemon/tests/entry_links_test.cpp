@@ -63,6 +63,20 @@ TEST(EntryLinks, AddressesInTextBecomeLinksWithTheirDomains) {
         {"http:///no-host", {}, {}},
         {"   \n\t", {}, {}},
     };
+    // Words end at any white space, in the languages whose texts use other spaces too: an
+    // ideographic space, an em space, a no-break space, a line separator, a next-line character.
+    for (const std::string space :
+         {"\xE3\x80\x80", "\xE2\x80\x83", "\xC2\xA0", "\xE2\x80\xA8", "\xC2\x85"}) {
+        all.push_back(
+            {"https://example.org/a" + space + "\xE3\x82\x92\xE8\xA6\x8B\xE3\x81\xA6", {}, {}});
+        all.push_back({"https://a.example" + space + "https://b.example",
+                       {"https://a.example", "https://b.example"},
+                       {"a.example", "b.example"}});
+        all.push_back({"https://a.example/x" + space, {"https://a.example/x"}, {"a.example"}});
+        all.push_back({space + space + "https://a.example/y" + space + "\n",
+                       {"https://a.example/y"},
+                       {"a.example"}});
+    }
     // Many addresses: the first 64 are listed.
     std::string many;
     std::vector<std::string> first;
@@ -123,6 +137,32 @@ TEST(EntryLinks, AddressesInTextBecomeLinksWithTheirDomains) {
     EXPECT_EQ(entries.at(0).at("contentTags"), json::value(json::array{"link"}));
     EXPECT_EQ(entries.at(1).at("linkUrls"), json::value(json::array()));
     EXPECT_EQ(entries.at(1).at("contentTags"), json::value(json::array()));
+}
+
+// Every character Unicode counts as white space separates words and is trimmed; a character
+// that only looks like a space (a zero-width space) is part of the word.
+TEST(EntryLinks, EveryUnicodeWhiteSpaceSeparatesWords) {
+    const std::vector<std::string> spaces{
+        "\t",           "\n",           "\v",
+        "\f",           "\r",           " ",
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80",
+        "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+        "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
+        "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+        "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8",
+        "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+        "\xE3\x80\x80",
+    };
+    const std::vector<std::string> both{"https://a.example/", "https://b.example/"};
+    for (const auto& space : spaces) {
+        SCOPED_TRACE(::testing::PrintToString(space));
+        EXPECT_EQ(
+            link_urls_of_text(space + "https://a.example/" + space + "https://b.example/" + space),
+            both);
+        EXPECT_TRUE(link_urls_of_text("https://a.example/" + space + "words").empty());
+    }
+    EXPECT_EQ(link_urls_of_text("https://a.example/x\xE2\x80\x8By"),
+              std::vector<std::string>{"https://a.example/x\xE2\x80\x8By"});
 }
 
 // Copies made to be slow to judge: long runs of closing brackets after an address, with and

@@ -9,8 +9,29 @@ namespace fake_daemon {
 
 namespace {
 
-bool white_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+// The length in bytes of the white-space character (Unicode's White_Space property) that starts
+// at `at`, or 0. Texts in Japanese and Chinese separate words with U+3000, and line and paragraph
+// separators end words as a line break does. Looks at three bytes at most; a lead byte never
+// occurs inside another character's UTF-8 form, so no match starts in the middle of one.
+std::size_t white_space_at(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+    };
+    const auto lead = byte(0);
+    if (lead == ' ' || (lead >= '\t' && lead <= '\r')) return 1;          // U+0009-000D, U+0020
+    if (lead == 0xC2) return byte(1) == 0x85 || byte(1) == 0xA0 ? 2 : 0;  // U+0085, U+00A0
+    if (lead == 0xE1) return byte(1) == 0x9A && byte(2) == 0x80 ? 3 : 0;  // U+1680
+    if (lead == 0xE3) return byte(1) == 0x80 && byte(2) == 0x80 ? 3 : 0;  // U+3000
+    if (lead != 0xE2) return 0;
+    const auto second = byte(1);
+    const auto third = byte(2);
+    if (second == 0x80) {
+        // U+2000-200A, U+2028, U+2029, U+202F
+        return (third >= 0x80 && third <= 0x8A) || third == 0xA8 || third == 0xA9 || third == 0xAF
+                   ? 3
+                   : 0;
+    }
+    return second == 0x81 && third == 0x9F ? 3 : 0;  // U+205F
 }
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
@@ -59,10 +80,11 @@ std::vector<std::string> link_urls_of_text(std::string_view text) {
     std::size_t at = 0;
     // One pass over the words; the first word that is not an address ends it.
     while (at < text.size()) {
-        while (at < text.size() && white_space(text[at])) ++at;
+        for (std::size_t space; at < text.size() && (space = white_space_at(text, at)) != 0;)
+            at += space;
         if (at == text.size()) break;
         auto end = at;
-        while (end < text.size() && !white_space(text[end])) ++end;
+        while (end < text.size() && white_space_at(text, end) == 0) ++end;
         const auto word = text.substr(at, end - at);
         if (!is_http_address(word)) return {};
         if (found.size() < kMaxEntryLinks && seen.insert(word).second) found.emplace_back(word);

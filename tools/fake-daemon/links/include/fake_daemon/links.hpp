@@ -1,6 +1,7 @@
 #pragma once
 // Which copied texts are links. A text is a link when, trimmed, it consists only of HTTP(S)
-// addresses separated by white space; a sentence that mentions an address is a text, so the
+// addresses separated by white space (any character Unicode counts as white space, so an
+// address never holds one); a sentence that mentions an address is a text, so the
 // history shows its words rather than the address alone. The pages show the link view for any
 // entry that carries addresses, so the daemon gives them only to texts that are nothing else.
 
