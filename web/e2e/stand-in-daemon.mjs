@@ -36,9 +36,21 @@ export function standInDaemonAvailable() {
  * `local`: run it as the local daemon of a desktop (it keeps its state in its folder and its
  * control routes want its bearer token). `descriptorLimit`: its open-descriptor limit, soft and
  * hard, set by util-linux's prlimit, which then becomes the daemon (same process id).
+ * `prepare`: called with its data folder before it starts, to lay down files an earlier run left.
  */
-export async function startStandInDaemon({ timeoutMs = 10_000, local = false, descriptorLimit } = {}) {
+export async function startStandInDaemon({
+  timeoutMs = 10_000,
+  local = false,
+  descriptorLimit,
+  prepare,
+} = {}) {
   const home = await mkdtemp(join(tmpdir(), 'zq-e2e-daemon-'));
+  try {
+    await prepare?.(home);
+  } catch (error) {
+    await rm(home, { recursive: true, force: true });
+    throw error;
+  }
   const token = randomBytes(16).toString('hex');
   const args = ['--data-dir', home, '--token', token, '--exit-with-parent', String(process.pid)];
   const [program, programArgs] =
