@@ -58,9 +58,16 @@ bool older_than(const json::object& record, std::uint64_t max_age_secs, std::int
 void hold_retention(State& state) {
     if (state.retention_held) return;
     state.retention_held = true;
+    // What Settings shows is what happens: retention off. The rules stay the defaults', so
+    // switching it on there applies them, and the record stays one the shell can decode.
+    auto policy = default_settings().at("retentionPolicy");
+    policy.as_object()["enabled"] = false;
+    auto& settings = state.area("settings");
+    if (!settings.is_object()) settings = json::object();
+    settings.as_object()["retentionPolicy"] = std::move(policy);
     log_line(zq_observability::Level::warn,
-             "retention: held; the settings in use are defaults, not the user's, so no entry is "
-             "removed until a retention policy is set in Settings");
+             "retention: held; the settings in use are defaults, not the user's, so retention is "
+             "off until the retention policy is changed in Settings");
 }
 
 void release_retention(State& state) {

@@ -13,10 +13,11 @@ namespace fake_daemon {
 // Nothing is removed while retention is held (see `hold_retention`).
 std::size_t apply_retention(State& state);
 
-// The settings are not the user's (settings.json is refused and its defaults stand in): no
-// retention until a policy is set through the settings route during this run. Logged once.
+// The settings are not the user's (settings.json is refused and its defaults stand in): the
+// policy in use becomes the defaults' with `enabled` false, and nothing is removed until a
+// settings change alters that policy during this run. Logged once.
 void hold_retention(State& state);
-// A policy the user set: retention applies it from now on.
+// A policy the user changed: retention applies it from now on.
 void release_retention(State& state);
 
 }  // namespace fake_daemon

@@ -73,6 +73,9 @@ Response envelope(json::value data);
 Response error_reply(unsigned status, std::string_view code, std::string_view message);
 Response bad_request(std::string_view message);
 
+// Every setting at its default, as GET /settings serves them before any change.
+json::object default_settings();
+
 // One registration function per area; route_table.cpp calls them all.
 void register_health_routes(Routes&, State&);
 void register_auth_routes(Routes&, State&);

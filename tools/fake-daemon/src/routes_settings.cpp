@@ -274,14 +274,15 @@ Response put_settings(State& state, const Request& request) {
     };
     // The daemon binds its network once at start, so a network change needs a restart.
     const bool restart = differs("network");
-    bool policy_changed = differs("retentionPolicy");
+    // The Settings page sends the whole record with every save, the policy it was served
+    // included; while retention is held that is the held policy, so only a policy that differs
+    // from it is one the user chose.
+    const bool policy_changed = differs("retentionPolicy");
     settings = std::move(changed);
-    if (const auto* policy = body->as_object().if_contains("retentionPolicy");
-        policy && policy->is_object() && state.retention_held) {
+    if (policy_changed) {
         release_retention(state);
-        policy_changed = true;
+        if (state.store) apply_retention(state);
     }
-    if (policy_changed && state.store) apply_retention(state);
     json::object data;
     data["success"] = true;
     data["restartRequired"] = restart;
@@ -290,8 +291,12 @@ Response put_settings(State& state, const Request& request) {
 
 }  // namespace
 
+json::object default_settings() {
+    return json::parse(kDefaultSettings).as_object();
+}
+
 void register_settings_routes(Routes& routes, State& state) {
-    state.area("settings") = json::parse(kDefaultSettings);
+    state.area("settings") = default_settings();
 
     routes.add("GET", "/settings", Auth::Session, [](State& state, const Request&, const Params&) {
         return envelope(served_settings(state));

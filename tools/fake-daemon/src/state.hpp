@@ -78,7 +78,7 @@ class State {
     // control routes answer only a bearer of the token in daemon.conn.
     bool local_daemon = false;
     // While settings.json is refused the settings are defaults the user never chose, so retention
-    // removes nothing until the user sets a policy in Settings during the run.
+    // is off until the user changes the policy in Settings during the run.
     bool retention_held = false;
 
     // Sends a text frame to every WebSocket client; returns how many got it. Set by the server.

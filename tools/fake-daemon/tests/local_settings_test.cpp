@@ -371,7 +371,37 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// The body of a save from the Settings page: the whole record it was served with the fields of one
+// section changed, less what the daemon and the shell own, the shortcut map nested as `shortcuts`.
+json::object page_save(json::object record, std::string_view section, const json::value& fields) {
+    for (const auto& [field, value] : fields.as_object())
+        record.at(section).as_object()[field] = value;
+    record.erase("schemaVersion");
+    record.at("general").as_object().erase("autoStart");
+    record.at("security").as_object().erase("passphraseConfigured");
+    record.at("pairing").as_object().erase("protocolVersion");
+    record.at("network").as_object().erase("customRelayUrls");
+    record["keyboardShortcuts"] = json::object{{"shortcuts", record.at("keyboardShortcuts")}};
+    return record;
+}
+
 TEST_F(LocalSettings, OnlyAPolicyTheUserChoseRemovesHistory) {
+    // While held: the defaults' policy with retention off, every member, whole numbers.
+    const std::string held_policy =
+        R"({"enabled":false,"rules":[{"byAge":{"maxAge":2592000}},{"byCount":{"maxItems":1000}}],)"
+        R"("skipPinned":true,"evaluation":"anyMatch"})";
+    struct Save {
+        std::string name;
+        std::string section;
+        std::string fields;
+    };
+    const std::vector<Save> other_saves{
+        {"a theme", "general", R"({"theme":"dark"})"},
+        {"a language", "general", R"({"language":"ja-JP"})"},
+        {"a device name", "general", R"({"deviceName":"Renamed Here"})"},
+        {"the first-run notice's Disable", "general",
+         R"({"telemetryEnabled":false,"usageAnalyticsEnabled":false})"},
+    };
     const std::string off = R"("retention_policy":{"enabled":false,"rules":[],"skip_pinned":true,)"
                             R"("evaluation":"anyMatch"})";
     const std::string on =
@@ -435,11 +465,26 @@ TEST_F(LocalSettings, OnlyAPolicyTheUserChoseRemovesHistory) {
             if (c.unreadable) {
                 EXPECT_NE(log().find("ermission denied"), std::string::npos) << log();
             }
-            // A policy set in Settings is the user's choice: it applies at once, and to the next
-            // copies.
-            session.data("PUT", "/settings",
-                         R"({"retentionPolicy":{"enabled":true,"rules":[{"byAge":)"
-                         R"({"maxAge":2592000}}],"skipPinned":true,"evaluation":"anyMatch"}})");
+            // Settings shows what happens: retention off, with the defaults' rules.
+            EXPECT_EQ(session.settings().at("retentionPolicy"), json::parse(held_policy));
+            // Saves of other settings carry the policy they were served: the hold stays.
+            for (const auto& save : other_saves) {
+                SCOPED_TRACE(save.name);
+                session.data("PUT", "/settings",
+                             json::serialize(page_save(session.settings().as_object(), save.section,
+                                                       json::parse(save.fields))));
+                EXPECT_EQ(session.entries().size(), 1501u);
+            }
+            EXPECT_EQ(session.settings().at("retentionPolicy"), json::parse(held_policy));
+            // A change that leaves retention off lifts the hold and still removes nothing.
+            session.data("PUT", "/settings", R"({"retentionPolicy":{"skipPinned":false}})");
+            EXPECT_EQ(session.entries().size(), 1501u);
+            // Switching it on in Settings is the user's choice: it applies at once, and to the
+            // next copies.
+            session.data(
+                "PUT", "/settings",
+                json::serialize(page_save(session.settings().as_object(), "retentionPolicy",
+                                          json::parse(R"({"enabled":true})"))));
             EXPECT_EQ(session.entries().size(), 901u);
             session.data("PUT", "/settings",
                          R"({"retentionPolicy":{"enabled":true,"rules":[{"byCount":)"
