@@ -16,10 +16,13 @@ namespace {
 
 constexpr std::string_view kScheduler = "update_scheduler";
 
+// The most bytes a store file may hold: its reader refuses more, and its writer writes no more.
+constexpr std::uint64_t kStoreFileLimit = zq_platform::kRecordFileLimit;
+
 // A whole store file; none when it does not exist. A FIFO, device or folder in its place, or a
 // file far larger than a few versions need, is unreadable.
 zq::Result<std::optional<std::string>, std::string> read_whole(const std::filesystem::path& path) {
-    auto text = zq_platform::read_small_file(path, zq_platform::kRecordFileLimit);
+    auto text = zq_platform::read_small_file(path, kStoreFileLimit);
     if (text) return std::optional<std::string>(std::move(text).value());
     if (text.error().fault == zq_platform::SmallFileFault::missing)
         return std::optional<std::string>();
@@ -141,6 +144,12 @@ zq::Result<PromptThrottleStore, std::string> parse_prompt_throttle(std::string_v
 
 zq::Status<std::string> save_store_file(const std::filesystem::path& path,
                                         std::string_view contents) {
+    // A file the next start would refuse loses what it held then; the one on disk keeps the
+    // last map that fits.
+    if (contents.size() > kStoreFileLimit)
+        return zq::fail(std::to_string(contents.size()) + " bytes, larger than the " +
+                        std::to_string(kStoreFileLimit) +
+                        " bytes its reader takes: " + path.string());
     std::error_code ec;
     if (path.has_parent_path()) {
         ec = zq_platform::create_private_folders(path.parent_path());

@@ -44,7 +44,8 @@ std::string prompt_throttle_json(const PromptThrottleStore& store);
 // are ignored, a repeated "last_prompt_at" is an error.
 zq::Result<PromptThrottleStore, std::string> parse_prompt_throttle(std::string_view text);
 
-// Replaces the file with `contents` atomically, creating its folder first.
+// Replaces the file with `contents` atomically, creating its folder first. Contents larger than
+// the stores' reader takes are refused and nothing is written.
 zq::Status<std::string> save_store_file(const std::filesystem::path& path,
                                         std::string_view contents);
 

@@ -98,6 +98,30 @@ TEST(NotifyStoreFiles, AFailedSaveKeepsTheValueInMemory) {
     EXPECT_TRUE(store.holds("beta", "2.0.0-beta.1"));
 }
 
+// Every store is written only as large as its reader takes: a map at the limit is written and
+// read back at the next start; one byte more writes nothing, and the file keeps the last map.
+TEST(NotifyStoreFiles, NoStoreIsWrittenLargerThanItsReaderTakes) {
+    Gate gate;
+    gate.load();
+    constexpr std::size_t kLimit = 65536;
+    // `{\n  "beta": "…"\n}` holds 16 bytes besides the version.
+    const std::string fits(kLimit - 16, '7');
+    for (auto* store : {&gate.context->skipped, &gate.context->last_notified}) {
+        SCOPED_TRACE(store->path().filename().string());
+        ASSERT_TRUE(store->set_and_save("beta", fits));
+        EXPECT_EQ(fs::file_size(store->path()), kLimit);
+        auto refused = store->set_and_save("beta", fits + "7");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), "65537 bytes, larger than the 65536 bytes its reader takes: " +
+                                       store->path().string());
+        EXPECT_TRUE(store->holds("beta", fits + "7"));
+        EXPECT_EQ(fs::file_size(store->path()), kLimit);
+    }
+    gate.load();
+    EXPECT_TRUE(gate.context->skipped.holds("beta", fits));
+    EXPECT_TRUE(gate.context->last_notified.holds("beta", fits));
+}
+
 TEST(NotifyStoreFiles, LoadingTreatsBadFilesAsEmptyWithOneWarning) {
     struct Case {
         const char* name;

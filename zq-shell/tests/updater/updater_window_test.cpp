@@ -134,6 +134,26 @@ TEST_F(Preferences, AFailedWriteKeepsTheSkipInMemory) {
     EXPECT_TRUE(notify_->skipped.holds("beta", "1.3.0"));
 }
 
+// A skip whose file the next start would refuse is not written: the file keeps the skips it
+// held, and this one holds until the shell stops.
+TEST_F(Preferences, ASkipTooLargeForItsFileIsKeptInMemoryOnly) {
+    mount_notify();
+    ASSERT_TRUE(call("skip_version", {{"version", "1.3.0"}}).ok);
+    const auto before = read_file(skipped_path());
+    const std::string huge(100'000, '9');
+    auto reply = call("skip_version", {{"version", huge}});
+    ASSERT_FALSE(reply.ok);
+    EXPECT_EQ(std::string(reply.value.as_string()),
+              "failed to persist skipped version: 100016 bytes, larger than the 65536 bytes its "
+              "reader takes: " +
+                  skipped_path().string());
+    EXPECT_EQ(read_file(skipped_path()), before);
+    EXPECT_TRUE(notify_->skipped.holds("beta", huge));
+
+    ASSERT_TRUE(call("skip_version", {{"version", ""}}).ok);
+    EXPECT_EQ(read_file(skipped_path()), "{\n  \"beta\": \"\"\n}");
+}
+
 TEST(InstallKinds, FirstMatchDecides) {
     using K = InstallKind;
     struct Case {
