@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 #include <zq/utf8.hpp>
+#include <zq_desktop/shell_settings/settings_file.hpp>
 
 #include "history.hpp"
 #include "log.hpp"
@@ -27,11 +28,11 @@
 namespace fake_daemon {
 
 namespace fs = std::filesystem;
+namespace shell_settings = zq_desktop::shell_settings;
 
 namespace {
 
 constexpr int kHistorySchema = 1;
-constexpr std::int64_t kSettingsSchema = 1;
 constexpr std::int64_t kAreasFormat = 1;
 
 // The areas a daemon keeps besides its history and settings. The passphrase is kept as a salted
@@ -628,21 +629,6 @@ bool Persistence::replace_all(const json::array& entries) {
     return kept;
 }
 
-namespace {
-
-// The file's settings when the stand-in may use the file, or why it may not.
-zq::Result<ReadableSettingsFile, std::string> usable_settings_file(std::string_view text,
-                                                                   const json::object& base) {
-    auto file = read_settings_file(text, base);
-    if (!file) return file;
-    const auto& schema = file->served["schemaVersion"];
-    if (schema.is_number() && schema.to_number<double>() > static_cast<double>(kSettingsSchema))
-        return zq::fail("written by a newer version (schema " + json::serialize(schema) + ")");
-    return file;
-}
-
-}  // namespace
-
 void Persistence::refuse_settings(const std::string& why) {
     settings_baseline_.reset();
     log_line("settings: " + settings_path_.string() + " is not used (" + why +
@@ -665,20 +651,20 @@ void Persistence::load_settings(State& state) {
         return refused(e.what());
     }
     if (text) {
-        auto file = usable_settings_file(*text, settings.as_object());
+        auto file = shell_settings::usable_settings_file(*text, settings.as_object());
         if (!file) return refused(file.error());
-        settings = std::move(file->served);
+        settings = std::move(file->settings);
     }
     // What a later save compares with: only members changed since are written, so a member the
     // shell writes meanwhile (the device name) is not written over with this run's value.
-    settings_baseline_ = settings_to_file_names(settings).as_object();
+    settings_baseline_ = shell_settings::settings_to_file_names(settings).as_object();
 }
 
 void Persistence::save_settings(State& state) {
     if (!settings_baseline_) return;  // the file is not ours to write this run
     const auto& settings = state.area("settings");
     if (!settings.is_object()) return;
-    auto now = settings_to_file_names(settings).as_object();
+    auto now = shell_settings::settings_to_file_names(settings).as_object();
     std::error_code ec;
     if (now == *settings_baseline_ && fs::exists(settings_path_, ec)) return;
 
@@ -688,7 +674,7 @@ void Persistence::save_settings(State& state) {
     zq_json::Document document{json::object(), {}, {}};
     try {
         if (auto text = read_text(settings_path_)) {
-            auto file = usable_settings_file(*text, settings.as_object());
+            auto file = shell_settings::usable_settings_file(*text, settings.as_object());
             if (!file) return refuse_settings("changed while running: " + file.error());
             document = std::move(file->document);
         }

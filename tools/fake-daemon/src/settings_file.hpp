@@ -1,40 +1,22 @@
 #pragma once
-// settings.json as the local daemon reads and writes it. The file is shared with the shell, which
-// reads it at start with its own strict reader and names the device in it, so the daemon holds the
-// file to the same rules: a file the shell would refuse is never rewritten, and a file it accepts
-// keeps every member and number as written.
+// settings.json as the local daemon writes it. The file is shared with the shell, which reads it at
+// start and names the device in it; whether the file may be used is the shell library's one check
+// (`zq_desktop::shell_settings::usable_settings_file`): a file it refuses is never rewritten, and a
+// file it accepts keeps every member and number as written.
 
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <zq/result.hpp>
 #include <zq_json/document.hpp>
 
 #include "routes.hpp"
 
 namespace fake_daemon {
 
-// Member names between the wire form (camelCase) and the file's (snake_case). Members whose keys
-// are data (action ids, colour token names) keep their keys.
-json::value settings_to_file_names(const json::value& wire);
-json::value settings_to_wire_names(const json::value& file);
-
 // Whether a settings document decodes as the shell decodes GET /settings; the reader's message
 // when it does not.
 std::optional<std::string> settings_decode_problem(const json::object& wire);
-
-// A settings.json the daemon may use: the document as parsed (number texts kept) and the settings
-// it serves from it, its members laid over `defaults` section by section.
-struct ReadableSettingsFile {
-    zq_json::Document document;
-    json::object served;
-};
-
-// Checks the file's text with the shell's start-up reader, then the settings it would serve with
-// the daemon record's reader. The error says why the file is refused.
-zq::Result<ReadableSettingsFile, std::string> read_settings_file(std::string_view text,
-                                                                 const json::object& defaults);
 
 // The file's `general.device_name` when it is a non-empty text, even from a file refused for
 // other reasons; nothing when the file cannot be parsed at all or gives that member (or
