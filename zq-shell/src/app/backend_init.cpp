@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <boost/json.hpp>
 #include <map>
+#include <optional>
+#include <zq_desktop/shell_settings/settings_file.hpp>
 #include <zq_json/document.hpp>
 #include <zq_observability/log.hpp>
 #include <zq_platform/atomic_write.hpp>
@@ -70,15 +72,6 @@ void write_sorted(std::string& out, const json::value& v, int depth, const std::
     }
 }
 
-// "/general/a~1b" -> "a/b"
-std::string last_pointer_token(std::string_view pointer) {
-    std::string token(pointer.substr(pointer.rfind('/') + 1));
-    for (auto [from, to] : {std::pair{"~1", "/"}, std::pair{"~0", "~"}})
-        for (size_t at = token.find(from); at != std::string::npos; at = token.find(from, at + 1))
-            token.replace(at, 2, to);
-    return token;
-}
-
 }  // namespace
 
 zq::Status<std::string> initialize_default_device_name(const std::filesystem::path& settings_path,
@@ -90,20 +83,17 @@ zq::Status<std::string> initialize_default_device_name(const std::filesystem::pa
     const std::filesystem::path target = std::move(resolved).value();
     const bool linked = target != settings_path;
     zq_json::Document document{json::object(), {}, {}};
+    std::optional<std::string> read;
     if (auto text = zq_platform::read_small_file(target, zq_platform::kSettingsFileLimit)) {
         auto parsed = zq_json::parse_document(*text, {.keep_number_text = true});
         if (!parsed) return zq::fail(parsed.error());
         document = std::move(parsed).value();
+        read = std::move(*text);
     } else if (text.error().fault != zq_platform::SmallFileFault::missing) {
         return zq::fail("failed to read " + settings_path.string() +
                         (linked ? " (a link to " + target.string() + ")" : std::string()) + ": " +
                         text.error().message());
     }
-    // The daemon refuses a document that gives a member twice; which of the two it would keep is
-    // not ours to guess, so the file is left as the user wrote it.
-    if (!document.repeated.empty())
-        return zq::fail("duplicate field `" + last_pointer_token(document.repeated.front()) +
-                        "` at `" + document.repeated.front() + "`; the file is left unchanged");
     json::value& root = document.root;
     if (!root.is_object()) return zq::fail(std::string("settings root must be a JSON object"));
     auto& object = root.as_object();
@@ -111,13 +101,27 @@ zq::Status<std::string> initialize_default_device_name(const std::filesystem::pa
     auto& general = object["general"];
     if (!general.is_object())
         return zq::fail(std::string("settings.general must be a JSON object"));
+
+    // The file is the daemon's too: one it would not use is left as the user wrote it, unless the
+    // device's name is all that keeps it from being used.
+    std::optional<std::string> refused;
+    if (read) {
+        auto usable = zq_desktop::shell_settings::usable_settings_file(*read);
+        if (!usable) refused = usable.error() + "; the file is left unchanged";
+    }
+    // Which of two copies of a member counts is not ours to guess, nor is dropping either.
+    if (refused && !document.repeated.empty()) return zq::fail(*refused);
     if (auto* current = general.as_object().if_contains("device_name");
-        current && current->is_string() && !current->as_string().empty())
+        current && current->is_string() && !current->as_string().empty()) {
+        if (refused) return zq::fail(*refused);
         return zq::ok();
+    }
     general.as_object()["device_name"] = name;
 
     std::string text;
     write_sorted(text, root, 0, std::string(), document.number_text);
+    if (refused && !zq_desktop::shell_settings::usable_settings_file(text))
+        return zq::fail(*refused);
     std::error_code ec;
     if (linked) {
         // The link's owner chose where the file lives; a folder that is not there is not ours

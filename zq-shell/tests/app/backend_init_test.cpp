@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <boost/json.hpp>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,4 +105,61 @@ TEST(DefaultDeviceName, ALinkToAFileNotMadeYetGetsItAtItsTargetOrNothing) {
     EXPECT_FALSE(fs::exists(dir.path() / "gone"));
     EXPECT_EQ(fs::read_symlink(settings), dir.path() / "gone" / "settings.json");
     EXPECT_EQ(std::distance(fs::directory_iterator(settings.parent_path()), {}), 1);
+}
+
+// The file is the daemon's too: one the daemon would not use is left as it is, whatever its
+// device name, unless the device name is all that keeps it from being used.
+TEST(DefaultDeviceName, LeavesAFileTheDaemonWouldNotUseAsItIsUnlessOnlyItsNameIsWrong) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* why;  // empty: the file gets the name and keeps every other member
+    };
+    const std::string others =
+        R"("language":"de-DE","theme":"dark"},"sync":{"sync_enabled":false},)"
+        R"("foreign":{"ratio":0.1,"big":123456789012345678901234567890}})";
+    const Case cases[] = {
+        {"a wrong type for the shell's reader", R"({"general":{"language":5}})", "invalid type"},
+        {"an enumeration value outside its list", R"({"general":{"theme":"purple"}})",
+         "unknown variant"},
+        {"a wrong type for the daemon", R"({"sync":{"sync_enabled":"no"}})", "invalid type"},
+        {"a newer schema", R"({"schema_version":2,"general":{}})", "newer version"},
+        {"a repeated member elsewhere", R"({"sync":{"sync_enabled":true,"sync_enabled":false}})",
+         "duplicate field"},
+        {"a named device in a refused file", R"({"general":{"device_name":"Desk","language":5}})",
+         "invalid type"},
+        {"the name given twice", R"({"general":{"device_name":5,"device_name":""}})",
+         "duplicate field"},
+        {"the name and something else wrong", R"({"general":{"device_name":5,"theme":"x"}})",
+         "unknown variant"},
+        {"a number as the name", R"({"general":{"device_name":5,)" + others, ""},
+        {"null as the name", R"({"general":{"device_name":null,)" + others, ""},
+        {"an empty name", R"({"general":{"device_name":"",)" + others, ""},
+        {"a list as the name", R"({"general":{"device_name":["a"],)" + others, ""},
+        {"no name", R"({"general":{)" + others, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir("zq-shell");
+        const auto settings = dir.path() / "settings.json";
+        std::ofstream(settings) << c.text;
+        auto named = initialize_default_device_name(settings, "desk");
+        if (*c.why) {
+            ASSERT_FALSE(named);
+            EXPECT_NE(named.error().find(c.why), std::string::npos) << named.error();
+            EXPECT_NE(named.error().find("the file is left unchanged"), std::string::npos)
+                << named.error();
+            EXPECT_EQ(read_text(settings), c.text) << "byte for byte";
+            continue;
+        }
+        ASSERT_TRUE(named) << named.error();
+        const auto text = read_text(settings);
+        auto file = boost::json::parse(text);
+        EXPECT_EQ(file.at("general").at("device_name"), "desk");
+        EXPECT_EQ(file.at("general").at("language"), "de-DE");
+        EXPECT_EQ(file.at("general").at("theme"), "dark");
+        EXPECT_EQ(file.at("sync").at("sync_enabled"), false);
+        for (const char* kept : {R"("ratio": 0.1)", "123456789012345678901234567890"})
+            EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
+    }
 }
