@@ -17,18 +17,20 @@ namespace {
 }
 
 // FNV-1a over the bytes: enough to tell whether a file changed.
-std::uint64_t digest_of(const fs::path& path) {
+std::uint64_t digest_of(const fs::path& path, std::uint64_t limit) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return 0;
     std::uint64_t hash = 1469598103934665603ull;
     char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    for (std::uint64_t left = limit; left > 0;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof buffer));
+        ssize_t n = ::read(fd, buffer, want);
         if (n <= 0) break;
         for (ssize_t i = 0; i < n; ++i) {
             hash ^= static_cast<unsigned char>(buffer[i]);
             hash *= 1099511628211ull;
         }
+        left -= static_cast<std::uint64_t>(n);
     }
     ::close(fd);
     return hash;
@@ -91,7 +93,7 @@ void plant_damage(const fs::path& path, Damage damage, std::uint64_t limit,
     }
 }
 
-PathState path_state(const fs::path& path) {
+PathState path_state(const fs::path& path, std::uint64_t digest_bytes) {
     PathState state;
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
@@ -105,7 +107,7 @@ PathState path_state(const fs::path& path) {
     state.modified_ns =
         static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     if (S_ISLNK(info.st_mode)) state.link = fs::read_symlink(path, ec).string();
-    if (S_ISREG(info.st_mode)) state.digest = digest_of(path);
+    if (S_ISREG(info.st_mode)) state.digest = digest_of(path, digest_bytes);
     if (S_ISDIR(info.st_mode)) {
         for (const auto& entry : fs::directory_iterator(path, ec))
             state.entries.push_back(entry.path().filename().string());

@@ -1,6 +1,5 @@
 #include "persistence.hpp"
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -9,14 +8,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <limits>
-#include <sstream>
 #include <thread>
 #include <zq/utf8.hpp>
 #include <zq_desktop/shell_settings/settings_file.hpp>
+#include <zq_platform/small_file.hpp>
 
 #include "history.hpp"
 #include "log.hpp"
@@ -79,38 +76,46 @@ bool move_aside(const fs::path& path, const std::string& why) {
     return true;
 }
 
-// The text of a kept file that must be read before anything is written over it; nullopt when it
-// does not exist (a dangling link counts as absent: the first save creates the file it names).
-// Throws NotAFile for anything but a regular file, which may be set aside, and
-// std::runtime_error when it cannot be opened or read (no permission, an I/O error), which it
-// must not be.
-struct NotAFile : std::runtime_error {
-    NotAFile() : std::runtime_error("not a regular file") {}
+// The most bytes each kept JSON file may hold. settings.json is read at the shell's own limit for
+// it, so either reads what the other may write; state.json and relay-tokens.json are kept to the
+// same 64 MiB, the most one request may carry. A larger file is refused whole, never cut short, and
+// nothing larger is ever written.
+constexpr std::uint64_t kSettingsFileLimit = zq_platform::kSettingsFileLimit;
+constexpr std::uint64_t kKeptFileLimit = std::uint64_t{64} << 20;
+
+// A kept file whose content cannot be used: not a regular file (a FIFO, a folder, a device behind a
+// link), or larger than it may be. It may be set aside; nothing in it is read.
+struct UnusableFile : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
-std::optional<std::string> read_kept_file(const fs::path& path) {
-    std::error_code ec;
-    auto status = fs::status(path, ec);
-    if (ec && status.type() != fs::file_type::not_found) throw std::runtime_error(ec.message());
-    if (!fs::exists(status)) return std::nullopt;
-    if (!fs::is_regular_file(status)) throw NotAFile();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw std::runtime_error(std::strerror(errno));
-    std::string text;
-    std::array<char, 65536> chunk{};
-    for (;;) {
-        auto n = ::read(fd, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw std::runtime_error(std::strerror(error));
-        }
-        if (n == 0) break;
-        text.append(chunk.data(), static_cast<std::size_t>(n));
+// The text of a kept file that must be read before anything is written over it; nullopt when it
+// does not exist (a dangling link counts as absent: the first save creates the file it names).
+// Throws UnusableFile for what is not a regular file of at most `limit` bytes, and
+// std::runtime_error when it cannot be opened or read (no permission, an I/O error), which must be
+// left as it is.
+std::optional<std::string> read_kept_file(const fs::path& path, std::uint64_t limit) {
+    auto text = zq_platform::read_small_file(path, limit);
+    if (text) return std::move(*text);
+    switch (text.error().fault) {
+        case zq_platform::SmallFileFault::missing:
+            return std::nullopt;
+        case zq_platform::SmallFileFault::not_regular:
+        case zq_platform::SmallFileFault::too_large:
+            throw UnusableFile(text.error().message());
+        case zq_platform::SmallFileFault::unreadable:
+            break;
     }
-    ::close(fd);
-    return text;
+    throw std::runtime_error(text.error().message());
+}
+
+// Whether `text` may be written as a kept file of at most `limit` bytes; says why when not.
+bool fits(const std::string& text, std::uint64_t limit, const fs::path& path) {
+    if (text.size() <= limit) return true;
+    log_line("cannot keep " + path.string() + ": it would take " + std::to_string(text.size()) +
+             " bytes, more than the " + std::to_string(limit) +
+             " it may hold; the file is left as it was");
+    return false;
 }
 
 // Where a write to `path` goes: a symbolic link (a chain of them, dangling or not) stays a link,
@@ -125,22 +130,6 @@ fs::path write_target(const fs::path& path) {
         current = next.is_absolute() ? next : current.parent_path() / next;
     }
     throw std::runtime_error("too many levels of symbolic links: " + path.string());
-}
-
-// nullopt: the file does not exist. Throws std::runtime_error when it cannot be read.
-std::optional<std::string> read_text(const fs::path& path) {
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        if (ec) throw std::runtime_error(ec.message());
-        return std::nullopt;
-    }
-    if (!fs::is_regular_file(path, ec)) throw std::runtime_error("not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw std::runtime_error("read error");
-    return buffer.str();
 }
 
 }  // namespace
@@ -644,9 +633,11 @@ void Persistence::load_settings(State& state) {
         refuse_settings(why);
         hold_retention(state);
     };
+    // Unlike state.json, a settings.json it cannot read does not stop the start: the shell reads
+    // the same file and goes on with its defaults, and so does the daemon, leaving the file alone.
     std::optional<std::string> text;
     try {
-        text = read_text(settings_path_);
+        text = read_kept_file(settings_path_, kSettingsFileLimit);
     } catch (const std::exception& e) {
         return refused(e.what());
     }
@@ -673,7 +664,7 @@ void Persistence::save_settings(State& state) {
     // they were written.
     zq_json::Document document{json::object(), {}, {}};
     try {
-        if (auto text = read_text(settings_path_)) {
+        if (auto text = read_kept_file(settings_path_, kSettingsFileLimit)) {
             auto file = shell_settings::usable_settings_file(*text, settings.as_object());
             if (!file) return refuse_settings("changed while running: " + file.error());
             document = std::move(file->document);
@@ -714,8 +705,9 @@ void Persistence::save_settings(State& state) {
         }
     }
     try {
-        write_atomically(write_target(settings_path_),
-                         write_settings_text(document.root, document.number_text), 0600);
+        auto text = write_settings_text(document.root, document.number_text);
+        if (!fits(text, kSettingsFileLimit, settings_path_)) return;
+        write_atomically(write_target(settings_path_), text, 0600);
         settings_baseline_ = std::move(now);
     } catch (const std::exception& e) {
         log_line(std::string("cannot keep the settings: ") + e.what());
@@ -725,7 +717,7 @@ void Persistence::save_settings(State& state) {
 bool Persistence::adopt_device_name(State& state) {
     std::optional<std::string> text;
     try {
-        text = read_text(settings_path_);
+        text = read_kept_file(settings_path_, kSettingsFileLimit);
     } catch (const std::exception&) {
         return false;  // said once at start, when the file was refused for it
     }
@@ -749,8 +741,8 @@ void Persistence::load_other_areas(State& state) {
     load_relay_tokens(state);
     std::optional<std::string> text;
     try {
-        text = read_kept_file(areas_path_);
-    } catch (const NotAFile& e) {
+        text = read_kept_file(areas_path_, kKeptFileLimit);
+    } catch (const UnusableFile& e) {
         move_aside(areas_path_, e.what());
         return;
     } catch (const std::exception& e) {
@@ -799,7 +791,10 @@ void Persistence::load_other_areas(State& state) {
 void Persistence::load_relay_tokens(State& state) {
     std::optional<std::string> text;
     try {
-        text = read_kept_file(relay_tokens_path_);
+        text = read_kept_file(relay_tokens_path_, kKeptFileLimit);
+    } catch (const UnusableFile& e) {
+        move_aside(relay_tokens_path_, e.what());
+        return;
     } catch (const std::exception& e) {
         throw std::runtime_error("cannot read " + relay_tokens_path_.string() + " (" + e.what() +
                                  "); it is left as it is");
@@ -830,9 +825,9 @@ void Persistence::save_relay_tokens(State& state) {
         return;
     }
     try {
-        write_atomically(
-            write_target(relay_tokens_path_),
-            json::serialize(json::object{{"format", kAreasFormat}, {"tokens", tokens}}), 0600);
+        auto file = json::serialize(json::object{{"format", kAreasFormat}, {"tokens", tokens}});
+        if (!fits(file, kKeptFileLimit, relay_tokens_path_)) return;
+        write_atomically(write_target(relay_tokens_path_), file, 0600);
         relay_tokens_written_ = std::move(text);
     } catch (const std::exception& e) {
         log_line(std::string("cannot keep the relay access tokens: ") + e.what());
@@ -855,9 +850,9 @@ void Persistence::save_areas(State& state) {
     // A state.json that could not be read at start was moved aside; one that appeared since is
     // ours to replace.
     try {
-        write_atomically(write_target(areas_path_),
-                         json::serialize(json::object{{"format", kAreasFormat}, {"areas", areas}}),
-                         0600);
+        auto file = json::serialize(json::object{{"format", kAreasFormat}, {"areas", areas}});
+        if (!fits(file, kKeptFileLimit, areas_path_)) return;
+        write_atomically(write_target(areas_path_), file, 0600);
         areas_written_ = std::move(text);
     } catch (const std::exception& e) {
         log_line(std::string("cannot keep the daemon state: ") + e.what());

@@ -8,9 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <zq_platform/small_file.hpp>
 
 #include "routes.hpp"
 #include "state.hpp"
@@ -27,16 +26,13 @@ std::optional<std::string> env(const char* name) {
     return std::string(value);
 }
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // True when the record at `path` still names this process (a newer daemon may have replaced it).
+// Read as the shell reads it: something that is no regular record of a sensible size (a FIFO put
+// in its place, say) is not ours, and is neither waited on nor removed.
 bool ours(const fs::path& path, std::uint32_t pid) {
-    auto text = read_file(path);
+    auto read = zq_platform::read_small_file(path, zq_platform::kRecordFileLimit);
+    if (!read) return false;
+    const auto& text = *read;
     boost::system::error_code ec;
     auto value = boost::json::parse(text, ec);
     if (!ec && value.is_object()) {

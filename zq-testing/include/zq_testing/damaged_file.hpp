@@ -29,7 +29,8 @@ void plant_damage(const std::filesystem::path& path, Damage damage, std::uint64_
                   std::string_view content = "{}");
 
 // Kind, mode, link text, size, modification time, a digest of the bytes (read without
-// following links only when it is a regular file), and the names inside a folder.
+// following links only when it is a regular file; of the first `digest_bytes` of them, so a huge
+// sparse file is not read through), and the names inside a folder.
 struct PathState {
     std::filesystem::file_type type = std::filesystem::file_type::none;
     unsigned mode = 0;
@@ -40,7 +41,7 @@ struct PathState {
     std::vector<std::string> entries;
     friend bool operator==(const PathState&, const PathState&) = default;
 };
-PathState path_state(const std::filesystem::path& path);
+PathState path_state(const std::filesystem::path& path, std::uint64_t digest_bytes = UINT64_MAX);
 std::string describe(const PathState& state);
 
 }  // namespace zq_testing
