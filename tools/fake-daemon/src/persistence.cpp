@@ -771,11 +771,13 @@ void Persistence::load_other_areas(State& state) {
         if (std::ranges::find(kKeptAreas, std::string_view(key)) != kKeptAreas.end()) {
             state.area(key) = value;
         } else if (key == kRelayTokensArea && value.is_object()) {
-            // An older run kept them here; they move to their own file with the next save.
+            // An older run kept them here; they move to their own file with the next save, and
+            // stay here until that file holds them.
             auto& tokens = state.area(kRelayTokensArea);
             if (!tokens.is_object()) tokens = json::object();
             for (const auto& [url, token] : value.as_object())
                 if (!tokens.as_object().contains(url)) tokens.as_object()[url] = token;
+            relay_tokens_to_move_ = value;
             stale = true;
         }
     }
@@ -812,31 +814,38 @@ void Persistence::load_relay_tokens(State& state) {
     relay_tokens_written_ = json::serialize(*tokens);
 }
 
-void Persistence::save_relay_tokens(State& state) {
+bool Persistence::save_relay_tokens(State& state) {
     auto found = state.data.find(kRelayTokensArea);
     json::value tokens = found != state.data.end() && found->second.is_object()
                              ? found->second
                              : json::value(json::object());
     auto text = json::serialize(tokens);
-    if (text == relay_tokens_written_) return;
+    if (text == relay_tokens_written_) return true;
     std::error_code ec;
     if (tokens.as_object().empty() && !fs::exists(fs::symlink_status(relay_tokens_path_, ec))) {
         relay_tokens_written_ = std::move(text);
-        return;
+        return true;
     }
     try {
         auto file = json::serialize(json::object{{"format", kAreasFormat}, {"tokens", tokens}});
-        if (!fits(file, kKeptFileLimit, relay_tokens_path_)) return;
+        if (!fits(file, kKeptFileLimit, relay_tokens_path_)) return false;
         write_atomically(write_target(relay_tokens_path_), file, 0600);
         relay_tokens_written_ = std::move(text);
+        relay_tokens_failure_.clear();
+        return true;
     } catch (const std::exception& e) {
-        log_line(std::string("cannot keep the relay access tokens: ") + e.what());
+        // Tried again with every save; said again only when the reason changes.
+        if (relay_tokens_failure_ != e.what())
+            log_line(std::string("cannot keep the relay access tokens: ") + e.what());
+        relay_tokens_failure_ = e.what();
+        return false;
     }
 }
 
 void Persistence::save_areas(State& state) {
     save_settings(state);
-    save_relay_tokens(state);
+    // Tokens an older run kept in state.json leave it only once relay-tokens.json holds them.
+    if (save_relay_tokens(state)) relay_tokens_to_move_.reset();
     // A passphrase set in clear text (a change through the route, a test's seed) is kept, in
     // memory and on disk, only as its salted hash from here on.
     if (auto& passphrase = state.area("encryption.passphrase"); passphrase.is_string())
@@ -845,6 +854,7 @@ void Persistence::save_areas(State& state) {
     for (auto key : kKeptAreas)
         if (auto found = state.data.find(key); found != state.data.end())
             areas[key] = found->second;
+    if (relay_tokens_to_move_) areas[kRelayTokensArea] = *relay_tokens_to_move_;
     auto text = json::serialize(areas);
     if (text == areas_written_) return;
     // A state.json that could not be read at start was moved aside; one that appeared since is

@@ -91,7 +91,8 @@ class Persistence {
     void refuse_settings(const std::string& why);
     void load_other_areas(State& state);
     void load_relay_tokens(State& state);
-    void save_relay_tokens(State& state);
+    // Whether relay-tokens.json holds the tokens now.
+    bool save_relay_tokens(State& state);
 
     std::filesystem::path dir_;
     std::filesystem::path history_path_;
@@ -108,6 +109,9 @@ class Persistence {
     std::optional<json::object> settings_baseline_;
     std::string areas_written_;
     std::string relay_tokens_written_;
+    // Relay tokens an older run kept in state.json, kept there until relay-tokens.json holds them.
+    std::optional<json::value> relay_tokens_to_move_;
+    std::string relay_tokens_failure_;
 };
 
 }  // namespace fake_daemon

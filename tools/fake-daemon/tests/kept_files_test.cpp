@@ -1,6 +1,8 @@
 // The files the local daemon keeps besides its history (settings.json, state.json,
 // relay-tokens.json) and the records it reads when it stops: whatever stands in their place (a
-// huge file, a FIFO, a folder, a device behind a link) neither blocks it nor fills its memory.
+// huge file, a FIFO, a folder, a device behind a link) neither blocks it nor fills its memory, and
+// relay access tokens an older run kept in state.json leave it only once their own file holds
+// them.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -192,6 +194,56 @@ TEST_F(KeptFiles, APidRecordReplacedByAFifoWhileItRunsDoesNotHoldItsStop) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "not ours to remove";
     EXPECT_FALSE(fs::exists(data_dir() / "daemon.conn")) << "its own records are removed";
     (void)status;
+}
+
+TEST_F(KeptFiles, RelayTokensLeaveStateJsonOnlyOnceTheirOwnFileHoldsThem) {
+    const auto state = data_dir() / "state.json";
+    const auto tokens_file = data_dir() / "relay-tokens.json";
+    const auto folder = home.path() / "kept-elsewhere";
+    fs::create_directories(data_dir());
+    write_text(state, R"({"format":1,"areas":{"settings.relayTokens":)"
+                      R"({"https://old.test/":"an-older-relay-token"}}})");
+    // Its own file is a link into a folder that is not there (yet).
+    fs::create_symlink(folder / "relay-tokens.json", tokens_file);
+
+    auto tokens_in_state = [&] {
+        const auto areas = json::parse(read_text(state)).at("areas").as_object();
+        const auto* tokens = areas.if_contains("settings.relayTokens");
+        return tokens ? json::serialize(*tokens) : std::string();
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        auto daemon = start();
+        ASSERT_TRUE(daemon);
+        auto held = daemon->data("settings.relayTokens");
+        ASSERT_TRUE(held);
+        EXPECT_EQ(held->at("https://old.test/"), "an-older-relay-token") << "in use";
+        ASSERT_TRUE(daemon->terminate());
+        EXPECT_EQ(tokens_in_state(), R"({"https://old.test/":"an-older-relay-token"})")
+            << "still in state.json:\n"
+            << read_text(state) << "\n"
+            << log();
+        EXPECT_TRUE(fs::is_symlink(tokens_file));
+    }
+    EXPECT_NE(log().find("cannot keep the relay access tokens"), std::string::npos) << log();
+
+    fs::create_directories(folder);
+    {
+        auto daemon = start();
+        ASSERT_TRUE(daemon);
+        ASSERT_TRUE(daemon->terminate());
+    }
+    EXPECT_TRUE(fs::is_symlink(tokens_file)) << "the link is still a link";
+    const auto moved = json::parse(read_text(folder / "relay-tokens.json"));
+    EXPECT_EQ(moved.at("tokens").at("https://old.test/"), "an-older-relay-token");
+    EXPECT_EQ(tokens_in_state(), "") << "dropped once their own file holds them:\n"
+                                     << read_text(state);
+
+    auto again = start();
+    ASSERT_TRUE(again);
+    auto held = again->data("settings.relayTokens");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->at("https://old.test/"), "an-older-relay-token") << "and come back";
 }
 
 }  // namespace
