@@ -395,7 +395,8 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                 // session ends.
                 connection->credentialed = true;
                 stream->expires_never();
-                co_await websocket_session(std::move(*stream), std::move(raw));
+                co_await websocket_session(std::move(*stream), std::move(raw),
+                                           *State::session_token_of(request));
                 co_return;
             }
 
@@ -445,11 +446,14 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     }
 
     asio::awaitable<void> websocket_session(beast::tcp_stream stream,
-                                            http::request<http::string_body> upgrade) {
+                                            http::request<http::string_body> upgrade,
+                                            std::string token) {
         auto self = shared_from_this();
         auto ws = std::make_shared<websocket::stream<beast::tcp_stream>>(std::move(stream));
         auto [accept_ec] = co_await ws->async_accept(upgrade, asio::as_tuple(asio::use_awaitable));
         if (accept_ec) co_return;
+        // Its session counts as in use for as long as it stays open.
+        state.websocket_opened(token);
         auto client = std::make_shared<WsClient>();
         client->wake = std::make_unique<asio::steady_timer>(io);
         client->ws = ws;
@@ -487,6 +491,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         client->closed = true;
         client->wake->cancel();
         ws_clients.remove(client);
+        state.websocket_closed(token);
     }
 
     std::size_t push(const std::string& frame) {

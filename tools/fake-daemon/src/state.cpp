@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "records.hpp"
@@ -33,8 +34,11 @@ std::string random_hex(std::size_t bytes) {
 
 namespace {
 
-// More tokens than any number of windows refreshing for a lifetime ever hold at once; past it the
-// one nearest its end goes first, so a caller asking in a loop cannot grow the set.
+// More tokens than any number of windows refreshing for a lifetime ever hold at once. Past it the
+// least recently used one goes, so a caller asking in a loop cannot grow the set and cannot push
+// out a token that is in use: a token with an open WebSocket counts as used now, and one not used
+// since it was issued ranks below every used one (the oldest issued first), which leaves a caller
+// that only asks for tokens pushing out its own.
 constexpr std::size_t kMaxSessions = 4096;
 constexpr std::size_t kMaxTestRecords = 100;
 
@@ -42,42 +46,68 @@ constexpr std::size_t kMaxTestRecords = 100;
 
 std::string State::new_session_token() {
     const auto now = std::chrono::steady_clock::now();
-    std::erase_if(sessions, [&](const auto& entry) { return entry.second <= now; });
-    while (sessions.size() >= kMaxSessions)
-        sessions.erase(
-            std::ranges::min_element(sessions, {}, [](const auto& entry) { return entry.second; }));
+    std::erase_if(sessions, [&](const auto& entry) { return entry.second.ends <= now; });
+    while (sessions.size() >= kMaxSessions) {
+        auto rank = [](const auto& entry) {
+            const IssuedSession& session = entry.second;
+            return std::tuple(session.open_websockets > 0, session.used != 0,
+                              session.used != 0 ? session.used : session.issued);
+        };
+        sessions.erase(std::ranges::min_element(sessions, {}, rank));
+    }
     auto token = "s-" + random_hex(16);
-    sessions.emplace(
-        token, now + std::chrono::seconds(std::max<std::int64_t>(session_expires_in_secs, 0)));
+    sessions.emplace(token, IssuedSession{.ends = now + std::chrono::seconds(std::max<std::int64_t>(
+                                                            session_expires_in_secs, 0)),
+                                          .issued = ++session_clock_});
     note_secret(token);
     return token;
 }
 
-bool State::session_valid(const Request& request) {
-    std::string_view token;
-    std::optional<std::string> given;
-    if ((given = request.header("authorization"))) {
+std::optional<std::string> State::session_token_of(const Request& request) {
+    if (auto given = request.header("authorization")) {
         constexpr std::string_view prefix = "Session ";
-        if (!given->starts_with(prefix)) return false;
-        token = std::string_view(*given).substr(prefix.size());
-    } else if ((given = request.query_param("auth"))) {
-        // The pages send their session token as a query parameter, "Session " + token.
-        token = *given;
-        if (token.starts_with("Session ")) token.remove_prefix(8);
-    } else {
-        return false;
+        if (!given->starts_with(prefix)) return std::nullopt;
+        return given->substr(prefix.size());
     }
-    auto found = sessions.find(token);
+    if (auto given = request.query_param("auth")) {
+        // The pages send their session token as a query parameter, "Session " + token.
+        constexpr std::string_view prefix = "Session ";
+        if (given->starts_with(prefix)) return given->substr(prefix.size());
+        return given;
+    }
+    return std::nullopt;
+}
+
+bool State::session_valid(const Request& request) {
+    auto token = session_token_of(request);
+    if (!token) return false;
+    auto found = sessions.find(*token);
     if (found == sessions.end()) return false;
-    if (found->second <= std::chrono::steady_clock::now()) {
+    if (found->second.ends <= std::chrono::steady_clock::now()) {
         sessions.erase(found);
         return false;
     }
+    found->second.used = ++session_clock_;
     return true;
 }
 
+void State::websocket_opened(std::string_view token) {
+    if (auto found = sessions.find(token); found != sessions.end()) {
+        ++found->second.open_websockets;
+        found->second.used = ++session_clock_;
+    }
+}
+
+void State::websocket_closed(std::string_view token) {
+    auto found = sessions.find(token);
+    if (found == sessions.end()) return;
+    if (found->second.open_websockets > 0) --found->second.open_websockets;
+    // Used until this moment.
+    found->second.used = ++session_clock_;
+}
+
 void State::age_sessions(std::int64_t secs) {
-    for (auto& [token, ends] : sessions) ends -= std::chrono::seconds(secs);
+    for (auto& [token, session] : sessions) session.ends -= std::chrono::seconds(secs);
 }
 
 void State::trim_test_records() {

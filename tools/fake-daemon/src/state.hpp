@@ -56,11 +56,19 @@ class State {
     std::optional<std::string> degraded_reason;
     std::optional<std::string> residency = std::string("standalone");
 
-    // Issued session tokens and when each ends. The lifetime reported by /auth/connect outlasts
-    // the shell's own cache of a token (300 s, handed out while more than 30 s remain) plus the
-    // pages' refresh period (240 s), so a token a page was given never ends before the page
-    // replaces it. An ended token is forgotten and refused as an unknown one.
-    std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> sessions;
+    // An issued session token: when it ends, and when it was issued and last used, in the order
+    // of a counter that every issue and use raises.
+    struct IssuedSession {
+        std::chrono::steady_clock::time_point ends;
+        std::uint64_t issued = 0;
+        std::uint64_t used = 0;  // 0: not used since it was issued
+        unsigned open_websockets = 0;
+    };
+    // Issued session tokens. The lifetime reported by /auth/connect outlasts the shell's own cache
+    // of a token (300 s, handed out while more than 30 s remain) plus the pages' refresh period
+    // (240 s), so a token a page was given never ends before the page replaces it. An ended token
+    // is forgotten and refused as an unknown one.
+    std::map<std::string, IssuedSession, std::less<>> sessions;
     std::int64_t session_expires_in_secs = 900;
     std::int64_t session_refresh_at_secs = 600;
 
@@ -90,8 +98,14 @@ class State {
     std::function<std::size_t(unsigned)> release_held;
 
     std::string new_session_token();
-    // Whether the request carries a session token that has not ended; forgets ended ones.
+    // The session token a request shows (header or query), known or not.
+    static std::optional<std::string> session_token_of(const Request& request);
+    // Whether the request carries a session token that has not ended, which counts as a use of
+    // it; forgets ended ones.
     bool session_valid(const Request& request);
+    // A WebSocket opened with `token` counts as a use of it for as long as it stays open.
+    void websocket_opened(std::string_view token);
+    void websocket_closed(std::string_view token);
     // Brings every issued session token `secs` closer to its end, as if that time had passed.
     void age_sessions(std::int64_t secs);
     // As the local daemon, which runs for as long as the desktop session, the lists kept for
@@ -107,6 +121,10 @@ class State {
         return it != data.end() ? it->second
                                 : data.emplace(std::string(key), nullptr).first->second;
     }
+
+  private:
+    // Raised by every issue and use of a session token: their order, for choosing which goes.
+    std::uint64_t session_clock_ = 0;
 };
 
 std::string random_hex(std::size_t bytes);
