@@ -1,7 +1,5 @@
 #include "server.hpp"
 
-#include <sys/resource.h>
-
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <boost/url/parse.hpp>
@@ -10,6 +8,7 @@
 #include <deque>
 #include <list>
 
+#include "connection_table.hpp"
 #include "log.hpp"
 #include "persistence.hpp"
 #include "routes.hpp"
@@ -48,17 +47,6 @@ constexpr auto kTransferTime = std::chrono::seconds(60);
 // After an accept fails (out of descriptors, say) the next try waits this long.
 constexpr auto kAcceptRetryTime = std::chrono::milliseconds(100);
 
-// Open connections kept at most: below the descriptor limit, leaving room for the history store,
-// the log files and the clipboard's display connection.
-std::size_t connection_bound() {
-    constexpr rlim_t kHeadroom = 64;
-    constexpr rlim_t kMost = 1024;
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMost;
-    if (limit.rlim_cur <= 2 * kHeadroom) return 16;
-    return static_cast<std::size_t>(std::min(limit.rlim_cur - kHeadroom, kMost));
-}
-
 template <class Body>
 Request to_request(const http::request<Body>& raw, bool loopback) {
     Request request;
@@ -83,11 +71,15 @@ Request to_request(const http::request<Body>& raw, bool loopback) {
     return request;
 }
 
-// One open connection, oldest first in the server's list. One that never showed credentials is
-// the first to go when the list is full.
-struct Connection {
-    std::weak_ptr<beast::tcp_stream> stream;
-    bool credentialed = false;
+// Takes a connection off the server's table when its coroutine ends, however it ends.
+struct Listed {
+    ConnectionTable& table;
+    ConnectionTable::Handle entry;
+    Listed(ConnectionTable& table, ConnectionTable::Handle entry)
+        : table(table), entry(std::move(entry)) {}
+    ~Listed() { table.remove(entry); }
+    Listed(const Listed&) = delete;
+    Listed& operator=(const Listed&) = delete;
 };
 
 struct WsClient {
@@ -105,8 +97,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     const Routes& api;
     const Routes& control;
     tcp::acceptor acceptor;
-    std::list<std::shared_ptr<Connection>> connections;
-    const std::size_t max_connections = connection_bound();
+    ConnectionTable connections{ConnectionTable::bound_for_descriptor_limit()};
     // The connections whose request a `hang` script holds, until the peer closes or a test
     // releases them.
     std::list<std::weak_ptr<beast::tcp_stream>> held;
@@ -115,19 +106,6 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
 
     Impl(asio::io_context& io, State& state, const Routes& api, const Routes& control)
         : io(io), state(state), api(api), control(control), acceptor(io) {}
-
-    // Closes the oldest open connection that never showed credentials; false when there is none.
-    bool close_oldest_stranger() {
-        for (auto it = connections.begin(); it != connections.end(); ++it) {
-            auto stream = (*it)->stream.lock();
-            if ((*it)->credentialed || !stream) continue;
-            boost::system::error_code ec;
-            stream->socket().close(ec);
-            connections.erase(it);
-            return true;
-        }
-        return false;
-    }
 
     asio::awaitable<void> accept_loop() {
         auto self = shared_from_this();
@@ -142,18 +120,18 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                 const auto now = std::chrono::steady_clock::now();
                 if (!last_said || now - *last_said >= std::chrono::minutes(1)) {
                     log_line("cannot accept a connection (" + ec.message() +
-                             "); closing the oldest one without credentials and trying again");
+                             "); closing one to make room and trying again");
                     last_said = now;
                 }
                 // A descriptor freed is progress: try again at once. With none to free, wait.
-                if (!close_oldest_stranger())
+                if (!connections.close_one())
                     co_await wait_ms(static_cast<std::uint64_t>(kAcceptRetryTime.count()));
                 continue;
             }
-            std::erase_if(connections, [](const auto& c) { return c->stream.expired(); });
-            // Whatever a process without credentials holds open, the shell's probe and its pages
-            // get through: at the bound the oldest connection that never showed credentials goes.
-            if (connections.size() >= max_connections && !close_oldest_stranger()) {
+            // Whatever another process holds open, the shell's probe and session exchange and its
+            // pages get through: at the bound the oldest connection that never showed credentials
+            // goes, else one of whoever holds the most (no holder keeps more than half).
+            if (connections.full() && !connections.close_one()) {
                 boost::system::error_code close_ec;
                 socket.close(close_ec);
                 continue;
@@ -306,14 +284,31 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         return std::nullopt;
     }
 
+    // Answers a request refused on its head alone; the connection is closed after it.
+    asio::awaitable<void> refuse(beast::tcp_stream& stream, unsigned version, const Request& seen,
+                                 Response refused) {
+        http::response<http::string_body> response{static_cast<http::status>(refused.status),
+                                                   version};
+        if (!seen.path.starts_with("/__control/")) add_cors(response, seen);
+        response.set(http::field::content_type, refused.content_type);
+        response.body() = std::move(refused.body);
+        response.keep_alive(false);
+        response.prepare_payload();
+        stream.expires_after(kTransferTime);
+        co_await http::async_write(stream, response, asio::as_tuple(asio::use_awaitable));
+    }
+
     asio::awaitable<void> session(tcp::socket socket) {
         auto self = shared_from_this();
         boost::system::error_code ec;
         auto remote = socket.remote_endpoint(ec);
         const bool loopback = !ec && remote.address().is_loopback();
         auto stream = std::make_shared<beast::tcp_stream>(std::move(socket));
-        auto connection = std::make_shared<Connection>(Connection{stream, false});
-        connections.push_back(connection);
+        Listed listed(connections, connections.add([weak = std::weak_ptr(stream)] {
+            boost::system::error_code close_ec;
+            if (auto open = weak.lock()) open->socket().close(close_ec);
+        }));
+        const auto& connection = listed.entry;
         // As the local daemon it runs for weeks beside processes it does not know: it keeps no
         // request once answered, judges each request by its head, and waits for nobody for long.
         // Tests keep every request, and their scripted holds, as they are.
@@ -326,31 +321,39 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             // The announced length is checked against the limit as soon as the head is read.
             head.body_limit(kBodyLimit);
             if (local) stream->expires_after(first ? kHeadTime : kIdleTime);
+            connections.set_phase(connection, first ? ConnectionTable::Phase::FirstRequest
+                                                    : ConnectionTable::Phase::Idle);
             first = false;
             auto [head_ec, head_bytes] = co_await http::async_read_header(
                 *stream, buffer, head, asio::as_tuple(asio::use_awaitable));
             if (head_ec) break;
+            connections.set_phase(connection, ConnectionTable::Phase::Busy);
             const bool has_body = head.chunked() || head.content_length().value_or(0) > 0;
             http::request_parser<http::string_body> parser{std::move(head)};
             parser.body_limit(kBodyLimit);
             if (local) {
                 auto seen = to_request(parser.get(), loopback);
-                const bool credentialed = state.bearer_valid(seen) || state.session_valid(seen);
-                if (credentialed) connection->credentialed = true;
+                // Whose credentials the request shows: its session token's, or the bearer's.
+                std::string holder;
+                if (state.session_valid(seen))
+                    holder = *State::session_token_of(seen);
+                else if (state.bearer_valid(seen))
+                    holder = "bearer";
                 const bool upgrade = websocket::is_upgrade(parser.get()) && seen.path == "/ws";
-                if (auto refused = refuse_head(seen, upgrade, has_body, credentialed)) {
-                    http::response<http::string_body> response{
-                        static_cast<http::status>(refused->status), parser.get().version()};
-                    if (!seen.path.starts_with("/__control/")) add_cors(response, seen);
-                    response.set(http::field::content_type, refused->content_type);
-                    response.body() = std::move(refused->body);
-                    response.keep_alive(false);
-                    response.prepare_payload();
-                    stream->expires_after(kTransferTime);
-                    co_await http::async_write(*stream, response,
-                                               asio::as_tuple(asio::use_awaitable));
+                if (auto refused = refuse_head(seen, upgrade, has_body, !holder.empty())) {
+                    co_await refuse(*stream, parser.get().version(), seen, std::move(*refused));
                     break;
                 }
+                // One holder keeps at most its share of the connections: its oldest idle one
+                // makes way, and with none idle the newcomer is refused.
+                if (!holder.empty() && !connections.make_room_for(connection, holder)) {
+                    co_await refuse(*stream, parser.get().version(), seen,
+                                    error_reply(429, "too_many_connections",
+                                                "these credentials hold their share of the "
+                                                "daemon's connections"));
+                    break;
+                }
+                if (!holder.empty()) connections.hold(connection, holder);
                 stream->expires_after(kTransferTime);
             }
             auto [read_ec, read_bytes] = co_await http::async_read(
@@ -393,10 +396,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                     state.requests.push_back({"GET", "/ws", request.query, request.headers, ""});
                 // A WebSocket opened with a valid session is never idle, and stays open when that
                 // session ends.
-                connection->credentialed = true;
+                const auto token = *State::session_token_of(request);
+                connections.hold(connection, token);
                 stream->expires_never();
-                co_await websocket_session(std::move(*stream), std::move(raw),
-                                           *State::session_token_of(request));
+                co_await websocket_session(std::move(*stream), std::move(raw), connection, token);
                 co_return;
             }
 
@@ -442,16 +445,20 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         }
         stream->socket().shutdown(tcp::socket::shutdown_both, ec);
         stream->close();
-        connections.remove(connection);
     }
 
     asio::awaitable<void> websocket_session(beast::tcp_stream stream,
                                             http::request<http::string_body> upgrade,
-                                            std::string token) {
+                                            ConnectionTable::Handle connection, std::string token) {
         auto self = shared_from_this();
         auto ws = std::make_shared<websocket::stream<beast::tcp_stream>>(std::move(stream));
+        connections.set_close(connection, [weak = std::weak_ptr(ws)] {
+            boost::system::error_code close_ec;
+            if (auto open = weak.lock()) beast::get_lowest_layer(*open).socket().close(close_ec);
+        });
         auto [accept_ec] = co_await ws->async_accept(upgrade, asio::as_tuple(asio::use_awaitable));
         if (accept_ec) co_return;
+        connections.set_phase(connection, ConnectionTable::Phase::WebSocket);
         // Its session counts as in use for as long as it stays open.
         state.websocket_opened(token);
         auto client = std::make_shared<WsClient>();
@@ -537,9 +544,7 @@ void Server::stop() {
     impl_->stopped = true;
     boost::system::error_code ec;
     impl_->acceptor.close(ec);
-    for (auto& connection : impl_->connections)
-        if (auto stream = connection->stream.lock()) stream->socket().close(ec);
-    impl_->connections.clear();
+    impl_->connections.close_all();
     for (auto& client : impl_->ws_clients) {
         client->closed = true;
         client->wake->cancel();
