@@ -47,17 +47,25 @@ class State;
 // Path parameters in the order of the "{}" segments of the pattern.
 using Params = std::vector<std::string>;
 using Handler = std::function<Response(State&, const Request&, const Params&)>;
+// A route whose answer takes work that must not hold the server's loop (a passphrase check): it
+// starts that work and calls the reply, on the loop, once the answer is ready. The connection
+// waits for it meanwhile; other connections are served.
+using Reply = std::function<void(Response)>;
+using DeferredHandler = std::function<void(State&, const Request&, const Params&, Reply)>;
 
 struct Route {
     std::string method;
     std::string pattern;  // "/member/{}/sync-preferences": "{}" matches one segment
     Auth auth = Auth::Session;
+    // Exactly one of the two is set.
     Handler handler;
+    DeferredHandler deferred;
 };
 
 class Routes {
   public:
     void add(std::string method, std::string pattern, Auth auth, Handler handler);
+    void add_deferred(std::string method, std::string pattern, Auth auth, DeferredHandler handler);
     // The route for a method and path; the parameters are filled in. `path_known` tells whether
     // any method matches the path (405 versus 404).
     const Route* find(std::string_view method, std::string_view path, Params& params,

@@ -10,6 +10,7 @@
 
 #include "connection_table.hpp"
 #include "log.hpp"
+#include "passphrase_checks.hpp"
 #include "persistence.hpp"
 #include "routes.hpp"
 #include "state.hpp"
@@ -98,6 +99,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     const Routes& control;
     tcp::acceptor acceptor;
     ConnectionTable connections{ConnectionTable::bound_for_descriptor_limit()};
+    PassphraseChecks passphrases;
     // The connections whose request a `hang` script holds, until the peer closes or a test
     // releases them.
     std::list<std::weak_ptr<beast::tcp_stream>> held;
@@ -105,7 +107,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
     bool stopped = false;
 
     Impl(asio::io_context& io, State& state, const Routes& api, const Routes& control)
-        : io(io), state(state), api(api), control(control), acceptor(io) {}
+        : io(io), state(state), api(api), control(control), acceptor(io), passphrases(io) {}
 
     asio::awaitable<void> accept_loop() {
         auto self = shared_from_this();
@@ -186,22 +188,40 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         return std::nullopt;
     }
 
-    Response dispatch(const Request& request) {
+    asio::awaitable<Response> dispatch(const Request& request) {
         const bool is_control = request.path.starts_with("/__control/");
         if (is_control) {
-            if (auto refused = refuse_control(request)) return *refused;
+            if (auto refused = refuse_control(request)) co_return *refused;
         }
         Params params;
         const Route* route = nullptr;
         if (auto refused = refuse_route(is_control ? control : api, request, params, route))
-            return *refused;
+            co_return *refused;
+        Response response;
         try {
-            auto response = route->handler(state, request, params);
+            if (route->deferred)
+                response = co_await run_deferred(*route, request, params);
+            else
+                response = route->handler(state, request, params);
             if (state.store && request.method != "GET") state.store->save_areas(state);
-            return response;
         } catch (const std::exception& e) {
-            return error_reply(500, "internal", e.what());
+            response = error_reply(500, "internal", e.what());
         }
+        co_return response;
+    }
+
+    // Waits, without holding the loop, for the answer a deferred route gives when its work is done.
+    asio::awaitable<Response> run_deferred(const Route& route, const Request& request,
+                                           const Params& params) {
+        auto answer = std::make_shared<std::optional<Response>>();
+        auto ready =
+            std::make_shared<asio::steady_timer>(io, asio::steady_timer::time_point::max());
+        route.deferred(state, request, params, [answer, ready](Response response) {
+            *answer = std::move(response);
+            ready->cancel();
+        });
+        while (!*answer) co_await ready->async_wait(asio::as_tuple(asio::use_awaitable));
+        co_return std::move(**answer);
     }
 
     asio::awaitable<void> wait_ms(std::uint64_t ms) {
@@ -430,7 +450,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                     reply = std::move(played.reply);
                 }
             }
-            if (!reply) reply = dispatch(request);
+            if (!reply) reply = co_await dispatch(request);
             if (local) state.trim_test_records();
 
             response.result(reply->status);
@@ -523,6 +543,17 @@ Server::Server(asio::io_context& io, State& state, const Routes& api, const Rout
         auto impl = weak.lock();
         return impl ? impl->release_held(status) : 0;
     };
+    state.check_passphrase = [weak = std::weak_ptr<Impl>(impl_)](const std::string& session,
+                                                                 std::string given,
+                                                                 std::function<void(bool)> done) {
+        auto impl = weak.lock();
+        if (!impl) return;
+        // The kept passphrase is read when the check starts, so a change made meanwhile applies.
+        impl->passphrases.check(
+            session, std::move(given),
+            [&state = impl->state] { return state.area("encryption.passphrase"); },
+            std::move(done));
+    };
 }
 
 Server::~Server() {
@@ -544,6 +575,7 @@ void Server::stop() {
     impl_->stopped = true;
     boost::system::error_code ec;
     impl_->acceptor.close(ec);
+    impl_->passphrases.stop();
     impl_->connections.close_all();
     for (auto& client : impl_->ws_clients) {
         client->closed = true;

@@ -96,6 +96,11 @@ class State {
     // Answers every request a `hang` script holds with this status and closes its connection;
     // returns how many there were. Set by the server.
     std::function<std::size_t(unsigned)> release_held;
+    // Checks a passphrase given by a session's request against the kept one (read when the check
+    // starts) away from the server's loop, and calls back on the loop with whether it matches.
+    // Set by the server.
+    std::function<void(const std::string& session, std::string given, std::function<void(bool)>)>
+        check_passphrase;
 
     std::string new_session_token();
     // The session token a request shows (header or query), known or not.
