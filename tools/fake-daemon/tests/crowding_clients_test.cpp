@@ -11,8 +11,11 @@
 #include <atomic>
 #include <boost/json.hpp>
 #include <chrono>
+#include <cstdint>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <fake_daemon/testing/loopback_connection.hpp>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
