@@ -364,6 +364,36 @@ describe(
             await useSetup(true);
           }
         }
+        {
+          // The unlock screen's passphrase field, plain and marked wrong: the error's red border and
+          // shake do not take the focus ring's place.
+          const encryption = await daemon.getData('encryption.state');
+          await daemon.setData('encryption.state', { initialized: true, sessionReady: false });
+          shim.setCommands({
+            ...mainWindowCommands(),
+            get_content_unlocked: false,
+            unlock_content_from_keyring: false,
+            unlock_content: () => ({ __error: { code: 'WRONG_PASSPHRASE' } }),
+          });
+          const { context, page } = await newPage(theme, 'main', { width: 960, height: 680 });
+          try {
+            await page.goto(`${shim.origin}/`);
+            await page.getByRole('button', { name: 'Unlock', exact: true }).click({ timeout: 15_000 });
+            const field = page.getByLabel('Passphrase', { exact: true });
+            await field.waitFor();
+            // The field's box: the input with its reveal button inside the border.
+            const box = field.locator('xpath=..');
+            results.push(await measure(page, 'unlock field', box, focusOn(page, field)));
+            await field.fill('wrong horse');
+            await field.press('Enter');
+            await page.getByText('Wrong passphrase. Please try again.').waitFor();
+            assert.equal(await field.getAttribute('aria-invalid'), 'true');
+            results.push(await measure(page, 'unlock field, wrong passphrase', box, focusOn(page, field)));
+          } finally {
+            await context.close();
+            await daemon.setData('encryption.state', encryption);
+          }
+        }
         assertShown(theme, results);
       });
     }

@@ -29,7 +29,11 @@ export interface AnimatedInputProps extends Omit<React.InputHTMLAttributes<HTMLI
   rightIcon?: ReactNode;
 }
 
-/** The motion kit's text field: shakes on error, draws a check on success. */
+/**
+ * The motion kit's text field: shakes on error, draws a check on success. Its state (error over
+ * success over focused) decides the border and the shake; the keyboard focus ring is drawn around
+ * the box whatever the state, so a field marked wrong still shows where the focus is.
+ */
 export const MotionInput = forwardRef<HTMLInputElement, AnimatedInputProps>(function MotionInput(
   { label, onChange, error, reserveErrorLine, success, leftIcon, rightIcon, className, id, ...props },
   ref,
@@ -53,9 +57,9 @@ export const MotionInput = forwardRef<HTMLInputElement, AnimatedInputProps>(func
         animate={state === 'error' && !reduced ? { x: SHAKE_OFFSETS } : { x: 0 }}
         transition={{ duration: 0.45 }}
         className={cn(
-          'flex h-9 items-center gap-2 rounded-lg border px-3',
+          'zq-focus-within-ring flex h-9 items-center gap-2 rounded-lg border px-3',
           state === 'error' && 'border-destructive',
-          state === 'focused' && 'ring-primary/40 ring-2',
+          state === 'focused' && 'border-ring',
         )}
       >
         {leftIcon}
