@@ -264,6 +264,12 @@ describe(
           await bar.locator('[data-action="delete"]:enabled').waitFor();
           await check(page, theme, 'History');
 
+          // The preview of a tagged entry shows its tags as chips.
+          await card('s-2').click();
+          await page.locator('[data-testid="clipboard-preview"][data-entry-id="s-2"]').waitFor();
+          await page.getByTestId('preview-tag').filter({ hasText: 'Link' }).waitFor();
+          await check(page, theme, 'History, preview with a tag chip');
+
           await bar.locator('[data-action="delete"]').click();
           await page.getByRole('alertdialog').waitFor();
           await check(page, theme, 'History, delete dialog');
@@ -319,6 +325,31 @@ describe(
             await page.locator('[data-testid="settings-page"] h1', { hasText: section }).waitFor();
             await sectionLoaded(page, id);
             await check(page, theme, `Settings, ${section}`);
+            if (id === 'general') {
+              // An open select list: what it hides holds nothing that takes the focus.
+              await page.locator('[data-testid="settings-page"]').getByRole('combobox').first().click();
+              await page.getByRole('listbox').waitFor();
+              await check(page, theme, 'Settings, open select list');
+              await page.keyboard.press('Escape');
+              await page.getByRole('listbox').waitFor({ state: 'detached' });
+            }
+            if (id === 'shortcuts') {
+              await page.getByRole('button', { name: /^Edit Search history/ }).click();
+              await page.getByRole('textbox', { name: 'Press keys...' }).waitFor();
+              await check(page, theme, 'Settings, shortcut recorder');
+              await page.keyboard.press('Escape');
+              await page.getByRole('textbox', { name: 'Press keys...' }).waitFor({ state: 'detached' });
+            }
+            if (id === 'network') {
+              const disclosure = page.getByRole('button', {
+                name: /^View the list of requests that still reach the internet/,
+              });
+              await disclosure.click();
+              await page.getByRole('dialog').waitFor();
+              await check(page, theme, 'Settings, network disclosure');
+              await page.keyboard.press('Escape');
+              await page.getByRole('dialog').waitFor({ state: 'detached' });
+            }
             if (id === 'security') {
               await page.getByRole('button', { name: 'Reset', exact: true }).click();
               await dialogChecked(page, theme, 'Settings, passphrase dialog', page.getByRole('dialog'));

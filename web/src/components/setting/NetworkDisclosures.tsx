@@ -1,4 +1,5 @@
 import { Info } from 'lucide-react';
+import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Popover, PopoverContent, PopoverTrigger } from '@/components/ui/primitives';
 
@@ -14,6 +15,7 @@ function Disclosure({
   items: readonly string[];
 }) {
   const { t } = useTranslation();
+  const titleId = useId();
   // Opens on click only, so the text can be read and copied without chasing the pointer.
   return (
     <Popover>
@@ -23,8 +25,10 @@ function Disclosure({
       >
         <Info className="size-4" aria-hidden />
       </PopoverTrigger>
-      <PopoverContent className="w-[26rem] max-w-[90vw] select-text">
-        <h4 className="text-ui-body mb-1 font-semibold">{t(`${root}.title`)}</h4>
+      <PopoverContent className="w-[26rem] max-w-[90vw] select-text" aria-labelledby={titleId}>
+        <h3 id={titleId} className="text-ui-body mb-1 font-semibold">
+          {t(`${root}.title`)}
+        </h3>
         <p className="text-ui-caption text-muted-foreground mb-2">{t(`${root}.intro`)}</p>
         <ul className="flex flex-col gap-2">
           {items.map((item) => (

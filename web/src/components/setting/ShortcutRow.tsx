@@ -54,7 +54,7 @@ export function ShortcutRow({
         </PopoverTrigger>
         <PopoverContent align="end" aria-label={label} onEscapeKeyDown={(event) => event.preventDefault()}>
           <div className="flex flex-col gap-3">
-            <h4 className="text-ui-body font-semibold">{label}</h4>
+            <h3 className="text-ui-body font-semibold">{label}</h3>
             {open && (
               <KeyRecorder
                 shortcutId={definition.id}

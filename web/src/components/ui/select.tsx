@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { Select as SelectPrimitive } from 'radix-ui';
 import { m } from 'motion/react';
 import { Check, ChevronDown } from 'lucide-react';
@@ -9,6 +9,35 @@ import { portalContainer } from '@/lib/portal';
 export interface SelectOption {
   value: string;
   label: ReactNode;
+}
+
+/** Elements that are never drawn and never take the focus: left as they are. */
+const NOT_DRAWN = new Set(['link', 'meta', 'noscript', 'script', 'style', 'template']);
+
+/**
+ * Makes everything outside `list` inert, up to the body, and returns the undoing. The select
+ * library hides that part from assistive technology while its list is open and keeps the focus in
+ * the list; inert makes the hidden part unreachable as well, so nothing hidden can take the focus.
+ * Live regions stay reachable, as the library leaves them visible (announcements go on).
+ */
+export function makeOutsideInert(list: Element): () => void {
+  const made: Element[] = [];
+  const mark = (element: Element) => {
+    if (NOT_DRAWN.has(element.localName) || element.hasAttribute('inert')) return;
+    if (element.matches('[aria-live]')) return;
+    if (element.querySelector('[aria-live]')) {
+      for (const child of element.children) mark(child);
+      return;
+    }
+    element.setAttribute('inert', '');
+    made.push(element);
+  };
+  const body = list.ownerDocument.body;
+  for (let node: Element = list; node !== body && node.parentElement; node = node.parentElement)
+    for (const sibling of node.parentElement.children) if (sibling !== node) mark(sibling);
+  return () => {
+    for (const element of made) element.removeAttribute('inert');
+  };
 }
 
 /** A select whose trigger and items carry the toggle cue markers (press and release). */
@@ -30,8 +59,18 @@ export function Select({
   disabled?: boolean;
 }) {
   const reduced = useReducedMotion();
+  const [open, setOpen] = useState(false);
+  const [list, setList] = useState<HTMLDivElement | null>(null);
+  // While closed the library keeps the list's items in a detached fragment: nothing to do then.
+  useEffect(() => (open && list?.isConnected ? makeOutsideInert(list) : undefined), [open, list]);
   return (
-    <SelectPrimitive.Root value={value} onValueChange={onValueChange} disabled={disabled}>
+    <SelectPrimitive.Root
+      value={value}
+      onValueChange={onValueChange}
+      disabled={disabled}
+      open={open}
+      onOpenChange={setOpen}
+    >
       <SelectPrimitive.Trigger
         aria-label={ariaLabel}
         data-zq-sound-press=""
@@ -56,6 +95,7 @@ export function Select({
       </SelectPrimitive.Trigger>
       <SelectPrimitive.Portal container={portalContainer()}>
         <SelectPrimitive.Content
+          ref={setList}
           position="popper"
           side="bottom"
           align="start"

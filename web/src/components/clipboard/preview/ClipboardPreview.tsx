@@ -74,7 +74,11 @@ export function ClipboardPreviewInfo({
     >
       <span>{rows.join(' · ')}</span>
       {item.contentTags?.map((tag) => (
-        <span key={tag} className="bg-foreground/8 rounded px-1.5 py-0.5">
+        <span
+          key={tag}
+          data-testid="preview-tag"
+          className="zq-tinted text-muted-foreground bg-foreground/8 rounded px-1.5 py-0.5"
+        >
           {t(`history.type.${tag}`)}
         </span>
       ))}
