@@ -1,8 +1,9 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import i18n from '@/i18n';
 import { cn } from '@/lib/cn';
 import { fieldState, PasswordInput } from './fields';
+import { Select } from './select';
 import { SidebarProvider, useSidebar } from './sidebar';
 
 beforeEach(async () => {
@@ -42,6 +43,47 @@ describe('text fields', () => {
     const input = screen.getByLabelText('Passphrase');
     expect(input).toHaveAttribute('aria-invalid', 'true');
     expect(input).toHaveAccessibleDescription('Wrong passphrase');
+  });
+});
+
+describe('select', () => {
+  // Radix's select measures and captures the pointer; jsdom has neither.
+  beforeAll(() => {
+    Element.prototype.scrollIntoView ??= () => {};
+    Element.prototype.hasPointerCapture ??= () => false;
+    Element.prototype.releasePointerCapture ??= () => {};
+  });
+
+  it('leaves nothing it hides reachable while its list is open, live regions aside', async () => {
+    render(
+      <div>
+        <button type="button">Outside</button>
+        <p aria-live="polite">Saved</p>
+        <Select
+          value="a"
+          onValueChange={() => {}}
+          ariaLabel="Letter"
+          options={[
+            { value: 'a', label: 'Alpha' },
+            { value: 'b', label: 'Beta' },
+          ]}
+        />
+      </div>,
+    );
+    const outside = screen.getByRole('button', { name: 'Outside' });
+    expect(outside.closest('[inert]')).toBeNull();
+    await act(async () => {
+      fireEvent.keyDown(screen.getByRole('combobox', { name: 'Letter' }), { key: 'Enter' });
+    });
+    const beta = await screen.findByRole('option', { name: 'Beta' });
+    expect(outside.closest('[inert]')).not.toBeNull();
+    expect(screen.getByText('Saved').closest('[inert]')).toBeNull();
+    expect(beta.closest('[inert]')).toBeNull();
+    await act(async () => {
+      fireEvent.keyDown(beta, { key: 'Enter' });
+    });
+    expect(screen.queryByRole('option')).toBeNull();
+    expect(document.querySelector('[inert]')).toBeNull();
   });
 });
 
