@@ -217,11 +217,14 @@ export const HistoryCard = memo(function HistoryCard({
   const typeLabel = language ?? t(`history.type.${item.type === 'unknown' ? 'text' : item.type}`);
   let sizeLabel: string | null = null;
   if (!transferring) {
-    if ((item.type === 'text' || item.type === 'richtext') && isTextItem(content))
-      sizeLabel = t('clipboard.preview.charactersCount', {
-        count: content.char_count ?? countCodePoints(content.display_text),
-      });
-    else if (isFileItem(content)) {
+    if ((item.type === 'text' || item.type === 'richtext') && isTextItem(content)) {
+      // A text longer than its preview is counted only by its own figure, never by the preview.
+      if (content.char_count !== undefined || !content.has_detail)
+        sizeLabel = t('clipboard.preview.charactersCount', {
+          count: content.char_count ?? countCodePoints(content.display_text),
+        });
+      else if (content.size > 0) sizeLabel = formatFileSize(content.size, t);
+    } else if (isFileItem(content)) {
       const known = content.file_sizes.filter((size) => size >= 0);
       const total = known.reduce((a, b) => a + b, 0);
       if (content.file_names.length > 1)

@@ -26,7 +26,11 @@ export function entryTypeOf(contentType: string | null | undefined): ClipboardEn
   return 'text';
 }
 
-export function projectClipboardEntry(dto: ClipboardEntryDto): ClipboardEntry {
+/**
+ * `charCount`: the whole text's character count when the caller knows it (the record itself carries
+ * only the text's byte size and a preview cut at 200 characters).
+ */
+export function projectClipboardEntry(dto: ClipboardEntryDto, charCount?: number): ClipboardEntry {
   const type = entryTypeOf(dto.contentType);
   const contentTags = list(dto.contentTags);
   const linkUrls = list(dto.linkUrls);
@@ -56,6 +60,7 @@ export function projectClipboardEntry(dto: ClipboardEntryDto): ClipboardEntry {
       has_detail: !!dto.hasDetail,
       size: dto.sizeBytes ?? 0,
     };
+    if (charCount !== undefined) text.char_count = charCount;
     if (linkUrls.length > 0) {
       text.link_urls = linkUrls;
       if (list(dto.linkDomains).length > 0) text.link_domains = list(dto.linkDomains);

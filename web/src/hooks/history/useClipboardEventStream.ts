@@ -3,8 +3,9 @@
  * reducer; store actions are dispatched, list effects carried out with timers owned here.
  */
 import { useEffect, useRef } from 'react';
-import { getClipboardEntries } from '@/api/daemon/clipboard';
-import { projectClipboardEntry } from '@/components/history/projections';
+import { getClipboardEntries, type ClipboardEntry as ClipboardEntryDto } from '@/api/daemon/clipboard';
+import { querySearch } from '@/api/daemon/search';
+import { entryTypeOf, projectClipboardEntry } from '@/components/history/projections';
 import type { ClipboardEntry } from '@/components/history/types';
 import {
   createClipboardEventReducer,
@@ -18,6 +19,29 @@ import { useAppDispatch } from '@/store';
 const log = createLogger('clipboard-event-stream');
 export const LOCAL_READ_LIMIT = 50;
 
+/** A text longer than its preview: its record cannot say how many characters it holds. */
+const countsBeyondPreview = (record: ClipboardEntryDto) => {
+  const type = entryTypeOf(record.contentType);
+  return (type === 'text' || type === 'richtext') && !!record.hasDetail;
+};
+
+/**
+ * The character counts of the newest entries, as the search answers them (the same figures a
+ * reload of the list shows). The list records carry only a byte size and a cut preview. Empty when
+ * the search cannot answer: the row then shows no count rather than its preview's.
+ */
+async function newestCharCounts(): Promise<Map<string, number>> {
+  const counts = new Map<string, number>();
+  try {
+    const answer = await querySearch({ query: '', limit: LOCAL_READ_LIMIT });
+    for (const hit of answer.data.items ?? [])
+      if (typeof hit.charCount === 'number') counts.set(hit.entryId, hit.charCount);
+  } catch (error) {
+    log.warn({ error: String(error) }, 'character counts of new entries unavailable');
+  }
+  return counts;
+}
+
 /** Reads the newest records and hands over the asked ones in order; a missing one waits for a refetch. */
 export async function readLocalEntries(
   entryIds: string[],
@@ -28,14 +52,18 @@ export async function readLocalEntries(
     const answer = await getClipboardEntries(LOCAL_READ_LIMIT, 0);
     if (!isLive()) return;
     log.debug({ status: answer.status, count: entryIds.length }, 'local list reload (coalesced)');
+    const records: ClipboardEntryDto[] = [];
     for (const entryId of entryIds) {
       const record = answer.entries.find((entry) => entry.id === entryId);
       if (!record) {
         log.warn({ entryId }, 'local entry not found in list reload');
         continue;
       }
-      onLocalItem(projectClipboardEntry(record));
+      records.push(record);
     }
+    const counts = records.some(countsBeyondPreview) ? await newestCharCounts() : new Map<string, number>();
+    if (!isLive()) return;
+    for (const record of records) onLocalItem(projectClipboardEntry(record, counts.get(record.id)));
   } catch (error) {
     log.error({ error: String(error) }, 'Failed to fetch local clipboard entries');
   }

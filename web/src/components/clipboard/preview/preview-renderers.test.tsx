@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import i18n from '@/i18n';
-import type { ClipboardFileItem, DisplayClipboardItem } from '@/components/history/types';
+import type { ClipboardFileItem, ClipboardTextItem, DisplayClipboardItem } from '@/components/history/types';
 import type { ClipboardPreviewData } from '@/hooks/history/history-services';
 import { countCodePoints } from '@/lib/format';
 import { pageServices } from '@/services/registry';
@@ -104,12 +104,23 @@ describe('character counts', () => {
     expect(screen.getByTestId('preview-info')).toHaveTextContent('31 chars');
   });
 
-  it('the card counts a live entry as the daemon does', () => {
+  // A text longer than its 200-character preview.
+  const cut = `${'b'.repeat(199)} `;
+  const long = (content: Partial<ClipboardTextItem>): DisplayClipboardItem => ({
+    ...live,
+    content: { display_text: cut, has_detail: true, size: 2 * 1024 * 1024, ...content },
+  });
+
+  it.each([
+    ['a live entry, counted as the daemon does', live, '31 chars'],
+    ['a long entry, by its own count', long({ char_count: 1_048_576 }), '1048576 chars'],
+    ['a long entry without a count, by its size, not its preview', long({}), '2.00 MB'],
+  ])('the card shows %s', (_name, item, label) => {
     const noop = () => undefined;
     render(
       <Provider store={createAppStore()}>
         <HistoryCard
-          item={live}
+          item={item}
           onCopy={noop}
           onToggleFavorite={noop}
           onDelete={noop}
@@ -118,6 +129,7 @@ describe('character counts', () => {
         />
       </Provider>,
     );
-    expect(screen.getByText('31 chars')).toBeInTheDocument();
+    expect(screen.getByText(label)).toBeInTheDocument();
+    expect(screen.queryByText('200 chars')).toBeNull();
   });
 });
