@@ -11,7 +11,7 @@ import { INITIAL_SEARCH_STATE } from '@/components/history/types';
 import { loadClipboardPreview } from '@/components/clipboard/preview/preview-loader';
 import { ClipboardPreviewCache } from './history-services';
 import { searchStateToModel } from './liveSearchModel';
-import { canSeedFromSnapshot, useLiveSearch } from './useLiveSearch';
+import { addsToTotal, canSeedFromSnapshot, useLiveSearch } from './useLiveSearch';
 import { QUERY_DEBOUNCE_MS, useHistoryData, useSearchState } from './useHistoryData';
 import { readHistorySessionSnapshot } from './history-session';
 import { lacksEntryId } from './useClipboardEventStream';
@@ -181,6 +181,82 @@ describe('the live list', () => {
     await new Promise((resolve) => setTimeout(resolve, 320));
     push('clipboard.new_content', { entryId: 'kw', origin: 'local' });
     await waitFor(() => expect(searches()).toHaveLength(4));
+  });
+
+  it('counts a long capture by the search figure, never by its preview, and by none when the search cannot say', async () => {
+    const push = captureClipboardTopic();
+    const { result } = renderHook(() => useLiveSearch(searchStateToModel(INITIAL_SEARCH_STATE), null, 100), {
+      wrapper,
+    });
+    await waitFor(() => expect(result.current.items).toHaveLength(3));
+    const cut = 'ü'.repeat(200);
+    localList = [
+      listRecord('long', { preview: cut, hasDetail: true, sizeBytes: 2_000_000 }),
+      listRecord('longer', { preview: cut, hasDetail: true, sizeBytes: 3_000_000 }),
+      listRecord('short', { preview: 'short words', sizeBytes: 11 }),
+    ];
+    const newest = { ...hits(1)[0]!, entryId: 'long', textPreview: cut, charCount: 1_000_000 };
+    searchAnswer = (request) =>
+      new URLSearchParams(request.url.search).get('limit') === '50'
+        ? envelope({ items: [newest], total: 4, hasMore: false, state: 'ready' })
+        : envelope({ items: hits(3), total: 3, hasMore: true, state: 'ready' });
+    push('clipboard.new_content', { entryId: 'long', origin: 'local' });
+    await waitFor(() => expect(result.current.items[0]!.id).toBe('long'));
+    expect(result.current.items[0]!.content).toMatchObject({ char_count: 1_000_000, has_detail: true });
+
+    // A short text is its own preview: the search is not asked.
+    const asked = searches().length;
+    await new Promise((resolve) => setTimeout(resolve, 320));
+    push('clipboard.new_content', { entryId: 'short', origin: 'local' });
+    await waitFor(() => expect(result.current.items[0]!.id).toBe('short'));
+    expect(searches()).toHaveLength(asked);
+
+    searchAnswer = () => failure(503, { code: 'SERVICE_UNAVAILABLE', message: 'rebuilding' });
+    await new Promise((resolve) => setTimeout(resolve, 320));
+    push('clipboard.new_content', { entryId: 'longer', origin: 'local' });
+    await waitFor(() => expect(result.current.items[0]!.id).toBe('longer'));
+    expect(result.current.items[0]!.content).not.toHaveProperty('char_count');
+    expect(searches()).toHaveLength(asked + 1);
+  });
+
+  it('keeps its total with the rows it lists: captures, captures again and removals', async () => {
+    const push = captureClipboardTopic();
+    const model = searchStateToModel(INITIAL_SEARCH_STATE);
+    const { result } = renderHook(() => useLiveSearch(model, null, 100), { wrapper });
+    await waitFor(() => expect(result.current.total).toBe(3));
+    localList = [
+      listRecord('new', { capturedAt: 5, activeTime: 5 }),
+      listRecord('h1', { capturedAt: 1, activeTime: 6 }),
+      // An entry further down, beyond the rows asked for, copied again.
+      listRecord('older', { capturedAt: 1, activeTime: 7 }),
+    ];
+    const pushed = async (entryId: string) => {
+      await new Promise((resolve) => setTimeout(resolve, 320));
+      push('clipboard.new_content', { entryId, origin: 'local' });
+      await waitFor(() => expect(result.current.items[0]!.id).toBe(entryId));
+    };
+    await pushed('new');
+    expect(result.current.total).toBe(4);
+    await pushed('h1');
+    expect(result.current.total).toBe(4);
+    await pushed('older');
+    expect(result.current.total).toBe(4);
+    act(() => result.current.removeItem('new'));
+    expect(result.current.total).toBe(3);
+    act(() => result.current.removeItem('not-listed'));
+    expect(result.current.total).toBe(3);
+
+    // A list that holds every match counts any entry it did not list.
+    searchAnswer = () => envelope({ items: hits(2), total: 2, hasMore: false, state: 'ready' });
+    const whole = renderHook(() => useLiveSearch(model, null, 100), { wrapper });
+    await waitFor(() => expect(whole.result.current.total).toBe(2));
+    await new Promise((resolve) => setTimeout(resolve, 320));
+    push('clipboard.new_content', { entryId: 'older', origin: 'local' });
+    await waitFor(() => expect(whole.result.current.items[0]!.id).toBe('older'));
+    expect(whole.result.current.total).toBe(3);
+    expect(
+      addsToTotal({ items: [], total: null, hasMore: false }, { id: 'x', createdAt: 1, activeTime: 1 }),
+    ).toBe(false);
   });
 
   it('refetches for a remote arrival, also without an origin, and ignores an event without an id', async () => {

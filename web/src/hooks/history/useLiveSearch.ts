@@ -51,6 +51,20 @@ interface ListState {
   state: 'ready' | 'degraded';
 }
 
+/**
+ * Whether a capture patched into the list is one more match, so the total the list reports follows
+ * the rows it shows. An entry already listed only moves. One not listed is new when the list holds
+ * every match; when it holds only the first ones, an entry copied again (captured before its latest
+ * activity) was counted already, somewhere further down.
+ */
+export function addsToTotal(
+  list: { items: readonly { id: string }[]; total: number | null; hasMore: boolean },
+  entry: Pick<ClipboardEntry, 'id' | 'createdAt' | 'activeTime'>,
+): boolean {
+  if (list.total === null || list.items.some((item) => item.id === entry.id)) return false;
+  return !list.hasMore || entry.createdAt >= entry.activeTime;
+}
+
 /** A stored list seeds only the same model, and a keyword list only while the session is open. */
 export function canSeedFromSnapshot(
   snapshot: HistoryLiveSnapshot | null | undefined,
@@ -156,7 +170,11 @@ export function useLiveSearch(
       }
       const item = clipboardEntryToDisplayItem(entry);
       if (!matchesFilter(item, current)) return;
-      setList((previous) => ({ ...previous, items: prependLiveItem(previous.items, item) }));
+      setList((previous) => ({
+        ...previous,
+        items: prependLiveItem(previous.items, item),
+        total: addsToTotal(previous, entry) ? previous.total! + 1 : previous.total,
+      }));
     },
     [refetch],
   );
@@ -182,7 +200,9 @@ export function useLiveSearch(
   const removeItem = useCallback((id: string) => {
     setList((previous) => {
       const items = removeLiveItem(previous.items, id);
-      return items === previous.items ? previous : { ...previous, items };
+      if (items === previous.items) return previous;
+      const total = previous.total === null ? null : Math.max(0, previous.total - 1);
+      return { ...previous, items, total };
     });
   }, []);
 
