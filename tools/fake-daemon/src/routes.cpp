@@ -115,4 +115,10 @@ Response bad_request(std::string_view message) {
     return error_reply(400, "bad_request", message);
 }
 
+Response later_reply(std::shared_ptr<LaterReply> later) {
+    Response reply;
+    reply.later = std::move(later);
+    return reply;
+}
+
 }  // namespace fake_daemon

@@ -3,9 +3,11 @@
 // library: requests and responses are plain values, so adding an area is a small file of its own.
 
 #include <boost/json.hpp>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +34,55 @@ struct Request {
     std::optional<json::value> json_body() const;
 };
 
+class LaterReply;
+
 struct Response {
     unsigned status = 200;
     std::string body;
     std::string content_type = "application/json";
+    // Set when the route answers later (the rest is then unused): the connection waits for that
+    // reply while the loop serves everyone else.
+    std::shared_ptr<LaterReply> later;
+};
+
+// A reply a route gives once what it waits for has happened (the X server, the clipboard
+// recorder), so that nothing outside the process can hold the loop. Used on the loop's thread
+// only; work done elsewhere reaches it through `State::post_to_loop`.
+class LaterReply {
+  public:
+    // When `bound` passes before a reply, the server asks `give_up` for one (see set_give_up).
+    explicit LaterReply(std::chrono::milliseconds bound) : bound_(bound) {}
+    // What to answer once the bound has passed; nullopt when the route cannot give up at that
+    // point (what it waited for can no longer be undone), and then the reply it gives counts.
+    void set_give_up(std::function<std::optional<Response>()> give_up) {
+        give_up_ = std::move(give_up);
+    }
+    // The first reply counts; a later one (after giving up) is dropped.
+    void give(Response reply) {
+        if (reply_ || gave_up_) return;
+        reply_ = std::move(reply);
+        if (wake_) wake_();
+    }
+    bool given() const { return reply_.has_value(); }
+
+    // For the server.
+    std::chrono::milliseconds bound() const { return bound_; }
+    void on_given(std::function<void()> wake) { wake_ = std::move(wake); }
+    // The give-up reply, once; nullopt when there is none (yet).
+    std::optional<Response> give_up() {
+        if (reply_ || gave_up_ || !give_up_) return std::nullopt;
+        auto reply = give_up_();
+        if (reply) gave_up_ = true;
+        return reply;
+    }
+    Response take() { return std::move(*reply_); }
+
+  private:
+    std::chrono::milliseconds bound_;
+    std::function<std::optional<Response>()> give_up_;
+    std::function<void()> wake_;
+    std::optional<Response> reply_;
+    bool gave_up_ = false;
 };
 
 // Which credential a route wants, as the real daemon does: none, the bearer token of the
@@ -80,6 +127,8 @@ std::int64_t now_ms();
 Response envelope(json::value data);
 Response error_reply(unsigned status, std::string_view code, std::string_view message);
 Response bad_request(std::string_view message);
+// A reply the route gives later through `later`.
+Response later_reply(std::shared_ptr<LaterReply> later);
 
 // Every setting at its default, as GET /settings serves them before any change.
 json::object default_settings();

@@ -224,6 +224,33 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         co_return std::move(**answer);
     }
 
+    // The reply a route gives later: the loop serves everything else meanwhile. Once the route's
+    // bound has passed, the route is asked for its give-up reply; one that cannot give up yet is
+    // waited for.
+    asio::awaitable<Response> await_later(std::shared_ptr<LaterReply> later,
+                                          const std::string& method) {
+        auto timer = std::make_shared<asio::steady_timer>(io);
+        later->on_given([weak = std::weak_ptr<asio::steady_timer>(timer)] {
+            if (auto waiting = weak.lock()) waiting->cancel();
+        });
+        timer->expires_after(later->bound());
+        std::optional<Response> reply;
+        bool bound_passed = false;
+        while (!later->given() && !reply) {
+            auto [ec] = co_await timer->async_wait(asio::as_tuple(asio::use_awaitable));
+            if (later->given() || stopped) break;
+            if (ec || bound_passed) continue;  // woken for nothing; never before the bound
+            bound_passed = true;
+            reply = later->give_up();
+            timer->expires_at(asio::steady_timer::time_point::max());
+        }
+        later->on_given(nullptr);
+        if (!reply && later->given()) reply = later->take();
+        if (!reply) reply = error_reply(503, "unavailable", "the daemon is stopping");
+        if (state.store && method != "GET") state.store->save_areas(state);
+        co_return std::move(*reply);
+    }
+
     asio::awaitable<void> wait_ms(std::uint64_t ms) {
         asio::steady_timer timer(co_await asio::this_coro::executor);
         timer.expires_after(std::chrono::milliseconds(ms));
@@ -451,6 +478,7 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
                 }
             }
             if (!reply) reply = co_await dispatch(request);
+            if (reply->later) reply = co_await await_later(std::move(reply->later), request.method);
             if (local) state.trim_test_records();
 
             response.result(reply->status);
@@ -554,6 +582,7 @@ Server::Server(asio::io_context& io, State& state, const Routes& api, const Rout
             [&state = impl->state] { return state.area("encryption.passphrase"); },
             std::move(done));
     };
+    state.post_to_loop = [&io](std::function<void()> work) { asio::post(io, std::move(work)); };
 }
 
 Server::~Server() {

@@ -101,6 +101,9 @@ class State {
     // Set by the server.
     std::function<void(const std::string& session, std::string given, std::function<void(bool)>)>
         check_passphrase;
+    // Runs `work` on the loop's thread, where the state lives; callable from any thread (the
+    // X11 clipboard's threads hand their results back through it). Set by the server.
+    std::function<void(std::function<void()>)> post_to_loop;
 
     std::string new_session_token();
     // The session token a request shows (header or query), known or not.
