@@ -5,6 +5,7 @@
 
 #include "history.hpp"
 #include "local_copies.hpp"
+#include "log.hpp"
 #include "state.hpp"
 #include "x11_clipboard.hpp"
 
@@ -195,6 +196,30 @@ Response resend_error(unsigned status, std::string_view code, std::string_view m
     return {status, json::serialize(body)};
 }
 
+// How long a restore waits for the X server to make us the clipboard's owner before it answers
+// that it could not: the claim is then withdrawn, so it never takes the clipboard afterwards.
+constexpr std::chrono::milliseconds kClaimReplyBound{2000};
+
+Response unavailable_reply() {
+    return error_reply(503, "CLIPBOARD_UNAVAILABLE",
+                       "could not take the clipboard; it keeps what it had");
+}
+
+// A restore's answer once the X server has answered; a restore that took the clipboard (or had
+// no display to go to) is recorded.
+Response restore_outcome_reply(State& state, const json::object& restored, OfferOutcome outcome) {
+    if (outcome == OfferOutcome::NotOwned) return unavailable_reply();
+    auto& list = state.area("clipboard.restored");
+    if (!list.is_array()) list = json::array();
+    // The older form kept bare ids; a plain restore still records its id alone.
+    if (restored.at("mode") == "entry")
+        list.as_array().push_back(restored.at("id"));
+    else
+        list.as_array().push_back(restored);
+    if (state.local_daemon) state.trim_test_records();
+    return envelope(nullptr);
+}
+
 // Capturing, restoring and the transfers in flight.
 void register_transfer_routes(Routes& routes) {
     routes.add("GET", "/clipboard/receives", Auth::Session,
@@ -236,17 +261,27 @@ void register_transfer_routes(Routes& routes) {
                        // Tests keep the text-only offer they were written against.
                        add_text_forms(offer, field(*record, "text"));
                    }
-                   if (offer_clipboard(std::move(offer)) == OfferOutcome::NotOwned)
-                       return error_reply(503, "CLIPBOARD_UNAVAILABLE",
-                                          "could not take the clipboard; it keeps what it had");
-                   auto& list = state.area("clipboard.restored");
-                   if (!list.is_array()) list = json::array();
-                   // The older form kept bare ids; a plain restore still records its id alone.
-                   if (restored["mode"] == "entry")
-                       list.as_array().push_back(json::value(params[0]));
-                   else
-                       list.as_array().push_back(std::move(restored));
-                   return envelope(nullptr);
+                   // The X server may not answer for a while (another client can grab it): the
+                   // reply waits for it, the loop does not.
+                   auto later = std::make_shared<LaterReply>(kClaimReplyBound);
+                   const auto ticket = offer_clipboard(
+                       std::move(offer),
+                       [&state, later, restored = std::move(restored)](OfferOutcome outcome) {
+                           state.post_to_loop([&state, later, restored, outcome] {
+                               later->give(restore_outcome_reply(state, restored, outcome));
+                           });
+                       });
+                   later->set_give_up([ticket]() -> std::optional<Response> {
+                       // A claim already sent cannot be called back: its outcome is what counts.
+                       if (!withdraw_clipboard_offer(ticket)) return std::nullopt;
+                       log_line(
+                           "the X server did not make the stand-in the clipboard's owner "
+                           "within " +
+                           std::to_string(kClaimReplyBound.count() / 1000) +
+                           " s; the restore is given up and the clipboard keeps what it had");
+                       return unavailable_reply();
+                   });
+                   return later_reply(std::move(later));
                });
     routes.add("POST", "/clipboard/entries/{}/receive/cancel", Auth::Session,
                [](State& state, const Request&, const Params&) { return outcome_reply(state); });

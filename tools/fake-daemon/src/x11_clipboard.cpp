@@ -74,7 +74,9 @@ class ClipboardOwner {
   public:
     static ClipboardOwner* instance() {
         static ClipboardOwner* owner = [] {
-            auto* made = new ClipboardOwner();  // lives as long as the process
+            const char* name = std::getenv("DISPLAY");
+            if (!name || !*name) return static_cast<ClipboardOwner*>(nullptr);
+            auto* made = new ClipboardOwner(name);  // lives as long as the process
             if (!made->start()) {
                 delete made;
                 return static_cast<ClipboardOwner*>(nullptr);
@@ -87,38 +89,54 @@ class ClipboardOwner {
     // The owner if one was started, without starting one.
     static ClipboardOwner* existing() { return existing_.load(); }
 
-    Window window() const { return window_; }
+    // 0 until the owner's thread has its display.
+    Window window() const { return window_.load(); }
 
-    OfferOutcome offer(ClipboardOffer offer) {
-        std::unique_lock lock(mutex_);
-        const std::uint64_t ticket = ++offered_;
-        pending_ = std::move(offer);
-        pending_ticket_ = ticket;
-        lock.unlock();
-        wake();
-        lock.lock();
-        if (answered_.wait_for(lock, kClaimBound, [&] { return answered_ticket_ >= ticket; }))
-            return answered_ticket_ == ticket ? outcome_ : OfferOutcome::NotOwned;
-        if (pending_ticket_ == ticket) {
-            // Never taken up: withdraw it, so it cannot take the clipboard after we said it did
-            // not.
-            pending_.reset();
-            pending_ticket_ = 0;
-            return OfferOutcome::NotOwned;
+    std::uint64_t offer(ClipboardOffer offer, std::function<void(OfferOutcome)> done) {
+        std::optional<OfferRequest> replaced;
+        std::uint64_t ticket = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (!failed_) {
+                ticket = ++offered_;
+                replaced = std::move(pending_);
+                pending_ = OfferRequest{ticket, std::move(offer), std::move(done)};
+            }
         }
-        // Taken up and being claimed: its answer is one round trip away.
-        answered_.wait_for(lock, kClaimBound * 5, [&] { return answered_ticket_ >= ticket; });
-        return answered_ticket_ == ticket ? outcome_ : OfferOutcome::NotOwned;
+        if (ticket == 0) {
+            done(OfferOutcome::NoDisplay);
+            return 0;
+        }
+        // A newer restore came before this one was taken up: the newer one is what the user
+        // wants on the clipboard.
+        if (replaced) replaced->done(OfferOutcome::NotOwned);
+        wake();
+        return ticket;
+    }
+
+    bool withdraw(std::uint64_t ticket) {
+        std::lock_guard lock(mutex_);
+        if (pending_ && pending_->ticket == ticket) {
+            pending_.reset();  // never taken up
+            return true;
+        }
+        if (ticket != 0 && active_ticket_ == ticket && !active_committed_) {
+            // Taken up, its claim not sent yet: the owner's thread drops it before it is.
+            active_withdrawn_ = true;
+            return true;
+        }
+        return false;
     }
 
     void hand_over() {
         std::unique_lock lock(mutex_);
+        if (failed_) return;
         handover_requested_ = true;
         lock.unlock();
         wake();
         lock.lock();
         answered_.wait_for(lock, kHandOverBound + std::chrono::seconds(1),
-                           [&] { return handover_done_; });
+                           [&] { return handover_done_ || failed_; });
     }
 
   private:
@@ -135,21 +153,53 @@ class ClipboardOwner {
         Atom type;
         std::shared_ptr<const std::string> bytes;
     };
+    struct OfferRequest {
+        std::uint64_t ticket;
+        ClipboardOffer offer;
+        std::function<void(OfferOutcome)> done;
+    };
 
+    explicit ClipboardOwner(std::string display_name) : display_name_(std::move(display_name)) {}
+
+    // Everything that talks to the X server happens on the owner's thread, the opening of the
+    // display included: a grabbed server holds that thread, never the caller's.
     bool start() {
-        const char* name = std::getenv("DISPLAY");
-        if (!name || !*name) return false;
-        display_ = XOpenDisplay(name);
-        if (!display_) return false;
-        if (pipe(wake_) != 0) {
-            XCloseDisplay(display_);
-            return false;
+        if (pipe(wake_) != 0) return false;
+        std::thread([this] {
+            if (!open_display()) {
+                log_line(
+                    "cannot open the X display; restored entries are not put on its "
+                    "clipboard");
+                fail();
+                return;
+            }
+            run();
+        }).detach();
+        return true;
+    }
+
+    // Answers every offer, now and later, as having no display to go to.
+    void fail() {
+        std::optional<OfferRequest> pending;
+        {
+            std::lock_guard lock(mutex_);
+            failed_ = true;
+            pending = std::move(pending_);
+            pending_.reset();
+            answered_.notify_all();
         }
+        if (pending) pending->done(OfferOutcome::NoDisplay);
+    }
+
+    bool open_display() {
+        display_ = XOpenDisplay(display_name_.c_str());
+        if (!display_) return false;
         g_owner_display.store(display_);
         g_previous_handler = XSetErrorHandler(ignore_own_errors);
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        const Window window =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         // Our own property changes give us the server's timestamps.
-        XSelectInput(display_, window_, PropertyChangeMask);
+        XSelectInput(display_, window, PropertyChangeMask);
         auto atom = [&](const char* atom_name) { return XInternAtom(display_, atom_name, False); };
         clipboard_ = atom("CLIPBOARD");
         targets_ = atom("TARGETS");
@@ -165,7 +215,7 @@ class ClipboardOwner {
         max_property_bytes_ = static_cast<std::size_t>(units) * 4 - 256;
         chunk_bytes_ = std::min(max_property_bytes_, kChunkBytes);
         XFlush(display_);
-        std::thread([this] { run(); }).detach();
+        window_.store(window);
         return true;
     }
 
@@ -226,24 +276,27 @@ class ClipboardOwner {
     }
 
     void take_requests() {
-        std::optional<ClipboardOffer> offer;
-        std::uint64_t ticket = 0;
+        std::optional<OfferRequest> request;
         bool handover = false;
         {
             std::lock_guard lock(mutex_);
-            offer = std::move(pending_);
+            request = std::move(pending_);
             pending_.reset();
-            ticket = pending_ticket_;
-            pending_ticket_ = 0;
+            if (request) {
+                active_ticket_ = request->ticket;
+                active_committed_ = false;
+                active_withdrawn_ = false;
+            }
             handover = handover_requested_ && !handover_started_;
             if (handover) handover_started_ = true;
         }
-        if (offer && ticket != 0) {
-            auto outcome = claim(std::move(*offer));
-            std::lock_guard lock(mutex_);
-            answered_ticket_ = ticket;
-            outcome_ = outcome;
-            answered_.notify_all();
+        if (request) {
+            auto outcome = claim(std::move(request->offer));
+            {
+                std::lock_guard lock(mutex_);
+                active_ticket_ = 0;
+            }
+            if (outcome) request->done(*outcome);
         }
         if (handover) start_hand_over();
     }
@@ -267,7 +320,10 @@ class ClipboardOwner {
     }
 
     // Takes the selection for `offer`; what we served before stays served unless it worked.
-    OfferOutcome claim(ClipboardOffer offer) {
+    // Nullopt when the offer was withdrawn before its claim went out: while the X server does not
+    // answer (another client grabbed it, say), the route may give up, and an offer it gave up on
+    // must never take the clipboard once the server answers again.
+    std::optional<OfferOutcome> claim(ClipboardOffer offer) {
         std::vector<Form> forms;
         forms.reserve(offer.size());
         for (auto& form : offer)
@@ -275,8 +331,17 @@ class ClipboardOwner {
                              XInternAtom(display_, form.type.c_str(), False),
                              std::move(form.bytes)});
         const Time time = server_time();
-        XSetSelectionOwner(display_, clipboard_, window_, time);
-        if (XGetSelectionOwner(display_, clipboard_) != window_) {
+        {
+            std::lock_guard lock(mutex_);
+            if (active_withdrawn_) {
+                log_line("a restore given up on did not take the clipboard; it keeps what it had");
+                return std::nullopt;
+            }
+            active_committed_ = true;  // from here the claim cannot be called back
+        }
+        const Window window = window_.load();
+        XSetSelectionOwner(display_, clipboard_, window, time);
+        if (XGetSelectionOwner(display_, clipboard_) != window) {
             log_line("could not take the clipboard for a restore; it keeps what it had");
             return OfferOutcome::NotOwned;
         }
@@ -441,8 +506,9 @@ class ClipboardOwner {
 
     static inline std::atomic<ClipboardOwner*> existing_{nullptr};
 
+    const std::string display_name_;
     Display* display_ = nullptr;
-    Window window_ = 0;
+    std::atomic<Window> window_{0};
     Atom clipboard_ = 0, targets_ = 0, timestamp_ = 0, incr_ = 0, manager_ = 0, save_targets_ = 0,
          stamp_property_ = 0, save_property_ = 0;
     int wake_[2] = {-1, -1};
@@ -452,11 +518,13 @@ class ClipboardOwner {
     // Shared with the threads that offer and hand over, under mutex_.
     std::mutex mutex_;
     std::condition_variable answered_;
-    std::optional<ClipboardOffer> pending_;
-    std::uint64_t pending_ticket_ = 0;
+    std::optional<OfferRequest> pending_;  // not taken up yet
     std::uint64_t offered_ = 0;
-    std::uint64_t answered_ticket_ = 0;
-    OfferOutcome outcome_ = OfferOutcome::NotOwned;
+    // The offer being claimed; once its claim went to the X server it can no longer be withdrawn.
+    std::uint64_t active_ticket_ = 0;
+    bool active_committed_ = false;
+    bool active_withdrawn_ = false;
+    bool failed_ = false;  // the display could not be opened
     bool handover_requested_ = false;
     bool handover_started_ = false;
     bool handover_done_ = false;
@@ -471,14 +539,24 @@ class ClipboardOwner {
 
 }  // namespace
 
-OfferOutcome offer_clipboard(ClipboardOffer offer) {
+std::uint64_t offer_clipboard(ClipboardOffer offer, std::function<void(OfferOutcome)> done) {
     auto* owner = ClipboardOwner::instance();
-    return owner ? owner->offer(std::move(offer)) : OfferOutcome::NoDisplay;
+    if (!owner) {
+        done(OfferOutcome::NoDisplay);
+        return 0;
+    }
+    return owner->offer(std::move(offer), std::move(done));
+}
+
+bool withdraw_clipboard_offer(std::uint64_t ticket) {
+    auto* owner = ClipboardOwner::existing();
+    return owner && owner->withdraw(ticket);
 }
 
 bool is_own_clipboard_window(unsigned long window) {
-    auto* owner = ClipboardOwner::instance();
-    return owner && owner->window() == window;
+    // No owner started means no restore made yet: nothing of ours can be on the clipboard.
+    auto* owner = ClipboardOwner::existing();
+    return owner && window != 0 && owner->window() == window;
 }
 
 void hand_clipboard_to_manager() {
@@ -490,8 +568,12 @@ void hand_clipboard_to_manager() {
 #else
 
 namespace fake_daemon {
-OfferOutcome offer_clipboard(ClipboardOffer) {
-    return OfferOutcome::NoDisplay;
+std::uint64_t offer_clipboard(ClipboardOffer, std::function<void(OfferOutcome)> done) {
+    done(OfferOutcome::NoDisplay);
+    return 0;
+}
+bool withdraw_clipboard_offer(std::uint64_t) {
+    return false;
 }
 bool is_own_clipboard_window(unsigned long) {
     return false;

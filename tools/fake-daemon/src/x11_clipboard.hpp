@@ -3,6 +3,8 @@
 // CLIPBOARD selection, as the real daemon restores it, so a paste after a restore pastes that
 // entry. Without a display (or without X11 at build time) it does nothing.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +30,17 @@ enum class OfferOutcome {
     NotOwned,   // the selection could not be taken; whatever was on it stays there
 };
 
-// Makes `offer` the CLIPBOARD's content until another client takes it, and returns once the X
-// server has answered whether we own it (or after a bound, as NotOwned). Safe to call from any
-// thread; the selection is served by a thread of its own, started on first use.
-OfferOutcome offer_clipboard(ClipboardOffer offer);
+// Makes `offer` the CLIPBOARD's content until another client takes it, without waiting on the X
+// server: `done` is called once with the outcome, on the owner's thread once the X server has
+// answered whether we own it (or at once, for NoDisplay). A newer offer made before this one was
+// taken up replaces it (this one is then NotOwned). The selection is served by a thread of its
+// own, started on first use. Returns the offer's ticket, for withdraw_clipboard_offer.
+std::uint64_t offer_clipboard(ClipboardOffer offer, std::function<void(OfferOutcome)> done);
+
+// Gives up an offer whose outcome has not come: true when it will never take the clipboard (its
+// `done` is then never called); false when its claim has already gone to the X server, or its
+// outcome is on its way, so that `done` still tells what happened.
+bool withdraw_clipboard_offer(std::uint64_t ticket);
 
 // Whether `window` is the one this process offers restored entries from, so that a restore is not
 // recorded as a new copy.
