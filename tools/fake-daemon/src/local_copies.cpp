@@ -108,18 +108,19 @@ std::optional<json::object> local_copy_record(const CopiedContent& copy) {
     return record;
 }
 
-void record_local_copy(State& state, const CopiedContent& copy) {
-    if (encryption_locked(state)) return;  // nothing is recorded while the session is locked
+std::optional<std::string> record_local_copy(State& state, const CopiedContent& copy) {
+    // Nothing is recorded while the session is locked.
+    if (encryption_locked(state)) return std::nullopt;
     auto record = local_copy_record(copy);
     if (!record) {
         log_line("skipped a copy that could not be read as " + copy.mime_type);
-        return;
+        return std::nullopt;
     }
     if (copy.kind != CopiedContent::Kind::Image && !zq::is_valid_utf8(copy.bytes))
         log_line("a copy offered as " + copy.mime_type +
                  " was not valid UTF-8; its invalid bytes are kept as U+FFFD");
-    if (float_repeated_entry(state, *record)) return;
-    record_new_entry(state, std::move(*record), "local");
+    if (auto repeated = float_repeated_entry(state, *record)) return repeated;
+    return record_new_entry(state, std::move(*record), "local");
 }
 
 }  // namespace fake_daemon

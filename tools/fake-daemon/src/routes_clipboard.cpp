@@ -7,6 +7,7 @@
 #include "local_copies.hpp"
 #include "log.hpp"
 #include "state.hpp"
+#include "x11_capture.hpp"
 #include "x11_clipboard.hpp"
 
 namespace fake_daemon {
@@ -220,18 +221,50 @@ Response restore_outcome_reply(State& state, const json::object& restored, Offer
     return envelope(nullptr);
 }
 
+// How long a capture of what the clipboard holds may take before it is answered without an
+// entry: the recorder ends any reading within 5 s, and a request waits behind at most the one copy
+// being read.
+constexpr std::chrono::milliseconds kCaptureReplyBound{12000};
+
+Response captured_reply(const std::optional<std::string>& id) {
+    return envelope(json::object{{"entryId", id ? json::value(*id) : json::value(nullptr)}});
+}
+
 // Capturing, restoring and the transfers in flight.
 void register_transfer_routes(Routes& routes) {
     routes.add("GET", "/clipboard/receives", Auth::Session,
                [](State& state, const Request&, const Params&) {
                    return envelope(state.area("clipboard.receives"));
                });
-    routes.add("POST", "/clipboard/capture-current", Auth::Session,
-               [](State& state, const Request&, const Params&) {
-                   json::object data;
-                   data["entryId"] = state.area("clipboard.captureEntryId");
-                   return envelope(std::move(data));
-               });
+    routes.add(
+        "POST", "/clipboard/capture-current", Auth::Session,
+        [](State& state, const Request&, const Params&) {
+            // Tests script the answer; so does a local daemon that records no clipboard (no
+            // display).
+            auto scripted = [&state] {
+                return envelope(json::object{{"entryId", state.area("clipboard.captureEntryId")}});
+            };
+            if (!state.local_daemon) return scripted();
+            // Answered once the copy is recorded, by the same rules as any copy; the reading
+            // happens on the recorder's thread, so the loop goes on meanwhile.
+            auto later = std::make_shared<LaterReply>(kCaptureReplyBound);
+            const bool asked =
+                capture_clipboard_now([&state, later](std::optional<CopiedContent> copy) {
+                    state.post_to_loop([&state, later, copy = std::move(copy)] {
+                        std::optional<std::string> id;
+                        if (copy) id = record_local_copy(state, *copy);
+                        later->give(captured_reply(id));
+                    });
+                });
+            if (!asked) return scripted();
+            later->set_give_up([]() -> std::optional<Response> {
+                log_line("the clipboard could not be read within " +
+                         std::to_string(kCaptureReplyBound.count() / 1000) +
+                         " s; the capture is answered without an entry");
+                return captured_reply(std::nullopt);
+            });
+            return later_reply(std::move(later));
+        });
     routes.add("POST", "/clipboard/restore/{}", Auth::Session,
                [](State& state, const Request& request, const Params& params) {
                    auto* record = find_entry(state, params[0]);

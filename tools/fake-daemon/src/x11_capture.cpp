@@ -13,12 +13,15 @@
 #ifdef ZQ_FAKE_DAEMON_X11
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -50,6 +53,8 @@ int log_x_error(Display* display, XErrorEvent* error) {
 // The TARGETS request and each form tried after it: one property each.
 constexpr std::size_t kConversionsPerCopy = 5;
 
+using CaptureDone = std::function<void(std::optional<CopiedContent>)>;
+
 class Watcher {
   public:
     explicit Watcher(std::function<void(CopiedContent)> deliver) : deliver_(std::move(deliver)) {}
@@ -65,6 +70,10 @@ class Watcher {
             XCloseDisplay(display_);
             return false;
         }
+        if (pipe(wake_) != 0) {
+            XCloseDisplay(display_);
+            return false;
+        }
         XSetErrorHandler(log_x_error);
         auto atom = [&](const char* atom_name) { return XInternAtom(display_, atom_name, False); };
         clipboard_ = atom("CLIPBOARD");
@@ -77,31 +86,82 @@ class Watcher {
         secret_hint_ = atom("x-kde-passwordManagerHint");
         for (std::size_t i = 0; i < kConversionsPerCopy; ++i)
             properties_[i] = atom(("ZQ_CAPTURED_" + std::to_string(i)).c_str());
+        time_property_ = atom("ZQ_CAPTURE_TIME");
+        // Watching first, then reading what is there: a copy made in between is announced too.
         XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), clipboard_,
                                    XFixesSetSelectionOwnerNotifyMask);
         XFlush(display_);
+        read_at_start_ = true;
         std::thread([this] { run(); }).detach();
         return true;
+    }
+
+    void request(CaptureDone done) {
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(done));
+        }
+        char byte = 1;
+        (void)!write(wake_[1], &byte, 1);
     }
 
   private:
     struct OwnerChange {
         Window owner = 0;
-        Time time = CurrentTime;
+        Time time = CurrentTime;  // none announced: the copy is read with the server's time now
     };
 
     void run() {
         for (;;) {
-            if (!pending_) {
+            if (read_at_start_) {
+                read_at_start_ = false;
+                if (auto copy = read_current()) deliver_(std::move(*copy));
+                continue;
+            }
+            std::vector<CaptureDone> waiting;
+            {
+                std::lock_guard lock(mutex_);
+                waiting.swap(waiting_);
+            }
+            if (!waiting.empty()) {
+                auto copy = read_current();
+                for (auto& done : waiting) done(copy);
+                continue;
+            }
+            if (pending_) {
+                auto change = *pending_;
+                pending_.reset();
+                bool superseded = false;
+                if (auto copy = capture(change, superseded)) deliver_(std::move(*copy));
+                continue;
+            }
+            while (XPending(display_) > 0) {
                 XEvent event;
                 XNextEvent(display_, &event);
                 note_owner_change(event);
-                continue;
             }
-            auto change = *pending_;
-            pending_.reset();
-            capture(change);
+            if (pending_) continue;
+            pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) > 0 && (fds[1].revents & POLLIN)) {
+                char buffer[64];
+                (void)!read(wake_[0], buffer, sizeof buffer);
+            }
         }
+    }
+
+    // What the clipboard holds now, whoever announced it. A newer copy that comes while it is
+    // read is what it holds then: that one is read instead, for as long as one copy may take.
+    std::optional<CopiedContent> read_current() {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kCopyTimeLimitMs);
+        while (Clock::now() < deadline) {
+            pending_.reset();  // an owner announced before now is the one read here, or older
+            const Window owner = XGetSelectionOwner(display_, clipboard_);
+            if (owner == 0) return std::nullopt;
+            bool superseded = false;
+            auto copy = capture(OwnerChange{owner, CurrentTime}, superseded);
+            if (!superseded) return copy;
+        }
+        return std::nullopt;
     }
 
     // Remembers the latest owner; returns whether the event announced one.
@@ -276,14 +336,44 @@ class Watcher {
         return true;
     }
 
-    void capture(const OwnerChange& change) {
-        if (is_own_clipboard_window(change.owner)) return;  // a restore of ours
+    // A time of the X server's clock, to read a copy whose owner change we were not told of
+    // (owners refuse requests older than their ownership, and CurrentTime is not a time).
+    Outcome stamp(Copy& copy) {
+        const Window window = copy.window.id();
+        XChangeProperty(display_, window, time_property_, XA_INTEGER, 8, PropModeAppend, nullptr,
+                        0);
+        XFlush(display_);
+        XEvent event;
+        auto stamped = wait_for(
+            [&](const XEvent& e) {
+                return e.type == PropertyNotify && e.xproperty.window == window &&
+                       e.xproperty.atom == time_property_;
+            },
+            copy, Clock::now() + std::chrono::milliseconds(kOwnerAnswerTimeoutMs), event);
+        if (stamped == Outcome::Ok) copy.time = event.xproperty.time;
+        return stamped;
+    }
+
+    // Reads the copy `change` announced; nullopt when there is nothing to record. `superseded`
+    // says a newer owner took the clipboard before it was read.
+    std::optional<CopiedContent> capture(const OwnerChange& change, bool& superseded) {
+        superseded = false;
+        if (is_own_clipboard_window(change.owner)) return std::nullopt;  // a restore of ours
         RequestorWindow window(display_);
         Copy copy{change.time, window, Clock::now() + std::chrono::milliseconds(kCopyTimeLimitMs)};
+        if (copy.time == CurrentTime) {
+            if (auto stamped = stamp(copy); stamped != Outcome::Ok) {
+                superseded = stamped == Outcome::Superseded;
+                if (!superseded)
+                    log_line("the X server did not answer in time; the clipboard is not read");
+                return std::nullopt;
+            }
+        }
         Property offered;
         if (auto outcome = convert(targets_, copy, offered); outcome != Outcome::Ok) {
+            superseded = outcome == Outcome::Superseded;
             report(outcome);  // an owner that names no targets offers nothing we can read
-            return;
+            return std::nullopt;
         }
         auto offers = [&](Atom target) {
             return std::find(offered.atoms.begin(), offered.atoms.end(), target) !=
@@ -291,7 +381,7 @@ class Watcher {
         };
         if (offers(secret_hint_)) {
             log_line("skipped a copy its owner marked as secret");
-            return;
+            return std::nullopt;
         }
         struct Choice {
             Atom target;
@@ -308,12 +398,13 @@ class Watcher {
             Property content;
             auto outcome = convert(choice.target, copy, content);
             if (outcome == Outcome::Ok) {
-                if (!content.bytes.empty())
-                    deliver_(CopiedContent{choice.kind, choice.mime, std::move(content.bytes)});
-                return;
+                if (content.bytes.empty()) return std::nullopt;
+                return CopiedContent{choice.kind, choice.mime, std::move(content.bytes)};
             }
-            if (report(outcome)) return;  // else try the next form it offers
+            superseded = outcome == Outcome::Superseded;
+            if (report(outcome)) return std::nullopt;  // else try the next form it offers
         }
+        return std::nullopt;
     }
 
     std::function<void(CopiedContent)> deliver_;
@@ -321,9 +412,17 @@ class Watcher {
     int fixes_event_base_ = 0;
     Atom clipboard_ = 0, targets_ = 0, utf8_ = 0, plain_utf8_ = 0, png_ = 0, uri_list_ = 0,
          incr_ = 0, secret_hint_ = 0;
+    Atom time_property_ = 0;
     std::array<Atom, kConversionsPerCopy> properties_{};
     std::optional<OwnerChange> pending_;
+    bool read_at_start_ = false;
+    int wake_[2] = {-1, -1};
+    // Requests to read what the clipboard holds now, from other threads.
+    std::mutex mutex_;
+    std::vector<CaptureDone> waiting_;
 };
+
+std::atomic<Watcher*> g_watcher{nullptr};
 
 }  // namespace
 
@@ -333,6 +432,14 @@ bool start_clipboard_capture(std::function<void(CopiedContent)> deliver) {
         delete watcher;
         return false;
     }
+    g_watcher.store(watcher);
+    return true;
+}
+
+bool capture_clipboard_now(std::function<void(std::optional<CopiedContent>)> done) {
+    auto* watcher = g_watcher.load();
+    if (!watcher) return false;
+    watcher->request(std::move(done));
     return true;
 }
 
@@ -342,6 +449,9 @@ bool start_clipboard_capture(std::function<void(CopiedContent)> deliver) {
 
 namespace fake_daemon {
 bool start_clipboard_capture(std::function<void(CopiedContent)>) {
+    return false;
+}
+bool capture_clipboard_now(std::function<void(std::optional<CopiedContent>)>) {
     return false;
 }
 }  // namespace fake_daemon

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace fake_daemon {
@@ -24,9 +25,17 @@ inline constexpr int kOwnerAnswerTimeoutMs = 2000;
 inline constexpr int kCopyTimeLimitMs = 5000;
 
 // Starts watching when there is a display (and X11 at build time); `deliver` is called on the
-// watching thread, once per copy. A copy is read while it owns the clipboard: when a newer copy
-// takes it over first, the older one is abandoned and only the newer one is delivered. Returns
-// whether it watches.
+// watching thread, once per copy. What the clipboard holds at start is read first, as a copy like
+// any other (so a copy made while the daemon was not running is recorded). A copy is read while
+// it owns the clipboard: when a newer copy takes it over first, the older one is abandoned and
+// only the newer one is delivered. Returns whether it watches.
 bool start_clipboard_capture(std::function<void(CopiedContent)> deliver);
+
+// Reads what the clipboard holds now, by the same rules as any copy, once the copy being read (if
+// any) is done. `done` is called on the watching thread with the copy, or nullopt when there is
+// none to record (nothing on the clipboard, a copy marked secret, one too large or too slow, an
+// owner that does not answer, or our own restore). Requests made while one is waiting share its
+// reading. Returns false, and never calls `done`, when no watcher runs.
+bool capture_clipboard_now(std::function<void(std::optional<CopiedContent>)> done);
 
 }  // namespace fake_daemon
