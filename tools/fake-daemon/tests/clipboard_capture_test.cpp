@@ -14,6 +14,7 @@
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <fake_daemon/testing/websocket.hpp>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@
 #include <zq/utf8.hpp>
 
 #include "session.hpp"
+#include "session_client.hpp"
 #include "x11_clipboard_clients.hpp"
 
 // clang-format off
@@ -195,9 +197,33 @@ class ClipboardCapture : public ::testing::Test {
         return found;
     }
 
+    // Stops the daemon (as Quit, Restart and Retry do, or kill -9 with `hard`), lets `meanwhile`
+    // run while it is stopped, and starts it again on the same data, as the shell does.
+    void restart(
+        const std::function<void()>& meanwhile = [] {}, bool hard = false) {
+        if (hard)
+            daemon_->kill_hard();
+        else
+            ASSERT_TRUE(daemon_->terminate());
+        meanwhile();
+        auto again = FakeDaemonProcess::start(
+            {.env = {{"ZQ_FAKE_DAEMON_LOCAL", "1"}, {"DISPLAY", x_->display()}},
+             .home = daemon_->home()});
+        ASSERT_TRUE(again) << (again ? "" : again.error());
+        stopped_.push_back(std::move(daemon_));  // the first one owns the home
+        daemon_ = std::move(*again);
+        session_.clear();
+    }
+    // POST /clipboard/capture-current as the start-up restore sends it: the entry id it answers.
+    json::value capture_current() {
+        auto data = call("POST", "/clipboard/capture-current");
+        return data.is_object() ? data.at("entryId") : json::value("(no answer)");
+    }
+
     std::string session_;
 
     std::unique_ptr<zq_e2e::Xvfb> x_;
+    std::vector<std::unique_ptr<FakeDaemonProcess>> stopped_;  // outlive the daemon on their home
     std::unique_ptr<FakeDaemonProcess> daemon_;
 };
 
@@ -501,6 +527,185 @@ TEST_F(ClipboardCapture, CopyingAPictureAgainBringsItsEntryBackOnTop) {
     EXPECT_EQ(listed().at(0).at("id"), json::value(first)) << "the same picture keeps its entry";
     copy_picture(png('b'), 2);
     EXPECT_NE(listed().at(0).at("id"), json::value(first)) << "other bytes are another picture";
+}
+
+// What another application copied while the daemon was not running is on the clipboard when it
+// starts: it is the first copy it records, by the rules of any copy.
+TEST_F(ClipboardCapture, WhatTheClipboardHoldsAtStartIsRecordedAsAnyCopy) {
+    copy_and_await("copied before the stop");
+    const std::string earlier(entries_with("copied before the stop").at(0).at("id").as_string());
+    copy_and_await("copied after it");
+
+    const std::string large(std::size_t{33} * 1024 * 1024, 'L');
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> offers;
+        std::optional<Incremental> incremental;
+        bool hard;                 // stopped by kill -9 rather than asked to stop
+        std::string recorded;      // the text then on top, once; empty: nothing recorded
+        std::string skipped_line;  // the log line that says why it was not
+    };
+    const Case cases[] = {
+        {"a new text",
+         {{"UTF8_STRING", "copied while it was stopped"}},
+         {},
+         true,
+         "copied while it was stopped",
+         ""},
+        {"a repeat",
+         {{"UTF8_STRING", "copied before the stop"}},
+         {},
+         false,
+         "copied before the stop",
+         ""},
+        {"marked secret",
+         {{"UTF8_STRING", "hunter2 at start"}, {"x-kde-passwordManagerHint", "secret"}},
+         {},
+         false,
+         "",
+         "marked as secret"},
+        {"over 32 MiB",
+         {{"UTF8_STRING", large}},
+         Incremental{std::size_t{1} << 20, std::chrono::milliseconds(0), large.size()},
+         true,
+         "",
+         "larger than 32 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto count_before = listed().size();
+        const auto logged_before = c.skipped_line.empty() ? 0 : times_logged(c.skipped_line);
+        std::unique_ptr<Owner> owner;
+        ASSERT_NO_FATAL_FAILURE(restart(
+            [&] { owner = std::make_unique<Owner>(x_->display(), c.offers, true, c.incremental); },
+            c.hard));
+        if (c.recorded.empty()) {
+            ASSERT_TRUE(
+                zq_e2e::eventually([&] { return times_logged(c.skipped_line) > logged_before; },
+                                   std::chrono::seconds(30)))
+                << log();
+            EXPECT_EQ(listed().size(), count_before);
+            continue;
+        }
+        ASSERT_TRUE(zq_e2e::eventually([&] {
+            auto all = listed();
+            return !all.empty() && all[0].at("preview") == json::value(c.recorded);
+        })) << entries();
+        EXPECT_EQ(entries_with(c.recorded).size(), 1u) << "in the history once";
+        if (c.recorded == "copied before the stop") {
+            EXPECT_EQ(listed().at(0).at("id"), json::value(earlier)) << "a repeat keeps its id";
+            EXPECT_EQ(listed().size(), count_before);
+        } else {
+            EXPECT_EQ(listed().size(), count_before + 1);
+        }
+    }
+}
+
+// POST /clipboard/capture-current (the start-up restore sends it before it overwrites the
+// clipboard) records what the clipboard holds and answers with its entry once it is recorded;
+// while the copy is read, the daemon answers everyone else.
+TEST_F(ClipboardCapture, CaptureCurrentRecordsWhatTheClipboardHoldsAndAnswersWithItsEntry) {
+    {
+        SCOPED_TRACE("a copy the history no longer has");
+        Owner held(x_->display(), {{"UTF8_STRING", "deleted, still on the clipboard"}}, true);
+        ASSERT_TRUE(zq_e2e::eventually(
+            [&] { return entries_with("deleted, still on the clipboard").size() == 1; }));
+        const std::string deleted(
+            entries_with("deleted, still on the clipboard").at(0).at("id").as_string());
+        call("DELETE", "/clipboard/entries/" + deleted);
+        ASSERT_TRUE(entries_with("deleted, still on the clipboard").empty());
+
+        auto id = capture_current();
+        ASSERT_TRUE(id.is_string()) << id;
+        EXPECT_NE(id, json::value(deleted));
+        auto kept = entries_with("deleted, still on the clipboard");
+        ASSERT_EQ(kept.size(), 1u) << "recorded before the answer";
+        EXPECT_EQ(kept[0].at("id"), id);
+        EXPECT_EQ(listed().at(0).at("id"), id);
+
+        SCOPED_TRACE("the same copy again");
+        const auto count = listed().size();
+        EXPECT_EQ(capture_current(), id) << "a repeat keeps its entry";
+        EXPECT_EQ(listed().size(), count);
+    }
+    {
+        SCOPED_TRACE("a copy marked secret");
+        Owner secret(x_->display(),
+                     {{"UTF8_STRING", "hunter2 captured"}, {"x-kde-passwordManagerHint", "secret"}},
+                     true);
+        ASSERT_TRUE(zq_e2e::eventually([&] { return secret.asked() > 0; }));
+        EXPECT_TRUE(capture_current().is_null());
+        EXPECT_TRUE(entries_with("hunter2 captured").empty());
+    }
+    {
+        SCOPED_TRACE("nothing on the clipboard");  // its last owner went away
+        EXPECT_TRUE(capture_current().is_null());
+    }
+    {
+        SCOPED_TRACE("its own restore");
+        const auto count = listed().size();
+        const std::string id(listed().at(0).at("id").as_string());
+        call("POST", "/clipboard/restore/" + id);
+        EXPECT_TRUE(capture_current().is_null());
+        EXPECT_EQ(listed().size(), count);
+        EXPECT_EQ(listed().at(0).at("id"), json::value(id));
+    }
+    {
+        SCOPED_TRACE("a slow owner");  // it answers each request 1.5 s after it came
+        Owner slow(x_->display(), std::vector<std::string>{"answered slowly"},
+                   std::chrono::hours(1), std::chrono::milliseconds(1500));
+        std::atomic<bool> waiting{true};
+        std::vector<std::chrono::milliseconds> health;
+        std::thread poller([&] {
+            while (waiting) {
+                const auto sent = std::chrono::steady_clock::now();
+                auto reply = daemon_->request("GET", "/health");
+                EXPECT_TRUE(reply && reply->status == 200u);
+                health.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - sent));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        auto id = capture_current();
+        waiting = false;
+        poller.join();
+        ASSERT_TRUE(id.is_string()) << id;
+        auto kept = entries_with("answered slowly");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].at("id"), id);
+        EXPECT_GE(slow.served(), 1);
+        ASSERT_FALSE(health.empty());
+        for (auto took : health) EXPECT_LT(took.count(), 1000) << "/health waited";
+    }
+}
+
+// Without a display the local daemon records nothing: the answer is the scripted one, as in
+// tests, which keep it whatever the display.
+TEST(ClipboardCaptureCurrent, IsTheScriptedAnswerWithoutARecorder) {
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+    zq_e2e::Xvfb x;
+    ASSERT_TRUE(x.ok());
+    Owner held(x.display(), {{"UTF8_STRING", "not for a daemon in tests"}}, true);
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> env;
+    } cases[] = {
+        {"local, no display", {{"ZQ_FAKE_DAEMON_LOCAL", "1"}, {"DISPLAY", ""}}},
+        {"in tests, with a display", {{"DISPLAY", x.display()}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto started = FakeDaemonProcess::start({.env = c.env});
+        ASSERT_TRUE(started) << (started ? "" : started.error());
+        auto& daemon = **started;
+        ASSERT_TRUE(daemon.set_data("clipboard.captureEntryId", "scripted-entry"));
+        SessionClient client(daemon);
+        auto data = client.data("POST", "/clipboard/capture-current");
+        EXPECT_EQ(data.at("entryId"), "scripted-entry");
+        auto listed = client.data("GET", "/clipboard/entries?limit=50");
+        ASSERT_TRUE(listed.is_array());
+        EXPECT_TRUE(listed.as_array().empty()) << listed;
+    }
 }
 
 }  // namespace
