@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <boost/json.hpp>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "session.hpp"
 #include "session_client.hpp"
@@ -269,6 +273,83 @@ TEST_F(ClipboardRestore, SaysSoWhenNoClipboardManagerKeepsTheEntry) {
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(WIFEXITED(*stopped) && WEXITSTATUS(*stopped) == 0);
     EXPECT_NE(log().find("no clipboard manager runs"), std::string::npos) << log();
+}
+
+// Another client grabs the X server for 30 s while a restore is under way. The restore gives up
+// after 2 s and is answered 503 (within 3 s: the bound, and a second for a loaded machine),
+// /health is answered within 1 s all along, and when the grab ends the restore that was given up
+// never takes the clipboard: the application that had it still has it.
+TEST_F(ClipboardRestore, AGrabbedServerGetsAnErrorInTimeAndTheClipboardKeepsItsOwner) {
+    auto added = daemon_->control("POST", "/__control/clipboard/capture",
+                                  R"({"id":"during-grab","text":"restored during a grab"})");
+    ASSERT_TRUE(added && added->status == 200u);
+    // A first restore starts the stand-in's clipboard thread, so the one during the grab is
+    // taken up and claimed there, not only queued.
+    ASSERT_EQ(restore("during-grab").status, 200u);
+    Owner kept(x_->display(), {{"UTF8_STRING", "what the user copied last"}}, true);
+    ASSERT_TRUE(zq_e2e::eventually([&] { return reader_->clipboard_owner() == kept.window(); }));
+
+    // The grabbing client is a connection and a thread of its own; while it holds the server,
+    // every other connection (this test's included) waits.
+    std::promise<void> grabbed;
+    std::thread grabber([&, display = x_->display()] {
+        Display* grabbing = XOpenDisplay(display.c_str());
+        XGrabServer(grabbing);
+        XSync(grabbing, False);
+        grabbed.set_value();
+        std::this_thread::sleep_for(30s);  // the grab's length, not a wait for a condition
+        XUngrabServer(grabbing);
+        XSync(grabbing, False);
+        XCloseDisplay(grabbing);
+    });
+    grabbed.get_future().wait();
+
+    std::atomic<bool> polling{true};
+    std::mutex health_mutex;
+    std::vector<std::chrono::milliseconds> health;
+    std::thread poller([&] {
+        while (polling) {
+            const auto sent = std::chrono::steady_clock::now();
+            auto reply = daemon_->request("GET", "/health");
+            EXPECT_TRUE(reply && reply->status == 200u);
+            std::lock_guard lock(health_mutex);
+            health.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - sent));
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+
+    const auto sent = std::chrono::steady_clock::now();
+    auto reply = restore("during-grab");
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_EQ(reply.status, 503u) << reply.body;
+    EXPECT_EQ(json::parse(reply.body).at("code"), "CLIPBOARD_UNAVAILABLE") << reply.body;
+    EXPECT_LT(took, 3s);
+
+    grabber.join();
+    // Once the server answers again, the stand-in's clipboard thread finds its claim withdrawn.
+    EXPECT_TRUE(zq_e2e::eventually(
+        [&] {
+            return log().find("a restore given up on did not take the clipboard") !=
+                   std::string::npos;
+        },
+        60s))
+        << log();
+    polling = false;
+    poller.join();
+
+    EXPECT_EQ(reader_->clipboard_owner(), kept.window());
+    auto pasted = reader_->read("UTF8_STRING");
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->bytes, "what the user copied last");
+    {
+        std::lock_guard lock(health_mutex);
+        EXPECT_GE(health.size(), 20u) << "/health was asked all through the grab";
+        for (auto answered : health) EXPECT_LT(answered, 1s) << "/health waited";
+    }
+    auto restored = daemon_->data("clipboard.restored");
+    ASSERT_TRUE(restored && restored->is_array());
+    EXPECT_EQ(restored->as_array().size(), 1u) << "only the first restore is recorded";
 }
 
 }  // namespace
