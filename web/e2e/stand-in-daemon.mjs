@@ -33,15 +33,36 @@ export function standInDaemonAvailable() {
 }
 
 /**
+ * The environment the stand-in runs with: ours, without the desktop's display (a local stand-in
+ * records the clipboard of the display it has, and a restore puts entries on it), unless a test
+ * passes a display of its own.
+ */
+function standInEnvironment({ home, local = false, display } = {}) {
+  const env = { ...process.env };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  return {
+    ...env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CONFIG_HOME: join(home, 'config'),
+    ...(local ? { ZQ_FAKE_DAEMON_LOCAL: '1' } : {}),
+    ...(display ? { DISPLAY: display } : {}),
+  };
+}
+
+/**
  * `local`: run it as the local daemon of a desktop (it keeps its state in its folder and its
  * control routes want its bearer token). `descriptorLimit`: its open-descriptor limit, soft and
- * hard, set by util-linux's prlimit, which then becomes the daemon (same process id).
+ * hard, set by util-linux's prlimit, which then becomes the daemon (same process id). `display`:
+ * the X display it may use; without one it has none, whatever display the tests run on.
  * `prepare`: called with its data folder before it starts, to lay down files an earlier run left.
  */
 export async function startStandInDaemon({
   timeoutMs = 10_000,
   local = false,
   descriptorLimit,
+  display,
   prepare,
 } = {}) {
   const home = await mkdtemp(join(tmpdir(), 'zq-e2e-daemon-'));
@@ -58,13 +79,7 @@ export async function startStandInDaemon({
       ? [STAND_IN_BINARY, args]
       : ['prlimit', [`--nofile=${descriptorLimit}:${descriptorLimit}`, '--', STAND_IN_BINARY, ...args]];
   const child = spawn(program, programArgs, {
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, 'data'),
-      XDG_CONFIG_HOME: join(home, 'config'),
-      ...(local ? { ZQ_FAKE_DAEMON_LOCAL: '1' } : {}),
-    },
+    env: standInEnvironment({ home, local, display }),
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   const entry = { child, home };

@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
 import { settledScreenshot, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
-import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
+import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 import { closePageRig, startPageRig } from '../page-rig.mjs';
 
 describe(
@@ -67,6 +68,43 @@ describe(
         await settledScreenshot(page, 'main-stand-in-daemon');
       } finally {
         await context.close();
+      }
+    });
+  },
+);
+
+describe(
+  'the stand-in daemon page tests start',
+  { skip: !standInDaemonAvailable() && 'build/bin/dezuvov is not built' },
+  () => {
+    // A local stand-in records the clipboard of the display it has: page tests must never record
+    // (or restore onto) the clipboard of the desktop they run on.
+    test('has no display unless the test gives it one', async () => {
+      const saved = { DISPLAY: process.env.DISPLAY, WAYLAND_DISPLAY: process.env.WAYLAND_DISPLAY };
+      process.env.DISPLAY = ':7';
+      process.env.WAYLAND_DISPLAY = 'wayland-7';
+      try {
+        for (const [options, expected] of [
+          [{}, undefined],
+          [{ local: true }, undefined],
+          [{ local: true, display: ':9' }, ':9'],
+        ]) {
+          const daemon = await startStandInDaemon(options);
+          try {
+            const environment = readFileSync(`/proc/${daemon.pid}/environ`, 'utf8').split('\0');
+            const value = (name) =>
+              environment.find((entry) => entry.startsWith(`${name}=`))?.slice(name.length + 1);
+            assert.equal(value('DISPLAY'), expected, JSON.stringify(options));
+            assert.equal(value('WAYLAND_DISPLAY'), undefined, JSON.stringify(options));
+          } finally {
+            await daemon.close();
+          }
+        }
+      } finally {
+        for (const [name, value] of Object.entries(saved)) {
+          if (value === undefined) delete process.env[name];
+          else process.env[name] = value;
+        }
       }
     });
   },
