@@ -46,6 +46,19 @@ inline std::string png_bytes() {
     return png;
 }
 
+// A connection to `display`. A loaded X server now and then hangs up on a new connection as it
+// comes (most often while it closes another client's): the next try gets through. Null only when
+// none did within the bound.
+inline Display* open_display(const std::string& display,
+                             std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        if (Display* opened = XOpenDisplay(display.c_str())) return opened;
+        if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // The owner's answer to `request`, as a refusal: set its property to the request's once the
 // property holds the answer.
 inline XSelectionEvent refusal_of(const XSelectionRequestEvent& request) {
@@ -109,7 +122,7 @@ class Owner {
         // A requestor may give up on a transfer and destroy its window; writing to it then is
         // its loss, not a reason to end the test.
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        display_ = XOpenDisplay(display.c_str());
+        display_ = open_display(display);
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         clipboard_ = XInternAtom(display_, "CLIPBOARD", False);
         targets_ = XInternAtom(display_, "TARGETS", False);
@@ -241,7 +254,7 @@ struct Pasted {
 class Reader {
   public:
     explicit Reader(const std::string& display) {
-        display_ = XOpenDisplay(display.c_str());
+        display_ = open_display(display);
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         XSelectInput(display_, window_, PropertyChangeMask);
         clipboard_ = atom("CLIPBOARD");
@@ -389,7 +402,7 @@ class Reader {
 class ClipboardManager {
   public:
     explicit ClipboardManager(const std::string& display) : display_name_(display) {
-        display_ = XOpenDisplay(display.c_str());
+        display_ = open_display(display);
         window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
         manager_ = XInternAtom(display_, "CLIPBOARD_MANAGER", False);
         save_targets_ = XInternAtom(display_, "SAVE_TARGETS", False);

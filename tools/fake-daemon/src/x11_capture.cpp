@@ -50,6 +50,10 @@ int log_x_error(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Opening the display: how often, and how far apart.
+constexpr int kDisplayTries = 10;
+constexpr auto kDisplayRetryPause = std::chrono::milliseconds(100);
+
 // The TARGETS request and each form tried after it: one property each.
 constexpr std::size_t kConversionsPerCopy = 5;
 
@@ -62,8 +66,16 @@ class Watcher {
     bool start() {
         const char* name = std::getenv("DISPLAY");
         if (!name || !*name) return false;
-        display_ = XOpenDisplay(name);
-        if (!display_) return false;
+        // A loaded X server now and then hangs up on a connection as it comes, most often while
+        // it closes another client's (ours, when the daemon was just restarted): try again.
+        for (int tries = 0; !display_ && tries < kDisplayTries; ++tries) {
+            if (tries > 0) std::this_thread::sleep_for(kDisplayRetryPause);
+            display_ = XOpenDisplay(name);
+        }
+        if (!display_) {
+            log_line("cannot open the X display; copies are not recorded");
+            return false;
+        }
         int error_base = 0;
         if (!XFixesQueryExtension(display_, &fixes_event_base_, &error_base)) {
             log_line("the X server has no XFixes: copies are not recorded");

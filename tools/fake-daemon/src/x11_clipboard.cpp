@@ -58,6 +58,9 @@ constexpr auto kClaimBound = std::chrono::seconds(2);
 constexpr auto kTransferStepLimit = std::chrono::seconds(5);
 // How long a clipboard manager may take to save our content when we stop.
 constexpr auto kHandOverBound = std::chrono::seconds(3);
+// Opening the display: how often, and how far apart.
+constexpr int kDisplayTries = 10;
+constexpr auto kDisplayRetryPause = std::chrono::milliseconds(100);
 // Chunks of an incremental transfer: small enough that the thread is never long in one write.
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 
@@ -192,7 +195,11 @@ class ClipboardOwner {
     }
 
     bool open_display() {
-        display_ = XOpenDisplay(display_name_.c_str());
+        // A loaded X server now and then hangs up on a connection as it comes: try again.
+        for (int tries = 0; !display_ && tries < kDisplayTries; ++tries) {
+            if (tries > 0) std::this_thread::sleep_for(kDisplayRetryPause);
+            display_ = XOpenDisplay(display_name_.c_str());
+        }
         if (!display_) return false;
         g_owner_display.store(display_);
         g_previous_handler = XSetErrorHandler(ignore_own_errors);

@@ -293,7 +293,7 @@ TEST_F(ClipboardRestore, AGrabbedServerGetsAnErrorInTimeAndTheClipboardKeepsItsO
     // every other connection (this test's included) waits.
     std::promise<void> grabbed;
     std::thread grabber([&, display = x_->display()] {
-        Display* grabbing = XOpenDisplay(display.c_str());
+        Display* grabbing = zq_e2e::open_display(display);
         XGrabServer(grabbing);
         XSync(grabbing, False);
         grabbed.set_value();
