@@ -51,8 +51,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the X server may take to make us the owner before a restore is answered as failed.
-constexpr auto kClaimBound = std::chrono::seconds(2);
 // How long a paster may take to ask for the next chunk of an incremental transfer before it is
 // dropped (its window may be gone, or it stopped reading).
 constexpr auto kTransferStepLimit = std::chrono::seconds(5);
@@ -99,16 +97,15 @@ class ClipboardOwner {
         std::optional<OfferRequest> replaced;
         std::uint64_t ticket = 0;
         {
-            std::lock_guard lock(mutex_);
-            if (!failed_) {
-                ticket = ++offered_;
-                replaced = std::move(pending_);
-                pending_ = OfferRequest{ticket, std::move(offer), std::move(done)};
+            std::unique_lock lock(mutex_);
+            if (failed_) {
+                lock.unlock();
+                done(OfferOutcome::NoDisplay);
+                return 0;
             }
-        }
-        if (ticket == 0) {
-            done(OfferOutcome::NoDisplay);
-            return 0;
+            ticket = ++offered_;
+            replaced = std::move(pending_);
+            pending_ = OfferRequest{ticket, std::move(offer), std::move(done)};
         }
         // A newer restore came before this one was taken up: the newer one is what the user
         // wants on the clipboard.
