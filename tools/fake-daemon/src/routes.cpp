@@ -68,12 +68,7 @@ std::optional<json::value> Request::json_body() const {
 }
 
 void Routes::add(std::string method, std::string pattern, Auth auth, Handler handler) {
-    routes_.push_back({std::move(method), std::move(pattern), auth, std::move(handler), {}});
-}
-
-void Routes::add_deferred(std::string method, std::string pattern, Auth auth,
-                          DeferredHandler handler) {
-    routes_.push_back({std::move(method), std::move(pattern), auth, {}, std::move(handler)});
+    routes_.push_back({std::move(method), std::move(pattern), auth, std::move(handler)});
 }
 
 const Route* Routes::find(std::string_view method, std::string_view path, Params& params,

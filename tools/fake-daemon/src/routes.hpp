@@ -46,10 +46,14 @@ struct Response {
 };
 
 // A reply a route gives once what it waits for has happened (the X server, the clipboard
-// recorder), so that nothing outside the process can hold the loop. Used on the loop's thread
-// only; work done elsewhere reaches it through `State::post_to_loop`.
+// recorder, a passphrase check on a thread of its own), so that nothing slow or outside the
+// process can hold the loop. Used on the loop's thread only; work done elsewhere reaches it
+// through `State::post_to_loop` or a callback the server runs on the loop.
 class LaterReply {
   public:
+    // Waits for the route's reply however long it takes (work of the process's own that always
+    // ends, such as a passphrase check).
+    LaterReply() = default;
     // When `bound` passes before a reply, the server asks `give_up` for one (see set_give_up).
     explicit LaterReply(std::chrono::milliseconds bound) : bound_(bound) {}
     // What to answer once the bound has passed; nullopt when the route cannot give up at that
@@ -66,7 +70,7 @@ class LaterReply {
     bool given() const { return reply_.has_value(); }
 
     // For the server.
-    std::chrono::milliseconds bound() const { return bound_; }
+    std::optional<std::chrono::milliseconds> bound() const { return bound_; }
     void on_given(std::function<void()> wake) { wake_ = std::move(wake); }
     // The give-up reply, once; nullopt when there is none (yet).
     std::optional<Response> give_up() {
@@ -78,7 +82,7 @@ class LaterReply {
     Response take() { return std::move(*reply_); }
 
   private:
-    std::chrono::milliseconds bound_;
+    std::optional<std::chrono::milliseconds> bound_;
     std::function<std::optional<Response>()> give_up_;
     std::function<void()> wake_;
     std::optional<Response> reply_;
@@ -94,25 +98,17 @@ class State;
 // Path parameters in the order of the "{}" segments of the pattern.
 using Params = std::vector<std::string>;
 using Handler = std::function<Response(State&, const Request&, const Params&)>;
-// A route whose answer takes work that must not hold the server's loop (a passphrase check): it
-// starts that work and calls the reply, on the loop, once the answer is ready. The connection
-// waits for it meanwhile; other connections are served.
-using Reply = std::function<void(Response)>;
-using DeferredHandler = std::function<void(State&, const Request&, const Params&, Reply)>;
 
 struct Route {
     std::string method;
     std::string pattern;  // "/member/{}/sync-preferences": "{}" matches one segment
     Auth auth = Auth::Session;
-    // Exactly one of the two is set.
     Handler handler;
-    DeferredHandler deferred;
 };
 
 class Routes {
   public:
     void add(std::string method, std::string pattern, Auth auth, Handler handler);
-    void add_deferred(std::string method, std::string pattern, Auth auth, DeferredHandler handler);
     // The route for a method and path; the parameters are filled in. `path_known` tells whether
     // any method matches the path (405 versus 404).
     const Route* find(std::string_view method, std::string_view path, Params& params,

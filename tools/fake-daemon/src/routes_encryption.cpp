@@ -48,25 +48,29 @@ void register_encryption_routes(Routes& routes, State& state) {
                });
     // A wrong passphrase is answered 401 WRONG_PASSPHRASE whatever the wait before it: the shell
     // turns any other answer into an internal error.
-    routes.add_deferred(
-        "POST", "/encryption/unlock-with-passphrase", Auth::Session,
-        [](State& state, const Request& request, const Params&, Reply reply) {
-            auto body = request.json_body();
-            const json::value* given = nullptr;
-            if (body && body->is_object()) given = body->as_object().if_contains("passphrase");
-            if (!given || !given->is_string()) return reply(bad_request("passphrase is required"));
-            auto answer = [&state, reply](bool matches) {
-                if (!matches)
-                    return reply(error_reply(401, "WRONG_PASSPHRASE", "the passphrase is wrong"));
-                encryption(state)["sessionReady"] = true;
-                reply(envelope(json::object{{"success", true}}));
-            };
-            std::string passphrase(given->as_string());
-            if (!state.check_passphrase)  // no server to check it away from the loop
-                return answer(passphrase_matches(state.area("encryption.passphrase"), passphrase));
-            state.check_passphrase(State::session_token_of(request).value_or(""),
-                                   std::move(passphrase), answer);
-        });
+    routes.add("POST", "/encryption/unlock-with-passphrase", Auth::Session,
+               [](State& state, const Request& request, const Params&) {
+                   auto body = request.json_body();
+                   const json::value* given = nullptr;
+                   if (body && body->is_object())
+                       given = body->as_object().if_contains("passphrase");
+                   if (!given || !given->is_string()) return bad_request("passphrase is required");
+                   auto later = std::make_shared<LaterReply>();
+                   auto answer = [&state, later](bool matches) {
+                       if (!matches)
+                           return later->give(
+                               error_reply(401, "WRONG_PASSPHRASE", "the passphrase is wrong"));
+                       encryption(state)["sessionReady"] = true;
+                       later->give(envelope(json::object{{"success", true}}));
+                   };
+                   std::string passphrase(given->as_string());
+                   if (!state.check_passphrase)  // no server to check it away from the loop
+                       answer(passphrase_matches(state.area("encryption.passphrase"), passphrase));
+                   else
+                       state.check_passphrase(State::session_token_of(request).value_or(""),
+                                              std::move(passphrase), answer);
+                   return later_reply(std::move(later));
+               });
     routes.add(
         "POST", "/encryption/factory-reset", Auth::Session,
         [](State& state, const Request&, const Params&) {

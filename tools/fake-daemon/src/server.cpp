@@ -199,29 +199,14 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
             co_return *refused;
         Response response;
         try {
-            if (route->deferred)
-                response = co_await run_deferred(*route, request, params);
-            else
-                response = route->handler(state, request, params);
-            if (state.store && request.method != "GET") state.store->save_areas(state);
+            response = route->handler(state, request, params);
+            // A reply given later is saved for once it is given (see await_later).
+            if (state.store && request.method != "GET" && !response.later)
+                state.store->save_areas(state);
         } catch (const std::exception& e) {
             response = error_reply(500, "internal", e.what());
         }
         co_return response;
-    }
-
-    // Waits, without holding the loop, for the answer a deferred route gives when its work is done.
-    asio::awaitable<Response> run_deferred(const Route& route, const Request& request,
-                                           const Params& params) {
-        auto answer = std::make_shared<std::optional<Response>>();
-        auto ready =
-            std::make_shared<asio::steady_timer>(io, asio::steady_timer::time_point::max());
-        route.deferred(state, request, params, [answer, ready](Response response) {
-            *answer = std::move(response);
-            ready->cancel();
-        });
-        while (!*answer) co_await ready->async_wait(asio::as_tuple(asio::use_awaitable));
-        co_return std::move(**answer);
     }
 
     // The reply a route gives later: the loop serves everything else meanwhile. Once the route's
@@ -233,7 +218,10 @@ struct Server::Impl : std::enable_shared_from_this<Server::Impl> {
         later->on_given([weak = std::weak_ptr<asio::steady_timer>(timer)] {
             if (auto waiting = weak.lock()) waiting->cancel();
         });
-        timer->expires_after(later->bound());
+        if (auto bound = later->bound())
+            timer->expires_after(*bound);
+        else
+            timer->expires_at(asio::steady_timer::time_point::max());
         std::optional<Response> reply;
         bool bound_passed = false;
         while (!later->given() && !reply) {
