@@ -1,5 +1,7 @@
 #include "history.hpp"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -17,6 +19,17 @@ namespace {
 std::string text_of(const json::object& record, std::string_view key) {
     auto* value = record.if_contains(key);
     return value && value->is_string() ? std::string(value->as_string()) : std::string();
+}
+
+// A text member without copying it (payloads run to 32 MiB).
+std::string_view view_of(const json::object& record, std::string_view key) {
+    auto* value = record.if_contains(key);
+    return value && value->is_string() ? std::string_view(value->as_string()) : std::string_view();
+}
+
+std::size_t whole_of(const json::object& record, std::string_view key) {
+    auto* value = record.if_contains(key);
+    return value && value->is_number() ? value->to_number<std::size_t>() : 0;
 }
 
 json::array array_of(const json::object& record, std::string_view key) {
@@ -66,13 +79,13 @@ struct FileLine {
     std::string path;
 };
 
-std::vector<FileLine> file_lines(const std::string& uri_list) {
+std::vector<FileLine> file_lines(std::string_view uri_list) {
     std::vector<FileLine> out;
     std::size_t start = 0;
     while (start <= uri_list.size()) {
         auto end = uri_list.find('\n', start);
         if (end == std::string::npos) end = uri_list.size();
-        std::string line = uri_list.substr(start, end - start);
+        std::string line(uri_list.substr(start, end - start));
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (!line.empty()) {
             auto query = line.find('?');
@@ -114,7 +127,7 @@ bool is_whole_number(const json::value& value) {
 // Why a kept record cannot be served as it stands, or nothing. Members an older build did not
 // write may be absent (they take their defaults); what identifies an entry and its content may
 // not, and no member may have another type than the one the routes read.
-std::string entry_fault(const json::object& record) {
+std::string entry_fault(const json::object& record, bool payload_stored) {
     auto* kind = record.if_contains("kind");
     if (!kind) return "its kind is missing";
     if (!kind->is_string()) return "its kind is not a text";
@@ -123,7 +136,10 @@ std::string entry_fault(const json::object& record) {
     if (std::ranges::find(kKinds, std::string_view(kind->as_string())) == kKinds.end())
         return "its kind is unknown";
     auto* text = record.if_contains("text");
-    if (!text && kind->as_string() != "image") return "its text is missing";
+    // A text kept apart in the store is described by what memory keeps of it.
+    if (!text && kind->as_string() != "image" &&
+        !(payload_stored && record.contains("payloadSize")))
+        return "its text is missing";
     auto* active = record.if_contains("activeTime");
     if (!active) return "its activeTime is missing";
     if (!is_whole_number(*active)) return "its activeTime is not a whole number";
@@ -152,7 +168,7 @@ std::string entry_fault(const json::object& record) {
                });
     };
     static const auto object = [](const json::value& v) { return v.is_object(); };
-    static const std::array<Member, 19> kMembers{{{"text", string},
+    static const std::array<Member, 23> kMembers{{{"text", string},
                                                   {"origin", string},
                                                   {"sourceDevice", string_or_null},
                                                   {"capturedAt", whole},
@@ -170,7 +186,11 @@ std::string entry_fault(const json::object& record) {
                                                   {"mimeType", string},
                                                   {"imageData", string},
                                                   {"delivery", object},
-                                                  {"resource", string}}};
+                                                  {"resource", string},
+                                                  {"payloadSize", whole},
+                                                  {"payloadDigest", string},
+                                                  {"textPreview", string},
+                                                  {"charCount", whole}}};
     for (const auto& [name, fits] : kMembers)
         if (auto* value = record.if_contains(name); value && !fits(*value))
             return "its " + std::string(name) + " has the wrong type";
@@ -185,17 +205,26 @@ std::size_t base64_decoded_size(std::string_view text) {
     return digits * 3 / 4;
 }
 
-// Before an image record is kept: its size, which memory keeps once its data is left to the store.
-void note_payload_size(json::object& record) {
-    auto* data = record.if_contains("imageData");
-    auto* size = record.if_contains("sizeBytes");
-    if (data && data->is_string() && !(size && size->is_number()))
-        record["sizeBytes"] = base64_decoded_size(data->as_string());
+// The SHA-256 of a payload, in hex: with its size, what tells two payloads apart without
+// comparing their bytes.
+std::string digest_of(std::string_view payload) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(payload.data(), payload.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(std::size_t{length} * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        out.push_back(kHex[digest[i] >> 4]);
+        out.push_back(kHex[digest[i] & 0x0F]);
+    }
+    return out;
 }
 
 // Once the store keeps a record, memory needs none of its payload.
 void drop_payload(json::object& record) {
-    record.erase("imageData");
+    record.erase(payload_member(record));
 }
 
 bool carries_links(std::string_view kind) {
@@ -217,9 +246,92 @@ json::array content_tags(const json::object& record) {
     return tags;
 }
 
+// One domain for each address, in the same order, as the pages pair them.
+json::array domains_of(const json::object& record) {
+    json::array domains;
+    for (const auto& url : array_of(record, "linkUrls"))
+        domains.push_back(
+            json::value(url.is_string() ? link_domain(url.as_string()) : std::string()));
+    return domains;
+}
+
+// What memory keeps of a text, else the text itself (as in tests).
+std::string text_preview(const json::object& record) {
+    if (auto* preview = record.if_contains("textPreview"); preview && preview->is_string())
+        return std::string(preview->as_string());
+    return prefix_code_points(view_of(record, "text"), 200);
+}
+
+std::size_t char_count(const json::object& record) {
+    if (auto* count = record.if_contains("charCount"); count && count->is_number())
+        return count->to_number<std::size_t>();
+    return code_points(view_of(record, "text"));
+}
+
+void add_file_lists(json::object& hit, std::string_view uri_list) {
+    json::array names;
+    json::array paths;
+    json::array extensions;
+    for (const auto& file : file_lines(uri_list)) {
+        names.push_back(json::value(file.name));
+        if (!file.path.empty()) paths.push_back(json::value(file.path));
+        if (auto ext = extension_of(file.name); !ext.empty())
+            extensions.push_back(json::value(ext));
+    }
+    hit["fileNames"] = std::move(names);
+    hit["filePaths"] = std::move(paths);
+    hit["fileExtensions"] = std::move(extensions);
+}
+
 }  // namespace
 
-StoredEntry decode_stored_entry(std::string_view id, std::string text) {
+std::string_view payload_member(const json::object& record) {
+    return view_of(record, "kind") == "image" ? "imageData" : "text";
+}
+
+const json::string* held_payload(const json::object& record) {
+    auto* value = record.if_contains(payload_member(record));
+    return value && value->is_string() ? &value->as_string() : nullptr;
+}
+
+void note_payload_facts(json::object& record) {
+    const auto* payload = held_payload(record);
+    if (!payload || record.contains("payloadDigest")) return;
+    for (auto& [key, value] : payload_facts(view_of(record, "kind"), *payload)) {
+        // The size a caller gave a picture stands.
+        auto* given = record.if_contains(key);
+        if (key == "sizeBytes" && given && given->is_number()) continue;
+        record[key] = std::move(value);
+    }
+}
+
+json::object payload_facts(std::string_view kind, std::string_view payload) {
+    json::object facts{{"payloadSize", payload.size()}, {"payloadDigest", digest_of(payload)}};
+    if (kind == "image") facts["sizeBytes"] = base64_decoded_size(payload);
+    if (kind != "image" && kind != "file") {
+        // A store written by an older build may hold invalid UTF-8, which is served mended.
+        if (zq::is_valid_utf8(payload)) {
+            facts["textPreview"] = prefix_code_points(payload, 200);
+            facts["charCount"] = code_points(payload);
+        } else {
+            auto mended = zq::to_valid_utf8(std::string(payload));
+            facts["textPreview"] = prefix_code_points(mended, 200);
+            facts["charCount"] = code_points(mended);
+        }
+    }
+    return facts;
+}
+
+json::object judged_links(std::string_view kind, std::string_view text) {
+    json::object links{{"linkUrls", json::array()}};
+    auto& urls = links["linkUrls"].as_array();
+    if (carries_links(kind))
+        for (auto& url : link_urls_of_text(text)) urls.push_back(json::value(url));
+    links["linkDomains"] = domains_of(links);
+    return links;
+}
+
+StoredEntry decode_stored_entry(std::string_view id, std::string text, bool payload_stored) {
     StoredEntry out;
     if (!zq::is_valid_utf8(text)) {
         text = zq::to_valid_utf8(std::move(text));
@@ -236,13 +348,16 @@ StoredEntry decode_stored_entry(std::string_view id, std::string text) {
         return out;
     }
     auto& record = parsed.as_object();
-    if (out.fault = entry_fault(record); !out.fault.empty()) return out;
+    if (out.fault = entry_fault(record, payload_stored); !out.fault.empty()) return out;
     // The row's key is the entry's id: it is what later changes and deletions name.
     record["id"] = id;
     // Links are judged again by today's rule: older builds listed the addresses inside any
-    // sentence, and the pages then showed the address alone.
-    record.erase("linkUrls");
-    record.erase("linkDomains");
+    // sentence, and the pages then showed the address alone. A text kept apart was judged by it
+    // when it was copied or moved apart. The "link" tag follows from the links.
+    if (held_payload(record) || !payload_stored) {
+        record.erase("linkUrls");
+        record.erase("linkDomains");
+    }
     if (auto* tags = record.if_contains("tags"); tags && tags->is_array()) {
         auto& list = tags->as_array();
         list.erase(std::remove(list.begin(), list.end(), json::value("link")), list.end());
@@ -256,7 +371,34 @@ std::string entry_image_data(State& state, const json::object& record) {
     if (auto* data = record.if_contains("imageData"); data && data->is_string())
         return std::string(data->as_string());
     if (!state.store) return {};
-    return state.store->stored_member(text_of(record, "id"), "imageData").value_or("");
+    return state.store->payload(text_of(record, "id")).value_or("");
+}
+
+bool read_entry_text(State& state, const json::object& record,
+                     const std::function<void(std::string_view)>& use) {
+    if (auto* text = record.if_contains("text"); text && text->is_string()) {
+        use(text->as_string());
+        return true;
+    }
+    if (!state.store || view_of(record, "kind") == "image") return false;
+    return state.store->read_payload(view_of(record, "id"), [&](std::string_view stored) {
+        if (zq::is_valid_utf8(stored))
+            use(stored);
+        else
+            use(zq::to_valid_utf8(std::string(stored)));
+    });
+}
+
+std::string entry_text(State& state, const json::object& record) {
+    std::string out;
+    read_entry_text(state, record, [&](std::string_view text) { out.assign(text); });
+    return out;
+}
+
+std::size_t entry_text_size(const json::object& record) {
+    if (auto* text = record.if_contains("text"); text && text->is_string())
+        return text->as_string().size();
+    return view_of(record, "kind") == "image" ? 0 : whole_of(record, "payloadSize");
 }
 
 json::array& history_entries(State& state) {
@@ -267,7 +409,7 @@ json::array& history_entries(State& state) {
 
 json::object* find_entry(State& state, std::string_view id) {
     for (auto& item : history_entries(state))
-        if (item.is_object() && text_of(item.as_object(), "id") == id) return &item.as_object();
+        if (item.is_object() && view_of(item.as_object(), "id") == id) return &item.as_object();
     return nullptr;
 }
 
@@ -277,28 +419,18 @@ json::object normalise_entry(json::object record, std::int64_t now) {
     };
     fill("id", json::value(random_hex(8)));
     fill("kind", "text");
-    fill("text", "");
+    // A text kept apart in the store is not the empty text.
+    if (payload_member(record) != "text" || !record.contains("payloadSize")) fill("text", "");
     fill("origin", "local");
     fill("sourceDevice", nullptr);
     fill("activeTime", now);
     fill("capturedAt", record["activeTime"]);
     fill("isFavorited", false);
     fill("tags", json::array());
-    if (!record.contains("linkUrls")) {
-        json::array urls;
-        if (carries_links(text_of(record, "kind")))
-            for (auto& url : link_urls_of_text(text_of(record, "text")))
-                urls.push_back(json::value(url));
-        record["linkUrls"] = std::move(urls);
-    }
-    if (!record.contains("linkDomains")) {
-        // One domain for each address, in the same order, as the pages pair them.
-        json::array domains;
-        for (const auto& url : array_of(record, "linkUrls"))
-            domains.push_back(
-                json::value(url.is_string() ? link_domain(url.as_string()) : std::string()));
-        record["linkDomains"] = std::move(domains);
-    }
+    if (!record.contains("linkUrls"))
+        record["linkUrls"] =
+            judged_links(view_of(record, "kind"), view_of(record, "text")).at("linkUrls");
+    if (!record.contains("linkDomains")) record["linkDomains"] = domains_of(record);
     fill("fileSizes", json::array());
     fill("isDirectory", false);
     fill("imageWidth", nullptr);
@@ -307,18 +439,17 @@ json::object normalise_entry(json::object record, std::int64_t now) {
     return record;
 }
 
-json::object entry_dto(const json::object& record) {
+json::object entry_dto(State& state, const json::object& record) {
     auto kind = text_of(record, "kind");
-    auto text = text_of(record, "text");
     json::object dto;
     dto["id"] = record.at("id");
     dto["contentType"] = kind == "html" ? "rich_text" : kind;
     dto["preview"] = kind == "image"  ? std::string()
-                     : kind == "file" ? text
-                                      : prefix_code_points(text, 200);
-    dto["hasDetail"] = (kind == "text" || kind == "html") && code_points(text) > 200;
+                     : kind == "file" ? entry_text(state, record)
+                                      : text_preview(record);
+    dto["hasDetail"] = (kind == "text" || kind == "html") && char_count(record) > 200;
     auto* size = record.if_contains("sizeBytes");
-    dto["sizeBytes"] = size && size->is_number() ? *size : json::value(text.size());
+    dto["sizeBytes"] = size && size->is_number() ? *size : json::value(entry_text_size(record));
     dto["capturedAt"] = record.at("capturedAt");
     dto["updatedAt"] = record.at("activeTime");
     dto["activeTime"] = record.at("activeTime");
@@ -338,9 +469,8 @@ json::object entry_dto(const json::object& record) {
     return dto;
 }
 
-json::object search_hit(const json::object& record) {
+json::object search_hit_facets(const json::object& record) {
     auto kind = text_of(record, "kind");
-    auto text = text_of(record, "text");
     json::object hit;
     hit["entryId"] = record.at("id");
     hit["contentType"] = kind;
@@ -352,26 +482,20 @@ json::object search_hit(const json::object& record) {
     if (record.at("isDirectory").as_bool()) tags.push_back("directory");
     hit["tags"] = std::move(tags);
     const bool textual = kind == "text" || kind == "html";
-    hit["textPreview"] =
-        textual ? json::value(prefix_code_points(text, 200)) : json::value(nullptr);
-    hit["charCount"] = textual ? json::value(code_points(text)) : json::value(nullptr);
+    hit["textPreview"] = textual ? json::value(text_preview(record)) : json::value(nullptr);
+    hit["charCount"] = textual ? json::value(char_count(record)) : json::value(nullptr);
     hit["mimeType"] = mime_of(record);
-    json::array names;
-    json::array paths;
-    json::array extensions;
-    if (kind == "file")
-        for (const auto& file : file_lines(text)) {
-            names.push_back(json::value(file.name));
-            if (!file.path.empty()) paths.push_back(json::value(file.path));
-            if (auto ext = extension_of(file.name); !ext.empty())
-                extensions.push_back(json::value(ext));
-        }
-    hit["fileNames"] = std::move(names);
-    hit["filePaths"] = std::move(paths);
-    hit["fileExtensions"] = std::move(extensions);
+    add_file_lists(hit, {});
     hit["linkUrls"] = array_of(record, "linkUrls");
     hit["sourceDevice"] = record.at("sourceDevice");
     hit["payloadState"] = record.at("payloadState");
+    return hit;
+}
+
+json::object search_hit(State& state, const json::object& record) {
+    auto hit = search_hit_facets(record);
+    if (view_of(record, "kind") == "file")
+        read_entry_text(state, record, [&](std::string_view list) { add_file_lists(hit, list); });
     return hit;
 }
 
@@ -390,11 +514,11 @@ void add_entry_on_top(State& state, json::object record) {
     auto& all = history_entries(state);
     all.erase(std::remove_if(all.begin(), all.end(),
                              [&](const json::value& item) {
-                                 return item.is_object() && text_of(item.as_object(), "id") == id;
+                                 return item.is_object() && view_of(item.as_object(), "id") == id;
                              }),
               all.end());
     if (state.store) {
-        note_payload_size(record);
+        note_payload_facts(record);
         if (state.store->put_top(record)) drop_payload(record);
     }
     all.insert(all.begin(), std::move(record));
@@ -406,7 +530,7 @@ std::string record_new_entry(State& state, json::object record, std::string_view
     record = normalise_entry(std::move(record), now_ms());
     auto id = text_of(record, "id");
     json::object payload{
-        {"entryId", id}, {"preview", entry_dto(record).at("preview")}, {"origin", origin}};
+        {"entryId", id}, {"preview", entry_dto(state, record).at("preview")}, {"origin", origin}};
     if (attempt_id) payload["attemptId"] = *attempt_id;
     add_entry_on_top(state, std::move(record));
     push_event(state, "clipboard", "clipboard.new_content", std::move(payload));
@@ -416,23 +540,28 @@ std::string record_new_entry(State& state, json::object record, std::string_view
 }
 
 std::optional<std::string> float_repeated_entry(State& state, const json::object& record) {
-    // An entry whose payload is lost is not brought back: the copy is recorded anew, with its
-    // bytes.
-    // A kept image's bytes live in the store, not in memory: only an entry of the same size is
-    // worth reading back to compare.
-    const auto image = text_of(record, "imageData");
-    const auto image_size = base64_decoded_size(image);
+    const auto* copied = held_payload(record);
+    if (!copied) return std::nullopt;
+    const std::string_view bytes = *copied;
+    const auto kind = view_of(record, "kind");
+    // Kept payloads live in the store: only an entry whose payload has the same size and digest
+    // is worth reading back, and only its bytes tell.
+    std::optional<std::string> digest;
+    if (auto* noted = record.if_contains("payloadDigest"); noted && noted->is_string())
+        digest.emplace(noted->as_string());
     auto same = [&](const json::object& entry) {
-        if (text_of(entry, "payloadState") == "Lost" ||
-            text_of(entry, "kind") != text_of(record, "kind") ||
-            text_of(entry, "text") != text_of(record, "text"))
+        // An entry whose payload is lost is not brought back: the copy is recorded anew, with its
+        // bytes.
+        if (view_of(entry, "payloadState") == "Lost" || view_of(entry, "kind") != kind)
             return false;
-        if (image.empty()) return true;  // text and file lists are whole in memory
-        auto* size = entry.if_contains("sizeBytes");
-        if (size && size->is_number() &&
-            size->to_number<double>() != static_cast<double>(image_size))
-            return false;
-        return entry_image_data(state, entry) == image;
+        if (const auto* held = held_payload(entry)) return std::string_view(*held) == bytes;
+        if (!state.store || whole_of(entry, "payloadSize") != bytes.size()) return false;
+        if (!digest) digest = digest_of(bytes);
+        if (view_of(entry, "payloadDigest") != *digest) return false;
+        bool equal = false;
+        state.store->read_payload(view_of(entry, "id"),
+                                  [&](std::string_view kept) { equal = kept == bytes; });
+        return equal;
     };
     json::object* found = nullptr;
     for (auto& item : history_entries(state))
@@ -448,7 +577,7 @@ std::optional<std::string> float_repeated_entry(State& state, const json::object
     floated["activeTime"] = now;
     auto id = text_of(floated, "id");
     json::object payload{
-        {"entryId", id}, {"preview", entry_dto(floated).at("preview")}, {"origin", "local"}};
+        {"entryId", id}, {"preview", entry_dto(state, floated).at("preview")}, {"origin", "local"}};
     add_entry_on_top(state, std::move(floated));
     push_event(state, "clipboard", "clipboard.new_content", std::move(payload));
     return id;
@@ -456,14 +585,16 @@ std::optional<std::string> float_repeated_entry(State& state, const json::object
 
 void append_entry(State& state, json::object record) {
     if (state.store) {
-        note_payload_size(record);
+        note_payload_facts(record);
         if (state.store->put_bottom(record)) drop_payload(record);
     }
     history_entries(state).push_back(std::move(record));
 }
 
-void entry_changed(State& state, const json::object& record) {
-    if (state.store) state.store->update(record);
+void entry_changed(State& state, json::object& record) {
+    if (!state.store) return;
+    note_payload_facts(record);
+    if (state.store->update(record)) drop_payload(record);
 }
 
 void entry_removed(State& state, std::string_view id) {
@@ -482,7 +613,7 @@ void history_replaced(State& state) {
     if (!state.store) return;
     auto& all = history_entries(state);
     for (auto& item : all)
-        if (item.is_object()) note_payload_size(item.as_object());
+        if (item.is_object()) note_payload_facts(item.as_object());
     if (!state.store->replace_all(all)) return;
     for (auto& item : all) {
         // Only records with an id were kept.

@@ -2,6 +2,7 @@
 // The stand-in's one in-memory clipboard history, shared by the /clipboard and /search routes and
 // by the control routes that add entries and push the daemon's events.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,38 @@ json::array& history_entries(State& state);
 json::object* find_entry(State& state, std::string_view id);
 // Fills what a control route or a test left out, so every record has every field.
 json::object normalise_entry(json::object record, std::int64_t now);
-json::object entry_dto(const json::object& record);
-json::object search_hit(const json::object& record);
+// What the list answers for an entry; a file entry's URI list is read from the store.
+json::object entry_dto(State& state, const json::object& record);
+// A search hit without what only the entry's content can give (the file names, paths and
+// extensions of a file entry): what a query is judged on.
+json::object search_hit_facets(const json::object& record);
+// The whole search hit, as a query answers it.
+json::object search_hit(State& state, const json::object& record);
+
+// An entry's payload is a text entry's text (the URI list of a file entry) or an image's Base64
+// data. The local daemon keeps it in the history store and memory keeps only what lists, search
+// and repeats need of it: its size and digest (`payloadSize`, `payloadDigest`), and for text its
+// first 200 characters and its length in characters (`textPreview`, `charCount`). In tests it
+// stays in the record.
+std::string_view payload_member(const json::object& record);
+// The payload, when memory holds it.
+const json::string* held_payload(const json::object& record);
+// The facts memory keeps of a payload of that kind: `payloadSize`, `payloadDigest`, for a text
+// (not a file list) `textPreview` and `charCount`, and for an image the size of its picture
+// (`sizeBytes`, which a record may also be given).
+json::object payload_facts(std::string_view kind, std::string_view payload);
+// `linkUrls` and `linkDomains` of a text of that kind, by today's rule.
+json::object judged_links(std::string_view kind, std::string_view text);
+// Notes those facts in a record that holds its payload and has none noted yet.
+void note_payload_facts(json::object& record);
+// A text entry's text (a file entry's URI list): from the record, else from the history store;
+// empty when there is none.
+std::string entry_text(State& state, const json::object& record);
+// Hands the text to `use` without copying it when memory holds it; false when there is none.
+bool read_entry_text(State& state, const json::object& record,
+                     const std::function<void(std::string_view)>& use);
+// The text's size in bytes, from the record or from what memory keeps of it.
+std::size_t entry_text_size(const json::object& record);
 
 // A record read back from the history store. Without `record`, `fault` says why the row cannot be
 // served; `repaired` says that text that was not UTF-8 had its invalid bytes replaced by U+FFFD.
@@ -27,8 +58,9 @@ struct StoredEntry {
     bool repaired = false;
 };
 // Reads a kept record (`text` is the row's record) under the row's id, checking every member a
-// route reads, and fills what an older build did not write.
-StoredEntry decode_stored_entry(std::string_view id, std::string text);
+// route reads, and fills what an older build did not write. With `payload_stored`, the entry's
+// payload is kept apart in the store rather than in the record.
+StoredEntry decode_stored_entry(std::string_view id, std::string text, bool payload_stored);
 // An image entry's Base64 data: from the record, else from the history store, which keeps it out
 // of memory; empty when there is none.
 std::string entry_image_data(State& state, const json::object& record);
@@ -50,7 +82,8 @@ std::optional<std::string> float_repeated_entry(State& state, const json::object
 // Puts a normalised record on top (replacing an entry with the same id) and keeps it.
 void add_entry_on_top(State& state, json::object record);
 void append_entry(State& state, json::object record);
-void entry_changed(State& state, const json::object& record);
+// The record as it changed; a payload it holds goes to the store and leaves memory.
+void entry_changed(State& state, json::object& record);
 void entry_removed(State& state, std::string_view id);
 void entries_removed(State& state, const std::vector<std::string>& ids);
 void history_cleared(State& state);

@@ -29,7 +29,8 @@ namespace shell_settings = zq_desktop::shell_settings;
 
 namespace {
 
-constexpr int kHistorySchema = 1;
+// 1: payloads inside the entries' records; 2: payloads in a table of their own.
+constexpr int kHistorySchema = 2;
 constexpr std::int64_t kAreasFormat = 1;
 
 // The areas a daemon keeps besides its history and settings. The passphrase is kept as a salted
@@ -268,19 +269,29 @@ void Persistence::open_history() {
         }
         sqlite3_finalize(statement);
         if (problem.fault != StoreFault::None) return problem;
+        // A new file gives back what a removal frees (see `forget_deleted`); that is chosen before
+        // its first table. An older file is compacted once it is open (`give_space_back`).
+        bool fresh = false;
+        if ((rc = sqlite3_prepare_v2(db_, "PRAGMA page_count", -1, &statement, nullptr)) !=
+                SQLITE_OK ||
+            (rc = sqlite3_step(statement)) != SQLITE_ROW)
+            failed(rc);
+        else
+            fresh = sqlite3_column_int64(statement, 0) == 0;
+        sqlite3_finalize(statement);
+        if (problem.fault != StoreFault::None) return problem;
         // WAL: a reader never sees half a change and a killed writer leaves the last commit
         // intact. NORMAL synchronisation keeps every commit across a killed process; only a power
         // cut may lose the last few. The schema is written only into a new file, so a kept
         // history is not written to before it has been read. What is deleted is overwritten with
         // zeros in the pages (secure_delete), so a deleted entry's bytes do not stay readable in
         // the file; see `forget_deleted` for the log.
-        std::string setup =
+        std::string setup = fresh ? "PRAGMA auto_vacuum=INCREMENTAL;" : "";
+        setup +=
             "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;"
             "CREATE TABLE IF NOT EXISTS entries ("
             "  id TEXT PRIMARY KEY, position INTEGER NOT NULL, record TEXT NOT NULL);"
             "CREATE INDEX IF NOT EXISTS entries_by_position ON entries(position);";
-        if (schema_version_ < kHistorySchema)
-            setup += "PRAGMA user_version=" + std::to_string(kHistorySchema) + ";";
         char* error = nullptr;
         rc = sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, &error);
         if (rc != SQLITE_OK) {
@@ -289,6 +300,11 @@ void Persistence::open_history() {
             if (problem.fault == StoreFault::None) problem.fault = StoreFault::Unusable;
         }
         sqlite3_free(error);
+        if (problem.fault == StoreFault::None && schema_version_ < kHistorySchema &&
+            (rc = move_payloads_apart()) != SQLITE_OK) {
+            problem = {fault_of(rc), sqlite3_errmsg(db_)};
+            if (problem.fault == StoreFault::None) problem.fault = StoreFault::Unusable;
+        }
         return problem;
     };
 
@@ -337,7 +353,129 @@ void Persistence::open_history() {
         }
     }
     if (told_busy) log_line("the history store " + history_path_.string() + " is free again");
+    give_space_back();
     read_position_range();
+}
+
+// Moves every payload kept inside its record (as a store of schema 1 keeps them) into the payloads
+// table, leaving in the record what memory keeps of it, in one transaction that also marks the
+// store as of this schema. Rows it cannot read stay as they are (they are skipped when read).
+int Persistence::move_payloads_apart() {
+    auto fail = [&](int code) {
+        exec("ROLLBACK");
+        return code == SQLITE_OK ? SQLITE_ERROR : code;
+    };
+    if (sqlite3_exec(
+            db_,
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE IF NOT EXISTS payloads (id TEXT PRIMARY KEY, data TEXT NOT NULL);",
+            nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqlite3_extended_errcode(db_));
+    // The rows first, so no row is changed under a running read of the table.
+    std::vector<std::int64_t> rows;
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db_,
+        "SELECT rowid FROM entries WHERE typeof(id) = 'text' AND json_valid(record) AND "
+        "  json_type(record, CASE WHEN json_extract(record, '$.kind') = 'image' "
+        "    THEN '$.imageData' ELSE '$.text' END) = 'text'",
+        -1, &statement, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        rows.push_back(sqlite3_column_int64(statement, 0));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) return fail(rc);
+
+    sqlite3_stmt* read = nullptr;
+    sqlite3_stmt* keep = nullptr;
+    sqlite3_stmt* slim = nullptr;
+    auto finish = [&](int code) {
+        sqlite3_finalize(read);
+        sqlite3_finalize(keep);
+        sqlite3_finalize(slim);
+        return code;
+    };
+    if ((rc = sqlite3_prepare_v2(
+             db_,
+             "SELECT id, json_extract(record, '$.kind'), CASE WHEN json_extract(record, '$.kind') "
+             "  = 'image' THEN json_extract(record, '$.imageData') ELSE "
+             "  json_extract(record, '$.text') END FROM entries WHERE rowid = ?1",
+             -1, &read, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO payloads (id, data) VALUES (?1, ?2)",
+                                 -1, &keep, nullptr)) != SQLITE_OK ||
+        // The record keeps no payload, and what it says of links it says by today's rule.
+        // A picture's size the record gave stands.
+        (rc = sqlite3_prepare_v2(
+             db_,
+             "UPDATE entries SET record = json_patch(CASE WHEN json_extract(record, '$.kind') = "
+             "  'image' THEN json_patch(json_object('sizeBytes', ?3), json_remove(record, "
+             "  '$.imageData')) ELSE json_remove(record, '$.text') END, ?2) WHERE rowid = ?1",
+             -1, &slim, nullptr)) != SQLITE_OK)
+        return fail(finish(rc));
+    for (auto row : rows) {
+        sqlite3_bind_int64(read, 1, row);
+        if ((rc = sqlite3_step(read)) != SQLITE_ROW) return fail(finish(rc));
+        const auto kind = column_text(read, 1);
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read, 2));
+        const std::string_view payload(bytes ? bytes : "",
+                                       static_cast<std::size_t>(sqlite3_column_bytes(read, 2)));
+        auto facts = payload_facts(kind, payload);
+        const auto* size = facts.if_contains("sizeBytes");
+        const auto picture_size = size ? size->to_number<std::int64_t>() : 0;
+        facts.erase("sizeBytes");
+        if (kind != "image") {
+            auto links = zq::is_valid_utf8(payload)
+                             ? judged_links(kind, payload)
+                             : judged_links(kind, zq::to_valid_utf8(std::string(payload)));
+            for (auto& [key, value] : links) facts[key] = std::move(value);
+        }
+        sqlite3_bind_text(keep, 1, reinterpret_cast<const char*>(sqlite3_column_text(read, 0)),
+                          sqlite3_column_bytes(read, 0), SQLITE_TRANSIENT);
+        sqlite3_bind_text(keep, 2, payload.data(), static_cast<int>(payload.size()), SQLITE_STATIC);
+        if ((rc = sqlite3_step(keep)) != SQLITE_DONE) return fail(finish(rc));
+        const auto patch = json::serialize(facts);
+        sqlite3_bind_int64(slim, 1, row);
+        sqlite3_bind_text(slim, 2, patch.data(), static_cast<int>(patch.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(slim, 3, picture_size);
+        if ((rc = sqlite3_step(slim)) != SQLITE_DONE) return fail(finish(rc));
+        for (auto* done : {read, keep, slim}) {
+            sqlite3_reset(done);
+            sqlite3_clear_bindings(done);
+        }
+    }
+    finish(SQLITE_OK);
+    const auto version = "PRAGMA user_version=" + std::to_string(kHistorySchema) + "; COMMIT;";
+    if (sqlite3_exec(db_, version.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail(sqlite3_extended_errcode(db_));
+    if (!rows.empty())
+        log_line(zq_observability::Level::info, "history store: kept the payloads of " +
+                                                    std::to_string(rows.size()) +
+                                                    " entries apart from their records");
+    schema_version_ = kHistorySchema;
+    return SQLITE_OK;
+}
+
+// A store made before removals gave their pages back is compacted once, which also drops what
+// deletions of that time left in its free pages. Its copy is made in memory, never in a
+// temporary file outside the data folder. Should that fail, the store works as it is and is
+// compacted at a later start.
+void Persistence::give_space_back() {
+    if (!db_) return;
+    sqlite3_stmt* statement = nullptr;
+    int mode = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA auto_vacuum", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        mode = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    constexpr int kIncremental = 2;
+    if (mode == kIncremental || mode < 0) return;
+    if (exec("PRAGMA auto_vacuum=INCREMENTAL; PRAGMA temp_store=MEMORY; VACUUM;"))
+        log_line(zq_observability::Level::info,
+                 "history store: compacted " + history_path_.string() +
+                     " once, so that what is deleted from now on goes back to the file system");
+    exec("PRAGMA temp_store=DEFAULT");
+    forget_deleted();
 }
 
 void Persistence::read_position_range() {
@@ -389,10 +527,10 @@ std::optional<std::int64_t> Persistence::next_bottom() {
 json::array Persistence::read_entries() {
     json::array entries;
     sqlite3_stmt* statement = nullptr;
-    // The payloads stay in the file (see `stored_member`); lists and search need none.
+    // The payloads stay in their table (see `payload`); lists and search need none.
     if (sqlite3_prepare_v2(db_,
-                           "SELECT rowid, id, typeof(position), CASE WHEN json_valid(record) "
-                           "  THEN json_remove(record, '$.imageData') ELSE record END "
+                           "SELECT rowid, id, typeof(position), record, "
+                           "  EXISTS (SELECT 1 FROM payloads WHERE payloads.id = entries.id) "
                            "FROM entries ORDER BY position DESC, rowid DESC",
                            -1, &statement, nullptr) != SQLITE_OK) {
         log_line(std::string("history store: cannot read the entries: ") + sqlite3_errmsg(db_));
@@ -422,7 +560,8 @@ json::array Persistence::read_entries() {
             skip("its position is not a number");
             continue;
         }
-        auto decoded = decode_stored_entry(*id, column_text(statement, 3));
+        auto decoded = decode_stored_entry(*id, column_text(statement, 3),
+                                           sqlite3_column_int(statement, 4) != 0);
         if (!decoded.record) {
             skip(decoded.fault);
             continue;
@@ -447,66 +586,93 @@ void Persistence::load(State& state) {
     if (auto* me = state.area("device.me").if_object()) me->erase("deviceName");
 }
 
-std::optional<std::string> Persistence::stored_member(std::string_view id,
-                                                      std::string_view member) {
-    if (!db_) return std::nullopt;
+bool Persistence::read_payload(std::string_view id,
+                               const std::function<void(std::string_view)>& use) {
+    if (!db_) return false;
     sqlite3_stmt* statement = nullptr;
-    std::optional<std::string> out;
-    if (sqlite3_prepare_v2(db_,
-                           "SELECT json_extract(record, ?2) FROM entries "
-                           "WHERE id = ?1 AND json_valid(record)",
-                           -1, &statement, nullptr) == SQLITE_OK) {
-        auto path = "$." + std::string(member);
-        sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, path.data(), static_cast<int>(path.size()),
-                          SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) == SQLITE_ROW &&
-            sqlite3_column_type(statement, 0) == SQLITE_TEXT)
-            out = column_text(statement, 0);
+    bool found = false;
+    if (sqlite3_prepare_v2(db_, "SELECT data FROM payloads WHERE id = ?1", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
+            found = true;
+            use(std::string_view(bytes ? bytes : "", size));
+        }
     }
     sqlite3_finalize(statement);
+    return found;
+}
+
+std::optional<std::string> Persistence::payload(std::string_view id) {
+    std::optional<std::string> out;
+    read_payload(id, [&](std::string_view bytes) { out.emplace(bytes); });
     return out;
 }
 
 namespace {
 
-// The SQL value for a record written over a kept one: an image record that memory holds without
-// its payload takes the kept record's payload along.
-std::string keeping_stored_image(std::string_view written, std::string_view kept) {
-    std::string w(written);
-    std::string k(kept);
-    return "CASE WHEN json_extract(" + w + ", '$.kind') = 'image' AND json_extract(" + w +
-           ", '$.imageData') IS NULL AND json_valid(" + k + ") AND json_type(" + k +
-           ", '$.imageData') = 'text' THEN json_set(" + w + ", '$.imageData', json_extract(" + k +
-           ", '$.imageData')) ELSE " + w + " END";
+// The record as the entries table keeps it: without its payload.
+std::string record_text(const json::object& record) {
+    const auto* payload = held_payload(record);
+    if (!payload) return json::serialize(record);
+    const auto member = payload_member(record);
+    json::object slim;
+    slim.reserve(record.size());
+    for (const auto& [key, value] : record)
+        if (key != member) slim.emplace(key, value);
+    return json::serialize(slim);
 }
 
 }  // namespace
 
-bool Persistence::put(const json::object& record, std::optional<std::int64_t> position) {
-    if (!db_ || !position) return false;
+bool Persistence::keep_payload(std::string_view id, std::string_view payload) {
     sqlite3_stmt* statement = nullptr;
-    const auto* id = record.if_contains("id");
-    if (!id || !id->is_string()) return false;
-    auto text = json::serialize(record);
     bool kept = false;
     if (sqlite3_prepare_v2(db_,
-                           ("INSERT INTO entries (id, position, record) VALUES (?1, ?2, ?3) "
-                            "ON CONFLICT(id) DO UPDATE SET position = ?2, record = " +
-                            keeping_stored_image("excluded.record", "entries.record"))
-                               .c_str(),
+                           "INSERT INTO payloads (id, data) VALUES (?1, ?2) "
+                           "ON CONFLICT(id) DO UPDATE SET data = excluded.data",
                            -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, id->as_string().data(),
-                          static_cast<int>(id->as_string().size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, payload.data(), static_cast<int>(payload.size()),
+                          SQLITE_STATIC);
+        kept = sqlite3_step(statement) == SQLITE_DONE;
+    }
+    if (!kept)
+        log_line(std::string("history store: cannot keep an entry's content: ") +
+                 sqlite3_errmsg(db_));
+    sqlite3_finalize(statement);
+    return kept;
+}
+
+bool Persistence::put(const json::object& record, std::optional<std::int64_t> position) {
+    if (!db_ || !position) return false;
+    const auto* id = record.if_contains("id");
+    if (!id || !id->is_string()) return false;
+    const std::string_view key = id->as_string();
+    const auto* payload = held_payload(record);
+    const auto text = record_text(record);
+    // The record and its payload together, or neither (also inside a caller's transaction).
+    if (payload && !exec("SAVEPOINT put")) return false;
+    sqlite3_stmt* statement = nullptr;
+    bool kept = false;
+    if (sqlite3_prepare_v2(db_,
+                           "INSERT INTO entries (id, position, record) VALUES (?1, ?2, ?3) "
+                           "ON CONFLICT(id) DO UPDATE SET position = ?2, record = ?3",
+                           -1, &statement, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int64(statement, 2, *position);
-        sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
         kept = sqlite3_step(statement) == SQLITE_DONE;
         if (!kept)
             log_line(std::string("history store: cannot keep an entry: ") + sqlite3_errmsg(db_));
     }
     sqlite3_finalize(statement);
-    return kept;
+    if (!payload) return kept;
+    kept = kept && keep_payload(key, *payload);
+    if (!kept) exec("ROLLBACK TO put");
+    return exec("RELEASE put") && kept;
 }
 
 bool Persistence::put_top(const json::object& record) {
@@ -517,25 +683,29 @@ bool Persistence::put_bottom(const json::object& record) {
     return put(record, next_bottom());
 }
 
-void Persistence::update(const json::object& record) {
-    if (!db_) return;
+bool Persistence::update(const json::object& record) {
+    if (!db_) return false;
     const auto* id = record.if_contains("id");
-    if (!id || !id->is_string()) return;
+    if (!id || !id->is_string()) return false;
+    const std::string_view key = id->as_string();
+    const auto* payload = held_payload(record);
+    const auto text = record_text(record);
+    if (payload && !exec("SAVEPOINT update_entry")) return false;
     sqlite3_stmt* statement = nullptr;
-    auto text = json::serialize(record);
-    if (sqlite3_prepare_v2(db_,
-                           ("UPDATE entries SET record = " + keeping_stored_image("?2", "record") +
-                            " WHERE id = ?1")
-                               .c_str(),
-                           -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, id->as_string().data(),
-                          static_cast<int>(id->as_string().size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) != SQLITE_DONE)
+    bool kept = false;
+    if (sqlite3_prepare_v2(db_, "UPDATE entries SET record = ?2 WHERE id = ?1", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        kept = sqlite3_step(statement) == SQLITE_DONE;
+        if (!kept)
             log_line(std::string("history store: cannot update an entry: ") + sqlite3_errmsg(db_));
     }
     sqlite3_finalize(statement);
+    if (!payload) return kept;
+    kept = kept && keep_payload(key, *payload);
+    if (!kept) exec("ROLLBACK TO update_entry");
+    return exec("RELEASE update_entry") && kept;
 }
 
 void Persistence::remove(std::string_view id) {
@@ -544,41 +714,42 @@ void Persistence::remove(std::string_view id) {
 
 void Persistence::remove(const std::vector<std::string>& ids) {
     if (!db_ || ids.empty()) return;
-    const bool batch = ids.size() > 1;
-    if (batch && !exec("BEGIN IMMEDIATE")) return;
-    sqlite3_stmt* statement = nullptr;
-    bool removed = true;
-    if (sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE id = ?1", -1, &statement, nullptr) ==
-        SQLITE_OK) {
-        for (const auto& id : ids) {
-            sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()),
-                              SQLITE_TRANSIENT);
-            if (sqlite3_step(statement) != SQLITE_DONE) {
-                log_line(std::string("history store: cannot delete an entry: ") +
-                         sqlite3_errmsg(db_));
-                removed = false;
-                break;
-            }
+    if (!exec("BEGIN IMMEDIATE")) return;
+    sqlite3_stmt* entries = nullptr;
+    sqlite3_stmt* payloads = nullptr;
+    bool removed = sqlite3_prepare_v2(db_, "DELETE FROM entries WHERE id = ?1", -1, &entries,
+                                      nullptr) == SQLITE_OK &&
+                   sqlite3_prepare_v2(db_, "DELETE FROM payloads WHERE id = ?1", -1, &payloads,
+                                      nullptr) == SQLITE_OK;
+    for (const auto& id : ids) {
+        if (!removed) break;
+        for (auto* statement : {entries, payloads}) {
+            sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+            removed = removed && sqlite3_step(statement) == SQLITE_DONE;
             sqlite3_reset(statement);
         }
-    } else {
-        removed = false;
     }
-    sqlite3_finalize(statement);
-    if (batch && !(removed && exec("COMMIT"))) exec("ROLLBACK");
+    if (!removed)
+        log_line(std::string("history store: cannot delete an entry: ") + sqlite3_errmsg(db_));
+    sqlite3_finalize(entries);
+    sqlite3_finalize(payloads);
+    if (!(removed && exec("COMMIT"))) exec("ROLLBACK");
     forget_deleted();
 }
 
 void Persistence::clear() {
-    exec("DELETE FROM entries");
+    if (!exec("BEGIN IMMEDIATE; DELETE FROM entries; DELETE FROM payloads; COMMIT;"))
+        exec("ROLLBACK");
     forget_deleted();
 }
 
 void Persistence::forget_deleted() {
-    // The log still holds the pages as they were before the delete (and older frames past its
-    // current end): copy the zeroed pages into the file and empty the log, so no copy of a
-    // deleted entry stays readable on disk.
+    // What a removal freed is zeros by now (secure_delete); those pages go back to the file
+    // system. The log still holds the pages as they were before the delete (and older frames
+    // past its current end): copy the zeroed pages into the file and empty the log, so no copy
+    // of a deleted entry stays readable on disk, and the file shrinks to what it keeps.
     if (!db_) return;
+    exec("PRAGMA incremental_vacuum");
     const int rc =
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -588,11 +759,8 @@ void Persistence::forget_deleted() {
 }
 
 bool Persistence::replace_all(const json::array& entries) {
-    // Image records held without their payload take it over from the rows they replace.
-    if (!exec("BEGIN IMMEDIATE;"
-              "CREATE TEMP TABLE replaced AS SELECT id, record FROM entries;"
-              "DELETE FROM entries;")) {
-        exec("ROLLBACK; DROP TABLE IF EXISTS temp.replaced;");
+    if (!exec("BEGIN IMMEDIATE; DELETE FROM entries;")) {
+        exec("ROLLBACK");
         return false;
     }
     top_ = static_cast<std::int64_t>(entries.size());
@@ -603,15 +771,10 @@ bool Persistence::replace_all(const json::array& entries) {
         const auto* id = entry.is_object() ? entry.as_object().if_contains("id") : nullptr;
         if (id && id->is_string()) kept = put(entry.as_object(), --bottom_) && kept;
     }
-    kept = kept &&
-           exec(("UPDATE entries SET record = (SELECT " +
-                 keeping_stored_image("entries.record", "replaced.record") +
-                 " FROM temp.replaced WHERE replaced.id = entries.id) "
-                 "WHERE id IN (SELECT id FROM temp.replaced); DROP TABLE temp.replaced;")
-                    .c_str()) &&
-           exec("COMMIT");
+    // Records held without their payload keep the one stored under their id; the others go.
+    kept = kept && exec("DELETE FROM payloads WHERE id NOT IN (SELECT id FROM entries); COMMIT;");
     if (!kept) {
-        exec("ROLLBACK; DROP TABLE IF EXISTS temp.replaced;");
+        exec("ROLLBACK");
         read_position_range();
     }
     forget_deleted();

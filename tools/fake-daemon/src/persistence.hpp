@@ -11,13 +11,16 @@
 // line naming both paths, and the stand-in starts empty; one that another process keeps locked is
 // waited for (up to 30 s), and one that cannot be opened as it stands (a side file it cannot open,
 // no permission) stops the start with the reason, the store untouched. A row that cannot be read
-// is skipped with a log line and left in the file. Payloads (image data) stay in the file and are
-// read when a route needs them, so memory does not grow with them.
+// is skipped with a log line and left in the file. Payloads (texts, file lists, image data) stay
+// in the file, in a table of their own, and are read when a route returns them, so memory does not
+// grow with them and a change to an entry does not rewrite its payload. What a removal frees goes
+// back to the file system (incremental auto-vacuum), so a cleared history takes little disk.
 // settings.json is the shell's too: one the shell's reader would refuse stays where it is,
 // untouched, and the run keeps its settings in memory.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,20 +57,23 @@ class Persistence {
     void save_areas(State& state);
 
     // History changes; each one is committed before it returns. The ones answering a bool say
-    // whether the records (with their payloads) are kept.
+    // whether the records (with their payloads) are kept. A record that holds its payload has it
+    // kept apart; one without keeps the payload already stored under its id.
     bool put_top(const json::object& record);
     bool put_bottom(const json::object& record);
-    // An image record without its `imageData` keeps the stored one.
-    void update(const json::object& record);
-    // A removal is gone from the disk once it returns: its bytes are overwritten in the file and
-    // the write-ahead log is emptied.
+    bool update(const json::object& record);
+    // A removal is gone from the disk once it returns: its bytes are overwritten in the file, the
+    // pages it freed are given back and the write-ahead log is emptied.
     void remove(std::string_view id);
     // Several at once, in one transaction (retention).
     void remove(const std::vector<std::string>& ids);
     void clear();
     bool replace_all(const json::array& entries);
-    // A member of the kept record (say, "imageData"), for what memory does not hold.
-    std::optional<std::string> stored_member(std::string_view id, std::string_view member);
+    // The payload kept under an entry's id; nothing when there is none.
+    std::optional<std::string> payload(std::string_view id);
+    // Hands it to `use` as the store reads it, without a copy of its own; false when there is
+    // none.
+    bool read_payload(std::string_view id, const std::function<void(std::string_view)>& use);
 
     const std::filesystem::path& history_path() const { return history_path_; }
 
@@ -79,7 +85,10 @@ class Persistence {
   private:
     void open_history();
     bool put(const json::object& record, std::optional<std::int64_t> position);
+    bool keep_payload(std::string_view id, std::string_view payload);
     bool exec(const char* sql);
+    int move_payloads_apart();
+    void give_space_back();
     void forget_deleted();
     void read_position_range();
     bool renumber();

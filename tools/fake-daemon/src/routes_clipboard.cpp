@@ -29,13 +29,17 @@ Response not_found(std::string_view what) {
     return error_reply(404, "NOT_FOUND", what);
 }
 
+// The type of a text entry's content (a file entry's is its URI list).
+std::string_view mime_of_kind(std::string_view kind) {
+    return kind == "file" ? "text/uri-list" : kind == "html" ? "text/html" : "text/plain";
+}
+
 // Long texts come from the blob route like the real daemon's stored payloads.
 constexpr std::size_t kInlineLimit = std::size_t{32} * 1024;
 
-json::object resource_of(const json::object& record) {
+json::object resource_of(State& state, const json::object& record) {
     auto kind = field(record, "kind");
     auto id = field(record, "id");
-    auto text = field(record, "text");
     json::object resource{{"blobId", "blob-" + id}, {"url", nullptr}, {"inlineData", nullptr}};
     if (kind == "image") {
         resource["mimeType"] =
@@ -45,14 +49,13 @@ json::object resource_of(const json::object& record) {
             size && size->is_number() ? *size : json::value(field(record, "imageData").size());
         resource["url"] = "/clipboard/blobs/" + id;
     } else {
-        resource["mimeType"] = kind == "file"   ? "text/uri-list"
-                               : kind == "html" ? "text/html"
-                                                : "text/plain";
-        resource["sizeBytes"] = text.size();
+        resource["mimeType"] = mime_of_kind(kind);
+        const auto size = entry_text_size(record);
+        resource["sizeBytes"] = size;
         if (field(record, "resource") == "none") {
             // Neither inline data nor a URL: what a broken store would answer.
-        } else if (kind == "file" || text.size() <= kInlineLimit) {
-            resource["inlineData"] = zq::base64_encode(text);
+        } else if (kind == "file" || size <= kInlineLimit) {
+            resource["inlineData"] = zq::base64_encode(entry_text(state, record));
         } else {
             resource["url"] = "/clipboard/blobs/" + id;
         }
@@ -153,7 +156,7 @@ std::optional<ClipboardOffer> restore_offer(State& state, const json::object& re
         return offer;
     }
     if (kind == "file") {
-        auto uris = uri_lines(field(record, "text"));
+        auto uris = uri_lines(entry_text(state, record));
         if (uris.empty()) return std::nullopt;
         std::string paths;
         std::string uri_list;
@@ -174,7 +177,7 @@ std::optional<ClipboardOffer> restore_offer(State& state, const json::object& re
         add_text_forms(offer, std::move(paths));
         return offer;
     }
-    add_text_forms(offer, field(record, "text"));
+    add_text_forms(offer, entry_text(state, record));
     return offer;
 }
 
@@ -292,7 +295,7 @@ void register_transfer_routes(Routes& routes) {
                        offer = std::move(*built);
                    } else {
                        // Tests keep the text-only offer they were written against.
-                       add_text_forms(offer, field(*record, "text"));
+                       add_text_forms(offer, entry_text(state, *record));
                    }
                    // The X server may not answer for a while (another client can grab it): the
                    // reply waits for it, the loop does not.
@@ -345,23 +348,25 @@ void register_entry_routes(Routes& routes, State& state) {
                    json::array page;
                    const auto& all = history_entries(state);
                    for (std::size_t i = offset; i < all.size() && page.size() < limit; ++i)
-                       if (all[i].is_object()) page.push_back(entry_dto(all[i].as_object()));
+                       if (all[i].is_object()) page.push_back(entry_dto(state, all[i].as_object()));
                    return envelope(std::move(page));
                });
-    routes.add("GET", "/clipboard/entries/{}", Auth::Session,
-               [](State& state, const Request&, const Params& params) {
-                   auto* record = find_entry(state, params[0]);
-                   if (!record) return not_found("no such entry");
-                   if (field(*record, "kind") == "image")
-                       return error_reply(422, "UNPROCESSABLE", "the entry has no text content");
-                   auto text = field(*record, "text");
-                   return envelope(json::object{{"id", params[0]},
-                                                {"content", text},
-                                                {"sizeBytes", text.size()},
-                                                {"createdAtMs", record->at("capturedAt")},
-                                                {"activeTimeMs", record->at("activeTime")},
-                                                {"mimeType", resource_of(*record).at("mimeType")}});
-               });
+    routes.add(
+        "GET", "/clipboard/entries/{}", Auth::Session,
+        [](State& state, const Request&, const Params& params) {
+            auto* record = find_entry(state, params[0]);
+            if (!record) return not_found("no such entry");
+            if (field(*record, "kind") == "image")
+                return error_reply(422, "UNPROCESSABLE", "the entry has no text content");
+            auto text = entry_text(state, *record);
+            const auto size = text.size();
+            return envelope(json::object{{"id", params[0]},
+                                         {"content", std::move(text)},
+                                         {"sizeBytes", size},
+                                         {"createdAtMs", record->at("capturedAt")},
+                                         {"activeTimeMs", record->at("activeTime")},
+                                         {"mimeType", mime_of_kind(field(*record, "kind"))}});
+        });
     routes.add("DELETE", "/clipboard/entries/{}", Auth::Session,
                [](State& state, const Request&, const Params& params) {
                    auto& all = history_entries(state);
@@ -399,7 +404,7 @@ void register_entry_routes(Routes& routes, State& state) {
         "GET", "/clipboard/stats", Auth::Session, [](State& state, const Request&, const Params&) {
             std::uint64_t size = 0;
             for (const auto& item : history_entries(state))
-                if (item.is_object()) size += field(item.as_object(), "text").size();
+                if (item.is_object()) size += entry_text_size(item.as_object());
             return envelope(
                 json::object{{"totalItems", history_entries(state).size()}, {"totalSize", size}});
         });
@@ -407,7 +412,7 @@ void register_entry_routes(Routes& routes, State& state) {
                [](State& state, const Request&, const Params& params) {
                    auto* record = find_entry(state, params[0]);
                    if (!record) return not_found("no such entry");
-                   return envelope(resource_of(*record));
+                   return envelope(resource_of(state, *record));
                });
     routes.add("GET", "/clipboard/blobs/{}", Auth::Session,
                [](State& state, const Request&, const Params& params) {
@@ -420,7 +425,7 @@ void register_entry_routes(Routes& routes, State& state) {
                                            ? "image/png"
                                            : field(*record, "mimeType")};
                    }
-                   return Response{200, field(*record, "text"), "text/plain; charset=utf-8"};
+                   return Response{200, entry_text(state, *record), "text/plain; charset=utf-8"};
                });
     routes.add("GET", "/clipboard/entries/{}/delivery", Auth::Session,
                [](State& state, const Request&, const Params& params) {

@@ -2,6 +2,7 @@
 #include <array>
 #include <boost/algorithm/string.hpp>
 #include <ctime>
+#include <functional>
 #include <string_view>
 
 #include "history.hpp"
@@ -60,16 +61,43 @@ std::optional<std::int64_t> time_floor(const std::string& preset, std::int64_t n
     return std::nullopt;
 }
 
-bool matches(const json::object& hit, const Request& request, std::int64_t now) {
-    if (auto query = request.query_param("query"); query && !boost::trim_copy(*query).empty()) {
-        std::string haystack;
-        if (auto* preview = hit.if_contains("textPreview"); preview && preview->is_string())
-            haystack = std::string(preview->as_string());
-        if (get(hit, "fileNames").is_array())
-            for (const auto& name : get(hit, "fileNames").as_array())
-                if (name.is_string()) haystack += "\n" + std::string(name.as_string());
-        if (!boost::icontains(haystack, boost::trim_copy(*query))) return false;
-    }
+// The keyword, trimmed; empty when the query has none.
+std::string keyword_of(const Request& request) {
+    auto query = request.query_param("query");
+    return query ? boost::trim_copy(*query) : std::string();
+}
+
+// Whether `text` holds `keyword` (not empty), ASCII letters in either case: one pass over the
+// text, which may be a whole 32 MiB copy.
+bool holds_keyword(std::string_view text, std::string_view keyword) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::string folded(keyword.size(), '\0');
+    std::transform(keyword.begin(), keyword.end(), folded.begin(), fold);
+    const std::boyer_moore_horspool_searcher searcher(
+        folded.begin(), folded.end(), [&](char c) { return std::hash<char>()(fold(c)); },
+        [&](char a, char b) { return fold(a) == fold(b); });
+    return std::search(text.begin(), text.end(), searcher) != text.end();
+}
+
+// A hit's file names, each after a line break.
+std::string file_names_of(const json::object& hit) {
+    std::string names;
+    if (get(hit, "fileNames").is_array())
+        for (const auto& name : get(hit, "fileNames").as_array())
+            if (name.is_string()) names += "\n" + std::string(name.as_string());
+    return names;
+}
+
+bool matches_extensions(const json::object& hit, const Request& request) {
+    auto extensions = split_list(request, "extensions");
+    if (extensions.empty()) return true;
+    return std::ranges::any_of(extensions, [&](const std::string& ext) {
+        return contains_text(get(hit, "fileExtensions"), ext);
+    });
+}
+
+// The filters a hit answers without the entry's content: types, tags, devices and time.
+bool matches_facets(const json::object& hit, const Request& request, std::int64_t now) {
     if (auto types = split_list(request, "contentTypes");
         !types.empty() && !in(types, get(hit, "contentType")))
         return false;
@@ -82,12 +110,6 @@ bool matches(const json::object& hit, const Request& request, std::int64_t now) 
     if (auto devices = split_list(request, "sourceDevices");
         !devices.empty() && !in(devices, get(hit, "sourceDevice")))
         return false;
-    if (auto extensions = split_list(request, "extensions"); !extensions.empty()) {
-        bool any = false;
-        for (const auto& ext : extensions)
-            any = any || contains_text(get(hit, "fileExtensions"), ext);
-        if (!any) return false;
-    }
     if (auto preset = request.query_param("timePreset")) {
         auto floor = time_floor(*preset, now);
         auto& stamp = get(hit, "activeTimeMs");
@@ -96,6 +118,41 @@ bool matches(const json::object& hit, const Request& request, std::int64_t now) 
         if (*preset == "yesterday" && floor && time >= *floor + 86'400'000) return false;
     }
     return true;
+}
+
+// A hit given whole (the extra hits tests script): its text is its preview.
+bool matches(const json::object& hit, const Request& request, std::int64_t now) {
+    if (!matches_facets(hit, request, now) || !matches_extensions(hit, request)) return false;
+    const auto keyword = keyword_of(request);
+    if (keyword.empty()) return true;
+    std::string haystack;
+    if (auto* preview = hit.if_contains("textPreview"); preview && preview->is_string())
+        haystack = std::string(preview->as_string());
+    return holds_keyword(haystack + file_names_of(hit), keyword);
+}
+
+// An entry of the history: the keyword is looked for in a text's whole text and in a file
+// list's file names, and the extensions in the file names; that content is read (from the store,
+// as the local daemon keeps it) only for an entry the other filters keep.
+bool entry_matches(State& state, const json::object& record, const Request& request,
+                   std::int64_t now) {
+    auto hit = search_hit_facets(record);
+    if (!matches_facets(hit, request, now)) return false;
+    const auto keyword = keyword_of(request);
+    const bool by_extension = !split_list(request, "extensions").empty();
+    if (keyword.empty() && !by_extension) return true;
+    const std::string type(get(hit, "contentType").as_string());
+    if (type != "text" && type != "html" && type != "file") return false;
+    if (type == "file") {
+        hit = search_hit(state, record);
+        return matches_extensions(hit, request) &&
+               (keyword.empty() || holds_keyword(file_names_of(hit), keyword));
+    }
+    if (by_extension) return false;  // a text names no file
+    bool found = false;
+    read_entry_text(state, record,
+                    [&](std::string_view text) { found = holds_keyword(text, keyword); });
+    return found;
 }
 
 bool filtered(const Request& request) {
@@ -142,19 +199,20 @@ void register_search_routes(Routes& routes, State& state) {
                        return error_reply(503, "SERVICE_UNAVAILABLE",
                                           "the search index is rebuilding");
                    auto now = now_ms();
-                   json::array found;
+                   // The entries found, then the extra hits; only the page's hits are made whole.
+                   std::vector<const json::object*> found;
+                   std::size_t entries_found = 0;
                    for (const auto& item : history_entries(state))
-                       if (item.is_object()) {
-                           auto hit = search_hit(item.as_object());
-                           if (matches(hit, request, now)) found.push_back(std::move(hit));
-                       }
+                       if (item.is_object() && entry_matches(state, item.as_object(), request, now))
+                           found.push_back(&item.as_object());
+                   entries_found = found.size();
                    if (auto& extra = state.area("search.items"); extra.is_array())
                        for (const auto& item : extra.as_array())
                            if (item.is_object() && matches(item.as_object(), request, now))
-                               found.push_back(item);
+                               found.push_back(&item.as_object());
                    json::array page;
                    for (std::size_t i = offset; i < found.size() && page.size() < limit; ++i)
-                       page.push_back(found[i]);
+                       page.push_back(i < entries_found ? search_hit(state, *found[i]) : *found[i]);
                    json::object data;
                    data["items"] = std::move(page);
                    data["total"] = found.size();
@@ -170,7 +228,7 @@ void register_search_routes(Routes& routes, State& state) {
                 counts[id] = {0, true};
             for (const auto& item : history_entries(state)) {
                 if (!item.is_object()) continue;
-                auto hit = search_hit(item.as_object());
+                auto hit = search_hit_facets(item.as_object());
                 for (const auto& tag : hit.at("tags").as_array())
                     if (tag.is_string()) {
                         auto& entry = counts[std::string(tag.as_string())];

@@ -188,13 +188,19 @@ class ClipboardCapture : public ::testing::Test {
         auto data = call("GET", "/clipboard/entries?limit=1000");
         return data.is_array() ? data.as_array() : json::array();
     }
-    // The recorded entries holding exactly `text`.
+    // The recorded entries holding exactly `text` (of at most 200 characters: memory keeps a
+    // text's first 200 and its length, the store the whole).
     std::vector<json::object> entries_with(const std::string& text) {
         std::vector<json::object> found;
         if (auto all = daemon_->data("clipboard.entries"); all && all->is_array())
             for (const auto& entry : all->as_array())
-                if (entry.at("text") == json::value(text)) found.push_back(entry.as_object());
+                if (held_text(entry.as_object()) == text) found.push_back(entry.as_object());
         return found;
+    }
+    static std::string held_text(const json::object& entry) {
+        EXPECT_FALSE(entry.contains("text")) << "memory keeps no kept text";
+        EXPECT_LE(entry.at("charCount").to_number<std::size_t>(), 200u);
+        return std::string(entry.at("textPreview").as_string());
     }
 
     // Stops the daemon (as Quit, Restart and Retry do, or kill -9 with `hard`), lets `meanwhile`
@@ -306,7 +312,7 @@ TEST_F(ClipboardCapture, RapidCopiesRecordTheLatestAndNoCopyTwice) {
     ASSERT_TRUE(all);
     std::set<std::string> texts;
     for (const auto& entry : all->as_array()) {
-        std::string text(entry.at("text").as_string());
+        auto text = held_text(entry.as_object());
         EXPECT_TRUE(texts.insert(text).second) << "recorded twice: " << text;
         EXPECT_TRUE(text == "after the rapid copies" ||
                     std::find(copies.begin(), copies.end(), text) != copies.end())
@@ -371,9 +377,9 @@ TEST_F(ClipboardCapture, LargeAndTricklingCopiesNeitherHoldUpNorBleedIntoTheNext
     ASSERT_TRUE(all);
     EXPECT_EQ(all->as_array().size(), 2 * std::size(cases)) << "nothing else was recorded";
     for (const auto& entry : all->as_array())
-        EXPECT_EQ(entry.at("text").as_string().find('B'), std::string::npos)
+        EXPECT_EQ(held_text(entry.as_object()).find('B'), std::string::npos)
             << "a short copy holds bytes of the large one: "
-            << std::string(entry.at("text").as_string()).substr(0, 80);
+            << held_text(entry.as_object()).substr(0, 80);
 }
 
 TEST_F(ClipboardCapture, TextInAnotherEncodingIsKeptAsValidTextAcrossRestarts) {
