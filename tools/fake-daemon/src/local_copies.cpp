@@ -108,19 +108,30 @@ std::optional<json::object> local_copy_record(const CopiedContent& copy) {
     return record;
 }
 
-std::optional<std::string> record_local_copy(State& state, const CopiedContent& copy) {
+PreparedCopy prepare_local_copy(const CopiedContent& copy) {
+    PreparedCopy out{local_copy_record(copy), copy.mime_type,
+                     copy.kind != CopiedContent::Kind::Image && !zq::is_valid_utf8(copy.bytes)};
+    if (!out.record) return out;
+    auto& record = *out.record;
+    note_payload_facts(record);
+    if (const auto* text = record.if_contains("text"); text && text->is_string())
+        for (auto& [key, value] : judged_links(record.at("kind").as_string(), text->as_string()))
+            record[key] = std::move(value);
+    return out;
+}
+
+std::optional<std::string> record_local_copy(State& state, PreparedCopy copy) {
     // Nothing is recorded while the session is locked.
     if (encryption_locked(state)) return std::nullopt;
-    auto record = local_copy_record(copy);
-    if (!record) {
+    if (!copy.record) {
         log_line("skipped a copy that could not be read as " + copy.mime_type);
         return std::nullopt;
     }
-    if (copy.kind != CopiedContent::Kind::Image && !zq::is_valid_utf8(copy.bytes))
+    if (copy.mended)
         log_line("a copy offered as " + copy.mime_type +
                  " was not valid UTF-8; its invalid bytes are kept as U+FFFD");
-    if (auto repeated = float_repeated_entry(state, *record)) return repeated;
-    return record_new_entry(state, std::move(*record), "local");
+    if (auto repeated = float_repeated_entry(state, *copy.record)) return repeated;
+    return record_new_entry(state, std::move(*copy.record), "local");
 }
 
 }  // namespace fake_daemon

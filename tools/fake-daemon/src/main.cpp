@@ -198,10 +198,10 @@ int main(int argc, char** argv) {
     state.request_shutdown = [&] { boost::asio::post(io, shutdown); };
 
     if (store) {
-        // Copies are read on the watcher's thread and recorded on ours.
+        // Copies are read and made ready on the watcher's thread and recorded on ours.
         start_clipboard_capture([&io, &state](CopiedContent copy) {
-            boost::asio::post(io, [&state, copy = std::move(copy)] {
-                record_local_copy(state, copy);
+            boost::asio::post(io, [&state, copy = prepare_local_copy(copy)]() mutable {
+                record_local_copy(state, std::move(copy));
                 state.store->save_areas(state);
             });
         });

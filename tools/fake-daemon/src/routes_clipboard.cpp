@@ -253,9 +253,13 @@ void register_transfer_routes(Routes& routes) {
             auto later = std::make_shared<LaterReply>(kCaptureReplyBound);
             const bool asked =
                 capture_clipboard_now([&state, later](std::optional<CopiedContent> copy) {
-                    state.post_to_loop([&state, later, copy = std::move(copy)] {
+                    // Made ready on the recorder's thread, as every copy is: a large one must
+                    // not hold the loop.
+                    std::optional<PreparedCopy> prepared;
+                    if (copy) prepared = prepare_local_copy(*copy);
+                    state.post_to_loop([&state, later, prepared = std::move(prepared)]() mutable {
                         std::optional<std::string> id;
-                        if (copy) id = record_local_copy(state, *copy);
+                        if (prepared) id = record_local_copy(state, std::move(*prepared));
                         later->give(captured_reply(id));
                     });
                 });
