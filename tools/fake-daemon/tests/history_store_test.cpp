@@ -431,5 +431,147 @@ TEST_F(HistoryStore, KeepsImageDataOutOfMemoryAndServesItThroughChangesAndRestar
     EXPECT_EQ(entries[1].at("isFavorited"), true);
 }
 
+// A store an earlier build kept, with the payloads inside the records and the space of a deleted
+// entry still in the file: every entry is served as it was, its payload kept apart in the store
+// and out of memory, and the file gives its free space back from then on.
+TEST_F(HistoryStore, AStoreOfTheEarlierLayoutServesEveryEntryAndGivesItsSpaceBack) {
+    const auto now = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+    std::string long_text = "The start of a long text";
+    while (long_text.size() < 300'000) long_text += " and more words";
+    long_text += " Needle-At-The-End";
+    std::string picture("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x01", 24);
+    for (int i = 0; i < 3000; ++i) picture.push_back(static_cast<char>(i * 7 % 256));
+    const std::string uris = "file:///home/u/My%20Report.pdf\nfile:///home/u/photo.png";
+    const std::string sentence = "read https://example.com/docs now";
+    auto row = [&](const std::string& id, int position, json::object record) {
+        record["id"] = id;
+        record["activeTime"] = json::parse(now);
+        std::string quoted = json::serialize(record);
+        std::string escaped;
+        for (char c : quoted) escaped += c == '\'' ? std::string("''") : std::string(1, c);
+        return "INSERT INTO entries VALUES ('" + id + "', " + std::to_string(position) + ", '" +
+               escaped + "');";
+    };
+    fs::create_directories(data_dir());
+    run_sql(store(),
+            "PRAGMA journal_mode=WAL; PRAGMA user_version=1;"
+            "CREATE TABLE entries (id TEXT PRIMARY KEY, position INTEGER NOT NULL, record TEXT "
+            "NOT NULL);"
+            "CREATE INDEX entries_by_position ON entries(position);" +
+                row("long", 6, {{"kind", "text"}, {"text", long_text}}) +
+                row("sentence", 5,
+                    {{"kind", "text"},
+                     {"text", sentence},
+                     {"linkUrls", json::array{"https://example.com/docs"}},
+                     {"tags", json::array{"link"}}}) +
+                row("files", 4,
+                    {{"kind", "file"}, {"text", uris}, {"fileSizes", json::array{10, 20}}}) +
+                row("picture", 3,
+                    {{"kind", "image"},
+                     {"mimeType", "image/png"},
+                     {"imageData", zq::base64_encode(picture)}}) +
+                row("gone", 1, {{"kind", "text"}, {"text", std::string(2'000'000, 'g')}}) +
+                "DELETE FROM entries WHERE id = 'gone';");
+    // Text that is not UTF-8, as an earlier build could keep it.
+    std::string hex;
+    for (unsigned char c : record("latin", "caf\xE9 au lait")) {
+        char b[3];
+        static_cast<void>(std::snprintf(b, sizeof b, "%02X", c));
+        hex += b;
+    }
+    run_sql(store(), "INSERT INTO entries VALUES ('latin', 2, CAST(X'" + hex + "' AS TEXT));");
+    auto bytes_on_disk = [&] {
+        std::uintmax_t total = 0;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            auto size = fs::file_size(fs::path(store()) += suffix, ec);
+            if (!ec) total += size;
+        }
+        return total;
+    };
+    ASSERT_GT(bytes_on_disk(), 2'000'000u) << "the deleted entry's space is still in the file";
+    const std::vector<std::string> order{"long", "sentence", "files", "picture", "latin"};
+
+    auto served_as_kept = [&](const FakeDaemonProcess& daemon) {
+        Client client(daemon);
+        EXPECT_EQ(client.listed(), order);
+        EXPECT_EQ(client.searched(), order);
+        auto listed = client.data("GET", "/clipboard/entries?limit=10").as_array();
+        ASSERT_EQ(listed.size(), order.size());
+        EXPECT_EQ(listed[0].at("preview"), json::value(long_text.substr(0, 200)));
+        EXPECT_EQ(listed[0].at("hasDetail"), true);
+        EXPECT_EQ(listed[0].at("sizeBytes"), long_text.size());
+        EXPECT_EQ(client.data("GET", "/clipboard/entries/long").at("content"),
+                  json::value(long_text));
+        EXPECT_EQ(listed[1].at("linkUrls"), json::value(json::array()))
+            << "a sentence is a text by today's rule";
+        EXPECT_EQ(listed[1].at("contentTags"), json::value(json::array()));
+        EXPECT_EQ(listed[2].at("preview"), json::value(uris));
+        EXPECT_EQ(listed[3].at("sizeBytes"), picture.size());
+        EXPECT_EQ(client.data("GET", "/clipboard/entries/latin").at("content"),
+                  "caf\xEF\xBF\xBD au lait");
+        auto blob = daemon.request("GET", "/clipboard/blobs/picture", {},
+                                   {{"Authorization", client.session()}});
+        EXPECT_TRUE(blob && blob->body == picture);
+        auto found = [&](const std::string& query) {
+            std::vector<std::string> ids;
+            auto answer = client.data("GET", "/search/query?" + query + "&limit=50");
+            for (const auto& hit : answer.at("items").as_array())
+                ids.emplace_back(hit.at("entryId").as_string());
+            return ids;
+        };
+        EXPECT_EQ(found("query=needle-at-the-END"), std::vector<std::string>{"long"})
+            << "a keyword is looked for in the whole text";
+        EXPECT_EQ(found("query=my+report"), std::vector<std::string>{"files"});
+        EXPECT_EQ(found("query=&extensions=pdf"), std::vector<std::string>{"files"});
+        auto files = client.data("GET", "/search/query?query=report&limit=1");
+        EXPECT_EQ(files.at("items").at(0).at("fileNames"),
+                  json::value(json::array{"My Report.pdf", "photo.png"}));
+        auto memory = daemon.data("clipboard.entries");
+        ASSERT_TRUE(memory);
+        for (const auto& entry : memory->as_array()) {
+            EXPECT_FALSE(entry.as_object().contains("imageData"));
+            EXPECT_TRUE(!entry.as_object().contains("text") || entry.at("kind") == "image")
+                << "memory keeps no kept text: " << entry.at("id");
+        }
+    };
+    {
+        auto daemon = start();
+        ASSERT_TRUE(daemon);
+        served_as_kept(*daemon);
+        EXPECT_NE(log().find("kept the payloads of 5 entries apart"), std::string::npos) << log();
+        EXPECT_NE(log().find("compacted"), std::string::npos) << log();
+        EXPECT_LT(bytes_on_disk(), 1'000'000u) << "the deleted entry's space went back";
+        ASSERT_TRUE(daemon->terminate());
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(store().c_str(), &db), SQLITE_OK);
+    auto number = [&](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        std::int64_t value = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    };
+    EXPECT_EQ(number("PRAGMA user_version"), 2);
+    EXPECT_EQ(number("PRAGMA auto_vacuum"), 2) << "incremental";
+    EXPECT_EQ(number("SELECT count(*) FROM payloads"), 5);
+    EXPECT_EQ(number("SELECT count(*) FROM entries WHERE json_type(record, '$.text') IS NOT NULL "
+                     "OR json_type(record, '$.imageData') IS NOT NULL"),
+              0);
+    sqlite3_close(db);
+
+    auto daemon = start();
+    ASSERT_TRUE(daemon);
+    served_as_kept(*daemon);
+    EXPECT_EQ(log().find("compacted", log().find("compacted") + 1), std::string::npos) << "once";
+    Client(*daemon).data("POST", "/clipboard/entries/clear");
+    EXPECT_LT(bytes_on_disk(), 100'000u) << "a cleared history takes little disk";
+}
+
 }  // namespace
 }  // namespace fake_daemon::testing
