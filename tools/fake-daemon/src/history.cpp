@@ -499,6 +499,12 @@ json::object search_hit(State& state, const json::object& record) {
     return hit;
 }
 
+json::object search_hit(const json::object& record, std::string_view content) {
+    auto hit = search_hit_facets(record);
+    if (view_of(record, "kind") == "file") add_file_lists(hit, content);
+    return hit;
+}
+
 bool encryption_locked(State& state) {
     auto& value = state.area("encryption.state");
     if (!value.is_object()) return false;
@@ -558,10 +564,14 @@ std::optional<std::string> float_repeated_entry(State& state, const json::object
         if (!state.store || whole_of(entry, "payloadSize") != bytes.size()) return false;
         if (!digest) digest = digest_of(bytes);
         if (view_of(entry, "payloadDigest") != *digest) return false;
-        bool equal = false;
-        state.store->read_payload(view_of(entry, "id"),
-                                  [&](std::string_view kept) { equal = kept == bytes; });
-        return equal;
+        bool equal = true;
+        const bool read = state.store->read_payload_pieces(
+            view_of(entry, "id"),
+            [&](std::string_view piece, std::size_t offset, std::size_t size) {
+                equal = size == bytes.size() && bytes.substr(offset, piece.size()) == piece;
+                return equal;
+            });
+        return read && equal;
     };
     json::object* found = nullptr;
     for (auto& item : history_entries(state))

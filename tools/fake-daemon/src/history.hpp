@@ -22,8 +22,9 @@ json::object entry_dto(State& state, const json::object& record);
 // A search hit without what only the entry's content can give (the file names, paths and
 // extensions of a file entry): what a query is judged on.
 json::object search_hit_facets(const json::object& record);
-// The whole search hit, as a query answers it.
+// The whole search hit, as a query answers it: with `content`, the entry's text as read already.
 json::object search_hit(State& state, const json::object& record);
+json::object search_hit(const json::object& record, std::string_view content);
 
 // An entry's payload is a text entry's text (the URI list of a file entry) or an image's Base64
 // data. The local daemon keeps it in the history store and memory keeps only what lists, search

@@ -151,6 +151,7 @@ Persistence::Persistence(fs::path dir)
 }
 
 Persistence::~Persistence() {
+    sqlite3_finalize(payload_read_);
     if (db_) sqlite3_close(db_);
 }
 
@@ -589,20 +590,123 @@ void Persistence::load(State& state) {
 bool Persistence::read_payload(std::string_view id,
                                const std::function<void(std::string_view)>& use) {
     if (!db_) return false;
-    sqlite3_stmt* statement = nullptr;
+    constexpr const char* kRead = "SELECT data FROM payloads WHERE id = ?1";
+    // A read inside another one's `use` gets a statement of its own.
+    const bool nested = payload_reading_;
+    sqlite3_stmt* statement = nested ? nullptr : payload_read_;
+    if (!statement && sqlite3_prepare_v2(db_, kRead, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    if (!nested) {
+        payload_read_ = statement;
+        payload_reading_ = true;
+    }
+    // Reset as soon as it is read, also when `use` throws: until then the statement holds the
+    // payload's bytes and a read of the store.
+    struct Done {
+        Persistence& self;
+        sqlite3_stmt* statement;
+        bool nested;
+        ~Done() {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            if (nested)
+                sqlite3_finalize(statement);
+            else
+                self.payload_reading_ = false;
+        }
+    } done{*this, statement, nested};
     bool found = false;
-    if (sqlite3_prepare_v2(db_, "SELECT data FROM payloads WHERE id = ?1", -1, &statement,
+    sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
+        found = true;
+        use(std::string_view(bytes ? bytes : "", size));
+    }
+    return found;
+}
+
+bool Persistence::read_pieces(std::int64_t row, sqlite3_blob*& blob, const PieceReader& use) {
+    constexpr std::size_t kPiece = std::size_t{512} * 1024;
+    const int rc = blob ? sqlite3_blob_reopen(blob, row)
+                        : sqlite3_blob_open(db_, "main", "payloads", "data", row, 0, &blob);
+    if (rc != SQLITE_OK) {
+        log_line(std::string("history store: cannot read an entry's content: ") +
+                 sqlite3_errmsg(db_));
+        sqlite3_blob_close(blob);
+        blob = nullptr;
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(sqlite3_blob_bytes(blob));
+    std::string piece(std::min(kPiece, size), '\0');
+    std::size_t offset = 0;
+    do {
+        const auto length = std::min(kPiece, size - offset);
+        if (sqlite3_blob_read(blob, piece.data(), static_cast<int>(length),
+                              static_cast<int>(offset)) != SQLITE_OK)
+            return false;
+        if (!use(std::string_view(piece.data(), length), offset, size)) break;
+        offset += length;
+    } while (offset < size);
+    return true;
+}
+
+bool Persistence::read_payload_pieces(std::string_view id, const PieceReader& use) {
+    if (!db_) return false;
+    std::optional<std::int64_t> row;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT rowid FROM payloads WHERE id = ?1", -1, &statement,
                            nullptr) == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-        if (sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, 0));
-            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, 0));
-            found = true;
-            use(std::string_view(bytes ? bytes : "", size));
-        }
+        if (sqlite3_step(statement) == SQLITE_ROW) row = sqlite3_column_int64(statement, 0);
     }
     sqlite3_finalize(statement);
-    return found;
+    if (!row) return false;
+    sqlite3_blob* blob = nullptr;
+    const bool read = read_pieces(*row, blob, use);
+    sqlite3_blob_close(blob);
+    return read;
+}
+
+void Persistence::read_text_payload_pieces(
+    const std::function<bool(std::string_view id)>& wanted,
+    const std::function<bool(std::string_view id, std::string_view piece, std::size_t offset,
+                             std::size_t size)>& use) {
+    if (!db_) return;
+    sqlite3_stmt* prepared = nullptr;
+    const int made = sqlite3_prepare_v2(db_,
+                                        "SELECT payloads.id, payloads.rowid FROM entries JOIN "
+                                        "  payloads ON payloads.id = entries.id WHERE "
+                                        "  json_valid(entries.record) AND "
+                                        "  json_extract(entries.record, '$.kind') <> 'image'",
+                                        -1, &prepared, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(prepared,
+                                                                          sqlite3_finalize);
+    if (made != SQLITE_OK) {
+        log_line(std::string("history store: cannot read the entries' texts: ") +
+                 sqlite3_errmsg(db_));
+        return;
+    }
+    struct Blob {
+        sqlite3_blob* handle = nullptr;
+        ~Blob() { sqlite3_blob_close(handle); }
+    } blob;
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement.get(), 0));
+        const std::string id(bytes ? bytes : "",
+                             static_cast<std::size_t>(sqlite3_column_bytes(statement.get(), 0)));
+        if (!wanted(id)) continue;
+        read_pieces(sqlite3_column_int64(statement.get(), 1), blob.handle,
+                    [&](std::string_view piece, std::size_t offset, std::size_t size) {
+                        return use(id, piece, offset, size);
+                    });
+    }
+    if (rc != SQLITE_DONE)
+        log_line(std::string("history store: stopped reading the entries' texts: ") +
+                 sqlite3_errmsg(db_));
 }
 
 std::optional<std::string> Persistence::payload(std::string_view id) {

@@ -30,6 +30,8 @@
 #include "routes.hpp"
 
 struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_blob;
 
 namespace fake_daemon {
 
@@ -74,6 +76,18 @@ class Persistence {
     // Hands it to `use` as the store reads it, without a copy of its own; false when there is
     // none.
     bool read_payload(std::string_view id, const std::function<void(std::string_view)>& use);
+    // Reads a payload piece by piece (at most 512 KiB each, in order), so that a search or a
+    // comparison never holds a 32 MiB one whole: `use` gets each piece with its offset and the
+    // payload's size, and answers false to stop. False when there is none.
+    using PieceReader =
+        std::function<bool(std::string_view piece, std::size_t offset, std::size_t size)>;
+    bool read_payload_pieces(std::string_view id, const PieceReader& use);
+    // The same, in one pass over the store, for every text and file list kept (pictures are
+    // never read) whose entry's id `wanted` answers true for.
+    void read_text_payload_pieces(
+        const std::function<bool(std::string_view id)>& wanted,
+        const std::function<bool(std::string_view id, std::string_view piece, std::size_t offset,
+                                 std::size_t size)>& use);
 
     const std::filesystem::path& history_path() const { return history_path_; }
 
@@ -86,6 +100,7 @@ class Persistence {
     void open_history();
     bool put(const json::object& record, std::optional<std::int64_t> position);
     bool keep_payload(std::string_view id, std::string_view payload);
+    bool read_pieces(std::int64_t row, sqlite3_blob*& blob, const PieceReader& use);
     bool exec(const char* sql);
     int move_payloads_apart();
     void give_space_back();
@@ -109,6 +124,9 @@ class Persistence {
     std::filesystem::path areas_path_;
     std::filesystem::path relay_tokens_path_;
     sqlite3* db_ = nullptr;
+    // Searches read many payloads one after another; the statement is made once.
+    sqlite3_stmt* payload_read_ = nullptr;
+    bool payload_reading_ = false;
     std::int64_t top_ = 0;
     std::int64_t bottom_ = 0;
     int schema_version_ = 0;

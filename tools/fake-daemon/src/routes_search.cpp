@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <array>
 #include <boost/algorithm/string.hpp>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string_view>
+#include <unordered_map>
 
 #include "history.hpp"
+#include "persistence.hpp"
 #include "state.hpp"
 
 namespace fake_daemon {
@@ -61,23 +64,63 @@ std::optional<std::int64_t> time_floor(const std::string& preset, std::int64_t n
     return std::nullopt;
 }
 
-// The keyword, trimmed; empty when the query has none.
-std::string keyword_of(const Request& request) {
-    auto query = request.query_param("query");
-    return query ? boost::trim_copy(*query) : std::string();
-}
+// A keyword, looked for with ASCII letters in either case, in one pass over each text (a whole
+// 32 MiB copy may be one).
+class Keyword {
+  public:
+    explicit Keyword(std::string_view keyword) : folded_(keyword) {
+        std::ranges::transform(folded_, folded_.begin(), fold);
+    }
+    bool in(std::string_view text) const {
+        const auto size = folded_.size();
+        if (size == 0 || size > text.size()) return false;
+        const char first = folded_.front();
+        const char upper =
+            first >= 'a' && first <= 'z' ? static_cast<char>(first - 'a' + 'A') : first;
+        const char* const last = text.data() + (text.size() - size);
+        // Where each form of the first letter occurs next, searched again only once passed.
+        const char* next_lower = nullptr;
+        const char* next_upper = upper == first ? last + 1 : nullptr;
+        auto next = [&](const char*& cached, char c, const char* from) {
+            if (!cached || cached < from) {
+                const auto* found = std::memchr(from, c, static_cast<std::size_t>(last - from) + 1);
+                cached = found ? static_cast<const char*>(found) : last + 1;
+            }
+            return cached;
+        };
+        for (const char* at = text.data(); at <= last; ++at) {
+            at = std::min(next(next_lower, first, at), next(next_upper, upper, at));
+            if (at > last) return false;
+            if (std::equal(folded_.begin() + 1, folded_.end(), at + 1,
+                           [](char want, char got) { return want == fold(got); }))
+                return true;
+        }
+        return false;
+    }
 
-// Whether `text` holds `keyword` (not empty), ASCII letters in either case: one pass over the
-// text, which may be a whole 32 MiB copy.
-bool holds_keyword(std::string_view text, std::string_view keyword) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::string folded(keyword.size(), '\0');
-    std::transform(keyword.begin(), keyword.end(), folded.begin(), fold);
-    const std::boyer_moore_horspool_searcher searcher(
-        folded.begin(), folded.end(), [&](char c) { return std::hash<char>()(fold(c)); },
-        [&](char a, char b) { return fold(a) == fold(b); });
-    return std::search(text.begin(), text.end(), searcher) != text.end();
-}
+    // Looks for it across the pieces of one text, read in order: it may straddle two.
+    class Scan {
+      public:
+        explicit Scan(const Keyword& keyword) : keyword_(&keyword) {}
+        bool feed(std::string_view piece) {
+            const auto reach = keyword_->folded_.size() - 1;
+            if (keyword_->in(tail_ + std::string(piece.substr(0, reach))) || keyword_->in(piece))
+                return true;
+            // What the next piece may complete: the last bytes read, short of the keyword.
+            tail_ += piece.substr(piece.size() - std::min(reach, piece.size()));
+            if (tail_.size() > reach) tail_.erase(0, tail_.size() - reach);
+            return false;
+        }
+
+      private:
+        const Keyword* keyword_;
+        std::string tail_;
+    };
+
+  private:
+    static char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+    std::string folded_;
+};
 
 // A hit's file names, each after a line break.
 std::string file_names_of(const json::object& hit) {
@@ -88,72 +131,88 @@ std::string file_names_of(const json::object& hit) {
     return names;
 }
 
-bool matches_extensions(const json::object& hit, const Request& request) {
-    auto extensions = split_list(request, "extensions");
-    if (extensions.empty()) return true;
-    return std::ranges::any_of(extensions, [&](const std::string& ext) {
-        return contains_text(get(hit, "fileExtensions"), ext);
-    });
-}
-
-// The filters a hit answers without the entry's content: types, tags, devices and time.
-bool matches_facets(const json::object& hit, const Request& request, std::int64_t now) {
-    if (auto types = split_list(request, "contentTypes");
-        !types.empty() && !in(types, get(hit, "contentType")))
-        return false;
-    // Several tags are alternatives: any one of them matches.
-    if (auto tags = split_list(request, "tags"); !tags.empty()) {
-        bool any = false;
-        for (const auto& tag : tags) any = any || contains_text(get(hit, "tags"), tag);
-        if (!any) return false;
+// One query's filters, read once from the request.
+class Query {
+  public:
+    explicit Query(const Request& request)
+        : types_(split_list(request, "contentTypes")),
+          tags_(split_list(request, "tags")),
+          devices_(split_list(request, "sourceDevices")),
+          extensions_(split_list(request, "extensions")),
+          preset_(request.query_param("timePreset")),
+          now_(now_ms()) {
+        auto query = request.query_param("query");
+        if (auto trimmed = query ? boost::trim_copy(*query) : std::string(); !trimmed.empty())
+            keyword_.emplace(trimmed);
     }
-    if (auto devices = split_list(request, "sourceDevices");
-        !devices.empty() && !in(devices, get(hit, "sourceDevice")))
-        return false;
-    if (auto preset = request.query_param("timePreset")) {
-        auto floor = time_floor(*preset, now);
-        auto& stamp = get(hit, "activeTimeMs");
-        auto time = stamp.is_number() ? stamp.to_number<std::int64_t>() : 0;
-        if (floor && time < *floor) return false;
-        if (*preset == "yesterday" && floor && time >= *floor + 86'400'000) return false;
-    }
-    return true;
-}
 
-// A hit given whole (the extra hits tests script): its text is its preview.
-bool matches(const json::object& hit, const Request& request, std::int64_t now) {
-    if (!matches_facets(hit, request, now) || !matches_extensions(hit, request)) return false;
-    const auto keyword = keyword_of(request);
-    if (keyword.empty()) return true;
-    std::string haystack;
-    if (auto* preview = hit.if_contains("textPreview"); preview && preview->is_string())
-        haystack = std::string(preview->as_string());
-    return holds_keyword(haystack + file_names_of(hit), keyword);
-}
-
-// An entry of the history: the keyword is looked for in a text's whole text and in a file
-// list's file names, and the extensions in the file names; that content is read (from the store,
-// as the local daemon keeps it) only for an entry the other filters keep.
-bool entry_matches(State& state, const json::object& record, const Request& request,
-                   std::int64_t now) {
-    auto hit = search_hit_facets(record);
-    if (!matches_facets(hit, request, now)) return false;
-    const auto keyword = keyword_of(request);
-    const bool by_extension = !split_list(request, "extensions").empty();
-    if (keyword.empty() && !by_extension) return true;
-    const std::string type(get(hit, "contentType").as_string());
-    if (type != "text" && type != "html" && type != "file") return false;
-    if (type == "file") {
-        hit = search_hit(state, record);
-        return matches_extensions(hit, request) &&
-               (keyword.empty() || holds_keyword(file_names_of(hit), keyword));
+    // A hit given whole (the extra hits tests script): its text is its preview.
+    bool keeps_hit(const json::object& hit) const {
+        if (!facets_match(hit) || !extensions_match(hit)) return false;
+        if (!keyword_) return true;
+        std::string haystack;
+        if (auto* preview = hit.if_contains("textPreview"); preview && preview->is_string())
+            haystack = std::string(preview->as_string());
+        return keyword_->in(haystack + file_names_of(hit));
     }
-    if (by_extension) return false;  // a text names no file
-    bool found = false;
-    read_entry_text(state, record,
-                    [&](std::string_view text) { found = holds_keyword(text, keyword); });
-    return found;
-}
+
+    // An entry of the history: the keyword is looked for in a text's whole text and in a file
+    // list's file names, and the extensions in the file names, so for an entry the other filters
+    // keep, that content decides (`content_matches`).
+    enum class Verdict { Kept, Dropped, ByContent };
+    Verdict judge(const json::object& record) const {
+        const auto hit = search_hit_facets(record);
+        if (!facets_match(hit)) return Verdict::Dropped;
+        if (!keyword_ && extensions_.empty()) return Verdict::Kept;
+        const auto& type = get(hit, "contentType");
+        if (type == "file" || ((type == "text" || type == "html") && extensions_.empty()))
+            return Verdict::ByContent;
+        return Verdict::Dropped;
+    }
+    // A search for the keyword in a text read piece by piece; nothing without a keyword.
+    std::optional<Keyword::Scan> keyword_scan() const {
+        if (!keyword_) return std::nullopt;
+        return Keyword::Scan(*keyword_);
+    }
+    bool content_matches(const json::object& record, std::string_view content) const {
+        if (get(record, "kind") != "file") return keyword_ && keyword_->in(content);
+        const auto hit = search_hit(record, content);
+        return extensions_match(hit) && (!keyword_ || keyword_->in(file_names_of(hit)));
+    }
+
+  private:
+    // The filters a hit answers without the entry's content: types, tags, devices and time.
+    bool facets_match(const json::object& hit) const {
+        if (!types_.empty() && !in(types_, get(hit, "contentType"))) return false;
+        // Several tags are alternatives: any one of them matches.
+        if (!tags_.empty() && std::ranges::none_of(tags_, [&](const std::string& tag) {
+                return contains_text(get(hit, "tags"), tag);
+            }))
+            return false;
+        if (!devices_.empty() && !in(devices_, get(hit, "sourceDevice"))) return false;
+        if (preset_) {
+            auto floor = time_floor(*preset_, now_);
+            auto& stamp = get(hit, "activeTimeMs");
+            auto time = stamp.is_number() ? stamp.to_number<std::int64_t>() : 0;
+            if (floor && time < *floor) return false;
+            if (*preset_ == "yesterday" && floor && time >= *floor + 86'400'000) return false;
+        }
+        return true;
+    }
+    bool extensions_match(const json::object& hit) const {
+        return extensions_.empty() || std::ranges::any_of(extensions_, [&](const std::string& ext) {
+                   return contains_text(get(hit, "fileExtensions"), ext);
+               });
+    }
+
+    std::vector<std::string> types_;
+    std::vector<std::string> tags_;
+    std::vector<std::string> devices_;
+    std::vector<std::string> extensions_;
+    std::optional<std::string> preset_;
+    std::int64_t now_;
+    std::optional<Keyword> keyword_;
+};
 
 bool filtered(const Request& request) {
     auto query = request.query_param("query");
@@ -177,6 +236,56 @@ std::optional<std::uint64_t> number_param(const Request& request, std::string_vi
     }
 }
 
+// The entries a query keeps, in the history's order. The content that decides is read from the
+// store, in one pass over it, for the entries that need it, and piece by piece: a text is read
+// no further than the keyword, and never held whole. Pictures are never read.
+std::vector<const json::object*> entries_found(State& state, const Query& query) {
+    std::vector<const json::object*> candidates;
+    std::vector<bool> kept;
+    std::unordered_map<std::string_view, std::size_t> in_store;
+    for (const auto& item : history_entries(state)) {
+        const auto* record = item.if_object();
+        if (!record) continue;
+        const auto verdict = query.judge(*record);
+        if (verdict == Query::Verdict::Dropped) continue;
+        candidates.push_back(record);
+        const auto* held = record->if_contains("text");
+        if (verdict == Query::Verdict::Kept) {
+            kept.push_back(true);
+        } else if (held && held->is_string()) {
+            kept.push_back(query.content_matches(*record, held->as_string()));
+        } else {
+            kept.push_back(false);
+            const auto* id = record->if_contains("id");
+            if (id && id->is_string()) in_store.emplace(id->as_string(), candidates.size() - 1);
+        }
+    }
+    if (state.store && !in_store.empty()) {
+        std::optional<Keyword::Scan> scan;
+        std::string file_list;  // a file list is judged on its names: read whole
+        state.store->read_text_payload_pieces(
+            [&](std::string_view id) { return in_store.contains(id); },
+            [&](std::string_view id, std::string_view piece, std::size_t offset, std::size_t size) {
+                const auto at = in_store.at(id);
+                const auto& record = *candidates[at];
+                if (get(record, "kind") == "file") {
+                    if (offset == 0) file_list.clear();
+                    file_list += piece;
+                    if (offset + piece.size() >= size)
+                        kept[at] = query.content_matches(record, file_list);
+                    return true;
+                }
+                if (offset == 0) scan = query.keyword_scan();
+                kept[at] = scan && scan->feed(piece);
+                return !kept[at];
+            });
+    }
+    std::vector<const json::object*> found;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (kept[i]) found.push_back(candidates[i]);
+    return found;
+}
+
 Response locked() {
     return error_reply(423, "ENCRYPTION_NOT_READY", "the encryption session is locked");
 }
@@ -198,17 +307,13 @@ void register_search_routes(Routes& routes, State& state) {
                    if (degraded && filtered(request))
                        return error_reply(503, "SERVICE_UNAVAILABLE",
                                           "the search index is rebuilding");
-                   auto now = now_ms();
+                   const Query query(request);
                    // The entries found, then the extra hits; only the page's hits are made whole.
-                   std::vector<const json::object*> found;
-                   std::size_t entries_found = 0;
-                   for (const auto& item : history_entries(state))
-                       if (item.is_object() && entry_matches(state, item.as_object(), request, now))
-                           found.push_back(&item.as_object());
-                   entries_found = found.size();
+                   auto found = entries_found(state, query);
+                   const auto entries_found = found.size();
                    if (auto& extra = state.area("search.items"); extra.is_array())
                        for (const auto& item : extra.as_array())
-                           if (item.is_object() && matches(item.as_object(), request, now))
+                           if (item.is_object() && query.keeps_hit(item.as_object()))
                                found.push_back(&item.as_object());
                    json::array page;
                    for (std::size_t i = offset; i < found.size() && page.size() < limit; ++i)

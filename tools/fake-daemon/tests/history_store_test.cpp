@@ -573,5 +573,52 @@ TEST_F(HistoryStore, AStoreOfTheEarlierLayoutServesEveryEntryAndGivesItsSpaceBac
     EXPECT_LT(bytes_on_disk(), 100'000u) << "a cleared history takes little disk";
 }
 
+// A keyword is looked for in the whole of every text, wherever it sits (at the start, past the
+// preview, across the pieces the store is read in) and in a file list's names, in letters of
+// either case; the same as the local daemon keeps the texts and as a test's stand-in holds them.
+TEST_F(HistoryStore, AKeywordIsFoundAnywhereInTheWholeText) {
+    auto filler = [](std::size_t size) {
+        std::string text;
+        while (text.size() < size) text += "some copied words ";
+        return text.substr(0, size);
+    };
+    // The store is read in pieces of 512 KiB: this keyword begins in one and ends in the next.
+    auto straddling = filler(524'288 - 4) + "Straddled" + filler(600'000);
+    const std::vector<std::pair<std::string, json::object>> entries{
+        {"straddling", {{"text", straddling}}},
+        {"early", {{"text", "Early bird " + filler(1000)}}},
+        {"late", {{"text", filler(300'000) + " LateWord"}}},
+        {"files", {{"kind", "file"}, {"text", "file:///tmp/Quarterly%20Plan.odt"}}},
+        {"picture", {{"kind", "image"}, {"imageData", zq::base64_encode("straddled lateword")}}},
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> queries{
+        {"straddled", {"straddling"}}, {"EARLY", {"early"}}, {"lateword", {"late"}},
+        {"Quarterly+plan", {"files"}}, {"nowhere", {}},
+    };
+    for (const bool local : {true, false}) {
+        SCOPED_TRACE(local ? "kept in the store" : "held in memory");
+        auto daemon = local ? start() : [] {
+            auto started = FakeDaemonProcess::start();
+            EXPECT_TRUE(started);
+            return started ? std::move(*started) : nullptr;
+        }();
+        ASSERT_TRUE(daemon);
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            auto record = it->second;
+            record["id"] = it->first;
+            ASSERT_TRUE(
+                daemon->control("POST", "/__control/clipboard/capture", json::serialize(record)));
+        }
+        Client client(*daemon);
+        for (const auto& [query, expected] : queries) {
+            std::vector<std::string> found;
+            auto answer = client.data("GET", "/search/query?query=" + query + "&limit=50");
+            for (const auto& hit : answer.at("items").as_array())
+                found.emplace_back(hit.at("entryId").as_string());
+            EXPECT_EQ(found, expected) << query;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fake_daemon::testing
