@@ -1,6 +1,7 @@
 // dezuvov (stand-in): a small daemon for tests and demos that speaks the daemon's local HTTP and
 // WebSocket interface from in-memory data and writes the daemon's records. See README.md.
 
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +153,11 @@ int main(int argc, char** argv) {
         // Everything it creates from here on (the history's side files, its log files, the
         // records) is the user's alone.
         ::umask(077);
+        // Copies, restores and detail answers pass payloads of up to 32 MiB through memory. By
+        // default the allocator raises its threshold for mapping a block of its own to the size
+        // of the last one freed, after which such buffers stay in the heap once freed; a fixed
+        // one maps each of them and gives it back to the system when it is freed.
+        ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
         state.local_daemon = true;
         records.open_record_mode = 0600;
         log_file = start_daemon_log_file();
