@@ -8,8 +8,9 @@
 // and a repeat of the first are copied from another X client while `/health` is asked every
 // 50 ms. Per run: the time from the copy to its entry on top of the list, the slowest `/health`
 // answer, the process's RSS and PSS once both copies are recorded, and history.sqlite3 with its
-// side files before and after Clear all. The scenario is the one LargeCopies.* holds to its
-// bounds (tools/fake-daemon/tests/large_copies_scenario.hpp).
+// side files before and after Clear all; and with the three 32 MiB texts kept, how long a list
+// page, a browse, a keyword search that finds nothing and the stats take. The scenario is the one
+// LargeCopies.* holds to its bounds (tools/fake-daemon/tests/large_copies_scenario.hpp).
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
                   << " ms\n"
                   << "  afterwards: RSS " << f.memory.rss_mib << " MiB, PSS " << f.memory.pss_mib
                   << " MiB\n"
+                  << "  with them kept (median of 5): list " << f.list_ms << " ms, browse "
+                  << f.browse_ms << " ms, keyword found nowhere " << f.keyword_ms << " ms, stats "
+                  << f.stats_ms << " ms\n"
                   << "  store with side files: " << static_cast<double>(f.store_bytes) / kMiB
                   << " MiB, after Clear all " << static_cast<double>(f.cleared_bytes) / kMiB
                   << " MiB\n";

@@ -5,6 +5,7 @@
 // `/health` all along; then Clear all. A test holds it to its bounds and a benchmark prints its
 // figures.
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <chrono>
 #include <cstdint>
@@ -34,6 +35,12 @@ struct LargeCopies {
     bool repeat_kept_its_id = false;   // the repeated entry came back on top under its own id
     std::size_t entries_after = 0;     // entries listed once both copies are recorded
     bool new_copy_intact = false;      // the new copy's detail is the text copied
+    // Answers the pages ask for with the three 32 MiB texts kept (median of 5, ms): a list page,
+    // a browse, a keyword search that finds nothing (so every text is read whole) and the stats.
+    double list_ms = -1;
+    double browse_ms = -1;
+    double keyword_ms = -1;
+    double stats_ms = -1;
 };
 
 namespace large_copies {
@@ -234,6 +241,21 @@ inline LargeCopies run_large_copies(const std::string& display, std::string& err
         auto detail = session.data("GET", "/clipboard/entries/" + id);
         out.new_copy_intact = detail && detail->at("content") == json::value(third);
     }
+
+    auto median_ms = [&](const std::string& target) {
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            auto begin = Clock::now();
+            if (!session.data("GET", target)) return -1.0;
+            times.push_back(ms_since(begin));
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    out.list_ms = median_ms("/clipboard/entries?limit=50");
+    out.browse_ms = median_ms("/search/query?query=&limit=50");
+    out.keyword_ms = median_ms("/search/query?query=zebra&limit=50");
+    out.stats_ms = median_ms("/clipboard/stats");
 
     out.store_bytes = store_bytes(daemon.data_dir());
     if (!session.data("POST", "/clipboard/entries/clear")) {
