@@ -804,6 +804,9 @@ bool Persistence::update(const json::object& record) {
         kept = sqlite3_step(statement) == SQLITE_DONE;
         if (!kept)
             log_line(std::string("history store: cannot update an entry: ") + sqlite3_errmsg(db_));
+        // An entry the store does not keep (its first write failed) is not kept by a change
+        // either: memory holds on to its payload.
+        kept = kept && sqlite3_changes(db_) > 0;
     }
     sqlite3_finalize(statement);
     if (!payload) return kept;

@@ -44,6 +44,16 @@ class DeletedEntries : public LocalDaemonFixture {
         }
         return found;
     }
+    // The history store with its side files, in bytes.
+    std::uintmax_t store_bytes() const {
+        std::uintmax_t total = 0;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ec;
+            auto size = fs::file_size(data_dir() / ("history.sqlite3" + std::string(suffix)), ec);
+            if (!ec) total += size;
+        }
+        return total;
+    }
 };
 
 std::string capture(const FakeDaemonProcess& daemon, const json::object& record) {
@@ -110,7 +120,8 @@ TEST_F(DeletedEntries, LeaveNoBytesInAnyFileOfTheDataFolder) {
             << name << " after its delete";
     EXPECT_FALSE(files_holding(by_name("stays").needle).empty());
 
-    // Retention: the newest one stays.
+    // Retention: the newest one stays, and the space of the others goes back to the file system.
+    const auto before_retention = store_bytes();
     session.data("PUT", "/settings",
                  R"({"retentionPolicy":{"enabled":true,"rules":[{"byCount":{"maxItems":1}}],)"
                  R"("skipPinned":true,"evaluation":"anyMatch"}})");
@@ -118,6 +129,8 @@ TEST_F(DeletedEntries, LeaveNoBytesInAnyFileOfTheDataFolder) {
         EXPECT_EQ(files_holding(by_name(name).needle), std::vector<std::string>{})
             << name << " after retention";
     EXPECT_FALSE(files_holding(by_name("stays").needle).empty());
+    EXPECT_LT(store_bytes() + 150'000, before_retention)
+        << "the 200 KB it removed no longer take room on disk";
 
     session.data("PUT", "/settings",
                  R"({"retentionPolicy":{"enabled":false,"rules":[],"skipPinned":true,)"
