@@ -11,6 +11,7 @@
 // side files before and after Clear all; and with the three 32 MiB texts kept, how long a list
 // page, a browse, a keyword search that finds nothing and the stats take. The scenario is the one
 // LargeCopies.* holds to its bounds (tools/fake-daemon/tests/large_copies_scenario.hpp).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -23,7 +24,7 @@
 int main(int argc, char** argv) {
     std::optional<std::filesystem::path> executable;
     if (argc > 1 && std::string(argv[1]) != "-") executable = argv[1];
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    const long runs = argc > 2 ? std::max(1L, std::strtol(argv[2], nullptr, 10)) : 1;
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
         std::cerr << "bench-local-daemon-large-copies: Xvfb is not installed\n";
         return 1;
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     constexpr double kMiB = 1024.0 * 1024.0;
-    for (int run = 1; run <= runs; ++run) {
+    for (long run = 1; run <= runs; ++run) {
         std::string error;
         const auto f = fake_daemon::testing::run_large_copies(x.display(), error, executable);
         std::cout << "run " << run << " (" << f.kept << " entries kept)\n"

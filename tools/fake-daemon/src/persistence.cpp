@@ -750,33 +750,40 @@ bool Persistence::keep_payload(std::string_view id, std::string_view payload) {
     return kept;
 }
 
-bool Persistence::put(const json::object& record, std::optional<std::int64_t> position) {
-    if (!db_ || !position) return false;
+bool Persistence::write(const json::object& record, const char* sql,
+                        std::optional<std::int64_t> position) {
     const auto* id = record.if_contains("id");
-    if (!id || !id->is_string()) return false;
+    if (!db_ || !id || !id->is_string()) return false;
     const std::string_view key = id->as_string();
     const auto* payload = held_payload(record);
     const auto text = record_text(record);
     // The record and its payload together, or neither (also inside a caller's transaction).
-    if (payload && !exec("SAVEPOINT put")) return false;
+    if (payload && !exec("SAVEPOINT write_entry")) return false;
     sqlite3_stmt* statement = nullptr;
     bool kept = false;
-    if (sqlite3_prepare_v2(db_,
-                           "INSERT INTO entries (id, position, record) VALUES (?1, ?2, ?3) "
-                           "ON CONFLICT(id) DO UPDATE SET position = ?2, record = ?3",
-                           -1, &statement, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(statement, 2, *position);
-        sqlite3_bind_text(statement, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        if (position) sqlite3_bind_int64(statement, 3, *position);
         kept = sqlite3_step(statement) == SQLITE_DONE;
         if (!kept)
             log_line(std::string("history store: cannot keep an entry: ") + sqlite3_errmsg(db_));
+        // A change to an entry the store does not keep (its first write failed) keeps nothing
+        // either: memory holds on to its payload.
+        kept = kept && sqlite3_changes(db_) > 0;
     }
     sqlite3_finalize(statement);
     if (!payload) return kept;
     kept = kept && keep_payload(key, *payload);
-    if (!kept) exec("ROLLBACK TO put");
-    return exec("RELEASE put") && kept;
+    if (!kept) exec("ROLLBACK TO write_entry");
+    return exec("RELEASE write_entry") && kept;
+}
+
+bool Persistence::put(const json::object& record, std::optional<std::int64_t> position) {
+    return position && write(record,
+                             "INSERT INTO entries (id, record, position) VALUES (?1, ?2, ?3) "
+                             "ON CONFLICT(id) DO UPDATE SET position = ?3, record = ?2",
+                             position);
 }
 
 bool Persistence::put_top(const json::object& record) {
@@ -788,31 +795,7 @@ bool Persistence::put_bottom(const json::object& record) {
 }
 
 bool Persistence::update(const json::object& record) {
-    if (!db_) return false;
-    const auto* id = record.if_contains("id");
-    if (!id || !id->is_string()) return false;
-    const std::string_view key = id->as_string();
-    const auto* payload = held_payload(record);
-    const auto text = record_text(record);
-    if (payload && !exec("SAVEPOINT update_entry")) return false;
-    sqlite3_stmt* statement = nullptr;
-    bool kept = false;
-    if (sqlite3_prepare_v2(db_, "UPDATE entries SET record = ?2 WHERE id = ?1", -1, &statement,
-                           nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-        kept = sqlite3_step(statement) == SQLITE_DONE;
-        if (!kept)
-            log_line(std::string("history store: cannot update an entry: ") + sqlite3_errmsg(db_));
-        // An entry the store does not keep (its first write failed) is not kept by a change
-        // either: memory holds on to its payload.
-        kept = kept && sqlite3_changes(db_) > 0;
-    }
-    sqlite3_finalize(statement);
-    if (!payload) return kept;
-    kept = kept && keep_payload(key, *payload);
-    if (!kept) exec("ROLLBACK TO update_entry");
-    return exec("RELEASE update_entry") && kept;
+    return write(record, "UPDATE entries SET record = ?2 WHERE id = ?1", std::nullopt);
 }
 
 void Persistence::remove(std::string_view id) {

@@ -99,6 +99,7 @@ class Persistence {
   private:
     void open_history();
     bool put(const json::object& record, std::optional<std::int64_t> position);
+    bool write(const json::object& record, const char* sql, std::optional<std::int64_t> position);
     bool keep_payload(std::string_view id, std::string_view payload);
     bool read_pieces(std::int64_t row, sqlite3_blob*& blob, const PieceReader& use);
     bool exec(const char* sql);

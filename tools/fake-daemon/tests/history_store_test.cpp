@@ -603,9 +603,9 @@ TEST_F(HistoryStore, AKeywordIsFoundAnywhereInTheWholeText) {
             return started ? std::move(*started) : nullptr;
         }();
         ASSERT_TRUE(daemon);
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            auto record = it->second;
-            record["id"] = it->first;
+        for (const auto& [id, given] : entries) {
+            auto record = given;
+            record["id"] = id;
             ASSERT_TRUE(
                 daemon->control("POST", "/__control/clipboard/capture", json::serialize(record)));
         }
