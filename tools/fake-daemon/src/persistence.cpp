@@ -155,6 +155,11 @@ Persistence::~Persistence() {
     if (db_) sqlite3_close(db_);
 }
 
+void Persistence::roll_back() {
+    // Only a transaction that began is rolled back: a BEGIN that failed leaves none.
+    if (db_ && !sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+}
+
 bool Persistence::exec(const char* sql) {
     if (!db_) return false;
     char* error = nullptr;
@@ -363,7 +368,7 @@ void Persistence::open_history() {
 // store as of this schema. Rows it cannot read stay as they are (they are skipped when read).
 int Persistence::move_payloads_apart() {
     auto fail = [&](int code) {
-        exec("ROLLBACK");
+        roll_back();
         return code == SQLITE_OK ? SQLITE_ERROR : code;
     };
     if (sqlite3_exec(
@@ -823,13 +828,12 @@ void Persistence::remove(const std::vector<std::string>& ids) {
         log_line(std::string("history store: cannot delete an entry: ") + sqlite3_errmsg(db_));
     sqlite3_finalize(entries);
     sqlite3_finalize(payloads);
-    if (!(removed && exec("COMMIT"))) exec("ROLLBACK");
+    if (!(removed && exec("COMMIT"))) roll_back();
     forget_deleted();
 }
 
 void Persistence::clear() {
-    if (!exec("BEGIN IMMEDIATE; DELETE FROM entries; DELETE FROM payloads; COMMIT;"))
-        exec("ROLLBACK");
+    if (!exec("BEGIN IMMEDIATE; DELETE FROM entries; DELETE FROM payloads; COMMIT;")) roll_back();
     forget_deleted();
 }
 
@@ -850,7 +854,7 @@ void Persistence::forget_deleted() {
 
 bool Persistence::replace_all(const json::array& entries) {
     if (!exec("BEGIN IMMEDIATE; DELETE FROM entries;")) {
-        exec("ROLLBACK");
+        roll_back();
         return false;
     }
     top_ = static_cast<std::int64_t>(entries.size());
@@ -864,7 +868,7 @@ bool Persistence::replace_all(const json::array& entries) {
     // Records held without their payload keep the one stored under their id; the others go.
     kept = kept && exec("DELETE FROM payloads WHERE id NOT IN (SELECT id FROM entries); COMMIT;");
     if (!kept) {
-        exec("ROLLBACK");
+        roll_back();
         read_position_range();
     }
     forget_deleted();

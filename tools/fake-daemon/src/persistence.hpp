@@ -103,6 +103,7 @@ class Persistence {
     bool keep_payload(std::string_view id, std::string_view payload);
     bool read_pieces(std::int64_t row, sqlite3_blob*& blob, const PieceReader& use);
     bool exec(const char* sql);
+    void roll_back();
     int move_payloads_apart();
     void give_space_back();
     void forget_deleted();
