@@ -1,3 +1,4 @@
+/* global document -- evaluated inside the page */
 // The unlock and profile-recovery screens in Chromium against the stand-in daemon.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
@@ -81,8 +82,12 @@ describe(
       await page.getByLabel('Passphrase', { exact: true }).press('Enter');
       await page.getByText('Wrong passphrase. Please try again.').waitFor();
       await settledScreenshot(page, 'unlock-wrong-passphrase-en-US');
-      await page.getByLabel('Passphrase', { exact: true }).fill(PASSPHRASE);
-      await page.getByRole('button', { name: 'Unlock', exact: true }).click();
+      // The field, disabled during the check, has the focus back: the user types again at once.
+      const field = await page.getByLabel('Passphrase', { exact: true }).elementHandle();
+      await page.waitForFunction((element) => document.activeElement === element, field, { timeout: 5_000 });
+      await page.keyboard.press('Control+A');
+      await page.keyboard.type(PASSPHRASE);
+      await page.keyboard.press('Enter');
       await page.getByRole('link', { name: 'History' }).waitFor({ timeout: 15_000 });
     });
 

@@ -1,4 +1,4 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { AlertCircle, Loader2 } from 'lucide-react';
 import { useTranslation } from 'react-i18next';
 import { PasswordInput } from '@/components/ui/fields';
@@ -16,8 +16,15 @@ export function PassphraseUnlockForm({ onUnlocked, onSubmittingChange }: Passphr
   const [passphrase, setPassphrase] = useState('');
   const [submitting, setSubmitting] = useState(false);
   const [errorKey, setErrorKey] = useState<string | null>(null);
+  const formRef = useRef<HTMLFormElement>(null);
 
   useEffect(() => onSubmittingChange?.(submitting), [submitting, onSubmittingChange]);
+
+  // The field is disabled while a check runs, which drops the keyboard focus to the page; a
+  // refused passphrase gives it back, so the user can type again at once.
+  useEffect(() => {
+    if (!submitting && errorKey !== null) formRef.current?.querySelector('input')?.focus();
+  }, [submitting, errorKey]);
 
   const submit = async (event?: FormEvent) => {
     event?.preventDefault();
@@ -40,7 +47,7 @@ export function PassphraseUnlockForm({ onUnlocked, onSubmittingChange }: Passphr
   };
 
   return (
-    <form className="flex flex-col gap-3" onSubmit={(event) => void submit(event)} noValidate>
+    <form ref={formRef} className="flex flex-col gap-3" onSubmit={(event) => void submit(event)} noValidate>
       <PasswordInput
         label={t('unlock.passphraseModal.passphraseLabel')}
         placeholder={t('unlock.passphraseModal.passphrasePlaceholder')}
