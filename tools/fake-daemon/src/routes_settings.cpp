@@ -2,6 +2,7 @@
 #include <array>
 #include <boost/url/parse.hpp>
 #include <string>
+#include <zq_desktop/shell_settings/settings_file.hpp>
 
 #include "device_name.hpp"
 #include "retention.hpp"
@@ -12,43 +13,6 @@
 namespace fake_daemon {
 
 namespace {
-
-// Every setting at its default, as a daemon whose setup completed with a passphrase leaves them:
-// encryption on, unlocked from the system keyring. No shortcut is stored, so the quick panel's
-// toggle is the built-in one the shell registers.
-const char* kDefaultSettings = R"({
-  "schemaVersion": 1,
-  "general": {
-    "autoStart": false, "startupMode": "normal", "restoreLastEntryOnStartup": false,
-    "autoCheckUpdate": true, "autoDownloadUpdate": false, "theme": "system",
-    "themeColor": null, "themeColorLight": null, "themeColorDark": null,
-    "themeOverridesLight": {}, "themeOverridesDark": {},
-    "language": null, "deviceName": null, "updateChannel": null,
-    "telemetryEnabled": false, "usageAnalyticsEnabled": true, "debugMode": false
-  },
-  "sync": {
-    "syncEnabled": true, "autoSyncEnabled": true, "syncFrequency": "realtime",
-    "contentTypes": {"text": true, "image": true, "link": true, "file": true,
-                     "codeSnippet": true, "richText": true},
-    "syncOnRestore": false
-  },
-  "retentionPolicy": {
-    "enabled": true, "rules": [{"byAge": {"maxAge": 2592000}}, {"byCount": {"maxItems": 1000}}],
-    "skipPinned": true, "evaluation": "anyMatch"
-  },
-  "security": {"encryptionEnabled": true, "passphraseConfigured": true, "autoUnlockEnabled": true},
-  "pairing": {"stepTimeout": 30, "userVerificationTimeout": 120, "sessionTimeout": 300,
-              "maxRetries": 3, "protocolVersion": "1"},
-  "keyboardShortcuts": {},
-  "fileSync": {
-    "fileSyncEnabled": true, "smallFileThreshold": 1048576, "maxFileSize": 104857600,
-    "fileCacheQuotaPerDevice": 1073741824, "fileRetentionHours": 72, "fileAutoCleanup": true,
-    "autoSaveDir": null
-  },
-  "network": {"allowRelayFallback": true, "allowOverlayNetworkAddrs": false,
-              "customRelayUrls": [], "congestionController": "cubic"},
-  "quickPanel": {"enabled": true, "position": "center", "doubleTapModifier": "disabled"}
-})";
 
 // The fields of `general` where null means "remove the stored value"; everywhere else a null in
 // a patch leaves the stored value as it was.
@@ -291,8 +255,16 @@ Response put_settings(State& state, const Request& request) {
 
 }  // namespace
 
+// Every setting at a new daemon's default but the security section, which a daemon whose setup
+// completed with a passphrase leaves with encryption on, unlocked from the system keyring. No
+// shortcut is stored, so the quick panel's toggle is the built-in one the shell registers.
 json::object default_settings() {
-    return json::parse(kDefaultSettings).as_object();
+    json::object settings = zq_desktop::shell_settings::default_settings_record();
+    auto& security = settings.at("security").as_object();
+    security["encryptionEnabled"] = true;
+    security["passphraseConfigured"] = true;
+    security["autoUnlockEnabled"] = true;
+    return settings;
 }
 
 void register_settings_routes(Routes& routes, State& state) {
