@@ -71,6 +71,23 @@ export function shellWebviewInitScript({
   `;
 }
 
+/**
+ * Opens a page, in a browser context of its own made with `contextOptions`, that runs as the
+ * shell's webview of window `label` in English: the main window with its generation, any other
+ * without one. `browser` is what `launchBrowser` returned.
+ */
+export async function newShellPage(browser, { label = 'main', ...contextOptions } = {}) {
+  const context = await browser.browser.newContext(contextOptions);
+  await context.addInitScript(
+    shellWebviewInitScript({
+      label,
+      generation: label === 'main' ? '1' : null,
+      localStorage: { 'morvessa.language': 'en-US' },
+    }),
+  );
+  return { context, page: await context.newPage() };
+}
+
 /** Waits for two animation frames so a screenshot shows painted content, never a sleep. */
 /* global requestAnimationFrame -- evaluated inside the page */
 export async function settledScreenshot(page, name) {

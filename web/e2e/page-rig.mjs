@@ -1,4 +1,5 @@
-// What a page test runs against: the shim serving the built pages, the stand-in daemon, Chromium.
+// What a page test runs against: the shim serving the built pages, the stand-in daemon, Chromium;
+// and how it waits for what they come to show.
 import { fileURLToPath } from 'node:url';
 import { launchBrowser } from './browser.mjs';
 import { startShimServer } from './shim-server.mjs';
@@ -25,4 +26,17 @@ export async function startPageRig() {
     throw error;
   }
   return rig;
+}
+
+/**
+ * Waits until `check` (sync or async) holds, asking again every 50 ms; fails when it still does
+ * not after `timeoutMs`.
+ */
+export async function waitUntil(check, timeoutMs = 15_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > deadline) throw new Error('condition not met in time');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }

@@ -9,7 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import {
   baseShellCommands,
   QUICK_PANEL_COMMANDS,
-  shellWebviewInitScript,
+  newShellPage,
   showQuickPanel,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
@@ -190,21 +190,8 @@ describe(
       });
     }
 
-    async function newPage(theme, label, viewport) {
-      const context = await browser.browser.newContext({
-        viewport,
-        colorScheme: theme,
-        deviceScaleFactor: 1,
-      });
-      await context.addInitScript(
-        shellWebviewInitScript({
-          label,
-          generation: label === 'main' ? '1' : null,
-          localStorage: { 'morvessa.language': 'en-US' },
-        }),
-      );
-      return { context, page: await context.newPage() };
-    }
+    const newPage = (theme, label, viewport) =>
+      newShellPage(browser, { label, viewport, colorScheme: theme, deviceScaleFactor: 1 });
 
     const blur = (page) => page.evaluate(() => document.activeElement?.blur());
     /** Focus from the keyboard's point of view, so :focus-visible applies. */

@@ -4,7 +4,7 @@
 // the quick panel's counter equals the rows it lists through live captures, a delete and a search.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { QUICK_PANEL_COMMANDS, shellWebviewInitScript, showQuickPanel } from '../browser.mjs';
+import { QUICK_PANEL_COMMANDS, newShellPage, showQuickPanel } from '../browser.mjs';
 import { control, shellCommands, standInEntry as entry } from '../history-fixtures.mjs';
 import { closePageRig, startPageRig } from '../page-rig.mjs';
 import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
@@ -41,18 +41,6 @@ describe(
       await closePageRig({ shim, daemon, browser });
     });
 
-    async function newPage(label, viewport) {
-      const context = await browser.browser.newContext({ viewport });
-      await context.addInitScript(
-        shellWebviewInitScript({
-          label,
-          generation: label === 'main' ? '1' : null,
-          localStorage: { 'morvessa.language': 'en-US' },
-        }),
-      );
-      return { context, page: await context.newPage() };
-    }
-
     test('a 2 MB capture shows its whole count live and after a reload; the panel counts the rows it lists', async () => {
       const now = Date.now();
       await daemon.setData('clipboard.entries', [
@@ -61,8 +49,11 @@ describe(
         entry({ id: 'c-3', text: 'third entry', activeTime: now - 3 * MINUTE }),
       ]);
       shim.setCommands({ ...shellCommands(daemon), ...QUICK_PANEL_COMMANDS });
-      const history = await newPage('main', { width: 1100, height: 720 });
-      const panel = await newPage('quick-panel', { width: 800, height: 452 });
+      const history = await newShellPage(browser, { viewport: { width: 1100, height: 720 } });
+      const panel = await newShellPage(browser, {
+        label: 'quick-panel',
+        viewport: { width: 800, height: 452 },
+      });
       try {
         const card = (id) => history.page.locator(`[data-testid="history-card"][data-entry-id="${id}"]`);
         await history.page.goto(`${shim.origin}/history`);

@@ -9,6 +9,7 @@ import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, shellWebviewInitScript } from '../browser.mjs';
 import { shellCommands, standInEntry } from '../history-fixtures.mjs';
+import { waitUntil } from '../page-rig.mjs';
 import { startShimServer } from '../shim-server.mjs';
 import { standInDaemonAvailable, startStandInDaemon } from '../stand-in-daemon.mjs';
 
@@ -36,15 +37,6 @@ function keptHistory() {
     entries.push(standInEntry({ id: `old-${i}`, text: `old entry ${i}`, activeTime: now - 60 * DAY_MS - i }));
   }
   return entries;
-}
-
-async function waitUntil(check, timeoutMs = 15_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > deadline) throw new Error('condition not met in time');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
 }
 
 describe(

@@ -1,11 +1,6 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import {
-  settledScreenshot,
-  shellWebviewInitScript,
-  UNLOCKED_CONTENT,
-  baseShellCommands,
-} from '../browser.mjs';
+import { settledScreenshot, newShellPage, UNLOCKED_CONTENT, baseShellCommands } from '../browser.mjs';
 import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
 import { closePageRig, startPageRig } from '../page-rig.mjs';
 
@@ -43,9 +38,7 @@ describe(
     }
 
     async function openSettings() {
-      const context = await browser.browser.newContext({ viewport: { width: 1100, height: 760 } });
-      await context.addInitScript(shellWebviewInitScript({ localStorage: { 'morvessa.language': 'en-US' } }));
-      const page = await context.newPage();
+      const { context, page } = await newShellPage(browser, { viewport: { width: 1100, height: 760 } });
       const errors = [];
       page.on('pageerror', (error) => errors.push(error));
       await page.goto(`${shim.origin}/settings`);

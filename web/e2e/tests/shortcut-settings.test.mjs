@@ -3,26 +3,12 @@
 // side effect first (a refused binding stops there), then the daemon's PUT /settings.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import {
-  settledScreenshot,
-  shellWebviewInitScript,
-  baseShellCommands,
-  UNLOCKED_CONTENT,
-} from '../browser.mjs';
+import { settledScreenshot, newShellPage, baseShellCommands, UNLOCKED_CONTENT } from '../browser.mjs';
 import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
-import { closePageRig, startPageRig } from '../page-rig.mjs';
+import { closePageRig, startPageRig, waitUntil } from '../page-rig.mjs';
 
 // What another program holds: registering it fails the way the shell's registry reports it.
 const TAKEN_BINDING = 'ctrl+alt+n';
-
-async function waitUntil(check, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > deadline) throw new Error('condition not met in time');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
 
 describe(
   'shortcut and quick panel settings against the stand-in daemon',
@@ -92,9 +78,7 @@ describe(
     });
 
     async function openCategory(name) {
-      const context = await browser.browser.newContext({ viewport: { width: 1100, height: 820 } });
-      await context.addInitScript(shellWebviewInitScript({ localStorage: { 'morvessa.language': 'en-US' } }));
-      const page = await context.newPage();
+      const { context, page } = await newShellPage(browser, { viewport: { width: 1100, height: 820 } });
       const errors = [];
       page.on('pageerror', (error) => errors.push(error));
       await page.goto(`${shim.origin}/settings`);

@@ -1,23 +1,9 @@
 // The storage section and the Logs group in Chromium against the stand-in daemon.
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
-import {
-  settledScreenshot,
-  shellWebviewInitScript,
-  baseShellCommands,
-  UNLOCKED_CONTENT,
-} from '../browser.mjs';
+import { settledScreenshot, newShellPage, baseShellCommands, UNLOCKED_CONTENT } from '../browser.mjs';
 import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
-import { closePageRig, startPageRig } from '../page-rig.mjs';
-
-async function waitUntil(check, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > deadline) throw new Error('condition not met in time');
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
+import { closePageRig, startPageRig, waitUntil } from '../page-rig.mjs';
 
 describe(
   'storage and logs settings against the stand-in daemon',
@@ -50,9 +36,7 @@ describe(
     });
 
     async function openCategory(name) {
-      const context = await browser.browser.newContext({ viewport: { width: 1100, height: 900 } });
-      await context.addInitScript(shellWebviewInitScript({ localStorage: { 'morvessa.language': 'en-US' } }));
-      const page = await context.newPage();
+      const { context, page } = await newShellPage(browser, { viewport: { width: 1100, height: 900 } });
       const errors = [];
       page.on('pageerror', (error) => errors.push(error));
       await page.goto(`${shim.origin}/settings`);

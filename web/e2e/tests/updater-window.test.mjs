@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, settledScreenshot, shellWebviewInitScript } from '../browser.mjs';
+import { waitUntil } from '../page-rig.mjs';
 import { startShimServer } from '../shim-server.mjs';
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
@@ -347,12 +348,3 @@ describe('updater window', () => {
     }
   });
 });
-
-async function waitUntil(check, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > deadline) throw new Error('condition not met in time');
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}

@@ -10,7 +10,7 @@ import {
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
 import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
-import { closePageRig, startPageRig } from '../page-rig.mjs';
+import { closePageRig, startPageRig, waitUntil } from '../page-rig.mjs';
 
 const SPONSORS_FEED = 'https://morvessa.app/sponsors.json';
 
@@ -395,12 +395,3 @@ describe(
     }
   },
 );
-
-async function waitUntil(check, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    if (await check()) return;
-    if (Date.now() > deadline) throw new Error('condition not met in time');
-    await new Promise((resolve) => setTimeout(resolve, 25));
-  }
-}
