@@ -21,13 +21,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include <zq_testing/temp_folder.hpp>
 
+#include "local_daemon.hpp"
 #include "timing.hpp"
 
 namespace {
 
-using fake_daemon::testing::FakeDaemonProcess;
 using fake_daemon::testing::HttpAnswer;
 using fake_daemon::testing::LoopbackConnection;
 using Clock = std::chrono::steady_clock;
@@ -65,11 +64,7 @@ std::string shown(const Timed& timed) {
 }
 
 void run(const std::optional<std::string>& executable, bool websockets) {
-    zq_testing::TempFolder home("zq-bench-held-connections");
-    fake_daemon::testing::FakeDaemonOptions options{
-        .env = {{"ZQ_FAKE_DAEMON_LOCAL", "1"}}, .home = home.path(), .descriptor_limit = 1024};
-    if (executable) options.executable = *executable;
-    auto started = FakeDaemonProcess::start(options);
+    auto started = zq_bench::start_local_daemon(executable, {.descriptor_limit = 1024});
     if (!started) fail("cannot start the stand-in: " + started.error());
     auto& daemon = **started;
     auto token = daemon.open_session();

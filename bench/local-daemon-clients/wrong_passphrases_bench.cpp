@@ -16,16 +16,16 @@
 #include <fake_daemon/testing/loopback_connection.hpp>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
-#include <zq_testing/temp_folder.hpp>
 
 #include "health_probe.hpp"
+#include "local_daemon.hpp"
 #include "timing.hpp"
 
 namespace {
 
-using fake_daemon::testing::FakeDaemonProcess;
 using fake_daemon::testing::LoopbackConnection;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -77,11 +77,8 @@ std::vector<double> answer_times(std::vector<LoopbackConnection>& connections,
 }  // namespace
 
 int main(int argc, char** argv) {
-    zq_testing::TempFolder home("zq-bench-wrong-passphrases");
-    fake_daemon::testing::FakeDaemonOptions options{.env = {{"ZQ_FAKE_DAEMON_LOCAL", "1"}},
-                                                    .home = home.path()};
-    if (argc > 1) options.executable = argv[1];
-    auto started = FakeDaemonProcess::start(options);
+    auto started =
+        zq_bench::start_local_daemon(argc > 1 ? std::optional<std::string>(argv[1]) : std::nullopt);
     if (!started) fail("cannot start the stand-in: " + started.error());
     auto& daemon = **started;
     std::vector<std::string> tokens;
