@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <zq_testing/processes.hpp>
 
 #include "session.hpp"
 #include "shell_fixtures.hpp"
@@ -18,6 +19,7 @@
 using namespace zq_e2e;
 namespace fs = std::filesystem;
 namespace json = boost::json;
+using zq_testing::has_exited;
 
 namespace {
 
@@ -32,15 +34,6 @@ std::string host_name() {
     char name[256] = {};
     EXPECT_EQ(::gethostname(name, sizeof name - 1), 0);
     return name;
-}
-
-// Ended (reaped, or waiting to be).
-bool has_exited(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    return text.empty() || (close != std::string::npos && close + 2 < text.size() &&
-                            (text[close + 2] == 'Z' || text[close + 2] == 'X'));
 }
 
 // Every member of `expected`, at any depth, is in `actual` with the same value, except the ones

@@ -21,6 +21,7 @@
 #include <zq_testing/damaged_file.hpp>
 #include <zq_testing/eventually.hpp>
 #include <zq_testing/files.hpp>
+#include <zq_testing/processes.hpp>
 
 #include "local_daemon_fixture.hpp"
 
@@ -30,6 +31,7 @@ namespace {
 namespace json = boost::json;
 namespace fs = std::filesystem;
 using zq_testing::eventually;
+using zq_testing::has_exited;
 using zq_testing::read_text;
 using zq_testing::write_text;
 using namespace std::chrono_literals;
@@ -40,15 +42,6 @@ std::uint64_t peak_resident_bytes(pid_t pid) {
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
     return 0;
-}
-
-// Ended, though not yet reaped.
-bool has_exited(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    return text.empty() || (close != std::string::npos && close + 2 < text.size() &&
-                            (text[close + 2] == 'Z' || text[close + 2] == 'X'));
 }
 
 // What is at `path`, without reading a huge file through: its first MiB tells whether it changed,
