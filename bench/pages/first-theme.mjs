@@ -8,6 +8,7 @@
 import { fileURLToPath } from "node:url";
 import {
   launchBrowser,
+  NO_DESKTOP_THEME,
   shellWebviewInitScript,
 } from "../../web/e2e/browser.mjs";
 import { startShimServer } from "../../web/e2e/shim-server.mjs";
@@ -17,13 +18,7 @@ const dist = fileURLToPath(new URL("../../web/dist/", import.meta.url));
 
 const shim = await startShimServer({ distDir: dist });
 shim.setCommands({
-  get_desktop_theme: {
-    revision: 0,
-    followOmarchyTheme: false,
-    omarchyAvailable: false,
-    theme: null,
-    windowCornerRadius: null,
-  },
+  get_desktop_theme: NO_DESKTOP_THEME,
 });
 const browser = await launchBrowser();
 const theme = [];

@@ -143,6 +143,15 @@ export function baseShellCommands(daemon, { developmentMode = false } = {}) {
   };
 }
 
+/** The desktop's theme as the shell reports it on a desktop that has none for the pages to follow. */
+export const NO_DESKTOP_THEME = {
+  revision: 0,
+  followOmarchyTheme: false,
+  omarchyAvailable: false,
+  theme: null,
+  windowCornerRadius: null,
+};
+
 /** The shell's updater with nothing found yet, as a self-updating install sees it. */
 export const NO_PENDING_UPDATE = {
   get_install_kind: 'appimage',

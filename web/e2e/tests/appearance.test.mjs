@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, test } from 'node:test';
 import {
+  NO_DESKTOP_THEME,
   settledScreenshot,
   shellWebviewInitScript,
   baseShellCommands,
@@ -99,13 +100,7 @@ describe(
         restart_daemon: null,
         'plugin:event|emit': null,
         'plugin:window|set_zoom': null,
-        get_desktop_theme: {
-          revision: 0,
-          followOmarchyTheme: false,
-          omarchyAvailable: false,
-          theme: null,
-          windowCornerRadius: null,
-        },
+        get_desktop_theme: NO_DESKTOP_THEME,
         update_autostart: null,
         ...effects.commands,
       };

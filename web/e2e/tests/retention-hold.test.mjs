@@ -7,7 +7,7 @@ import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, shellWebviewInitScript } from '../browser.mjs';
+import { launchBrowser, NO_DESKTOP_THEME, shellWebviewInitScript } from '../browser.mjs';
 import { shellCommands, standInEntry } from '../history-fixtures.mjs';
 import { waitUntil } from '../page-rig.mjs';
 import { startShimServer } from '../shim-server.mjs';
@@ -78,13 +78,7 @@ describe(
           update_autostart: null,
           'plugin:event|emit': null,
           'plugin:window|set_zoom': null,
-          get_desktop_theme: {
-            revision: 0,
-            followOmarchyTheme: false,
-            omarchyAvailable: false,
-            theme: null,
-            windowCornerRadius: null,
-          },
+          get_desktop_theme: NO_DESKTOP_THEME,
         }),
       );
     });
