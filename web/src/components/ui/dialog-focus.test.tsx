@@ -1,8 +1,9 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { freshPageServices } from '@/test/services';
 import { AlertDialog, Dialog } from './dialogs';
+import { Sidebar, SidebarProvider } from './sidebar';
 
 beforeEach(() => {
   freshPageServices();
@@ -250,5 +251,212 @@ describe('dialogs give the focus back on closing', () => {
       await new Promise((resolve) => setTimeout(resolve, 0));
     });
     expect(active()?.textContent).toBe('Elsewhere');
+  });
+});
+
+describe('dialogs opened by a key, a list or another dialog', () => {
+  it('keeps the rest of the key press that opened it from answering it', async () => {
+    const closes = vi.fn();
+    function KeyOpened() {
+      const [open, setOpen] = useState(false);
+      const close = () => {
+        closes();
+        setOpen(false);
+      };
+      return (
+        <>
+          <button type="button" onKeyDown={(event) => event.key === 'Enter' && setOpen(true)}>
+            Opener
+          </button>
+          <AlertDialog
+            open={open}
+            onOpenChange={setOpen}
+            title="Question"
+            description="What the question is about."
+            actions={
+              // Stands for the browser's own activation, which a page can prevent: Enter clicks on
+              // its keypress, Space on its keyup.
+              <button
+                type="button"
+                data-dialog-cancel
+                onKeyPress={(event) => !event.defaultPrevented && close()}
+                onKeyUp={(event) => !event.defaultPrevented && close()}
+              >
+                Cancel
+              </button>
+            }
+          />
+        </>
+      );
+    }
+    render(<KeyOpened />);
+    fireEvent.keyDown(screen.getByRole('button', { name: 'Opener' }), { key: 'Enter', code: 'Enter' });
+    await waitFor(() => expect(active()?.textContent).toBe('Cancel'));
+    fireEvent.keyDown(active()!, { key: 'Enter', code: 'Enter', repeat: true });
+    fireEvent.keyPress(active()!, { key: 'Enter', code: 'Enter', charCode: 13 });
+    fireEvent.keyUp(active()!, { key: 'Enter', code: 'Enter' });
+    expect(closes).not.toHaveBeenCalled();
+    expect(screen.getByRole('alertdialog')).toBeInTheDocument();
+    // A key pressed afresh answers it.
+    fireEvent.keyDown(active()!, { key: 'Enter', code: 'Enter' });
+    fireEvent.keyPress(active()!, { key: 'Enter', code: 'Enter', charCode: 13 });
+    expect(closes).toHaveBeenCalledTimes(1);
+  });
+
+  it('chosen from a popup list, gives the focus back to the control that opened the list', async () => {
+    function ListOpened() {
+      const [list, setList] = useState(false);
+      const [open, setOpen] = useState(false);
+      const option = useRef<HTMLDivElement>(null);
+      useEffect(() => {
+        if (list) option.current?.focus();
+      }, [list]);
+      return (
+        <>
+          <button
+            type="button"
+            role="combobox"
+            aria-label="Channel"
+            aria-expanded={list}
+            onClick={() => setList(true)}
+          >
+            Channel
+          </button>
+          {list ? (
+            <div role="listbox" id="channels">
+              <div
+                ref={option}
+                role="option"
+                aria-selected={false}
+                tabIndex={-1}
+                onKeyDown={() => {
+                  // The list goes as its choice is made, and the choice asks first.
+                  setList(false);
+                  setOpen(true);
+                }}
+              >
+                Alpha
+              </div>
+            </div>
+          ) : null}
+          {alert(cancelAndConfirm)(open, setOpen)}
+        </>
+      );
+    }
+    render(<ListOpened />);
+    const channel = screen.getByRole('combobox', { name: 'Channel' });
+    channel.focus();
+    fireEvent.click(channel);
+    await waitFor(() => expect(active()?.textContent).toBe('Alpha'));
+    fireEvent.keyDown(active()!, { key: 'Enter' });
+    await waitFor(() => expect(active()?.textContent).toBe('Cancel'));
+    fireEvent.keyDown(active()!, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    await waitFor(() => expect(active()).toBe(channel));
+  });
+
+  it('opened after its control lost the focus (disabled while it works), gives it back there', async () => {
+    function Checked() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button
+            type="button"
+            onClick={(event) => {
+              event.currentTarget.blur();
+              void Promise.resolve().then(() => setOpen(true));
+            }}
+          >
+            Check
+          </button>
+          {alert(cancelAndConfirm)(open, setOpen)}
+        </>
+      );
+    }
+    render(<Checked />);
+    const check = screen.getByRole('button', { name: 'Check' });
+    check.focus();
+    fireEvent.click(check);
+    await waitFor(() => expect(active()?.textContent).toBe('Cancel'));
+    fireEvent.click(screen.getByRole('button', { name: 'Go ahead' }));
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    await waitFor(() => expect(active()).toBe(check));
+  });
+
+  it('opened from a dialog that closes as it opens, gives the focus back to what opened the first', async () => {
+    function Chained() {
+      const [first, setFirst] = useState(false);
+      const [second, setSecond] = useState(false);
+      return (
+        <>
+          <button type="button" onClick={() => setFirst(true)}>
+            Connect
+          </button>
+          <Dialog open={first} onOpenChange={setFirst} title="Connect a phone">
+            <button
+              type="button"
+              onClick={() => {
+                setFirst(false);
+                setSecond(true);
+              }}
+            >
+              Configure
+            </button>
+          </Dialog>
+          <Dialog open={second} onOpenChange={setSecond} title="Settings">
+            <input aria-label="Port" />
+          </Dialog>
+        </>
+      );
+    }
+    render(<Chained />);
+    const connect = screen.getByRole('button', { name: 'Connect' });
+    connect.focus();
+    fireEvent.click(connect);
+    fireEvent.click(await screen.findByRole('button', { name: 'Configure' }));
+    await screen.findByRole('dialog', { name: 'Settings' });
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Connect a phone' })).toBeNull());
+    fireEvent.keyDown(active()!, { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => expect(active()).toBe(connect));
+  });
+
+  describe('the sidebar kit on a narrow window', () => {
+    const wide = window.innerWidth;
+    beforeEach(() => {
+      Object.defineProperty(window, 'innerWidth', { configurable: true, value: 600 });
+    });
+    afterEach(() => {
+      Object.defineProperty(window, 'innerWidth', { configurable: true, value: wide });
+    });
+
+    it.each(['Escape', 'Ctrl+B', 'a press outside'])(
+      'opens as a sheet with Ctrl+B, takes the focus, and gives it back closed by %s',
+      async (how) => {
+        render(
+          <SidebarProvider defaultOpen={false}>
+            <button type="button">Opener</button>
+            <Sidebar title="Sections">
+              <button type="button">General</button>
+            </Sidebar>
+          </SidebarProvider>,
+        );
+        const opener = screen.getByRole('button', { name: 'Opener' });
+        opener.focus();
+        fireEvent.keyDown(opener, { key: 'b', code: 'KeyB', ctrlKey: true });
+        fireEvent.keyUp(opener, { key: 'b', code: 'KeyB', ctrlKey: true });
+        const sheet = await screen.findByRole('dialog', { name: 'Sections' });
+        await waitFor(() => expect(sheet.contains(active())).toBe(true));
+        if (how === 'Escape') fireEvent.keyDown(active()!, { key: 'Escape' });
+        else if (how === 'Ctrl+B') fireEvent.keyDown(active()!, { key: 'b', code: 'KeyB', ctrlKey: true });
+        else {
+          fireEvent.pointerDown(document.body);
+          fireEvent.pointerUp(document.body);
+          fireEvent.click(document.body);
+        }
+        await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+        await waitFor(() => expect(active()).toBe(opener));
+      },
+    );
   });
 });

@@ -30,11 +30,17 @@ function keepWindowControls(event: { target: EventTarget | null; preventDefault(
     event.preventDefault();
 }
 
-/** What had the focus when a dialog opened, with the containers that held it, nearest first. */
+/**
+ * What had the focus when a dialog opened, with the containers that held it, nearest first, and,
+ * when that was inside another dialog, what that dialog was opened from.
+ */
 interface Opener {
   element: HTMLElement | null;
   holders: HTMLElement[];
+  outer: Opener | null;
 }
+
+const NO_OPENER: Opener = { element: null, holders: [], outer: null };
 
 function isGone(element: HTMLElement): boolean {
   return !element.isConnected || element.closest('[inert], [hidden]') !== null;
@@ -51,21 +57,132 @@ const HOLDER =
   'ul, ol, [role="list"], [role="listbox"], [role="grid"], [role="tablist"], [role="tabpanel"], ' +
   'section, form, fieldset, [role="region"], [role="group"], [data-history-list-focus], main';
 
-function captureOpener(): Opener {
+/** A select's list or a menu: it closes as its choice is made, taking its items with it. */
+const POPUP = '[role="listbox"][id], [role="menu"]';
+
+/** The dialogs on screen, each with what it was opened from. */
+const openersOfDialogs = new WeakMap<Element, RefObject<Opener | null>>();
+
+/**
+ * The element that last took the focus, and the last one outside a popup list or menu (the control
+ * that opened it). The focus is often gone by the time a dialog opens: a choice in a select's list
+ * opens a dialog as the list goes away, and a button that runs a check is disabled until the check
+ * has answered and its dialog opens.
+ */
+const focusTrail = { last: null as HTMLElement | null, outsidePopup: null as HTMLElement | null };
+
+/**
+ * Keys pressed and not yet released. A dialog that opens while one is down was opened by that key
+ * press, and the rest of the press (the key's `keypress`, its repeats, its `keyup`) is not the
+ * user's answer to the dialog.
+ */
+const keysDown = new Map<string, string>();
+const MODIFIER_KEYS = new Set(['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'OS', 'CapsLock', 'Fn']);
+const keyId = (event: KeyboardEvent) => event.code || event.key;
+
+function watchFocusAndKeys(): void {
+  document.addEventListener(
+    'focusin',
+    (event) => {
+      if (!(event.target instanceof HTMLElement)) return;
+      focusTrail.last = event.target;
+      if (!event.target.closest(POPUP)) focusTrail.outsidePopup = event.target;
+    },
+    true,
+  );
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      if (!MODIFIER_KEYS.has(event.key)) keysDown.set(keyId(event), event.key);
+    },
+    true,
+  );
+  window.addEventListener('keyup', (event) => keysDown.delete(keyId(event)), true);
+  window.addEventListener('blur', () => keysDown.clear());
+}
+
+if (typeof window !== 'undefined' && typeof document !== 'undefined') watchFocusAndKeys();
+
+/**
+ * Keeps the rest of the key presses under way from reaching the dialog that they opened: Enter's
+ * `keypress` would click the button that just took the focus, and a held key's repeats would too.
+ * It ends when those keys come up, when the window loses the focus, or at the next fresh key press
+ * (a release the page never saw).
+ */
+function holdBackKeysUnderWay(): void {
+  if (keysDown.size === 0) return;
+  const codes = new Set(keysDown.keys());
+  const keys = new Set(keysDown.values());
+  const ours = (event: KeyboardEvent) => codes.has(keyId(event)) || keys.has(event.key);
+  const stop = () => {
+    window.removeEventListener('keydown', onKeyDown, true);
+    window.removeEventListener('keypress', onKeyPress, true);
+    window.removeEventListener('keyup', onKeyUp, true);
+    window.removeEventListener('blur', stop);
+  };
+  function onKeyDown(event: KeyboardEvent) {
+    if (!event.repeat) return stop();
+    if (!ours(event)) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  }
+  function onKeyPress(event: KeyboardEvent) {
+    if (!ours(event)) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  }
+  function onKeyUp(event: KeyboardEvent) {
+    if (!ours(event)) return;
+    // Space clicks a button when it comes up; this one was pressed before the dialog was there.
+    event.preventDefault();
+    codes.delete(keyId(event));
+    keys.delete(event.key);
+    if (codes.size === 0 || keys.size === 0) stop();
+  }
+  window.addEventListener('keydown', onKeyDown, true);
+  window.addEventListener('keypress', onKeyPress, true);
+  window.addEventListener('keyup', onKeyUp, true);
+  window.addEventListener('blur', stop);
+}
+
+/**
+ * What the dialog opening now was opened from: the element with the focus; when the focus has just
+ * been lost, the element that had it, while that is still in the page; and for an item of a popup
+ * list or menu, the control that opened the popup.
+ */
+function openerElement(): HTMLElement | null {
   const active = document.activeElement;
-  if (!(active instanceof HTMLElement) || active === document.body) return { element: null, holders: [] };
+  let element = active instanceof HTMLElement && active !== document.body ? active : focusTrail.last;
+  if (element?.closest(POPUP)) element = focusTrail.outsidePopup;
+  return element?.isConnected ? element : null;
+}
+
+function captureOpener(): Opener {
+  const active = openerElement();
+  if (!active) return NO_OPENER;
   const holders: HTMLElement[] = [];
   for (let node = active.parentElement; node && node !== document.body; node = node.parentElement) {
     if (node.matches(HOLDER)) holders.push(node);
   }
-  return { element: active, holders };
+  // Opened from inside another dialog that may close with it: that dialog's opener comes next.
+  const around = active.closest('[role="dialog"], [role="alertdialog"]');
+  const outer = (around && openersOfDialogs.get(around)?.current) ?? null;
+  return { element: active, holders, outer };
+}
+
+/** The opener, then the openers of the dialogs it sat in, nearest first. */
+function openerChain(opener: Opener | null): Opener[] {
+  const chain: Opener[] = [];
+  for (let link = opener; link; link = link.outer) chain.push(link);
+  return chain;
 }
 
 /**
- * Gives the focus back after a dialog closed: to its opener while that is still there, else to
- * `onOpenerGone`, else to the nearest list or section that held the opener (the page's main
- * landmark at the last), never to the page body. Focus that something else already took (the
- * caller's own target, a page the dialog led to) is left where it is.
+ * Gives the focus back after a dialog closed: to its opener while that is still there, else to the
+ * opener of the dialog it was opened from, else to `onOpenerGone`, else to the nearest list or
+ * section that held the opener (the page's main landmark at the last), never to the page body.
+ * Focus that something else already took (the caller's own target, a page the dialog led to) is
+ * left where it is.
  */
 function returnFocus(opener: Opener | null, onOpenerGone?: () => void): void {
   const active = document.activeElement;
@@ -76,8 +193,10 @@ function returnFocus(opener: Opener | null, onOpenerGone?: () => void): void {
     !isGone(active) &&
     !active.matches('[role="dialog"], [role="alertdialog"]');
   if (held) return;
-  if (opener?.element && canTakeFocus(opener.element)) {
-    opener.element.focus();
+  const chain = openerChain(opener);
+  const element = chain.map((link) => link.element).find((each) => each && canTakeFocus(each));
+  if (element) {
+    element.focus();
     return;
   }
   if (onOpenerGone) {
@@ -85,9 +204,10 @@ function returnFocus(opener: Opener | null, onOpenerGone?: () => void): void {
     return;
   }
   const main = document.getElementById('zq-main') ?? document.querySelector('main');
-  const holder = [...(opener?.holders ?? []), ...(main instanceof HTMLElement ? [main] : [])].find(
-    (element) => !isGone(element),
-  );
+  const holder = [
+    ...chain.flatMap((link) => link.holders),
+    ...(main instanceof HTMLElement ? [main] : []),
+  ].find((each) => !isGone(each));
   if (!holder) return;
   if (!canTakeFocus(holder)) holder.tabIndex = -1;
   holder.focus({ preventScroll: true });
@@ -95,16 +215,22 @@ function returnFocus(opener: Opener | null, onOpenerGone?: () => void): void {
 
 /**
  * Remembers the opener as the dialog opens. It renders before the dialog's content, so it reads
- * the focus before a field inside the dialog takes it on mounting.
+ * the focus before a field inside the dialog takes it on mounting; and a key press under way then
+ * is held back from the dialog.
  */
 function RememberOpener({ open, into }: { open: boolean; into: RefObject<Opener | null> }) {
   useLayoutEffect(() => {
-    if (open) into.current = captureOpener();
+    if (!open) return;
+    into.current = captureOpener();
+    holdBackKeysUnderWay();
   }, [open, into]);
   return null;
 }
 
-/** The focus return shared by every dialog: remember on opening, give back on closing. */
+/**
+ * The focus return shared by every dialog: remember on opening, give back on closing. `surface`
+ * goes on the dialog's own element, so a dialog opened from inside it can find this opener.
+ */
 function useFocusReturn(onOpenerGone?: () => void) {
   const opener = useRef<Opener | null>(null);
   const goneRef = useRef(onOpenerGone);
@@ -115,7 +241,10 @@ function useFocusReturn(onOpenerGone?: () => void) {
     opener.current = null;
     returnFocus(saved, goneRef.current);
   }, []);
-  return { opener, onCloseAutoFocus };
+  const surface = useCallback((node: HTMLElement | null) => {
+    if (node) openersOfDialogs.set(node, opener);
+  }, []);
+  return { opener, onCloseAutoFocus, surface };
 }
 
 const backdropMotion = {
@@ -155,7 +284,7 @@ export function Dialog({
 }: DialogProps) {
   const reduced = useReducedMotion();
   // Opened by code as often as by a trigger of their own, so the opener is remembered here.
-  const { opener, onCloseAutoFocus } = useFocusReturn(onOpenerGone);
+  const { opener, onCloseAutoFocus, surface } = useFocusReturn(onOpenerGone);
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <RememberOpener open={open} into={opener} />
@@ -179,6 +308,7 @@ export function Dialog({
                 onCloseAutoFocus={onCloseAutoFocus}
               >
                 <m.div
+                  ref={surface}
                   {...surfaceMotion(reduced)}
                   className={cn(
                     'bg-card zq-dialog-shadow pointer-events-auto relative w-full rounded-[1.875rem] p-6 sm:max-w-[26rem]',
@@ -258,7 +388,7 @@ export function AlertDialog({
   const reduced = useReducedMotion();
   // What had the focus when the dialog opened gets it back when it closes: these dialogs are opened
   // by code (a key, a menu item), not by a trigger of their own.
-  const { opener, onCloseAutoFocus } = useFocusReturn(onOpenerGone);
+  const { opener, onCloseAutoFocus, surface } = useFocusReturn(onOpenerGone);
   return (
     <AlertDialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <RememberOpener open={open} into={opener} />
@@ -285,6 +415,7 @@ export function AlertDialog({
                 onCloseAutoFocus={onCloseAutoFocus}
               >
                 <m.div
+                  ref={surface}
                   {...surfaceMotion(reduced)}
                   className={cn(
                     'bg-card zq-dialog-shadow pointer-events-auto w-full overflow-hidden rounded-[1.875rem]',
@@ -347,7 +478,7 @@ export function Sheet({
     top: 'inset-x-0 top-0',
     bottom: 'inset-x-0 bottom-0',
   }[side];
-  const { opener, onCloseAutoFocus } = useFocusReturn();
+  const { opener, onCloseAutoFocus, surface } = useFocusReturn();
   return (
     <DialogPrimitive.Root open={open} onOpenChange={onOpenChange}>
       <RememberOpener open={open} into={opener} />
@@ -370,6 +501,7 @@ export function Sheet({
               onCloseAutoFocus={onCloseAutoFocus}
             >
               <m.div
+                ref={surface}
                 initial={offscreen}
                 animate={{ x: 0, y: 0 }}
                 exit={offscreen}
