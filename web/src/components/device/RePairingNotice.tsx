@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { AlertDialog, AlertDialogAction, AlertDialogCancel } from '@/components/ui/dialogs';
+import { AlertDialog } from '@/components/ui/dialogs';
 import { Button } from '@/components/ui/primitives';
 
 /** Shown once after an upgrade that ended the old pairings; it stays until the user picks a way on. */
@@ -14,19 +14,19 @@ export function RePairingNotice({
   return (
     <AlertDialog
       open
+      // Neither Escape nor a click outside picks a way on.
       onOpenChange={() => {}}
+      // Neither answer is the safe one ("Don't show again" is for good): the notice is read first,
+      // and a stray Enter answers nothing.
+      initialFocus="text"
       title={t('devices.rePairingNotice.title')}
       description={t('devices.rePairingNotice.description')}
       actions={
         <>
-          <AlertDialogCancel asChild>
-            <Button variant="ghost" data-dialog-cancel onClick={onDontShowAgain}>
-              {t('devices.rePairingNotice.dontShowAgain')}
-            </Button>
-          </AlertDialogCancel>
-          <AlertDialogAction asChild>
-            <Button onClick={onOpenDevices}>{t('devices.rePairingNotice.openDevices')}</Button>
-          </AlertDialogAction>
+          <Button variant="ghost" onClick={onDontShowAgain}>
+            {t('devices.rePairingNotice.dontShowAgain')}
+          </Button>
+          <Button onClick={onOpenDevices}>{t('devices.rePairingNotice.openDevices')}</Button>
         </>
       }
     />
