@@ -363,8 +363,14 @@ describe('dialogs opened by a key, a list or another dialog', () => {
           <button
             type="button"
             onClick={(event) => {
-              event.currentTarget.blur();
-              void Promise.resolve().then(() => setOpen(true));
+              // As a browser does with a focused control that becomes disabled.
+              const button = event.currentTarget;
+              button.disabled = true;
+              button.blur();
+              void Promise.resolve().then(() => {
+                button.disabled = false;
+                setOpen(true);
+              });
             }}
           >
             Check
@@ -381,6 +387,36 @@ describe('dialogs opened by a key, a list or another dialog', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Go ahead' }));
     await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
     await waitFor(() => expect(active()).toBe(check));
+  });
+
+  it('opened after the focus was moved away on purpose, does not send it back there', async () => {
+    const main = document.createElement('main');
+    main.id = 'zq-main';
+    document.body.append(main);
+    function Later() {
+      const [open, setOpen] = useState(false);
+      return (
+        <>
+          <button type="button">Send to</button>
+          <button type="button" onClick={() => setOpen(true)}>
+            Ask
+          </button>
+          {alert(cancelAndConfirm)(open, setOpen)}
+        </>
+      );
+    }
+    await act(async () => {
+      render(<Later />, { container: main });
+    });
+    const sendTo = screen.getByRole('button', { name: 'Send to' });
+    sendTo.focus();
+    // A press on the page's background: the focus is nowhere when a key opens the dialog.
+    sendTo.blur();
+    act(() => screen.getByRole('button', { name: 'Ask' }).click());
+    await waitFor(() => expect(active()?.textContent).toBe('Cancel'));
+    fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    await waitFor(() => expect(active()).toBe(main));
   });
 
   it('opened from a dialog that closes as it opens, gives the focus back to what opened the first', async () => {

@@ -64,10 +64,11 @@ const POPUP = '[role="listbox"][id], [role="menu"]';
 const openersOfDialogs = new WeakMap<Element, RefObject<Opener | null>>();
 
 /**
- * The element that last took the focus, and the last one outside a popup list or menu (the control
- * that opened it). The focus is often gone by the time a dialog opens: a choice in a select's list
- * opens a dialog as the list goes away, and a button that runs a check is disabled until the check
- * has answered and its dialog opens.
+ * The element that last had the focus, unless the focus was moved away from it on purpose since,
+ * and the last one outside a popup list or menu (the control that opened it). The focus is often
+ * gone by the time a dialog opens: a choice in a select's list opens a dialog as the list goes
+ * away, and a button that runs a check is disabled until the check has answered and its dialog
+ * opens.
  */
 const focusTrail = { last: null as HTMLElement | null, outsidePopup: null as HTMLElement | null };
 
@@ -87,6 +88,19 @@ function watchFocusAndKeys(): void {
       if (!(event.target instanceof HTMLElement)) return;
       focusTrail.last = event.target;
       if (!event.target.closest(POPUP)) focusTrail.outsidePopup = event.target;
+    },
+    true,
+  );
+  document.addEventListener(
+    'focusout',
+    (event) => {
+      const from = event.target;
+      if (!(from instanceof HTMLElement) || event.relatedTarget) return;
+      // Sent nowhere while it could still hold the focus (a press on the page's background, a
+      // script's blur): nothing has had the focus since. An element that lost it by being disabled
+      // or taken out, or an item of a closing popup, is still what the user came from.
+      const kept = from.isConnected && !(from as HTMLButtonElement).disabled && !from.closest(POPUP);
+      if (kept && focusTrail.last === from) focusTrail.last = null;
     },
     true,
   );
