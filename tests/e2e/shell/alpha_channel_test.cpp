@@ -14,12 +14,7 @@
 #include "shell_fixtures.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
-
-// clang-format off
-#include <X11/Xlib.h>  // last: Xlib defines None, Status and Bool
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-// clang-format on
+#include "x_keyboard.hpp"  // last: Xlib defines None, Status and Bool
 
 using namespace zq_e2e;
 namespace json = boost::json;
@@ -35,11 +30,8 @@ class AlphaChannelE2E : public ShellPageTest {
         if (!set_up_done()) return;
         client = std::make_unique<XClient>(x->display());
         ASSERT_TRUE(client->ok());
-        keys = XOpenDisplay(x->display().c_str());
-        ASSERT_NE(keys, nullptr);
-    }
-    void TearDown() override {
-        if (keys) XCloseDisplay(keys);
+        keys = std::make_unique<XKeyboard>(x->display());
+        ASSERT_TRUE(keys->ok());
     }
 
     bool truthy(const std::string& script) { return shell->truthy(script); }
@@ -50,16 +42,10 @@ class AlphaChannelE2E : public ShellPageTest {
     bool focus_window() {
         auto w = client->shown("Morvessa");
         if (!w) return false;
-        XSetInputFocus(keys, w->id, RevertToParent, CurrentTime);
-        XSync(keys, False);
+        keys->focus(w->id);
         return true;
     }
-    void press(KeySym key) {
-        const KeyCode code = XKeysymToKeycode(keys, key);
-        XTestFakeKeyEvent(keys, code, True, 0);
-        XTestFakeKeyEvent(keys, code, False, 0);
-        XSync(keys, False);
-    }
+    void press(KeySym key) { keys->press(key); }
 
     // Once the dialogs and their backdrops have not moved for four frames in a row: an opening or
     // closing animation under way has ended.
@@ -144,7 +130,7 @@ class AlphaChannelE2E : public ShellPageTest {
     }
 
     std::unique_ptr<XClient> client;
-    Display* keys = nullptr;
+    std::unique_ptr<XKeyboard> keys;
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,12 +22,7 @@
 #include "shell_fixtures.hpp"
 #include "shell_page.hpp"
 #include "stand_in.hpp"
-
-// clang-format off
-#include <X11/Xlib.h>  // last: Xlib defines None, Status and Bool
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-// clang-format on
+#include "x_keyboard.hpp"  // last: Xlib defines None, Status and Bool
 
 using namespace zq_e2e;
 namespace json = boost::json;
@@ -75,11 +71,8 @@ class FocusIndicatorE2E : public ShellPageFixture<::testing::TestWithParam<const
         if (!set_up_done()) return;
         client = std::make_unique<XClient>(x->display());
         ASSERT_TRUE(client->ok());
-        keys = XOpenDisplay(x->display().c_str());
-        ASSERT_NE(keys, nullptr);
-    }
-    void TearDown() override {
-        if (keys) XCloseDisplay(keys);
+        keys = std::make_unique<XKeyboard>(x->display());
+        ASSERT_TRUE(keys->ok());
     }
 
     bool truthy(const std::string& script) { return shell->truthy(script); }
@@ -88,19 +81,10 @@ class FocusIndicatorE2E : public ShellPageFixture<::testing::TestWithParam<const
     bool focus_window() {
         auto w = main_window();
         if (!w) return false;
-        XSetInputFocus(keys, w->id, RevertToParent, CurrentTime);
-        XSync(keys, False);
+        keys->focus(w->id);
         return true;
     }
-    void press(KeySym key, bool shift = false) {
-        const KeyCode shift_code = XKeysymToKeycode(keys, XK_Shift_L);
-        const KeyCode code = XKeysymToKeycode(keys, key);
-        if (shift) XTestFakeKeyEvent(keys, shift_code, True, 0);
-        XTestFakeKeyEvent(keys, code, True, 0);
-        XTestFakeKeyEvent(keys, code, False, 0);
-        if (shift) XTestFakeKeyEvent(keys, shift_code, False, 0);
-        XSync(keys, False);
-    }
+    void press(KeySym key, bool shift = false) { keys->press(key, shift); }
     // Marks the element `expression` finds (once there is one) as the one to measure.
     bool mark_found(const std::string& expression) {
         return eventually(
@@ -179,7 +163,7 @@ class FocusIndicatorE2E : public ShellPageFixture<::testing::TestWithParam<const
     }
 
     std::unique_ptr<XClient> client;
-    Display* keys = nullptr;
+    std::unique_ptr<XKeyboard> keys;
 };
 
 }  // namespace
