@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     rlimit own{};
     if (::getrlimit(RLIMIT_NOFILE, &own) != 0) fail("cannot read the descriptor limit");
     own.rlim_cur = own.rlim_max == RLIM_INFINITY ? 4096 : std::min<rlim_t>(own.rlim_max, 4096);
-    if (own.rlim_cur < 2 * kHeld || ::setrlimit(RLIMIT_NOFILE, &own) != 0)
+    if (own.rlim_cur < 2 * static_cast<rlim_t>(kHeld) || ::setrlimit(RLIMIT_NOFILE, &own) != 0)
         fail("this process may not open " + std::to_string(2 * kHeld) + " descriptors");
     std::optional<std::string> executable;
     if (argc > 1) executable = argv[1];

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(200ms);  // a few probes before, for scale
         const auto sent = Clock::now();
         std::vector<LoopbackConnection> attempts;
+        attempts.reserve(kSessions);
         for (int i = 0; i < kSessions; ++i)
             attempts.push_back(attempt(daemon.port(), tokens[static_cast<std::size_t>(i)]));
         const auto at = answer_times(attempts, sent);
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
 
     const auto sent = Clock::now();
     std::vector<LoopbackConnection> attempts;
+    attempts.reserve(kOneSessionsAttempts);
     for (int i = 0; i < kOneSessionsAttempts; ++i)
         attempts.push_back(attempt(daemon.port(), tokens.back()));
     auto at = answer_times(attempts, sent);

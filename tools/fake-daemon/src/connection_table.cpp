@@ -59,13 +59,12 @@ bool ConnectionTable::make_room_for(const Handle& entry, const std::string& hold
     if (entry->holder == holder) return true;
     auto found = held_.find(holder);
     if (found == held_.end() || found->second < share()) return true;
-    for (const auto& other : entries_) {
-        if (other != entry && other->holder == holder && other->phase == Phase::Idle) {
-            close(other);
-            return true;
-        }
-    }
-    return false;
+    auto idle = std::ranges::find_if(entries_, [&](const Handle& other) {
+        return other != entry && other->holder == holder && other->phase == Phase::Idle;
+    });
+    if (idle == entries_.end()) return false;
+    close(*idle);
+    return true;
 }
 
 void ConnectionTable::hold(const Handle& entry, const std::string& holder) {
@@ -109,7 +108,8 @@ void ConnectionTable::close_all() {
 
 void ConnectionTable::close(const Handle& entry) {
     // Off the list first: the connection's own clean-up, which closing may run, finds it gone.
-    auto keep = entry;
+    // `entry` may be the list's own handle, which remove() drops: hold one of our own.
+    auto keep = entry;  // NOLINT(performance-unnecessary-copy-initialization)
     remove(keep);
     if (keep->close) keep->close();
 }

@@ -275,6 +275,7 @@ TEST(CrowdingClients, WrongPassphrasesAreCheckedWhileTheProbeIsAnswered) {
     auto daemon = start_local(home);
     ASSERT_TRUE(daemon);
     std::vector<std::string> tokens;
+    tokens.reserve(50);
     for (int i = 0; i < 50; ++i) tokens.push_back(new_token(*daemon));
 
     // The shell's probe, asked again and again while the passphrases are checked.
@@ -292,6 +293,7 @@ TEST(CrowdingClients, WrongPassphrasesAreCheckedWhileTheProbeIsAnswered) {
         }
     });
     std::vector<LoopbackConnection> attempts;
+    attempts.reserve(tokens.size());
     for (const auto& token : tokens)
         attempts.push_back(send_passphrase(*daemon, token, "not the passphrase"));
     auto arrived = answers_of(attempts, 120s);
@@ -326,6 +328,7 @@ TEST(CrowdingClients, ASessionGivingWrongPassphrasesWaitsLongerAfterEachAndAlone
     // without waiting, the fourth a second after the third failed.
     const auto sent = Clock::now();
     std::vector<LoopbackConnection> attempts;
+    attempts.reserve(4);
     for (int i = 0; i < 4; ++i) attempts.push_back(send_passphrase(*daemon, runaway, "guess"));
     auto first_three = answers_of(attempts, 60s, 3);
     std::vector<LoopbackConnection> others;

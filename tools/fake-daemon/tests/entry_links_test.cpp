@@ -16,6 +16,14 @@
 namespace fake_daemon::testing {
 namespace {
 
+// Joins its parts into one text without a temporary for each `+`.
+template <typename... Parts>
+std::string joined(const Parts&... parts) {
+    std::string out;
+    (out += ... += parts);
+    return out;
+}
+
 namespace json = boost::json;
 
 TEST(EntryLinks, AddressesInTextBecomeLinksWithTheirDomains) {
@@ -73,7 +81,7 @@ TEST(EntryLinks, AddressesInTextBecomeLinksWithTheirDomains) {
                        {"https://a.example", "https://b.example"},
                        {"a.example", "b.example"}});
         all.push_back({"https://a.example/x" + space, {"https://a.example/x"}, {"a.example"}});
-        all.push_back({space + space + "https://a.example/y" + space + "\n",
+        all.push_back({joined(space, space, "https://a.example/y", space, "\n"),
                        {"https://a.example/y"},
                        {"a.example"}});
     }
@@ -156,9 +164,9 @@ TEST(EntryLinks, EveryUnicodeWhiteSpaceSeparatesWords) {
     const std::vector<std::string> both{"https://a.example/", "https://b.example/"};
     for (const auto& space : spaces) {
         SCOPED_TRACE(::testing::PrintToString(space));
-        EXPECT_EQ(
-            link_urls_of_text(space + "https://a.example/" + space + "https://b.example/" + space),
-            both);
+        EXPECT_EQ(link_urls_of_text(
+                      joined(space, "https://a.example/", space, "https://b.example/", space)),
+                  both);
         EXPECT_TRUE(link_urls_of_text("https://a.example/" + space + "words").empty());
     }
     EXPECT_EQ(link_urls_of_text("https://a.example/x\xE2\x80\x8By"),

@@ -6,12 +6,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/json.hpp>
 #include <chrono>
+#include <csignal>
 #include <fake_daemon/testing/fake_daemon_process.hpp>
 #include <filesystem>
 #include <fstream>
