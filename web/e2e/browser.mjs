@@ -198,3 +198,17 @@ export async function showQuickPanel(shim, page) {
   await loadQuickPanel(shim, page);
   shim.emitEvent('quick-panel://prepare-show', null);
 }
+
+/** The shell's visual-effects answer for a machine that runs the pages' animations. */
+export const SMOOTH_EFFECTS = {
+  sessionId: '6f1c2a8e-0000-4000-8000-00000000a11e',
+  revision: 1,
+  mode: 'auto',
+  autoForSession: 'smooth',
+  nextAuto: null,
+  systemMotion: 'allow',
+  reduceMotion: false,
+  lowEffects: false,
+  reason: 'auto_smooth',
+  persistence: 'persisted',
+};

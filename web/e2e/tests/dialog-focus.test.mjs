@@ -10,7 +10,7 @@ import { readdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import { baseShellCommands, shellWebviewInitScript, UNLOCKED_CONTENT } from '../browser.mjs';
+import { baseShellCommands, shellWebviewInitScript, SMOOTH_EFFECTS, UNLOCKED_CONTENT } from '../browser.mjs';
 import { LOCAL, member, seedSpaceMember, trusted } from '../device-fixtures.mjs';
 import { standInEntry as entry } from '../history-fixtures.mjs';
 import { closePageRig, startPageRig } from '../page-rig.mjs';
@@ -19,19 +19,6 @@ import { standInDaemonAvailable } from '../stand-in-daemon.mjs';
 const SRC = fileURLToPath(new URL('../../src/', import.meta.url));
 const THEMES = ['light', 'dark'];
 const MINUTE = 60_000;
-/** The shell's answer when the machine runs the pages' animations. */
-const SMOOTH_EFFECTS = {
-  sessionId: '0d1a1e90-0000-4000-8000-00000000d1a1',
-  revision: 1,
-  mode: 'auto',
-  autoForSession: 'smooth',
-  nextAuto: null,
-  systemMotion: 'allow',
-  reduceMotion: false,
-  lowEffects: false,
-  reason: 'auto_smooth',
-  persistence: 'persisted',
-};
 const RELEASE = {
   version: '0.2.0',
   currentVersion: '0.1.0',

@@ -9,6 +9,7 @@ import {
   QUICK_PANEL_COMMANDS,
   quickPanelInitScript,
   settledScreenshot,
+  SMOOTH_EFFECTS,
   UNLOCKED_CONTENT,
 } from '../browser.mjs';
 import { startShimServer } from '../shim-server.mjs';
@@ -17,18 +18,6 @@ import { pngBase64, requests, script, standInEntry as entry } from '../history-f
 
 const DIST = fileURLToPath(new URL('../../dist/', import.meta.url));
 const MINUTE = 60_000;
-const SMOOTH_EFFECTS = {
-  sessionId: '6f1c2a8e-0000-4000-8000-00000000a11e',
-  revision: 1,
-  mode: 'auto',
-  autoForSession: 'smooth',
-  nextAuto: null,
-  systemMotion: 'allow',
-  reduceMotion: false,
-  lowEffects: false,
-  reason: 'auto_smooth',
-  persistence: 'persisted',
-};
 
 /** The native window size for a layout, as the shell computes it (logical pixels). */
 function windowSize(scale, expanded) {
